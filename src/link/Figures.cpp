@@ -290,6 +290,24 @@ QString figShown(const FigureForm &form, Currency magnitude, int decimals)
     return figLocalDigits(form, QStringView(plain).left(point), QStringView(plain).mid(point + 1));
 }
 
+// A sign, digits and the marks that group or point them, more digits than
+// any figure holds: a figure too large, not one mistyped.
+bool figTooManyDigits(QStringView text)
+{
+    QStringView s = figTrimmed(text);
+    if (!s.isEmpty() && (figIsMinus(s.front()) || s.front() == QLatin1Char('+')))
+        s = s.mid(1);
+    int digits = 0;
+    for (QChar c : s) {
+        if (figDigitValue(c.unicode()) >= 0)
+            ++digits;
+        else if (!figIsSpace(c) && c != QLatin1Char(',') && c != QLatin1Char('.') && c != QLatin1Char('\'')
+                 && c != QChar(0x2019))
+            return false;
+    }
+    return digits >= 15;
+}
+
 }
 
 QString ShowFigure(Currency value, int decimals)
@@ -395,10 +413,26 @@ FigureReading ReadFigureAs(QStringView text, const FigureRule &rule)
         return {std::nullopt, QStringLiteral("%1 must be filled in.").arg(name)};
     }
     const std::optional<Currency> value = ReadFigure(text);
-    const QString example = rule.wholeOnly ? ShowFigure(qint64(1500)) : ShowFigure(Currency::fromCents(123450), 2);
-    if (!value)
-        return {std::nullopt, QStringLiteral("%1: \"%2\" is not a figure. Please enter a figure such as %3.")
-                                  .arg(name, text.toString().trimmed(), example)};
+    const QString example = !rule.example.isEmpty() ? rule.example
+                            : rule.wholeOnly        ? ShowFigure(qint64(1500))
+                                                    : ShowFigure(Currency::fromCents(123450), 2);
+    if (!value && figTooManyDigits(text)) {
+        // Digits beyond what any figure holds: told as the bound they pass.
+        const bool negative = figTrimmed(text).startsWith(u'-') || figTrimmed(text).startsWith(QChar(0x2212));
+        if (negative && !rule.allowNegative)
+            return {std::nullopt, QStringLiteral("%1 cannot be negative.").arg(name)};
+        const std::optional<Currency> bound = negative ? rule.minimum : rule.maximum;
+        if (bound)
+            return {std::nullopt, QStringLiteral("%1 cannot be %2 than %3.")
+                                      .arg(name, negative ? QStringLiteral("less") : QStringLiteral("more"),
+                                           ShowFigureTrimmed(*bound, 4))};
+        return {std::nullopt, QStringLiteral("%1: \"%2\" is too large.").arg(name, text.toString().trimmed())};
+    }
+    if (!value) {
+        const QString noun = rule.noun.isEmpty() ? QStringLiteral("figure") : rule.noun;
+        return {std::nullopt, QStringLiteral("%1: \"%2\" is not a %3. Please enter a %3 such as %4.")
+                                  .arg(name, text.toString().trimmed(), noun, example)};
+    }
     if (rule.wholeOnly && value->raw() % Currency::Scale != 0)
         return {std::nullopt, QStringLiteral("%1: please enter a valid whole number, such as %2.").arg(name, example)};
     if (!rule.allowNegative && *value < Currency())

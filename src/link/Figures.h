@@ -44,6 +44,11 @@ struct FigureRule {
     bool emptyIsZero = true;     // an empty field reads as 0 rather than refused
     std::optional<Currency> maximum;
     std::optional<Currency> minimum; // with allowNegative
+    // What the field takes and an example of it, as a refusal names them
+    // ("is not a postcode. Please enter a postcode such as 2000."); empty:
+    // a figure, such as 1,234.50 (1,500 for whole figures) in the region's form.
+    QString noun;
+    QString example;
 };
 
 // The checked reading of a typed text: the value, or the reason in words.

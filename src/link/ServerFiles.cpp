@@ -3,6 +3,7 @@
 #include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "platform/Dialogs.h"
 
 namespace {
 
@@ -60,4 +61,13 @@ bool SaveServerFile(const QString &filename, const pugi::xml_node &root, QString
                                             : QStringLiteral("The server did not save %1: %2").arg(filename, reason));
     }
     return true;
+}
+
+bool SaveServerFileSaying(const QString &filename, const pugi::xml_node &root)
+{
+    QString error;
+    if (SaveServerFile(filename, root, &error))
+        return true;
+    platform::Dialogs::error(QStringLiteral("Failed to save %1\r%2").arg(filename, error));
+    return false;
 }

@@ -15,6 +15,9 @@ bool LoadServerFile(const QString &filename, pugi::xml_document &file, QString *
 // Stores root as the file. False, with the reason, unless the server
 // confirmed the save with STATUS "SUCCESS".
 bool SaveServerFile(const QString &filename, const pugi::xml_node &root, QString *error = nullptr);
+// As SaveServerFile, and a save the server did not confirm is said to the
+// despatcher in an error box: "Failed to save <filename>" and the reason.
+bool SaveServerFileSaying(const QString &filename, const pugi::xml_node &root);
 
 // Sends an empty element of that name to the file service, which answers
 // with the list of that name (vehicles, companies...): list's document

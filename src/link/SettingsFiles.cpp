@@ -46,7 +46,7 @@ bool SaveAutoQueryFile(const TAutoQuery &query)
     pugi::xml_node root = doc.append_child("zel");
     writeQueryGroup(root, "pickup", query.pickupMsg, query.pickupServices);
     writeQueryGroup(root, "drop", query.dropMsg, query.dropServices);
-    return SaveServerFile(QStringLiteral("autoquery.xml"), root);
+    return SaveServerFileSaying(QStringLiteral("autoquery.xml"), root);
 }
 
 bool LoadReminderFile(QList<TReminderService> &rules)
@@ -85,7 +85,7 @@ bool SaveReminderFile(const QList<TReminderService> &rules)
         XMLSetAttribute(e, "min1", XMLGetString(r.min1));
         XMLSetAttribute(e, "min2", XMLGetString(r.min2));
     }
-    return SaveServerFile(QStringLiteral("driverReminders.xml"), root);
+    return SaveServerFileSaying(QStringLiteral("driverReminders.xml"), root);
 }
 
 bool LoadAreaRedirectFile(TAreaRedirects &map)

@@ -22,10 +22,12 @@ struct TAutoQuery {
     QStringList dropServices;
 };
 bool LoadAutoQueryFile(TAutoQuery &query);
+// A write the server did not confirm is said (SaveServerFileSaying).
 bool SaveAutoQueryFile(const TAutoQuery &query);
 
 // "driverReminders.xml". A missing file leaves the list empty.
 bool LoadReminderFile(QList<TReminderService> &rules);
+// A write the server did not confirm is said.
 bool SaveReminderFile(const QList<TReminderService> &rules);
 
 // "servarearedirect.xml": target area by area number 1..100 (index 0 unused).

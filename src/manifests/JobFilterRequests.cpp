@@ -10,9 +10,9 @@ std::vector<TJFtemplate> LoadJobFilterTemplates()
     return ReadJobFilterTemplates(file.document_element());
 }
 
-void SaveJobFilterTemplates(const std::vector<TJFtemplate> &templates)
+bool SaveJobFilterTemplates(const std::vector<TJFtemplate> &templates)
 {
     pugi::xml_document doc;
     WriteJobFilterTemplates(templates, doc);
-    SaveServerFile(QString::fromLatin1(JobFilterTemplatesFile), doc.document_element());
+    return SaveServerFileSaying(QString::fromLatin1(JobFilterTemplatesFile), doc.document_element());
 }

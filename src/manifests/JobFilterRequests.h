@@ -5,7 +5,7 @@
 #include <vector>
 
 // The site's filter templates, read when the filter dialog opens and written
-// whole after each save and delete. A failed read gives no templates and a
-// failed write goes unreported: the dialog works on without them.
+// whole after each save and delete. A failed read gives no templates (the
+// dialog works on without them); a write the server did not confirm is said.
 std::vector<TJFtemplate> LoadJobFilterTemplates();
-void SaveJobFilterTemplates(const std::vector<TJFtemplate> &templates);
+bool SaveJobFilterTemplates(const std::vector<TJFtemplate> &templates);

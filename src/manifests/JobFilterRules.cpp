@@ -1,6 +1,7 @@
 #include "manifests/JobFilterRules.h"
 
 #include "jobs/TListJob.h"
+#include "link/FieldRules.h"
 #include "link/LoginGlobals.h"
 #include "link/ReferenceData.h"
 #include "link/XMLValues.h"
@@ -9,6 +10,7 @@
 
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -202,4 +204,25 @@ void WriteJobFilterTemplates(const std::vector<TJFtemplate> &templates, pugi::xm
             XMLSetAttribute(c, u"value", f.value);
         }
     }
+}
+
+JobFilterValue ReadJobFilterValue(int type, const QString &typed)
+{
+    const bool whole = type >= jfMinJobno && type <= jfMaxPieces;
+    const bool decimal = type == jfMinVolume || type == jfMaxVolume;
+    if (!whole && !decimal)
+        return {typed, {}};
+    const QString name = JobFilterTypeNames().value(type - 1);
+    FigureRule rule = type == jfMinJobno || type == jfMaxJobno
+                          ? JobNumberRule(name)
+                          : WholeNumberRule(name, std::numeric_limits<qint32>::max());
+    rule.emptyIsZero = false;
+    if (decimal) {
+        rule.wholeOnly = false;
+        rule.noun.clear();
+    }
+    const FigureReading r = ReadFigureAs(typed, rule);
+    if (!r.ok())
+        return {{}, r.error};
+    return {r.value->toString(FigureDecimals(*r.value, 4)), {}};
 }

@@ -61,6 +61,15 @@ bool DoesJobMatchFilter(const TListJob &job, std::vector<TJobFilter> &filter);
 QString DescribeJobFilter(std::vector<TJobFilter> &filter);
 QString JobFilterGetText(const TJobFilter &condition);
 
+// The value a condition keeps for what was typed: a bound of a number type
+// read by the figure rules and kept as the file holds it ("1500", "2.5"),
+// other types as typed; or why it cannot be one.
+struct JobFilterValue {
+    QString value;
+    QString error; // empty when taken
+};
+JobFilterValue ReadJobFilterValue(int type, const QString &typed);
+
 // The templates file "despatchJobFilterTemplates.xml": read from its stored
 // root (a `zel` holding the templates, or the first template itself), and
 // the whole root written back.

@@ -42,9 +42,9 @@ std::vector<ttemplate> LoadSmsTemplates()
     return ReadSmsTemplates(file.document_element());
 }
 
-void SaveSmsTemplates(const std::vector<ttemplate> &templates)
+bool SaveSmsTemplates(const std::vector<ttemplate> &templates)
 {
     pugi::xml_document doc;
     WriteSmsTemplates(templates, doc);
-    SaveServerFile(QString::fromLatin1(SmsTemplatesFile), doc.document_element());
+    return SaveServerFileSaying(QString::fromLatin1(SmsTemplatesFile), doc.document_element());
 }

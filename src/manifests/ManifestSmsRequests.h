@@ -20,5 +20,5 @@ CommandAnswer SendSMS(const TListJob &job, const QString &text, const QString &r
 
 // The site's SMS templates, sorted by title; none when the file cannot be read.
 std::vector<ttemplate> LoadSmsTemplates();
-// Writes the whole file; the outcome is not reported.
-void SaveSmsTemplates(const std::vector<ttemplate> &templates);
+// Writes the whole file; a write the server did not confirm is said.
+bool SaveSmsTemplates(const std::vector<ttemplate> &templates);

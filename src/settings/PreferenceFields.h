@@ -25,6 +25,8 @@ enum class FieldKind {
     Positive,           // 0 = not set
     Number,
     TidyNumber,         // rewritten as its number when left
+    DayMinutes,         // minutes within a day, 0 to 1,440
+    TidyDayMinutes,     // as DayMinutes, rewritten as its number when left
     NoticeMinutes,      // as TidyNumber, 60 when not a number on OK
     LatePickupMinutes,  // 0 shows "N/A"
     Money,

@@ -1,5 +1,6 @@
 #include "settings/PreferenceRules.h"
 
+#include "link/FieldRules.h"
 #include "link/Figures.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -135,7 +136,7 @@ QString TidyMoney(const QString &text)
     return v == 0 ? QString() : ShowMoney(v);
 }
 
-QString FigureProblem(const QString &caption, const QString &text, bool money, bool notApplicable)
+QString FigureProblem(const QString &caption, const QString &text, bool money, bool notApplicable, bool dayMinutes)
 {
     const QString t = text.trimmed();
     if (t.isEmpty() || (notApplicable && t.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0))
@@ -146,6 +147,8 @@ QString FigureProblem(const QString &caption, const QString &text, bool money, b
     FigureRule rule(name);
     rule.allowNegative = true;
     rule.wholeOnly = !money;
+    if (dayMinutes)
+        rule = DayMinutesRule(name);
     const FigureReading reading = ReadFigureAs(t, rule);
     if (!reading.ok())
         return reading.error;

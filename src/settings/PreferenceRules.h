@@ -50,9 +50,11 @@ double ReadMoney(const QString &text);
 QString TidyMoney(const QString &text);
 
 // Why the text of a number or money field (caption as the window shows it)
-// cannot be kept: a text that is not a figure. Empty when it reads, when
-// it is empty, and for "N/A" where the field takes it.
-QString FigureProblem(const QString &caption, const QString &text, bool money, bool notApplicable = false);
+// cannot be kept: a text that is not a figure, or minutes of a day beyond
+// one. Empty when it reads, when it is empty, and for "N/A" where the field
+// takes it.
+QString FigureProblem(const QString &caption, const QString &text, bool money, bool notApplicable = false,
+                      bool dayMinutes = false);
 // The GST divisor divides amounts: only a number above 0 will do.
 bool ValidGstDivisor(const QString &text);
 

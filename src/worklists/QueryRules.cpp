@@ -5,12 +5,14 @@
 #include "jobs/TListJob.h"
 #include "jobs/TQuery.h"
 #include "jobs/TZELJob.h"
+#include "link/FieldRules.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace {
@@ -421,20 +423,14 @@ DriverReplyAddress ChooseDriverReplyAddress(const query::TQuery &q, const TListJ
 
 // ---- Notify Customer of Extra Charges --------------------------------------------
 
-QString NormaliseExtraField(const QString &text, bool *refused)
+QString NormaliseExtraField(const QString &name, const QString &text, QString *error)
 {
-    if (refused)
-        *refused = false;
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QString();
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    if (!ok) {
-        if (refused)
-            *refused = true;
-        return QString();
-    }
+    const FigureReading r = ReadFigureAs(text, WholeNumberRule(name, std::numeric_limits<qint32>::max()));
+    if (error)
+        *error = r.error;
+    if (!r.ok())
+        return text;
+    const qint64 n = WholeOf(r).value_or(0);
     return n == 0 ? QString() : QString::number(n);
 }
 

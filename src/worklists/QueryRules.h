@@ -184,9 +184,10 @@ DriverReplyAddress ChooseDriverReplyAddress(const query::TQuery &q, const TListJ
 
 // ---- Notify Customer of Extra Charges ----------------------------------------------
 
-// A field left: blank stays blank; a whole number shows plainly, 0 empties
-// the field; anything else empties it and sets refused (the beep).
-QString NormaliseExtraField(const QString &text, bool *refused);
+// A field (its caption, name) left: blank stays blank; a whole number
+// shows plainly, 0 empties the field; anything else is kept as typed and
+// error says why it is refused.
+QString NormaliseExtraField(const QString &name, const QString &text, QString *error);
 // The text of the extras query.
 QString FormatNotifyMessage(const QString &weight, const QString &pickupWait, const QString &deliveryWait,
                             const QString &details);

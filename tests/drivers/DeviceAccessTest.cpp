@@ -371,7 +371,7 @@ TEST_F(DeviceAccessWindowTest, SaveSendsTheBoxesAndKeepsWhatTheServiceStored)
     EXPECT_TRUE(post.path.endsWith("ios/maintain/update.php"));
     EXPECT_EQ(post.fields.value("id"), "a103");
     EXPECT_EQ(post.fields.value("configfile"), "");
-    EXPECT_EQ(post.fields.value("driver"), " 131 ");
+    EXPECT_EQ(post.fields.value("driver"), "131") << "the number as read";
     EXPECT_EQ(post.fields.value("name"), "Chloe T");
     EXPECT_EQ(post.fields.value("status"), "confirmed");
     EXPECT_EQ(post.fields.value("optr"), "anna");
@@ -380,7 +380,8 @@ TEST_F(DeviceAccessWindowTest, SaveSendsTheBoxesAndKeepsWhatTheServiceStored)
     EXPECT_EQ(saved.status, "confirmed");
     EXPECT_TRUE(w.nameEdit->text().isEmpty());
 
-    // A device the service does not know: nothing changes here.
+    // A device the service does not know: nothing changes here, the answer
+    // is said and the boxes keep what was typed.
     const int other = rowOf(w, "a104");
     peer.devices()[3].id = QStringLiteral("gone");
     w.driversGrid->setCurrentIndex(w.driversGrid->model()->index(other, 0));
@@ -389,9 +390,11 @@ TEST_F(DeviceAccessWindowTest, SaveSendsTheBoxesAndKeepsWhatTheServiceStored)
     w.SaveClick();
     EXPECT_EQ(peer.posts().back().fields.value("configfile"), "android.cfg");
     EXPECT_EQ(w.lists().devices[size_t(rowOf(w, "a104"))].name, "Dev Patel");
-    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_EQ(dialogs().shownTexts(), QStringList({"Failed to save the device\rfailed: no such device"}));
+    EXPECT_EQ(w.nameEdit->text(), "Renamed");
 
     // A post that reaches nobody says so and keeps the boxes.
+    dialogs().clear();
     peer.close();
     w.driversGrid->setCurrentIndex(w.driversGrid->model()->index(other, 0));
     w.nameEdit->setText(QStringLiteral("Kept"));
@@ -547,4 +550,19 @@ TEST_F(DeviceAccessWindowTest, DespatchUsersAreEditedAndWrittenAtOnceWithPasswor
     w.tabs->setCurrentIndex(3);
     EXPECT_EQ(w.usersList->item(1)->text(), "night");
     EXPECT_TRUE(dialogs().shown().empty());
+
+    // A save the server refuses is said; the list stays as the file is and
+    // the boxes keep what was typed.
+    server.registerHandler(QStringLiteral("zelpsmallfiles"), QStringLiteral("xmlsave"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<xmlsave STATUS=\"FAILED\" ERROR=\"disk full\"/>"));
+    });
+    w.userEdit->setText(QStringLiteral("late"));
+    w.passwordEdit->setText(QStringLiteral("l4te"));
+    w.AddUserClick();
+    EXPECT_EQ(dialogs().shownTexts(),
+              QStringList({"Failed to save despatchUsers.xml\rThe server did not save despatchUsers.xml: disk full"}));
+    EXPECT_EQ(w.usersList->count(), 2);
+    EXPECT_EQ(w.users().size(), 2u);
+    EXPECT_EQ(w.userEdit->text(), "late");
+    EXPECT_FALSE(files.usersFile().contains("\"late\""));
 }

@@ -9,6 +9,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
+#include "link/FieldRules.h"
 #include "link/Figures.h"
 #include "link/RegionalDateTime.h"
 
@@ -138,9 +139,7 @@ TEST_F(DriverHoursSiteTest, AddAndDeleteWithTheButtons)
 TEST_F(DriverHoursSiteTest, WhatThePageAsksOrRefusesBeforeAnAdd)
 {
     DriverHoursPage &page = openHours();
-    FigureRule breakRule(QStringLiteral("Break"));
-    breakRule.wholeOnly = true;
-    const FigureReading notAFigure = ReadFigureAs(u"ten", breakRule);
+    const FigureReading notAFigure = ReadFigureAs(u"ten", DayMinutesRule(QStringLiteral("Break")));
     // The times as the boxes show them once typed.
     const QString nextDay = QStringLiteral("The finish (%1) is before the start (%2).\rDoes this shift finish the next day?")
                                 .arg(TypedTimeText(QTime(3, 13)), TypedTimeText(QTime(21, 47)));

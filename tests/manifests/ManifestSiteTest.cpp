@@ -396,7 +396,7 @@ TEST_F(PtvSiteTest, EveryDriversTourIsOfferedAndTheBoxesRefuseInWords)
         } refused[] = {
             {d.cutoff, "25:99", nullptr, "11:30"},
             {d.cutoff, "", "Please enter a time, such as 11:30.", "11:30"},
-            {d.minutes, "abc", "Minutes: \"abc\" is not a figure. Please enter a figure such as 1,500.", ""},
+            {d.minutes, "abc", "Minutes: \"abc\" is not a number of minutes. Please enter a number of minutes such as 15.", ""},
             {d.minutes, "99999999999", "Minutes cannot be more than 1,440.", ""},
             {d.roundToMinutes, "-5", "Round To Minutes cannot be negative.", "60"},
         };

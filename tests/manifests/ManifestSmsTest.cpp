@@ -185,7 +185,16 @@ TEST_F(ManifestSmsDialogTest, PickupsAsWellAndAHoldUntilTheSmsHours)
 TEST_F(ManifestSmsDialogTest, NoSendsNothingAndNobodyToTextSendsNothing)
 {
     {
+        // An empty message goes to nobody: said before anything is asked.
+        TFManifestSendSMS empty(jobs, nullptr, QString());
+        empty.memTemplate->clear();
+        empty.btnSend->click();
+        EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("SMS Template must be filled in.")});
+        corvane::test::dialogs().clear();
+    }
+    {
         TFManifestSendSMS dialog(jobs, nullptr, QString());
+        chooseTemplate(dialog);
         corvane::test::dialogs().queueAnswer(platform::DialogAnswer::No);
         dialog.btnSend->click();
         EXPECT_EQ(corvane::test::dialogs().shownTexts().size(), 1);
@@ -193,6 +202,7 @@ TEST_F(ManifestSmsDialogTest, NoSendsNothingAndNobodyToTextSendsNothing)
     }
     const std::vector<TListJob> none{jobs.back()};
     TFManifestSendSMS dialog(none, nullptr, QString());
+    chooseTemplate(dialog);
     corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
     dialog.btnSend->click();
     EXPECT_TRUE(corvane::test::dialogs().wasShown(
@@ -208,6 +218,7 @@ TEST_F(ManifestSmsDialogTest, OneJobIsTextedEvenWithABlankNumberAndARefusalIsRep
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("SMS Customer"));
     EXPECT_FALSE(dialog.btnNext->isEnabled());
     EXPECT_EQ(dialog.lblJob->text(), QStringLiteral("907"));
+    chooseTemplate(dialog);
     corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
     dialog.btnSend->click();
     EXPECT_EQ(smsRequests().size(), 1);
@@ -241,6 +252,7 @@ TEST_F(ManifestSmsDialogTest, ManifestModeReportsTheMessagesTheServerDidNotTakeO
             return ++calls == 2 ? c.reply : devserver::Reply::zel(QStringLiteral("<sms STATUS=\"SUCCESS\"/>"));
         });
         TFManifestSendSMS dialog(jobs, nullptr, QString());
+        chooseTemplate(dialog);
         corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
         dialog.btnSend->click();
         EXPECT_EQ(calls, c.calls);

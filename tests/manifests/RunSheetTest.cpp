@@ -390,17 +390,24 @@ TEST_F(RunSheetRequestTest, TheBuilderLoadsTheChosenSheetAndEditsAStopInPlace)
 
     TrsStop *stop = b.sheet.stopAt(0);
     {
-        ModalWatch<TFrsStopEdit> edit([](TFrsStopEdit &e) {
+        // A postcode that is no number is said and the stop keeps all it
+        // had until it is put right.
+        ModalWatch<TFrsStopEdit> edit([stop](TFrsStopEdit &e) {
             e.stopName->setText(QStringLiteral("Depot"));
             e.suburb->setText(QStringLiteral("Port Botany"));
             e.postcode->setText(QStringLiteral("20x"));
+            e.btnSave->click();
+            EXPECT_TRUE(corvane::test::dialogs().wasShown(
+                QStringLiteral("Postcode: \"20x\" is not a postcode. Please enter a postcode such as 2000.")));
+            EXPECT_NE(stop->name, QStringLiteral("Depot"));
+            e.postcode->setText(QStringLiteral("2036"));
             e.btnSave->click();
         });
         b.rsGridClick(0, 60, true);
     }
     EXPECT_EQ(stop->name, QStringLiteral("Depot"));
     EXPECT_EQ(stop->suburb, QStringLiteral("Port Botany"));
-    EXPECT_EQ(stop->postcode, 0) << "a postcode that is no number leaves the stop's";
+    EXPECT_EQ(stop->postcode, 2036);
 
     corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Cancel);
     b.rsGridClick(0, 80, true);

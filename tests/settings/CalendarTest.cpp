@@ -142,6 +142,7 @@ TEST_F(CalendarTest, LongEventsTypedGroupsAndFailures)
         if (c.answer)
             dialogs().queueAnswer(*c.answer);
         TFShowCalOptions d(QDate(2021, 3, 1));
+        d.name->setText(QStringLiteral("Stocktake"));
         d.finishDate->setDate(QDate(2021, 3, 1).addDays(c.days));
         d.group->setCurrentText(QString::fromLatin1(c.group));
         d.OkClick();
@@ -154,20 +155,29 @@ TEST_F(CalendarTest, LongEventsTypedGroupsAndFailures)
         }
     }
 
-    // A start after the finish moves the finish; an hour that is no time sends nothing.
+    // A start after the finish moves the finish; an hour that is no time is
+    // said, sends nothing and keeps the entry to be put right.
     server.clearReceived();
+    dialogs().clear();
     TFShowCalOptions late(QDate(2021, 3, 5));
+    late.name->setText(QStringLiteral("Stocktake"));
     late.finishDate->setDate(QDate(2021, 3, 2));
     late.startHour->setCurrentText(QStringLiteral("soon"));
     late.OkClick();
     EXPECT_EQ(late.finishDate->date(), QDate(2021, 3, 5));
     EXPECT_EQ(received(QStringLiteral("calendar"), QStringLiteral("add")).size(), 0);
+    EXPECT_EQ(dialogs().shownTexts(), QStringList({"Start Time: \"soon:00\" is not a time of day. Please choose a time "
+                                                   "such as 8:00 AM."}));
+    late.startHour->setCurrentText(QStringLiteral("8"));
+    late.OkClick();
+    EXPECT_EQ(received(QStringLiteral("calendar"), QStringLiteral("add")).size(), 1);
 
     // A refused entry is reported.
     server.registerHandler(QStringLiteral("calendar"), QStringLiteral("add"), [](const devserver::Request &) {
         return devserver::Reply::zel(QStringLiteral("<add STATUS=\"FAILED\" REASON=\"diary full\"/>"));
     });
     TFShowCalOptions refused(QDate(2021, 3, 5));
+    refused.name->setText(QStringLiteral("Stocktake"));
     refused.OkClick();
     EXPECT_TRUE(dialogs().wasShown(QStringLiteral("The diary entry could not be saved: diary full")));
 }

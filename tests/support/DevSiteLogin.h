@@ -58,6 +58,7 @@ protected:
         installLibraries();
         devserver::DevSiteOptions options;
         options.plan = plan;
+        options.httpServices = httpServices;
         if (!options.plan.now.isValid())
             options.plan.now = QDateTime(LocalToday(), corvane::test::WorkingHour());
         siteOptions(options);
@@ -120,6 +121,8 @@ protected:
     }
 
     devserver::DevSite site;
+    // The site's web services (updates, locate, look-up, devices) started too.
+    bool httpServices = false;
     QString siteError;
     // The job details panels have a connection of their own.
     std::unique_ptr<TFZELP> zelp, dd2, details;

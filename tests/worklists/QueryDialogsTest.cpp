@@ -382,7 +382,13 @@ TEST_F(QueryDialogs, NotifyKeepsExtrasTheServerRefused)
         EXPECT_EQ(d.btnCancel->text(), QStringLiteral("&Not Now"));
         EXPECT_EQ(d.pickupSuburb->text(), QStringLiteral("KENFORD"));
         d.extraWeight->setText(QStringLiteral("012"));
+        // Letters are said and kept, and nothing goes until they are put right.
         d.deliveryWait->setText(QStringLiteral("abc"));
+        d.btnConfirm->click();
+        EXPECT_EQ(dialogs().shownTexts().value(0), QStringLiteral("Waiting Time at Delivery: \"abc\" is not a whole "
+                                                                  "number. Please enter a whole number such as 1,500."));
+        EXPECT_EQ(d.deliveryWait->text(), QStringLiteral("abc"));
+        d.deliveryWait->clear();
         queries.refuseNext(QStringLiteral("Job invoiced"));
         d.btnConfirm->click();
         sawRefusal = d.isVisible() && d.extraWeight->text() == QStringLiteral("12");
@@ -420,13 +426,22 @@ TEST_F(QueryDialogs, NotifyFieldsTakeWholeNumbers)
     struct Case {
         const char *typed;
         const char *left;
-    } cases[] = {{"007", "7"}, {"0", ""}, {"letters", ""}, {"", ""}};
+        bool refused;
+    } cases[] = {{"007", "7", false}, {"0", "", false}, {"letters", "letters", true}, {"", "", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
+        corvane::test::dialogs().clear();
         dialog.extraWeight->setText(QLatin1String(c.typed));
-        dialog.FieldExit(dialog.extraWeight);
+        EXPECT_EQ(dialog.FieldExit(dialog.extraWeight), !c.refused);
         EXPECT_EQ(dialog.extraWeight->text(), QLatin1String(c.left));
+        EXPECT_EQ(corvane::test::dialogs().shown().size(), c.refused ? 1u : 0u);
     }
+    // Confirm with a field refused sends nothing.
+    dialog.pickupWait->setText(QStringLiteral("abc"));
+    dialog.ConfirmClick();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(server.received().isEmpty());
+    dialog.pickupWait->clear();
     // "&No Extras" closes with OK and sends nothing.
     dialog.btnNoExtras->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);

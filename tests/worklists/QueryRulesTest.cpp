@@ -406,14 +406,17 @@ TEST(QueryNotify, FieldsAndMessage)
     struct Case {
         const char *typed;
         const char *shown;
-        bool beep;
-    } cases[] = {{"", "", false}, {"12", "12", false}, {" 007 ", "7", false}, {"0", "", false},
-                 {"abc", "", true}, {"1.5", "", true}};
+        const char *error;
+    } cases[] = {{"", "", ""}, {"12", "12", ""}, {" 007 ", "7", ""}, {"0", "", ""},
+                 {"abc", "abc", "Extra Weight: \"abc\" is not a whole number. Please enter a whole number such as 1,500."},
+                 {"1.5", "1.5", "Extra Weight: please enter a valid whole number, such as 1,500."},
+                 {"-5", "-5", "Extra Weight cannot be negative."}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        bool refused = false;
-        EXPECT_EQ(NormaliseExtraField(QLatin1String(c.typed), &refused), QLatin1String(c.shown));
-        EXPECT_EQ(refused, c.beep);
+        QString error;
+        EXPECT_EQ(NormaliseExtraField(QStringLiteral("Extra Weight"), QLatin1String(c.typed), &error),
+                  QLatin1String(c.shown));
+        EXPECT_EQ(error, QLatin1String(c.error));
     }
     const QString m = FormatNotifyMessage(QStringLiteral("12"), QString(), QStringLiteral("15"), QString());
     EXPECT_EQ(m, QStringLiteral("Notify Customer of Additional Charges\rExtra Weight: 12\rWaiting time at delivery: 15\r\r"));

@@ -1,7 +1,8 @@
 #include "board/Screens/TFServAreaZoneMap.h"
 
+#include "link/FieldRules.h"
+#include "link/FigureFields.h"
 #include "platform/EnterKey.h"
-#include "platform/Shell.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The site's service areas are numbered 1 to 100.
+constexpr int kLargestServiceArea = 100;
 
 QString AreaText(int area)
 {
@@ -126,16 +130,16 @@ bool TFServAreaZoneMap::eventFilter(QObject *watched, QEvent *event)
 
 void TFServAreaZoneMap::AreaEntered()
 {
-    bool ok = false;
-    const int area = areaEdit->text().trimmed().toInt(&ok);
+    // A number that is no service area is said, not beeped at.
+    qint64 area = 0;
+    if (!TakeFieldWhole(areaEdit, WholeNumberRule(QStringLiteral("Service Area Number"), kLargestServiceArea), area))
+        return;
     const int pair = SelectedPair();
-    if (ok && pair >= 0) {
-        map.area[pair] = area;
-        grid->item(pair, 2)->setText(AreaText(area));
+    if (pair >= 0) {
+        map.area[pair] = int(area);
+        grid->item(pair, 2)->setText(AreaText(int(area)));
         if (pair + 1 < map.area.size())
             grid->setCurrentCell(pair + 1, grid->currentColumn());
-    } else if (!ok) {
-        platform::Shell::beep();
     }
     areaEdit->setFocus();
     areaEdit->selectAll();

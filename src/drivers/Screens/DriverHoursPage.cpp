@@ -13,6 +13,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
+#include "link/FieldRules.h"
 #include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
@@ -561,7 +562,7 @@ std::optional<driverhours::AddTimes> DriverHoursPage::typedTimes()
             blank ? QTime() : t;
     }
     qint64 breakMinutes = 0;
-    if (!BreakMins->isHidden() && !TakeFieldWhole(BreakMins, FigureRule(QStringLiteral("Break")), breakMinutes))
+    if (!BreakMins->isHidden() && !TakeFieldWhole(BreakMins, DayMinutesRule(QStringLiteral("Break")), breakMinutes))
         return std::nullopt;
     const bool finishTyped = !DriverFinish->text().trimmed().isEmpty();
     if (driverhours::FinishBeforeStart(typed, finishTyped)) {

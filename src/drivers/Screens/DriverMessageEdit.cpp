@@ -159,12 +159,12 @@ bool TakeQuickMessage(QKeyEvent *event, const QList<QLabel *> &quickLabels, Driv
     return true;
 }
 
-bool RefuseBlankMessage(DriverMessageEdit *message)
+bool RefuseBlankMessage(QPlainTextEdit *message)
 {
-    if (!message->text().trimmed().isEmpty())
+    if (!message->toPlainText().trimmed().isEmpty())
         return false;
     // The window may close while the box is up.
-    const QPointer<DriverMessageEdit> box(message);
+    const QPointer<QPlainTextEdit> box(message);
     platform::Dialogs::error(QStringLiteral("You must enter text in the message"));
     if (box)
         box->setFocus();

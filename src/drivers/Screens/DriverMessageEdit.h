@@ -58,4 +58,4 @@ QList<QLabel *> AddQuickLabels(QGridLayout *grid, const QStringList &labels);
 bool TakeQuickMessage(QKeyEvent *event, const QList<QLabel *> &quickLabels, DriverMessageEdit *message);
 // A message of no words goes to nobody: says so, puts the keyboard back in
 // the box and returns true; false when the box holds a text to send.
-bool RefuseBlankMessage(DriverMessageEdit *message);
+bool RefuseBlankMessage(QPlainTextEdit *message);

@@ -5,6 +5,8 @@
 #include "drivers/SignatureUploadRules.h"
 #include "jobs/TDriverListHandler.h"
 #include "link/Clock.h"
+#include "link/FieldRules.h"
+#include "link/FigureFields.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "platform/AnswerWait.h"
@@ -198,6 +200,12 @@ void TFAddSignature::FormShow()
 
 void TFAddSignature::SearchClick()
 {
+    // Text that is no job number is said as such, not looked for.
+    FigureRule number = JobNumberRule(QStringLiteral("Job Number"));
+    number.emptyIsZero = false;
+    qint64 book = 0;
+    if (!TakeFieldWhole(JobNumber, number, book))
+        return;
     std::optional<TZELJob> found = signatureupload::FindJob(JobNumber->text(), JobDate->date());
     if (!found) {
         platform::Dialogs::error(QStringLiteral("Failed to locate this job"));

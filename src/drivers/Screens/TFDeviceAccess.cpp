@@ -4,6 +4,8 @@
 #include "drivers/DeviceAccessRequests.h"
 #include "drivers/Screens/DeviceGridModel.h"
 #include "drivers/Screens/TFDeviceHistory.h"
+#include "link/FieldRules.h"
+#include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
 #include "link/ProxySettings.h"
 #include "platform/Dialogs.h"
@@ -20,6 +22,7 @@
 #include <QListWidget>
 #include <QNetworkProxy>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
@@ -353,10 +356,15 @@ void TFDeviceAccess::SaveClick()
     const int row = selectedRow();
     if (row < 0)
         return;
+    // A number the service cannot keep would leave the device with no driver.
+    qint64 number = 0;
+    if (tab == Tab::Drivers && !TakeFieldWhole(numberEdit, DriverNumberRule(QStringLiteral("Number")), number))
+        return;
     deviceservice::DeviceChange change;
     change.id = m_lists.of(tab)[size_t(row)].id;
     change.configfile = configBox->currentIndex() < 0 ? QString() : deviceaccess::ConfigFileOf(tab, configBox->currentText());
-    change.driver = tab == Tab::Drivers ? numberEdit->text() : QString();
+    if (tab == Tab::Drivers && !numberEdit->text().trimmed().isEmpty())
+        change.driver = QString::number(number);
     change.name = nameEdit->text();
     change.status = statusBox->currentIndex() < 0 ? QString() : statusBox->currentText();
     const QPointer<TFDeviceAccess> self(this);
@@ -368,19 +376,24 @@ void TFDeviceAccess::SaveClick()
         platform::Dialogs::error(QStringLiteral("Failed to save the device\r") + answer.error);
         return;
     }
+    if (!deviceservice::Succeeded(answer)) {
+        // The service kept nothing: said, and the boxes keep what was typed.
+        const QString reason =
+            deviceservice::AnswerText(answer).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).trimmed();
+        platform::Dialogs::error(QStringLiteral("Failed to save the device")
+                                 + (reason.isEmpty() ? QString() : QStringLiteral("\r") + reason.left(200)));
+        return;
+    }
     // Found again: the lists may have been refreshed while the service answered.
     std::vector<TDevice> &list = m_lists.of(tab);
     const auto held = std::find_if(list.begin(), list.end(), [&](const TDevice &d) { return d.id == change.id; });
-    if (deviceservice::Succeeded(answer) && held != list.end()) {
+    if (held != list.end()) {
         TDevice &d = *held;
         d.name = change.name;
         d.config = configBox->currentIndex() < 0 ? QString() : configBox->currentText();
         d.status = change.status;
-        if (tab == Tab::Drivers) {
-            bool ok = false;
-            const int number = numberEdit->text().trimmed().toInt(&ok);
-            d.number = ok ? number : 0;
-        }
+        if (tab == Tab::Drivers)
+            d.number = int(number);
     }
     // The boxes are emptied: nothing stays chosen for a second Save to blank.
     m_chosen[size_t(tab)].clear();
@@ -478,11 +491,42 @@ void TFDeviceAccess::loadUsers()
     usersList->blockSignals(false);
 }
 
-void TFDeviceAccess::saveUsers()
+bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users)
 {
     QString error;
-    if (!SaveDespatchUsers(m_users, &error))
-        platform::Dialogs::error(QStringLiteral("Failed to save despatchUsers.xml\r") + error);
+    // The window may close while the server answers.
+    const QPointer<TFDeviceAccess> self(this);
+    const bool saved = SaveDespatchUsers(users, &error);
+    if (!self)
+        return false;
+    if (saved) {
+        m_users = users;
+        return true;
+    }
+    platform::Dialogs::error(QStringLiteral("Failed to save despatchUsers.xml\r") + error);
+    return false;
+}
+
+void TFDeviceAccess::showUsers(int current)
+{
+    usersList->blockSignals(true);
+    usersList->clear();
+    for (const TUser &u : m_users)
+        usersList->addItem(u.user);
+    usersList->setCurrentRow(current);
+    usersList->blockSignals(false);
+}
+
+bool TFDeviceAccess::refuseUserEdits()
+{
+    if (RefuseIn(userEdit, FilledInProblem(QStringLiteral("Username"), userEdit->text()))
+        || RefuseIn(passwordEdit, FilledInProblem(QStringLiteral("Password"), passwordEdit->text())))
+        return true;
+    const FigureRule driver = DriverNumberRule(QStringLiteral("Drivers Available"));
+    for (const QString &item : driversEdit->text().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const FigureReading r = ReadFigureAs(item, driver); !r.ok())
+            return RefuseIn(driversEdit, r.error);
+    return false;
 }
 
 void TFDeviceAccess::UsersSelect(int row)
@@ -496,15 +540,18 @@ void TFDeviceAccess::UsersSelect(int row)
     driversEdit->setText(u.drivers);
 }
 
+// Each change is written at once; a change the server did not keep is said
+// and the list stays as the file is, the boxes as they were typed.
 void TFDeviceAccess::AddUserClick()
 {
-    const TUser u = userFromEdits();
-    m_users.push_back(u);
-    usersList->blockSignals(true);
-    usersList->addItem(u.user);
-    usersList->blockSignals(false);
+    if (refuseUserEdits())
+        return;
+    std::vector<TUser> users = m_users;
+    users.push_back(userFromEdits());
+    if (!saveUsers(users))
+        return;
+    showUsers(-1);
     clearUserEdits();
-    saveUsers();
 }
 
 void TFDeviceAccess::DeleteUserClick()
@@ -512,23 +559,23 @@ void TFDeviceAccess::DeleteUserClick()
     const int row = usersList->currentRow();
     if (row < 0 || row >= int(m_users.size()))
         return;
-    m_users.erase(m_users.begin() + row);
-    usersList->blockSignals(true);
-    delete usersList->takeItem(row);
-    usersList->setCurrentRow(-1);
-    usersList->blockSignals(false);
+    std::vector<TUser> users = m_users;
+    users.erase(users.begin() + row);
+    if (!saveUsers(users))
+        return;
+    showUsers(-1);
     clearUserEdits();
-    saveUsers();
 }
 
 void TFDeviceAccess::ModifyUserClick()
 {
     const int row = usersList->currentRow();
-    if (row < 0 || row >= int(m_users.size()))
+    if (row < 0 || row >= int(m_users.size()) || refuseUserEdits())
         return;
-    m_users[size_t(row)] = userFromEdits();
-    usersList->item(row)->setText(m_users[size_t(row)].user);
-    saveUsers();
+    std::vector<TUser> users = m_users;
+    users[size_t(row)] = userFromEdits();
+    if (saveUsers(users))
+        showUsers(row);
 }
 
 void RunDriverDevices()

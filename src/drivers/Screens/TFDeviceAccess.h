@@ -89,7 +89,11 @@ private:
     void clearBoxes();
     void setComboText(QComboBox *box, const QString &text);
     void loadUsers();
-    void saveUsers();
+    // Writes users as the file; they become the window's once the server kept them.
+    bool saveUsers(const std::vector<TUser> &users);
+    void showUsers(int current);
+    // A user without a name or a password cannot log in: said at its box.
+    bool refuseUserEdits();
     void clearUserEdits();
     TUser userFromEdits() const;
     QNetworkProxy proxy();

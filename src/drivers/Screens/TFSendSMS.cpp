@@ -1,7 +1,9 @@
 #include "drivers/Screens/TFSendSMS.h"
 
 #include "drivers/MessageToDriverRules.h"
+#include "drivers/Screens/DriverMessageEdit.h"
 #include "drivers/SmsRequests.h"
+#include "link/FieldRules.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "platform/AnswerWait.h"
@@ -123,6 +125,9 @@ bool TFSendSMS::FormShow()
 
 void TFSendSMS::SendClick()
 {
+    // Nothing goes to a text that is no phone, nor a message of no words.
+    if (RefuseIn(Phone, PhoneProblem(QStringLiteral("SMS Phone Number"), Phone->text())) || RefuseBlankMessage(Message))
+        return;
     const QString text = Message->toPlainText();
     const QString question = messagetodriver::SmsLengthQuestion(text);
     if (!question.isEmpty() && !platform::Dialogs::question(question))

@@ -13,7 +13,9 @@ class QPushButton;
 // "Send SMS": one text to a phone through the server, which adds a note to
 // the job and marks it contacted. A job's known numbers are offered in a
 // drop-down; a message longer than one SMS is sent only when confirmed. A
-// send that fails is reported with the window and the text kept.
+// text that is no phone number, or a message of no words, is refused in
+// words before anything goes. A send that fails is reported with the window
+// and the text kept.
 class TFSendSMS : public QDialog {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "manifests/Screens/TFManifestBilling.h"
 
 #include "link/Clock.h"
+#include "link/FieldRules.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "manifests/ManifestRequests.h"
@@ -92,6 +93,10 @@ void TFManifestBilling::clearJobs()
 
 void TFManifestBilling::RefreshList()
 {
+    // A range that ends before it starts holds no manifest: said, not asked for.
+    if (RefuseIn(reportFinish, RangeProblem(QStringLiteral("the Start Date"), reportStart->date(),
+                                            QStringLiteral("The Finish Date"), reportFinish->date())))
+        return;
     Button1->setEnabled(false);
     CommandAnswerWith<std::vector<tman>> list = ManifestRequests::ListManifestRange(
         JobDayFromDate(reportStart->date()), JobDayFromDate(reportFinish->date()), CheckBox1->isChecked());

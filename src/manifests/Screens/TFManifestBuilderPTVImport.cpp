@@ -1,6 +1,7 @@
 #include "manifests/Screens/TFManifestBuilderPTVImport.h"
 
 #include "board/FormEscape.h"
+#include "link/FieldRules.h"
 #include "link/FigureFields.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
@@ -178,10 +179,8 @@ bool TFManifestBuilderPTVImport::readTime(QLineEdit *edit, int &value)
 bool TFManifestBuilderPTVImport::readMinutes(QLineEdit *edit, int &value, const QString &name)
 {
     // No window or step is longer than the day.
-    FigureRule rule(name);
-    rule.maximum = Currency::fromUnits(24 * 60);
     qint64 typed = 0;
-    if (!TakeFieldWhole(edit, rule, typed))
+    if (!TakeFieldWhole(edit, DayMinutesRule(name), typed))
         return false;
     value = int(typed);
     showMinutes(edit, value);
@@ -227,6 +226,13 @@ bool TFManifestBuilderPTVImport::eventFilter(QObject *watched, QEvent *event)
             readMinutes(roundToMinutes, roundTo, QStringLiteral("Round To Minutes"));
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TFManifestBuilderPTVImport::done(int r)
+{
+    if (r == QDialog::Accepted && !readFields(nullptr))
+        return;
+    QDialog::done(r);
 }
 
 PtvImportOptions TFManifestBuilderPTVImport::options() const

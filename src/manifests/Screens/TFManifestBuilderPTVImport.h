@@ -33,6 +33,9 @@ public:
     // The selected rows' tours (indexes) and their import names.
     QList<int> chosen(QList<TPTV> &list) const;
 
+    // Import takes the chosen mode's times and minutes only once they read.
+    void done(int r) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

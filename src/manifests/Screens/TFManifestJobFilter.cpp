@@ -2,6 +2,7 @@
 
 #include "board/FormEscape.h"
 #include "board/Frames/HeadingRules.h"
+#include "link/FieldRules.h"
 #include "link/LoginGlobals.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestBuilderData.h"
@@ -177,6 +178,11 @@ void TFManifestJobFilter::addClick()
         }
         value = t.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
     }
+    // A bound that is no number would pass every job or none.
+    const JobFilterValue read = ReadJobFilterValue(cmbType->currentIndex() + 1, value);
+    if (RefuseIn(edtValue, read.error))
+        return;
+    value = read.value;
     current.push_back({value, cmbType->currentIndex() + 1});
     showLines();
     {

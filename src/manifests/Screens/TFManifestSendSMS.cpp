@@ -3,6 +3,7 @@
 #include "board/Frames/HeadingRules.h"
 #include "jobs/UnansweredSend.h"
 #include "link/Clock.h"
+#include "link/FieldRules.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
@@ -331,6 +332,9 @@ void TFManifestSendSMS::deleteTemplateClick()
 
 void TFManifestSendSMS::sendClick()
 {
+    // No customer is texted an empty message.
+    if (RefuseIn(memTemplate, FilledInProblem(QStringLiteral("SMS Template"), memTemplate->toPlainText())))
+        return;
     const QString replyTo = edtReplyTo->text();
     int counted = 0, failed = 0;
     QString reason;

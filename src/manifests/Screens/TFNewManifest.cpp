@@ -4,6 +4,8 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
+#include "link/FieldRules.h"
+#include "link/FigureFields.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "link/ReferenceData.h"
@@ -96,8 +98,12 @@ bool TFNewManifest::eventFilter(QObject *watched, QEvent *event)
 {
     if (EnterMovesFocus(this, event))
         return true;
-    if (watched == Driver && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2)
-        DriverExit();
+    if (watched == Driver && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2) {
+        // A window losing the focus to a message box is not leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            DriverExit();
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -112,8 +118,28 @@ void TFNewManifest::DriverExit()
         lblDriver->setText(d->drname);
         selectedDriver = d->drNumber;
     } else {
-        Driver->clear();
+        // Said and kept to be put right: a manifest is never sent with the
+        // driver typed silently dropped.
+        RefuseIn(Driver, unknownDriver());
     }
+}
+
+QString TFNewManifest::unknownDriver() const
+{
+    return QStringLiteral("Driver: \"%1\" is no driver's number or despatch number. Please enter a driver such as 101, "
+                          "or leave it empty.")
+        .arg(Driver->text().trimmed());
+}
+
+bool TFNewManifest::refuseTyped()
+{
+    if (!Driver->text().trimmed().isEmpty() && selectedDriver == 0) {
+        DriverExit();
+        if (selectedDriver == 0)
+            return true;
+    }
+    qint64 docket = 0;
+    return !TakeFieldWhole(ChargeJobNumber, JobNumberRule(QStringLiteral("Charge Job Number")), docket);
 }
 
 void TFNewManifest::setManifest(const tman &m, bool dontBill)
@@ -153,12 +179,12 @@ void TFNewManifest::results(tman &m, bool &dontBill) const
     m.manDriverNumber = selectedDriver;
     m.note = additionalInfo->toPlainText();
     if (!ChargeJobNumber->text().trimmed().isEmpty())
-        m.manBillingDocket = ChargeJobNumber->text().trimmed().toInt();
+        m.manBillingDocket = int(WholeOf(ReadFigureAs(ChargeJobNumber->text(), JobNumberRule(QString()))).value_or(0));
 }
 
 void TFNewManifest::done(int r)
 {
-    if (!NewManifestForm::MayClose(r, start, finish, ManifestName))
+    if (!NewManifestForm::MayClose(r, start, finish, ManifestName) || (r == QDialog::Accepted && refuseTyped()))
         return;
     if (r == QDialog::Accepted && send) {
         if (!m_unanswered.maySend())

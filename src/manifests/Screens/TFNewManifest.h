@@ -47,8 +47,9 @@ public:
     // Fills the dialog from a manifest (modify mode).
     void setManifest(const tman &m, bool dontBill);
     // The dialog's values into the header; the charge job number only when
-    // the field is not empty (a number that does not read is 0).
+    // the field is not empty (OK takes none that does not read).
     void results(tman &m, bool &dontBill) const;
+    // A driver that is none is said and kept in the box to be put right.
     void DriverExit();
 
     void done(int r) override;
@@ -60,6 +61,10 @@ protected:
 
 private:
     void companyChanged();
+    QString unknownDriver() const;
+    // A driver or a charge job number that does not read is said at its box
+    // before OK sends anything; true when refused.
+    bool refuseTyped();
 
     UnansweredSend m_unanswered;
 };

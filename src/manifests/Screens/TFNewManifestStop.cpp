@@ -1,6 +1,8 @@
 #include "manifests/Screens/TFNewManifestStop.h"
 
 #include "jobs/Suburbs.h"
+#include "link/FieldRules.h"
+#include "link/FigureFields.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
@@ -9,6 +11,7 @@
 #include "platform/EnterKey.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -61,30 +64,63 @@ TFNewManifestStop::TFNewManifestStop(int sequence_, int manid_, int company, QWi
         e->installEventFilter(this);
 }
 
+namespace {
+
+// A window losing the focus to a message box (one this box's refusal
+// opened) is not leaving the box.
+bool leavesTheBox(QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+}
+
 bool TFNewManifestStop::eventFilter(QObject *watched, QEvent *event)
 {
     if (EnterMovesFocus(this, event))
         return true;
-    if (event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2) {
+    if (event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2 && leavesTheBox(event)) {
         if (watched == startTime && !startTime->text().trimmed().isEmpty()) {
             QTime t = startdatetime;
             if (ValidTime(startTime, t, true))
                 startdatetime = t;
-        } else if (watched == Duration && !Duration->text().trimmed().isEmpty()) {
-            bool whole = false;
-            Duration->text().trimmed().toInt(&whole);
-            if (!whole) {
-                platform::Dialogs::errorIn(Duration, QStringLiteral("Please enter a valid whole number"));
-            }
+        } else if (watched == Duration) {
+            qint64 minutes = 0;
+            TakeFieldWhole(Duration, durationRule(), minutes);
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
+FigureRule TFNewManifestStop::durationRule()
+{
+    return DayMinutesRule(QStringLiteral("Duration"));
+}
+
+bool TFNewManifestStop::refuseTyped()
+{
+    if (RefuseIn(StopName, FilledInProblem(QStringLiteral("Stop Name"), StopName->text())))
+        return true;
+    // A time typed and never left is read here: Add may be the next press.
+    if (!startTime->text().trimmed().isEmpty()) {
+        QTime t = startdatetime;
+        if (!ValidTime(startTime, t, true))
+            return true;
+        startdatetime = t;
+    }
+    qint64 minutes = 0;
+    return !TakeFieldWhole(Duration, durationRule(), minutes);
+}
+
 void TFNewManifestStop::Button1Click()
 {
-    const ManifestRules::StopWindow window =
-        ManifestRules::NewStopWindow(startdatetime, Duration->text());
+    if (refuseTyped())
+        return;
+    qint64 minutes = 0;
+    TakeFieldWhole(Duration, durationRule(), minutes, false);
+    const ManifestRules::StopWindow window = ManifestRules::NewStopWindow(
+        startdatetime, Duration->text().trimmed().isEmpty() ? QString() : QString::number(minutes));
     ManifestRequests::NewStop s;
     s.manid = manid;
     s.name = StopName->text();

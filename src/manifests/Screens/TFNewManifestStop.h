@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/TListJob.h"
+#include "link/Figures.h"
 
 #include <QDialog>
 #include <QTime>
@@ -11,7 +12,8 @@ class QLineEdit;
 class SuburbTypeAhead;
 
 // "New Manifest Stop": a named place on a manifest that is not a job, with
-// its address, suburb and time window; "Add" asks the server for it.
+// its address, suburb and time window; "Add" asks the server for it once it
+// has a name and its time and minutes read.
 class TFNewManifestStop : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +41,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int r) override;
+
+private:
+    static FigureRule durationRule();
+    // A stop without a name, or a time or duration that does not read, is
+    // said at its box before anything is sent; true when refused.
+    bool refuseTyped();
 };
 
 // The stop the server took, or none (cancelled or refused).

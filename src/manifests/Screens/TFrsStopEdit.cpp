@@ -1,5 +1,7 @@
 #include "manifests/Screens/TFrsStopEdit.h"
 
+#include "link/FieldRules.h"
+#include "link/FigureFields.h"
 #include "manifests/RunSheetRecords.h"
 #include "manifests/Screens/RunSheetGrids.h"
 #include "platform/EnterKey.h"
@@ -59,16 +61,18 @@ TFrsStopEdit::TFrsStopEdit(TrsStop &s, QWidget *parent) : QDialog(parent), stop(
 
 void TFrsStopEdit::Save()
 {
+    // The postcode is read before anything is written: a stop is saved whole
+    // or not at all. One passed through stays as the stop had it.
+    qint64 code = stop.postcode;
+    if (postcode->text() != QString::number(stop.postcode)
+        && !TakeFieldWhole(postcode, PostcodeRule(QStringLiteral("Postcode")), code))
+        return;
     stop.name = stopName->text();
     stop.address1 = address[0]->text();
     stop.address2 = address[1]->text();
     stop.address3 = address[2]->text();
     stop.suburb = suburb->text();
-    // A postcode that is no whole number leaves the stop's as it was.
-    bool whole = false;
-    const int value = postcode->text().trimmed().toInt(&whole);
-    if (whole)
-        stop.postcode = value;
+    stop.postcode = int(code);
     accept();
 }
 

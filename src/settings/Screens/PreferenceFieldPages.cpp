@@ -73,7 +73,8 @@ NumberField NumberKind(FieldKind kind)
     case FieldKind::UnsetMinutes: return NumberField::UnsetLate;
     case FieldKind::UnsetDriverMinutes: return NumberField::UnsetDriver;
     case FieldKind::Positive: return NumberField::Positive;
-    case FieldKind::TidyNumber: return NumberField::Tidy;
+    case FieldKind::TidyNumber:
+    case FieldKind::TidyDayMinutes: return NumberField::Tidy;
     case FieldKind::NoticeMinutes: return NumberField::Notice;
     default: return NumberField::Plain;
     }
@@ -96,6 +97,8 @@ TextCodec CodecOf(FieldKind kind)
     case FieldKind::Positive:
     case FieldKind::Number:
     case FieldKind::TidyNumber:
+    case FieldKind::DayMinutes:
+    case FieldKind::TidyDayMinutes:
     case FieldKind::NoticeMinutes: return TextCodec::Number;
     case FieldKind::LatePickupMinutes: return TextCodec::LatePickup;
     case FieldKind::Money:
@@ -152,7 +155,8 @@ QString FigureProblemOf(const PreferenceField &f, const QString &text)
     if (codec != TextCodec::Number && codec != TextCodec::Money && codec != TextCodec::LatePickup)
         return QString();
     return prefrules::FigureProblem(QString::fromLatin1(f.caption), text, codec == TextCodec::Money,
-                                    codec == TextCodec::LatePickup);
+                                    codec == TextCodec::LatePickup,
+                                    f.kind == FieldKind::DayMinutes || f.kind == FieldKind::TidyDayMinutes);
 }
 
 QLabel *SectionTitle(const QString &text, QWidget *parent)

@@ -1,5 +1,7 @@
 #include "settings/Screens/PreferenceFilePages.h"
 
+#include "link/FieldRules.h"
+#include "link/FigureFields.h"
 #include "link/SettingsFiles.h"
 #include "settings/PreferenceListRules.h"
 #include "settings/Screens/PreferenceListPages.h"
@@ -13,6 +15,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <limits>
+#include <tuple>
 
 namespace {
 
@@ -288,15 +293,24 @@ void PreferenceFilePages::RuleClicked()
 
 void PreferenceFilePages::ReminderSave()
 {
-    remindersChanged = true;
     TReminderService r;
     r.code = serviceCode->text().trimmed();
-    const std::pair<QLineEdit *, int *> numbers[] = {
-        {rateTable, &r.table}, {firstPerc, &r.perc1}, {secondPerc, &r.perc2}, {firstMin, &r.min1}, {secondMin, &r.min2}};
-    for (const auto &[edit, value] : numbers) {
-        *value = listrules::ReminderNumber(edit->text());
-        ShowRuleNumber(edit, *value);
+    const std::tuple<QLineEdit *, int *, const char *> numbers[] = {{rateTable, &r.table, "Rate Table"},
+                                                                   {firstPerc, &r.perc1, "First Perc"},
+                                                                   {secondPerc, &r.perc2, "Second Perc"},
+                                                                   {firstMin, &r.min1, "First Min"},
+                                                                   {secondMin, &r.min2, "Second Min"}};
+    // Every number is read before the rule changes: one that does not read is said at its box.
+    for (const auto &[edit, value, name] : numbers) {
+        qint64 typed = 0;
+        const FigureRule rule = WholeNumberRule(QString::fromLatin1(name), std::numeric_limits<qint32>::max());
+        if (!TakeFieldWhole(edit, rule, typed))
+            return;
+        *value = int(typed);
     }
+    remindersChanged = true;
+    for (const auto &[edit, value, name] : numbers)
+        ShowRuleNumber(edit, *value);
     listrules::SaveReminder(dRemind, r);
     ClearReminderFields();
     FillRulesGrid();

@@ -3,6 +3,8 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
+#include "link/FieldRules.h"
+#include "link/FigureFields.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "platform/Dialogs.h"
@@ -23,6 +25,8 @@
 namespace {
 
 constexpr int Black = 0x000000;
+// A rule's grouping and minutes are kept as the server's 32-bit numbers.
+constexpr qint64 kLargestRuleNumber = 2147483647;
 
 QPushButton *PageButton(const QString &text, QWidget *parent)
 {
@@ -64,6 +68,7 @@ PreferenceListPages::PreferenceListPages(QObject *parent)
     : QObject(parent)
 {
     ignoreDrivers.keepAfterModify = true;
+    ignoreDrivers.driverNumbers = true;
     users.addTrimmed = false;
     users.users = true;
 }
@@ -319,12 +324,19 @@ void PreferenceListPages::RuleClicked(HighlightPage &p)
     }
 }
 
-void PreferenceListPages::RuleSave(HighlightPage &p)
+bool PreferenceListPages::RuleSave(HighlightPage &p)
 {
     const QString code = p.code->text().trimmed();
     p.code->setText(code);
     if (code.isEmpty())
-        return;
+        return true;
+    // A grouping or minutes that do not read are said, never stored as a default.
+    qint64 typed = 0;
+    if (p.kind == listrules::RuleKind::Service
+        && (!TakeFieldWhole(p.grouping, WholeNumberRule(QStringLiteral("Despatch Grouping"), kLargestRuleNumber), typed)
+            || !TakeFieldWhole(p.minutes, WholeNumberRule(QStringLiteral("Minutes To Pickup"), kLargestRuleNumber),
+                               typed)))
+        return false;
     listrules::RuleFields f;
     f.code = code;
     f.color = p.colour->colour();
@@ -347,6 +359,7 @@ void PreferenceListPages::RuleSave(HighlightPage &p)
     }
     ClearRuleFields(p, false);
     p.code->setFocus();
+    return true;
 }
 
 void PreferenceListPages::RuleDelete(HighlightPage &p)
@@ -375,9 +388,21 @@ void PreferenceListPages::EntryClicked(StringListPage &p)
     }
 }
 
+// A driver's number is listed as the late jobs compare it: "101", never "0101" or "abc".
+bool PreferenceListPages::refuseDriverEntry(StringListPage &p)
+{
+    if (!p.driverNumbers || p.field->text().trimmed().isEmpty())
+        return false;
+    qint64 drno = 0;
+    if (!TakeFieldWhole(p.field, DriverNumberRule(QStringLiteral("Current Driver")), drno))
+        return true;
+    p.field->setText(QString::number(drno));
+    return false;
+}
+
 void PreferenceListPages::EntryAdd(StringListPage &p)
 {
-    if (!listrules::AddEntry(p.entries, p.field->text(), p.addTrimmed))
+    if (refuseDriverEntry(p) || !listrules::AddEntry(p.entries, p.field->text(), p.addTrimmed))
         return;
     p.list->addItem(p.entries.last());
     p.field->clear();
@@ -387,6 +412,8 @@ void PreferenceListPages::EntryAdd(StringListPage &p)
 void PreferenceListPages::EntryModify(StringListPage &p)
 {
     const int row = p.list->currentRow();
+    if (row >= 0 && refuseDriverEntry(p))
+        return;
     switch (listrules::ModifyEntry(p.entries, row, p.field->text())) {
     case listrules::ModifyResult::Nothing:
         return;
@@ -427,12 +454,13 @@ void PreferenceListPages::EntryDelete(StringListPage &p)
     p.field->clear();
 }
 
-void PreferenceListPages::SavePending(int shownPage)
+bool PreferenceListPages::SavePending(int shownPage)
 {
     if (shownPage == 9)
-        RuleSave(services);
-    else if (shownPage == 10)
-        RuleSave(vehicles);
+        return RuleSave(services);
+    if (shownPage == 10)
+        return RuleSave(vehicles);
+    return true;
 }
 
 void PreferenceListPages::StoreValues()

@@ -29,7 +29,8 @@ public:
     void PreparePage(int page);
     // OK: the "&Save" of page 9 or 10 when it is the page shown, then the
     // lists into their preferences.
-    void SavePending(int shownPage);
+    // False when the shown page's rule was refused (said at its box).
+    bool SavePending(int shownPage);
     void StoreValues();
 
     // A highlight page: list, fields and buttons.
@@ -58,6 +59,7 @@ public:
         bool addTrimmed = true;
         bool keepAfterModify = false; // the drivers list keeps the text
         bool users = false;           // the administrators: Delete asks about oneself
+        bool driverNumbers = false;   // entries are driver numbers, kept as the lists write them
     };
 
     HighlightPage services{listrules::RuleKind::Service, {}};
@@ -70,7 +72,8 @@ public:
 
     // The page actions, for the buttons and for tests.
     void RuleClicked(HighlightPage &p);
-    void RuleSave(HighlightPage &p);
+    // False when a number of the rule does not read (said at its box).
+    bool RuleSave(HighlightPage &p);
     void RuleDelete(HighlightPage &p);
     void EntryClicked(StringListPage &p);
     void EntryAdd(StringListPage &p);
@@ -82,6 +85,8 @@ private:
     QWidget *BuildStringList(StringListPage &p, const QString &heading, const QString &fieldCaption, QWidget *parent);
     QWidget *BuildDriversPage(QWidget *parent);
     void ClearRuleFields(HighlightPage &p, bool noColour);
+    // A text of the drivers list that is no driver's number is said at its box; true when refused.
+    bool refuseDriverEntry(StringListPage &p);
     void FillRules(HighlightPage &p);
     void FillEntries(StringListPage &p);
     void FillDrivers();

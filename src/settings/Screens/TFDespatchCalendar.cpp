@@ -3,6 +3,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridCells.h"
 #include "link/Clock.h"
+#include "link/FieldRules.h"
 #include "platform/Dialogs.h"
 #include "settings/CalendarRules.h"
 #include "settings/SettingsRequests.h"
@@ -315,6 +316,9 @@ TFShowCalOptions::TFShowCalOptions(const QDate &day, QWidget *parent)
 
 void TFShowCalOptions::OkClick()
 {
+    // An entry with no name shows as nothing in the diary.
+    if (RefuseIn(name, FilledInProblem(QStringLiteral("Name"), name->text())))
+        return;
     const std::optional<int> groupNumber = CalendarGroupNumber(group->currentText());
     if (!groupNumber) {
         platform::Dialogs::error(QStringLiteral("Choose a group from the list."));
@@ -323,6 +327,22 @@ void TFShowCalOptions::OkClick()
     }
     if (startDate->date() > finishDate->date())
         finishDate->setDate(startDate->date());
+    // A time typed that is none is said at its box; the entry stays to be put right.
+    const std::optional<QTime> start = CalendarTime(startHour->currentText(), startMinutes->currentText(),
+                                                    startAmPm->currentIndex() == 1);
+    const std::optional<QTime> finish = CalendarTime(finishHour->currentText(), finishMinutes->currentText(),
+                                                     finishAmPm->currentIndex() == 1);
+    if (!start || !finish) {
+        RefuseIn(start ? finishHour : startHour,
+                 QStringLiteral("%1: \"%2:%3\" is not a time of day. Please choose a time such as 8:00 AM.")
+                     .arg(start ? QStringLiteral("Finish Time") : QStringLiteral("Start Time"),
+                          (start ? finishHour : startHour)->currentText(),
+                          (start ? finishMinutes : startMinutes)->currentText()));
+        return;
+    }
+    if (RefuseIn(finishDate, RangeProblem(QStringLiteral("the start"), QDateTime(startDate->date(), *start),
+                                          QStringLiteral("The finish"), QDateTime(finishDate->date(), *finish))))
+        return;
     const int n = CalendarDays(startDate->date(), finishDate->date());
     if (n > CalendarMaxDays) {
         platform::Dialogs::error(QStringLiteral("You cannot create an event that lasts more than 100 days"));
@@ -331,15 +351,6 @@ void TFShowCalOptions::OkClick()
     }
     if (n > CalendarAskDays
         && !platform::Dialogs::question(QStringLiteral("You are creating an event that lasts for %1 days").arg(n))) {
-        reject();
-        return;
-    }
-    const std::optional<QTime> start = CalendarTime(startHour->currentText(), startMinutes->currentText(),
-                                                    startAmPm->currentIndex() == 1);
-    const std::optional<QTime> finish = CalendarTime(finishHour->currentText(), finishMinutes->currentText(),
-                                                     finishAmPm->currentIndex() == 1);
-    if (!start || !finish) {
-        platform::Dialogs::error(QStringLiteral("The time of day is not a valid time."));
         reject();
         return;
     }

@@ -208,7 +208,8 @@ void TFPreferences::OkClick()
             field->setFocus();
         return;
     }
-    lists->SavePending(shownPage());
+    if (!lists->SavePending(shownPage()))
+        return;
     fields->StoreValues();
     lists->StoreValues();
     areas->StoreValues();

@@ -2,6 +2,7 @@
 
 #include "jobs/TJobListHandler.h"
 #include "jobs/TQuery.h"
+#include "link/FieldRules.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
 #include "worklists/QueryRequests.h"
@@ -98,14 +99,20 @@ bool TFQueryHandleNotify::eventFilter(QObject *watched, QEvent *event)
     return QueryDialogBase::eventFilter(watched, event);
 }
 
-void TFQueryHandleNotify::FieldExit(QLineEdit *field)
+bool TFQueryHandleNotify::FieldExit(QLineEdit *field)
 {
-    bool refused = false;
-    const QString shown = NormaliseExtraField(field->text(), &refused);
-    if (refused)
-        QApplication::beep();
+    // What is not a whole number is said and kept to be put right, never
+    // dropped from the notice unseen.
+    const QString name = field == extraWeight ? QStringLiteral("Extra Weight")
+                         : field == pickupWait ? QStringLiteral("Waiting Time at Pickup")
+                                               : QStringLiteral("Waiting Time at Delivery");
+    QString error;
+    const QString shown = NormaliseExtraField(name, field->text(), &error);
+    if (RefuseIn(field, error))
+        return false;
     if (shown != field->text())
         field->setText(shown);
+    return true;
 }
 
 QString TFQueryHandleNotify::FormatNotifyMessage() const
@@ -116,7 +123,8 @@ QString TFQueryHandleNotify::FormatNotifyMessage() const
 void TFQueryHandleNotify::ConfirmClick()
 {
     for (QLineEdit *e : {extraWeight, pickupWait, deliveryWait})
-        FieldExit(e);
+        if (!FieldExit(e))
+            return;
     if (!m_unanswered.maySend())
         return;
     const CommandAnswer outcome = platform::WaitForAnswer(this, btnConfirm, QStringLiteral("Sending…"), [this] {

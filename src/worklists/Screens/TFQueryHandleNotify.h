@@ -28,8 +28,9 @@ public:
     // The message of the extras query.
     QString FormatNotifyMessage() const;
     void ConfirmClick();
-    // A field left: not a whole number beeps and empties it.
-    void FieldExit(QLineEdit *field);
+    // A field left: a whole number shown plainly (0 empties it); anything
+    // else is said at the field and kept; false then.
+    bool FieldExit(QLineEdit *field);
 
     std::optional<TListJob> j;
     int book = 0;
