@@ -12,14 +12,18 @@
 #include "board/map/TFMapMain.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "platform/CellTips.h"
 #include "platform/DialogOwner.h"
 #include "platform/SpinBoxWords.h"
+#include "platform/TabKey.h"
 
 void InstallBoard()
 {
     InstallWindowFitting([]() -> const QWidget * { return FZELDespatch; });
     platform::InstallDialogOwners([]() -> QWidget * { return FZELDespatch; });
     platform::InstallSpinBoxWords();
+    platform::InstallTabLeavesTextBoxes();
+    platform::InstallCellTips();
     formescape::Install();
     InstallMainWindowHooks();
     InstallMapHooks();

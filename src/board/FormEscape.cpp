@@ -1,7 +1,6 @@
 #include "board/FormEscape.h"
 
 #include "platform/Dialogs.h"
-#include "platform/Shell.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -13,10 +12,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace formescape {
@@ -25,16 +25,44 @@ namespace {
 
 const char AlwaysClosesProperty[] = "corvaneEscapeAlwaysCloses";
 const char ActsProperty[] = "corvaneEscapeActs";
-const char AsksProperty[] = "corvaneEscapeAsks";
 const char TouchedName[] = "corvaneEscapeTouched";
+
+// The field the despatcher's hand is on: that of the last key, press, release
+// or wheel that reached a form. A field that changes while his hand is
+// elsewhere was changed by the form.
+QPointer<QWidget> g_hand;
+unsigned g_handGeneration = 0;
+
+QString ValueOf(const QWidget *w);
 
 // What a window held when the despatcher first touched it: its own state,
 // and each field he touched as it stood before his first touch of it.
 class Touched : public QObject {
 public:
     explicit Touched(QWidget *window) : QObject(window) { setObjectName(QLatin1String(TouchedName)); }
+    struct Field {
+        QPointer<QWidget> widget;
+        QString before; // the value his work is measured against
+        QString last;   // the value after the last change seen
+    };
     std::optional<QString> state;
-    std::vector<std::pair<QPointer<QWidget>, QString>> fields;
+    std::vector<Field> fields;
+
+    // A field changed: by the hand on it, his work; by the form, in a field
+    // that held none of his work, the value his work is measured against
+    // from now on. Work of his the form rewrites (a time put in its form)
+    // stays his.
+    void changed(QWidget *widget)
+    {
+        for (Field &f : fields)
+            if (f.widget == widget) {
+                const QString now = ValueOf(widget);
+                if (widget != g_hand && f.last == f.before)
+                    f.before = now;
+                f.last = now;
+                return;
+            }
+    }
 };
 
 // The dialogs the rule is for: the program's own forms.
@@ -50,11 +78,14 @@ bool Ruled(const QWidget *window)
     return true;
 }
 
-bool IsTouch(QEvent::Type type)
+// Events by which the hand may change a field.
+bool IsHand(QEvent::Type type)
 {
     switch (type) {
     case QEvent::KeyPress:
+    case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::InputMethod:
@@ -63,6 +94,12 @@ bool IsTouch(QEvent::Type type)
     default:
         return false;
     }
+}
+
+// The first touch of a field, whose value is then his work's start.
+bool IsTouch(QEvent::Type type)
+{
+    return type != QEvent::KeyRelease && type != QEvent::MouseButtonRelease;
 }
 
 bool Editable(const QWidget *w)
@@ -87,11 +124,23 @@ bool Compound(const QWidget *w)
     return qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w);
 }
 
-// The field a touched widget belongs to, or none.
+// The widget a hand on w works: a pop-up's (a combo box's list) is the one
+// it drops from.
+QWidget *Worked(QWidget *w)
+{
+    while (w && w->window()->windowType() == Qt::Popup && w->window()->parentWidget())
+        w = w->window()->parentWidget();
+    return w;
+}
+
+// The field a touched widget belongs to, or none: a scroll bar scrolls, and
+// changes nothing.
 QWidget *FieldOf(QWidget *w)
 {
     QWidget *field = nullptr;
     for (; w; w = w->parentWidget()) {
+        if (qobject_cast<const QScrollBar *>(w))
+            return nullptr;
         if (Compound(w))
             field = w;
         else if (!field && Editable(w))
@@ -135,6 +184,38 @@ QString ValueOf(const QWidget *w)
     return {};
 }
 
+// Follows a field's changes for t, whoever makes them.
+void Follow(Touched *t, QWidget *field)
+{
+    const auto changed = [t, field = QPointer<QWidget>(field)] {
+        if (field)
+            t->changed(field);
+    };
+    if (auto *e = qobject_cast<QLineEdit *>(field)) {
+        QObject::connect(e, &QLineEdit::textChanged, t, changed);
+    } else if (auto *te = qobject_cast<QTextEdit *>(field)) {
+        QObject::connect(te, &QTextEdit::textChanged, t, changed);
+    } else if (auto *pe = qobject_cast<QPlainTextEdit *>(field)) {
+        QObject::connect(pe, &QPlainTextEdit::textChanged, t, changed);
+    } else if (auto *s = qobject_cast<QAbstractSpinBox *>(field)) {
+        if (auto *edit = s->findChild<QLineEdit *>())
+            QObject::connect(edit, &QLineEdit::textChanged, t, changed);
+    } else if (auto *c = qobject_cast<QComboBox *>(field)) {
+        QObject::connect(c, &QComboBox::currentIndexChanged, t, changed);
+        QObject::connect(c, &QComboBox::editTextChanged, t, changed);
+    } else if (auto *b = qobject_cast<QAbstractButton *>(field)) {
+        QObject::connect(b, &QAbstractButton::toggled, t, changed);
+    } else if (auto *v = qobject_cast<QAbstractItemView *>(field); v && v->model()) {
+        const QAbstractItemModel *m = v->model();
+        QObject::connect(m, &QAbstractItemModel::dataChanged, t, changed);
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, t, changed);
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, t, changed);
+        QObject::connect(m, &QAbstractItemModel::rowsMoved, t, changed);
+        QObject::connect(m, &QAbstractItemModel::modelReset, t, changed);
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, t, changed);
+    }
+}
+
 std::optional<QString> StateOf(const QWidget *window)
 {
     if (auto *form = dynamic_cast<const FormState *>(window))
@@ -147,24 +228,43 @@ Touched *TouchedOf(const QWidget *window)
     return dynamic_cast<Touched *>(window->findChild<QObject *>(QLatin1String(TouchedName), Qt::FindDirectChildrenOnly));
 }
 
-// A touch of a widget of a ruled window, seen before the widget takes it.
-void Touch(QWidget *widget)
+// The hand on a widget of a window, seen before the widget takes it.
+void Hand(QWidget *widget, QEvent::Type type)
 {
-    QWidget *window = widget->window();
-    if (!Ruled(window))
+    QWidget *worked = Worked(widget);
+    QWidget *window = worked->window();
+    if (!Ruled(window)) {
+        g_hand = nullptr;
+        return;
+    }
+    QWidget *field = FieldOf(worked);
+    // A wheel over a list scrolls it.
+    if (type == QEvent::Wheel && qobject_cast<QAbstractItemView *>(field))
+        field = nullptr;
+    g_hand = field;
+    ++g_handGeneration;
+    // A press or key on a list itself changes it at once if at all (a box
+    // ticked); what changes it later is not the hand's (a row pushed).
+    if (auto *view = qobject_cast<QAbstractItemView *>(field); view && (worked == view || worked == view->viewport()))
+        QTimer::singleShot(0, view, [field = g_hand, generation = g_handGeneration] {
+            if (generation == g_handGeneration && g_hand == field)
+                g_hand = nullptr;
+        });
+    if (!IsTouch(type))
         return;
     Touched *t = TouchedOf(window);
     if (!t) {
         t = new Touched(window);
         t->state = StateOf(window);
     }
-    QWidget *field = FieldOf(widget);
     if (!field)
         return;
-    for (const auto &[w, value] : t->fields)
-        if (w == field)
+    for (const Touched::Field &f : t->fields)
+        if (f.widget == field)
             return;
-    t->fields.emplace_back(field, ValueOf(field));
+    const QString value = ValueOf(field);
+    t->fields.push_back({field, value, value});
+    Follow(t, field);
 }
 
 class EscapeRule : public QObject {
@@ -175,27 +275,26 @@ public:
         // The event's type first: most events go to objects that are no
         // widget, some of them the web engine's own, built without type
         // information.
-        if (!IsTouch(event->type()) || !watched->isWidgetType())
+        if (!IsHand(event->type()) || !watched->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(watched);
-        const bool escape = event->type() == QEvent::KeyPress
+        const bool escape = (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
                             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        if (!escape) {
+            Hand(w, event->type());
+            return false;
+        }
         // Escape that reached the form itself is the one that closes it,
         // unless the form acts on it.
-        if (escape && w->isWindow() && !w->property(ActsProperty).toBool() && Ruled(w) && Changed(w)) {
-            if (w->property(AsksProperty).toBool()) {
-                const QPointer<QWidget> form = w;
-                // Yes lets the Escape on, to close the form as Cancel does.
-                if (platform::Dialogs::question(QStringLiteral("Close this form without saving your changes?")) && form)
-                    return false;
-            } else {
-                platform::Shell::beep();
-            }
+        if (event->type() == QEvent::KeyPress && w->isWindow() && !w->property(ActsProperty).toBool() && Ruled(w)
+            && Changed(w)) {
+            const QPointer<QWidget> form = w;
+            // Yes lets the Escape on, to close the form as Cancel does.
+            if (platform::Dialogs::question(CloseQuestion()) && form)
+                return false;
             event->accept();
             return true;
         }
-        if (!escape)
-            Touch(w);
         return false;
     }
 };
@@ -213,11 +312,6 @@ void EscapeAlwaysCloses(QWidget *dialog)
     dialog->setProperty(AlwaysClosesProperty, true);
 }
 
-void EscapeAsks(QWidget *form)
-{
-    form->setProperty(AsksProperty, true);
-}
-
 void EscapeActs(QWidget *window)
 {
     window->setProperty(ActsProperty, true);
@@ -230,10 +324,15 @@ bool Changed(const QWidget *dialog)
         return false;
     if (t->state != StateOf(dialog))
         return true;
-    for (const auto &[w, value] : t->fields)
-        if (w && ValueOf(w) != value)
+    for (const Touched::Field &f : t->fields)
+        if (f.widget && ValueOf(f.widget) != f.before)
             return true;
     return false;
+}
+
+QString CloseQuestion()
+{
+    return QStringLiteral("Close this form without saving your changes?");
 }
 
 void Install()

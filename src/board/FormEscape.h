@@ -4,18 +4,19 @@ class QString;
 class QWidget;
 
 // Escape on a form: it closes a form in which nothing was changed, as a
-// dialog's Escape always did; on a form where something was changed it does
-// nothing but beep, so that a stray Escape never throws typed work away and
-// the next keys still go where the despatcher sees them. A big form marked
-// with EscapeAsks (a job, its times, the preferences) asks instead whether
-// to close without saving. Cancel and the window's close button still close
-// the form.
+// dialog's Escape always did; on a form that holds the despatcher's work it
+// asks first whether to close without saving, so that a stray Escape never
+// throws typed work away, and never goes unanswered either. Cancel and the
+// window's close button still close the form.
 //
-// What counts as changed: each field the despatcher touched (typed into,
-// clicked, scrolled) against its value when he first touched it, and a form's
-// own state (FormState) against that state when he first touched the form.
-// Message boxes, file and print dialogs, and the dialogs marked with
-// EscapeAlwaysCloses close on Escape as before.
+// What counts as changed: each field the despatcher changed with his own
+// hand (typed into, ticked, chose in), against its value when he first
+// touched it, and a form's own state (FormState) against that state when he
+// first touched the form. What the form itself puts in a field he has not
+// changed (a row chosen in a list fills the boxes beside it) is no change of
+// his, and neither is a row chosen or a list scrolled. Message boxes, file
+// and print dialogs, and the dialogs marked with EscapeAlwaysCloses close on
+// Escape without asking.
 //
 // A window whose Escape is one of its actions rather than a way out
 // (EscapeActs: Request From Driver's Escape is its Reject, which answers the
@@ -34,12 +35,12 @@ public:
 // A picker, a search, or a small dialog whose Escape is its Cancel: what it
 // holds is a choice or a line or two, which Escape throws away as Cancel does.
 void EscapeAlwaysCloses(QWidget *dialog);
-// A big form: Escape with changes asks whether to close without saving.
-void EscapeAsks(QWidget *form);
 // A window that acts on Escape itself: the rule leaves its Escape to it.
 void EscapeActs(QWidget *window);
 // Whether the despatcher changed anything in the dialog since he first touched it.
 bool Changed(const QWidget *dialog);
+// The question Escape asks of a changed form.
+QString CloseQuestion();
 
 // The rule for every dialog of the program; installed once.
 void Install();

@@ -1,5 +1,6 @@
 #include "board/WindowPlacement.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
@@ -105,6 +106,24 @@ void CheckFramed(QWidget *w)
         w->setGeometry(kept);
 }
 
+// A dialog as wide as its whole title, within its screen: the title bar
+// would cut it ("Password Requirec").
+void WidenForTitle(QWidget *w, const QRect &room)
+{
+    if (w->windowType() != Qt::Dialog || w->windowTitle().isEmpty()
+        || w->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    int wanted = platform::Dialogs::TitleWidth(w->windowTitle(), w->font());
+    if (room.isValid())
+        wanted = std::min(wanted, room.width() - 40);
+    if (w->width() >= wanted)
+        return;
+    if (w->maximumWidth() < wanted)
+        w->setMaximumWidth(wanted);
+    w->setMinimumWidth(wanted);
+    w->resize(wanted, w->height());
+}
+
 // Sees every widget's show before the window system does.
 class WindowFitting : public QObject {
 public:
@@ -121,6 +140,7 @@ public:
             return false;
         auto *w = static_cast<QWidget *>(watched);
         if (type == QEvent::Show && !event->spontaneous()) {
+            WidenForTitle(w, home(w));
             FitWindowToScreen(w, AvailableScreenAreas(), home(w));
             // Fitted with the frame it was expected to get: checked again
             // with the frame the window system gives it.

@@ -19,6 +19,25 @@ QString NoAnswerText()
     return QStringLiteral("The server did not answer.");
 }
 
+QString WithReason(const QString &what, const QString &reason)
+{
+    QString why = reason.trimmed();
+    // A reason that sets itself apart already is set apart once.
+    while (why.startsWith(QLatin1Char(':')))
+        why = why.mid(1).trimmed();
+    if (why.isEmpty())
+        return what.trimmed();
+    if (what.endsWith(QLatin1Char('\r')) || what.endsWith(QLatin1Char('\n')))
+        return what + why;
+    const QString words = what.trimmed();
+    if (words.isEmpty())
+        return why;
+    if (words.endsWith(QLatin1Char(':')) || words.endsWith(QLatin1Char('.')) || words.endsWith(QLatin1Char('?'))
+        || words.endsWith(QLatin1Char('!')))
+        return words + QLatin1Char(' ') + why;
+    return words + QStringLiteral(": ") + why;
+}
+
 QString CommandFailureText(const QString &what, const CommandAnswer &answer)
 {
     if (answer.accepted)

@@ -42,6 +42,13 @@ CommandAnswer SendCommand(DespatchCommand &command, DCConvention convention);
 // What the console says of a command the server did not answer.
 QString NoAnswerText();
 
+// The console's words for what failed followed by the server's reason, set
+// apart from them ("Failed to delete manifest: Manifest 105 still has
+// jobs"): after a colon, or a blank where the words end a sentence, or as
+// they are where the words end with a line break. The words alone when
+// there is no reason.
+QString WithReason(const QString &what, const QString &reason);
+
 // What a failed command shows: what failed, then the server's reason (or
 // that it refused without one) or that it did not answer. Empty for a
 // command the server took.

@@ -105,6 +105,9 @@ QString ExportSQLDateFromTime(const QDateTime &d); // "2021-01-07"
 bool ValidTime(QLineEdit *edit, QTime &t, bool interactive);
 // The same on a text: rewrites text on success; no focus handling.
 bool ValidTime(QString &text, QTime &t, bool interactive);
+// What an unreadable time is told with: an example time as the boxes write
+// one, on the region's clock ("Unknown time format. Try 9:30 am").
+QString UnknownTimeText();
 // The time of a typed text; invalid when unreadable or empty. Silent.
 QTime ValidTimeFromString(const QString &text);
 // A typed date ("7", "0701", "070121", "7/1/2021", "7-1"); invalid when empty

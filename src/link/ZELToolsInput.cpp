@@ -281,6 +281,16 @@ QDate applyPeriod(QDate d, const Period &p)
 
 }
 
+QString UnknownTimeText()
+{
+    // A time as a box writes one, on the region's clock: a region that
+    // keeps the 24-hour clock is shown "09:30" whatever the site's choice.
+    const QTime example(9, 30);
+    const bool twelveHour = QLocale().timeFormat(QLocale::ShortFormat).contains(QLatin1Char('a'), Qt::CaseInsensitive);
+    const QString shown = Pref24hour || !twelveHour ? example.toString(QStringLiteral("HH:mm")) : TypedTimeText(example);
+    return QStringLiteral("Unknown time format. Try ") + shown;
+}
+
 bool ValidTime(QString &text, QTime &t, bool interactive)
 {
     const QString s = text.trimmed();
@@ -289,8 +299,7 @@ bool ValidTime(QString &text, QTime &t, bool interactive)
     const std::optional<QTime> read = readTypedTime(s);
     if (!read) {
         if (interactive)
-            platform::Dialogs::error(QStringLiteral("Unknown time format. Try ")
-                                     + QLocale().timeFormat(QLocale::ShortFormat));
+            platform::Dialogs::error(UnknownTimeText());
         t = QTime();
         return false;
     }

@@ -4,8 +4,10 @@
 #include "jobs/TListJob.h"
 #include "link/tman.h"
 #include "platform/Dialogs.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Workbook.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -28,9 +30,17 @@ bool ExportRoutingXml(const tman &header, const std::vector<TListJob> &jobs)
         QStringLiteral("xml"));
     if (path.isEmpty())
         return false;
+    QString why;
+    bool made = false;
+    if (!platform::PrivateFolder::claimSavedFile(path, &why, &made)) {
+        platform::Dialogs::error(QStringLiteral("Could not write ") + path + QLatin1Char('\r') + why);
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) {
         platform::Dialogs::error(QStringLiteral("Could not write ") + path + QLatin1Char('\r') + file.errorString());
+        if (made)
+            QFile::remove(path);
         return false;
     }
     return true;
@@ -48,11 +58,16 @@ bool WriteAvailableCsv(const QString &path, const std::vector<TListJob> &jobs, b
                        const std::function<QString(const TListJob &)> &estimatedPay,
                        const std::function<void(int percent)> &progress, QString *error)
 {
+    bool made = false;
+    if (!platform::PrivateFolder::claimSavedFile(path, error, &made))
+        return false;
     QSaveFile file(path);
     const auto fail = [&] {
         if (error)
             *error = file.errorString();
         file.cancelWriting();
+        if (made)
+            QFile::remove(path);
         return false;
     };
     if (!file.open(QIODevice::WriteOnly))

@@ -26,7 +26,8 @@ bool ExportManifestWorkbook(int manno, const QString &description,
 // The CSV file of the jobs (a copy the caller keeps: progress may let the
 // job list change meanwhile). progress is told each new whole percentage of
 // the jobs walked; estimatedPay is asked once per exported job. The file is
-// replaced only when written whole; false with the reason otherwise.
+// the despatcher's alone, and replaced only when written whole; false with
+// the reason otherwise.
 bool WriteAvailableCsv(const QString &path, const std::vector<TListJob> &jobs, bool withPosition, bool withCaller,
                        const std::function<QString(const TListJob &)> &estimatedPay,
                        const std::function<void(int percent)> &progress, QString *error = nullptr);

@@ -23,7 +23,7 @@ struct CommandDef {
     const char *name;
     const char *notSent;   // shown when no reply came
     const char *refused;   // shown when the reply is missing or refused
-    bool withReason;       // the refusal text is followed by REASON
+    bool withReason;       // the refusal text is followed by REASON, set apart
     ReplyRule rule;
 };
 
@@ -33,22 +33,22 @@ constexpr const char *kNoNumber = "Failed to allocate a manifest number";
 constexpr CommandDef kCommands[] = {
     {"newManifest", kNoNumber, "Failed to create manifest", false, ReplyRule::NotFailed},
     {"modifyManifest", kNoNumber, "Failed to modify manifest", false, ReplyRule::NotFailed},
-    {"deleteManifest", "Failed to delete manifest", "Failed to delete manifest ", true, ReplyRule::Success},
+    {"deleteManifest", "Failed to delete manifest", "Failed to delete manifest", true, ReplyRule::Success},
     {"listactive", kNoNumber, "", false, ReplyRule::Answer},
     {"listManifest", "Failed to find manifest information", "", false, ReplyRule::Answer},
-    {"listManifest", "Failed to download Manifests", "Failed to download Manifests ", true, ReplyRule::NotFailed},
-    {"listManifestRange", "Failed to download Manifests", "Failed to download Manifests ", true, ReplyRule::NotFailed},
+    {"listManifest", "Failed to download Manifests", "Failed to download Manifests", true, ReplyRule::NotFailed},
+    {"listManifestRange", "Failed to download Manifests", "Failed to download Manifests", true, ReplyRule::NotFailed},
     {"description", kNoNumber, "", false, ReplyRule::Answer},
     {"listManifestStops", "", "", false, ReplyRule::Answer},
     {"createstop", "Failed to add stop to manifest", "Failed to add stop to manifest", true, ReplyRule::NotFailed},
     {"deletestop", "Failed to delete stop", "Failed to delete stop", true, ReplyRule::NotFailed},
-    {"allocateManifest", kNoNumber, "Failed to allocate manifest ", true, ReplyRule::NotFailed},
-    {"deallocateManifest", "Failed to deallocate a manifest", "Failed to deallocate manifest ", true,
+    {"allocateManifest", kNoNumber, "Failed to allocate manifest", true, ReplyRule::NotFailed},
+    {"deallocateManifest", "Failed to deallocate a manifest", "Failed to deallocate manifest", true,
      ReplyRule::NotFailed},
-    {"deallocateManifestJob", "Failed to deallocate a manifest", "Failed to deallocate manifest ", true,
+    {"deallocateManifestJob", "Failed to deallocate a manifest", "Failed to deallocate manifest", true,
      ReplyRule::NotFailed},
-    {"calculateManifest", kNoNumber, "Failed to Create manifest ", true, ReplyRule::NotFailed},
-    {"optimiseManifest", "Failed to optimise manifest", "Failed to optimise manifest ", true, ReplyRule::NotFailed},
+    {"calculateManifest", kNoNumber, "Failed to Create manifest", true, ReplyRule::NotFailed},
+    {"optimiseManifest", "Failed to optimise manifest", "Failed to optimise manifest", true, ReplyRule::NotFailed},
     // A docket that was not answered may have been made: the docket window
     // says so and keeps the manifest unbilled rather than billing it twice.
     {"manifestCreateDocket", "Failed to save job.", "Failed to save job.\n", true, ReplyRule::NotFailed},
@@ -201,10 +201,8 @@ QString ManifestRequest::sendFailureText() const
 
 QString ManifestRequest::refusalText() const
 {
-    QString text = QString::fromLatin1(def(m_command).refused);
-    if (def(m_command).withReason)
-        text += reason();
-    return text;
+    const QString text = QString::fromLatin1(def(m_command).refused);
+    return def(m_command).withReason ? WithReason(text, reason()) : text;
 }
 
 CommandAnswer ManifestRequest::send(bool quiet)

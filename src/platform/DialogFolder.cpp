@@ -45,6 +45,12 @@ void chosen(const QString &suggested, const QString &path)
         g_lastFolder = QFileInfo(path).absolutePath();
 }
 
+void tookFile(const QString &path)
+{
+    if (!path.isEmpty())
+        g_lastFolder = QFileInfo(path).absolutePath();
+}
+
 void reset()
 {
     g_lastFolder.clear();

@@ -3,11 +3,14 @@
 #include "platform/BoxText.h"
 #include "platform/DialogOwner.h"
 #include "platform/DialogFolder.h"
+#include "platform/FileNames.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
@@ -94,7 +97,7 @@ QWidget *Owner()
     return OpeningWindow(g_speakingFor);
 }
 
-// A box as wide as its whole title needs: the window manager draws the
+// A box as wide as its whole title needs (TitleWidth): the window manager draws the
 // title in a font of its own (commonly bold, and larger than the box's),
 // beside the box's icon and its buttons, and cuts what does not fit. The
 // box would size itself to its text alone.
@@ -107,19 +110,6 @@ QWidget *Owner()
 class TitledMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
-
-    static int WidthForTitle(const QString &title, const QFont &font)
-    {
-        QFont bold = font;
-        bold.setBold(true);
-        if (bold.pointSizeF() > 0)
-            bold.setPointSizeF(bold.pointSizeF() * 1.25);
-        else if (bold.pixelSize() > 0)
-            bold.setPixelSize(bold.pixelSize() * 5 / 4);
-        // The frame's icon, its buttons and its margins.
-        constexpr int Decorations = 140;
-        return QFontMetrics(bold).horizontalAdvance(title) + Decorations;
-    }
 
 protected:
     void showEvent(QShowEvent *event) override
@@ -153,7 +143,7 @@ private:
         auto *buttons = findChild<QDialogButtonBox *>();
         if (!buttons || !layout())
             return;
-        int wanted = WidthForTitle(windowTitle(), font());
+        int wanted = TitleWidth(windowTitle(), font());
         if (const QScreen *where = screen())
             wanted = std::min(wanted, where->availableGeometry().width() - 40);
         const QMargins around = layout()->contentsMargins() + contentsMargins();
@@ -256,6 +246,35 @@ DialogRecord fileRecord(DialogKind kind, const QString &caption, const QString &
     return {kind, caption, text, DialogIcon::None, DialogButtons::Ok, DialogAnswer::Ok, Owner()};
 }
 
+// A print dialog's file, for a print into a file, starts where the file
+// dialogs start (Qt would put it in the home folder), named by the document.
+void StartPrintFile(QPrintDialog &dialog)
+{
+    QPrinter *printer = dialog.printer();
+    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!printer || !file || !printer->outputFileName().isEmpty())
+        return;
+    QString name = FileNames::SplitName(QFileInfo(printer->docName()).fileName()).stem.trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("print");
+    file->setText(DialogFolder::startFor(FileNames::Fitted(name + QStringLiteral(".pdf"))));
+}
+
+// The print dialog that a preview's Print opens, as it is readied for showing.
+class PrintDialogStart : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished)
+            if (auto *dialog = qobject_cast<QPrintDialog *>(static_cast<QChildEvent *>(event)->child()))
+                StartPrintFile(*dialog);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 DialogAnswer fromButton(QMessageBox::StandardButton b)
 {
     switch (b) {
@@ -266,6 +285,19 @@ DialogAnswer fromButton(QMessageBox::StandardButton b)
     }
 }
 
+}
+
+int TitleWidth(const QString &title, const QFont &font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    if (bold.pointSizeF() > 0)
+        bold.setPointSizeF(bold.pointSizeF() * 1.25);
+    else if (bold.pixelSize() > 0)
+        bold.setPixelSize(bold.pixelSize() * 5 / 4);
+    // The frame's icon, its buttons and its margins.
+    constexpr int Decorations = 140;
+    return QFontMetrics(bold).horizontalAdvance(title) + Decorations;
 }
 
 void setResponder(DialogResponder *responder) { g_responder = responder; }
@@ -378,7 +410,7 @@ QString saveFileName(const QString &caption, const QString &dir, const QString &
     const QString start = DialogFolder::startFor(dir);
     const QString chosen = g_responder ? g_responder->text(fileRecord(DialogKind::SaveFile, caption, start))
                                        : QFileDialog::getSaveFileName(Owner(), caption, start, filter);
-    DialogFolder::chosen(dir, chosen);
+    // The folder is noted once it has taken the file (PrivateFolder::claimSavedFile).
     return chosen;
 }
 
@@ -407,10 +439,17 @@ bool printSetup(QPrinter &printer, const QString &caption)
         printer.setOutputFileName(file);
         return true;
     }
-    QPrintDialog dialog(&printer);
+    const std::unique_ptr<QPrintDialog> dialog = makePrintDialog(printer, caption);
+    return dialog->exec() == QDialog::Accepted;
+}
+
+std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter &printer, const QString &caption, QWidget *parent)
+{
+    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
     if (!caption.isEmpty())
-        dialog.setWindowTitle(caption);
-    return dialog.exec() == QDialog::Accepted;
+        dialog->setWindowTitle(caption);
+    StartPrintFile(*dialog);
+    return dialog;
 }
 
 void printPreview(QPrinter &printer, const std::function<void(QPrinter *)> &paint, const QString &caption,
@@ -427,6 +466,8 @@ void printPreview(QPrinter &printer, const std::function<void(QPrinter *)> &pain
     }
     QPrintPreviewDialog dialog(&printer);
     dialog.setWindowTitle(caption);
+    PrintDialogStart printStart;
+    dialog.installEventFilter(&printStart);
     dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMinMaxButtonsHint);
     if (options.width > 0 && options.height > 0)
         dialog.resize(options.width, options.height);

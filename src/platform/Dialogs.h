@@ -11,9 +11,11 @@
 #include <vector>
 
 class QDialog;
+class QFont;
 class QInputDialog;
 class QLineEdit;
 class QMessageBox;
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -152,6 +154,16 @@ void printPreview(QPrinter &printer, const std::function<void(QPrinter *)> &pain
 // never markup: a box often carries the server's words, which must show as
 // written and never load a picture or follow a link.
 std::unique_ptr<QMessageBox> makeMessageBox(const DialogRecord &shown, QWidget *parent = nullptr);
+// The width a window needs to show its whole title: the window manager draws
+// the title in a font of its own (commonly bold, and larger than the
+// window's), beside the window's icon and its buttons, and cuts what does not
+// fit.
+int TitleWidth(const QString &title, const QFont &font);
+
+// The print dialog; its file, for a print into a file, starts where a file
+// dialog would (DialogFolder.h).
+std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter &printer, const QString &caption = QString(),
+                                              QWidget *parent = nullptr);
 std::unique_ptr<QInputDialog> makeInputDialog(const QString &caption, const QString &prompt, const QString &initial,
                                               QWidget *parent = nullptr);
 

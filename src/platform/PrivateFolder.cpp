@@ -1,5 +1,6 @@
 #include "platform/PrivateFolder.h"
 
+#include "platform/DialogFolder.h"
 #include "platform/FileNames.h"
 
 #include <QCoreApplication>
@@ -872,6 +873,44 @@ bool writeFile(const QString &path, const QByteArray &data, QString *error)
     if (!ok && error && !writeError.isEmpty())
         *error = writeError;
     return ok;
+}
+
+bool claimSavedFile(const QString &path, QString *error, bool *made)
+{
+    if (made)
+        *made = false;
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (QFileInfo(path).fileName().isEmpty())
+        return fail(QStringLiteral("No file name was given"));
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const bool fresh = fd >= 0;
+    // A file already there, or a link the despatcher chose to save through.
+    if (!fresh && errno == EEXIST)
+        fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fail(SystemError());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("It is not a file"));
+    }
+    // A folder that keeps no owners (a memory stick) refuses the change, and
+    // shows the file alike to all: the file is written there all the same.
+    if (!fresh && (st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0 && errno != EPERM && errno != ENOTSUP) {
+        const QString why = SystemError();
+        ::close(fd);
+        return fail(why);
+    }
+    ::close(fd);
+    if (made)
+        *made = fresh;
+    DialogFolder::tookFile(path);
+    return true;
 }
 
 bool readFile(const QString &path, QByteArray *data, QString *error)

@@ -98,6 +98,15 @@ bool replaceFile(const QString &path, const std::function<bool(const QString &fr
                  QString *error = nullptr);
 bool writeFile(const QString &path, const QByteArray &data, QString *error = nullptr);
 
+// A file the despatcher chose to write himself (a save dialog's file, or a
+// print into a file), made his alone before anything is written to it: made
+// anew, empty, with mode 0600, or an existing file of his set to 0600, which
+// a writer that opens it by name, or saves over it, then keeps. Its folder
+// is then where the next file dialog starts. false, with why in words, when
+// it cannot be had ("Permission denied"); made says whether it was made
+// here, for the caller to take away again when its writing fails.
+bool claimSavedFile(const QString &path, QString *error = nullptr, bool *made = nullptr);
+
 // Reads back a whole file that the console wrote in a folder of the user's
 // own, opened through that folder as checked: never through a link, and only
 // a plain file of the user's own with no other name. false, with why,

@@ -1,6 +1,7 @@
 #include "platform/Report.h"
 
 #include "platform/Dialogs.h"
+#include "platform/PrivateFolder.h"
 
 #include <QAction>
 #include <QDialog>
@@ -48,6 +49,17 @@ struct Pages {
 };
 
 constexpr double kFit = 1e-6; // millimetres of rounding a band may overrun by
+
+// A file the despatcher saves, his alone before it is written.
+bool ClaimFile(const QString &path, QString *error)
+{
+    QString why;
+    if (PrivateFolder::claimSavedFile(path, &why))
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), why);
+    return false;
+}
 
 // Where a print goes, in words: the file, else the printer.
 QString PrintTarget(const QPagedPaintDevice &device)
@@ -352,15 +364,9 @@ QStringList Report::outsidePage() const
 
 bool Report::savePdf(const QString &path, QString *error) const
 {
-    {
-        // QPdfWriter reports no failure to open its file: find out first.
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), probe.errorString());
-            return false;
-        }
-    }
+    // QPdfWriter reports no failure to open its file: the claim finds out first.
+    if (!ClaimFile(path, error))
+        return false;
     QPdfWriter writer(path);
     writer.setTitle(d->documentName);
     writer.setCreator(QStringLiteral("Corvane"));
@@ -412,6 +418,8 @@ QString csvRow(const QStringList &cells)
 
 bool writeText(const QString &path, const QString &text, QString *error)
 {
+    if (!ClaimFile(path, error))
+        return false;
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
         return true;
@@ -451,10 +459,17 @@ bool Report::print() const
     if (!Dialogs::printSetup(printer, d->documentName))
         return false;
     QString error;
-    if (render(printer, &error))
+    if (ClaimPrintFile(printer, &error) && render(printer, &error))
         return true;
     Dialogs::error(error);
     return false;
+}
+
+bool ClaimPrintFile(const QPrinter &printer, QString *error)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return true;
+    return ClaimFile(printer.outputFileName(), error);
 }
 
 void Report::setPreviewZoom(PreviewZoom zoom) { d->zoom = zoom; }
@@ -500,7 +515,7 @@ void Report::preview() const
         printer,
         [this](QPrinter *target) {
             QString error;
-            if (!render(*target, &error))
+            if (!ClaimPrintFile(*target, &error) || !render(*target, &error))
                 Dialogs::error(error);
         },
         d->documentName, options);

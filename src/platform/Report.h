@@ -12,6 +12,7 @@
 #include <vector>
 
 class QPagedPaintDevice;
+class QPrinter;
 class QSize;
 
 // Printed documents (labels, connotes, manifests, lists) as pages of bands:
@@ -94,6 +95,7 @@ public:
     // Draws every page on device in the device's page layout; a page of its
     // own size (setCustomPage) is put on the device first.
     bool render(QPagedPaintDevice &device, QString *error = nullptr) const;
+    // The files saved are the despatcher's alone (PrivateFolder::claimSavedFile).
     bool savePdf(const QString &path, QString *error = nullptr) const;
     // Each band on a line of its own, its texts separated by tabs, pages
     // separated by form feeds.
@@ -119,5 +121,10 @@ private:
     struct Data;
     std::unique_ptr<Data> d;
 };
+
+// A print into a file (a PDF chosen in the print dialog) makes that file the
+// despatcher's alone before anything is drawn on it; a print to a printer
+// needs nothing. false, with why, when the file cannot be had.
+bool ClaimPrintFile(const QPrinter &printer, QString *error);
 
 }

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
 #include "platform/QuietStart.h"
+#include "platform/Report.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -88,6 +89,10 @@ bool WebPage::print()
     QPrinter printer;
     if (!platform::Dialogs::printSetup(printer))
         return false;
+    if (QString error; !platform::ClaimPrintFile(printer, &error)) {
+        platform::Dialogs::error(error);
+        return false;
+    }
     bool ok = false;
     QEventLoop loop;
     connect(m_view, &QWebEngineView::printFinished, &loop, [&](bool success) {

@@ -8,6 +8,7 @@
 #include "link/ReferenceData.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace checklist {
 
@@ -107,7 +108,8 @@ QString TimesUpText(const TListJob &j, const QDateTime &now)
     if (!due.isValid() || !now.isValid())
         return QStringLiteral("0");
     const qint64 minutes = now.secsTo(due) / 60;
-    return now <= due ? QString::number(minutes) : QStringLiteral("-%1").arg(-minutes);
+    // Less than a whole minute past due is no minute over: "0", never "-0".
+    return now <= due || minutes == 0 ? QString::number(std::abs(minutes)) : QStringLiteral("-%1").arg(-minutes);
 }
 
 bool IsHubJob(const TListJob &j)

@@ -1,5 +1,6 @@
 #include "timeprice/PricingSummaryRequests.h"
 
+#include "jobs/CommandAnswer.h"
 #include "link/DespatchCommand.h"
 #include "link/XMLValues.h"
 #include "timeprice/PricingSummaryRules.h"
@@ -27,7 +28,7 @@ std::optional<QString> ReadInstantPriceReply(const pugi::xml_node &root)
 {
     const pugi::xml_node reply = XMLFirstElement(root);
     if (!reply || HasStatus(reply, u"FAILED"))
-        return QStringLiteral("Error updating job") + XMLGetNodeString(reply, "REASON");
+        return WithReason(QStringLiteral("Error updating job"), XMLGetNodeString(reply, "REASON"));
     return std::nullopt;
 }
 

@@ -52,10 +52,8 @@ bool Within(const QWidget *w, const QWidget *window)
     return false;
 }
 
-QString Text(const QAbstractButton *b)
-{
-    return b->text().remove(QLatin1Char('&'));
-}
+using corvane::test::ButtonText;
+using corvane::test::FindAction;
 
 class DialogOwnersTest : public ::testing::Test, protected BoardSiteFixture {
 protected:
@@ -72,44 +70,21 @@ protected:
         TLateJobThread::resetDelays();
     }
 
-    QSet<QWidget *> windowsNow() const
-    {
-        QSet<QWidget *> out;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (IsWindow(w))
-                out.insert(w);
-        return out;
-    }
+    static QSet<QWidget *> windowsNow() { return corvane::test::ShownWindows(); }
 
     // The window titled so that act opened, or brought up when it was open.
     QWidget *openWindow(const QString &title, const std::function<void()> &act)
     {
         act();
         QWidget *opened = nullptr;
-        waitFor([&] {
-            for (QWidget *w : windowsNow())
-                if (w->windowTitle() == title)
-                    opened = w;
-            return opened != nullptr;
-        });
+        waitFor([&] { return (opened = corvane::test::ShownWindow(title)) != nullptr; });
         return opened;
     }
     QWidget *openFromTools(const QString &title, const QString &action)
     {
-        QAction *a = findAction(heading->ToolsPopupMenu, action);
+        QAction *a = FindAction(heading->ToolsPopupMenu, action);
         EXPECT_TRUE(a) << action.toStdString();
         return a ? openWindow(title, [a] { a->trigger(); }) : nullptr;
-    }
-    static QAction *findAction(QMenu *menu, const QString &text)
-    {
-        for (QAction *a : menu->actions()) {
-            if (a->menu())
-                if (QAction *inner = findAction(a->menu(), text))
-                    return inner;
-            if (a->text().remove(QLatin1Char('&')) == text)
-                return a;
-        }
-        return nullptr;
     }
 
     // Does what act does the way a hand would, closing each dialog, box,
@@ -134,10 +109,8 @@ protected:
         QTimer watch;
         watch.setInterval(10);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (QWidget *popup = QApplication::activePopupWidget())
-                popup->close();
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
+            QWidget *modal = corvane::test::ModalUp();
+            if (!modal)
                 return;
             check(modal->windowTitle(), modal->parentWidget(), modal->windowType() != Qt::Window);
             modal->close();
@@ -176,19 +149,13 @@ protected:
             if (b->window() == opener && (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)))
                 buttons << b;
         for (const QPointer<QAbstractButton> &b : buttons) {
-            if (!alive || !b || !b->isVisible() || !b->isEnabled() || closers.contains(Text(b)))
+            if (!alive || !b || !b->isVisible() || !b->isEnabled() || closers.contains(ButtonText(b)))
                 continue;
-            const QString what = name + QStringLiteral(" > ") + Text(b);
-            QMenu *menu = nullptr;
-            if (auto *tool = qobject_cast<QToolButton *>(b.data()); tool && tool->menu())
-                menu = tool->menu();
-            if (auto *push = qobject_cast<QPushButton *>(b.data()); push && push->menu())
-                menu = push->menu();
-            if (menu) {
-                for (QAction *a : menu->actions())
-                    if (!a->isSeparator() && !a->menu() && a->isEnabled())
-                        press(what + QStringLiteral(" > ") + a->text().remove(QLatin1Char('&')), opener,
-                              [a] { a->trigger(); });
+            const QString what = name + QStringLiteral(" > ") + ButtonText(b);
+            if (QMenu *menu = corvane::test::DroppedMenu(b)) {
+                for (QAction *a : corvane::test::ActingItems(menu))
+                    press(what + QStringLiteral(" > ") + a->text().remove(QLatin1Char('&')), opener,
+                          [a] { a->trigger(); });
                 continue;
             }
             press(what, opener, [b] {
@@ -284,7 +251,7 @@ TEST_F(DialogOwnersTest, WhatAWindowOnTopOpensIsItsOwn)
         // A floating window follows the same rule.
         {"Queries",
          [&] {
-             QAction *a = findAction(heading->RunWindowsMenu, QStringLiteral("Queries"));
+             QAction *a = FindAction(heading->RunWindowsMenu, QStringLiteral("Queries"));
              return a ? openWindow(QStringLiteral("Queries"), [a] { a->trigger(); }) : nullptr;
          },
          doubleClickFirstRow, false},

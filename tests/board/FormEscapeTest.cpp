@@ -6,12 +6,14 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -74,113 +76,162 @@ void Tick(QCheckBox *box)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
-TEST_F(FormEscapeTest, EscapeClosesAFormOnlyWhenNothingInItWasChanged)
+// The boxes beside a list that the list's chosen row fills, as a window of
+// records (devices, users) fills them.
+class RecordForm : public Form {
+public:
+    RecordForm()
+    {
+        rows = new QListWidget(this);
+        rows->addItems({QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")});
+        layout()->addWidget(rows);
+        connect(rows, &QListWidget::currentRowChanged, this, [this](int row) {
+            name->setText(rows->item(row)->text());
+            flag->setChecked(row % 2 == 1);
+            kind->setCurrentIndex(row);
+        });
+    }
+    QListWidget *rows;
+};
+
+void ChooseRow(QListWidget *rows, int row)
 {
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(row)).center());
+}
+
+// Escape closes a form with nothing of the despatcher's in it at once; one
+// that holds his work asks first, and No keeps the work where it was.
+TEST_F(FormEscapeTest, EscapeClosesAFormAtOnceOrAsksWhenItHoldsWork)
+{
+    using platform::DialogAnswer;
     struct Case {
         const char *what;
-        std::function<QWidget *(Form &)> act; // what the hand did; the widget Escape then goes to
-        bool closes;
+        std::function<QWidget *(RecordForm &)> act; // what the hand did; the widget Escape then goes to
+        bool work;
     };
     const Case cases[] = {
-        {"nothing done", [](Form &f) { return f.name; }, true},
-        {"a field clicked, nothing typed", [](Form &f) { QTest::mouseClick(f.name, Qt::LeftButton); return f.name; }, true},
-        {"a name typed", [](Form &f) { QTest::keyClicks(f.name, QStringLiteral("ab")); return f.name; }, false},
+        {"nothing done", [](RecordForm &f) { return f.name; }, false},
+        {"a field clicked, nothing typed", [](RecordForm &f) { QTest::mouseClick(f.name, Qt::LeftButton); return f.name; }, false},
+        {"a name typed", [](RecordForm &f) { QTest::keyClicks(f.name, QStringLiteral("ab")); return f.name; }, true},
         {"typed and rubbed out again",
-         [](Form &f) {
+         [](RecordForm &f) {
              QTest::keyClicks(f.name, QStringLiteral("a"));
              QTest::keyClick(f.name, Qt::Key_Backspace);
              return f.name;
          },
-         true},
-        {"the box ticked", [](Form &f) { Tick(f.flag); return f.flag; }, false},
+         false},
+        {"the box ticked", [](RecordForm &f) { Tick(f.flag); return f.flag; }, true},
         {"ticked and unticked",
-         [](Form &f) {
+         [](RecordForm &f) {
              Tick(f.flag);
              Tick(f.flag);
              return f.flag;
          },
-         true},
-        {"another kind chosen", [](Form &f) { QTest::keyClick(f.kind, Qt::Key_Down); return f.kind; }, false},
-        {"a note written", [](Form &f) { QTest::keyClicks(f.note, QStringLiteral("call first")); return f.note; }, false},
-        {"the count stepped up", [](Form &f) { QTest::keyClick(f.count, Qt::Key_Up); return f.count; }, false},
+         false},
+        {"another kind chosen by key", [](RecordForm &f) { QTest::keyClick(f.kind, Qt::Key_Down); return f.kind; }, true},
+        {"a note written", [](RecordForm &f) { QTest::keyClicks(f.note, QStringLiteral("call first")); return f.note; }, true},
+        {"the count stepped up", [](RecordForm &f) { QTest::keyClick(f.count, Qt::Key_Up); return f.count; }, true},
         {"a grid cell edited",
-         [](Form &f) {
+         [](RecordForm &f) {
              EditFirstCell(f.grid, QStringLiteral("5"));
              return f.grid;
          },
-         false},
-        {"the form's own state changed", [](Form &f) { QTest::mouseClick(f.more, Qt::LeftButton); return f.more; }, false},
+         true},
+        {"the form's own state changed", [](RecordForm &f) { QTest::mouseClick(f.more, Qt::LeftButton); return f.more; }, true},
         {"a field the hand never touched filled by the form",
-         [](Form &f) {
+         [](RecordForm &f) {
              f.name->setText(QStringLiteral("looked up"));
              return f.name;
+         },
+         false},
+        // The boxes the rows fill were touched before, but hold nothing of his.
+        {"rows chosen after the boxes were clicked",
+         [](RecordForm &f) {
+             QTest::mouseClick(f.name, Qt::LeftButton);
+             Tick(f.flag);
+             Tick(f.flag);
+             QTest::keyClick(f.kind, Qt::Key_Down);
+             QTest::keyClick(f.kind, Qt::Key_Up);
+             ChooseRow(f.rows, 1);
+             ChooseRow(f.rows, 2);
+             QTest::keyClick(f.rows, Qt::Key_Up);
+             return f.rows;
+         },
+         false},
+        {"a row of a grid chosen, then the list scrolled and a row pushed",
+         [](RecordForm &f) {
+             QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, f.grid->visualItemRect(f.grid->item(0, 0)).center());
+             QCoreApplication::processEvents();
+             f.grid->item(0, 0)->setText(QStringLiteral("pushed"));
+             QWheelEvent wheel(QPointF(5, 5), f.grid->viewport()->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120),
+                               Qt::NoButton, {}, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(f.grid->viewport(), &wheel);
+             f.grid->item(0, 0)->setText(QStringLiteral("pushed again"));
+             return f.grid;
+         },
+         false},
+        // What he typed, the form then rewriting it, is still his.
+        {"typed, then a row chosen",
+         [](RecordForm &f) {
+             QTest::keyClicks(f.name, QStringLiteral("12ab"));
+             ChooseRow(f.rows, 1);
+             return f.rows;
          },
          true},
     };
     for (const Case &c : cases) {
-        Form form;
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        QWidget *at = c.act(form);
-        QTest::keyClick(at, Qt::Key_Escape);
-        EXPECT_EQ(!form.isVisible(), c.closes) << c.what;
-        EXPECT_EQ(formescape::Changed(&form), !c.closes) << c.what;
+        for (const DialogAnswer answer : {DialogAnswer::No, DialogAnswer::Yes}) {
+            RecordForm form;
+            form.show();
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            QWidget *at = c.act(form);
+            const QString name = form.name->text();
+            EXPECT_EQ(formescape::Changed(&form), c.work) << c.what;
+            corvane::test::dialogs().clear();
+            corvane::test::dialogs().queueAnswer(answer);
+            QTest::keyClick(at, Qt::Key_Escape);
+            EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+                      c.work ? QStringList{formescape::CloseQuestion()} : QStringList())
+                << c.what;
+            const bool closes = !c.work || answer == DialogAnswer::Yes;
+            EXPECT_EQ(!form.isVisible(), closes) << c.what;
+            if (closes)
+                EXPECT_EQ(form.result(), QDialog::Rejected) << c.what;
+            else
+                EXPECT_EQ(form.name->text(), name) << c.what;
+        }
     }
 }
 
-TEST_F(FormEscapeTest, CancelStillClosesAChangedFormAndPickersAlwaysCloseOnEscape)
+TEST_F(FormEscapeTest, PickersCloseOnEscapeUnasked)
 {
-    Form changed;
-    changed.show();
-    QTest::keyClicks(changed.name, QStringLiteral("half a booking"));
-    QTest::keyClick(changed.name, Qt::Key_Escape);
-    ASSERT_TRUE(changed.isVisible());
-    EXPECT_EQ(changed.name->text(), "half a booking");
-    changed.reject();
-    EXPECT_FALSE(changed.isVisible());
-
     Form picker;
     formescape::EscapeAlwaysCloses(&picker);
     picker.show();
     QTest::keyClicks(picker.name, QStringLiteral("KEN"));
+    corvane::test::dialogs().clear();
     QTest::keyClick(picker.name, Qt::Key_Escape);
     EXPECT_FALSE(picker.isVisible());
+    EXPECT_TRUE(corvane::test::dialogs().shownTexts().isEmpty());
 }
 
-// A big form asks before Escape throws its changes away: Yes closes it as
-// Cancel does, No keeps it as typed. Unchanged, it closes without a word.
-TEST_F(FormEscapeTest, ABigFormAsksBeforeEscapeThrowsItsChangesAway)
+// A choice made in a combo box's list with the mouse is the hand's, though
+// the list is a window of its own.
+TEST_F(FormEscapeTest, AChoiceFromAComboBoxListIsWork)
 {
-    using platform::DialogAnswer;
-    const QString question = QStringLiteral("Close this form without saving your changes?");
-    const struct {
-        const char *what;
-        bool typed;
-        DialogAnswer answer;
-        bool closes;
-    } cases[] = {
-        {"nothing typed", false, DialogAnswer::No, true},
-        {"typed, and Yes to closing", true, DialogAnswer::Yes, true},
-        {"typed, and No to closing", true, DialogAnswer::No, false},
-    };
-    for (const auto &c : cases) {
-        Form form;
-        formescape::EscapeAsks(&form);
-        form.show();
-        if (c.typed)
-            QTest::keyClicks(form.name, QStringLiteral("half a booking"));
-        corvane::test::dialogs().clear();
-        corvane::test::dialogs().queueAnswer(c.answer);
-        QTest::keyClick(form.name, Qt::Key_Escape);
-        EXPECT_EQ(corvane::test::dialogs().shownTexts(), c.typed ? QStringList{question} : QStringList()) << c.what;
-        EXPECT_EQ(!form.isVisible(), c.closes) << c.what;
-        if (c.closes) {
-            EXPECT_EQ(form.result(), QDialog::Rejected) << c.what;
-        } else {
-            EXPECT_EQ(form.name->text(), "half a booking") << c.what;
-        }
-    }
+    Form form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.kind, Qt::LeftButton);
+    auto *list = form.kind->view();
+    ASSERT_TRUE(corvane::test::waitFor([&] { return list->isVisible(); }));
+    // A list just dropped takes no release as a choice within a double click's time.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QRect item = list->visualRect(form.kind->model()->index(2, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    ASSERT_EQ(form.kind->currentIndex(), 2);
+    EXPECT_TRUE(formescape::Changed(&form));
 }
 
 // A form whose Escape answers someone, as Request From Driver's Reject does.
@@ -221,6 +272,8 @@ TEST_F(FormEscapeTest, AWindowWhoseEscapeIsAnActionKeepsIt)
         form.show();
         if (c.typed)
             QTest::keyClicks(form.note, QStringLiteral("No, finish the run"));
+        corvane::test::dialogs().clear();
+        corvane::test::dialogs().queueAnswer(platform::DialogAnswer::No);
         QTest::keyClick(form.note, Qt::Key_Escape);
         EXPECT_EQ(form.answers, c.answers) << c.what;
         EXPECT_EQ(form.isVisible(), c.answers == 0) << c.what;

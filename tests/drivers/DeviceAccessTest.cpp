@@ -1,3 +1,4 @@
+#include "board/FormEscape.h"
 #include "devserver/BoardServer.h"
 #include "devserver/DevSite.h"
 #include "devserver/DevicePeer.h"
@@ -473,6 +474,47 @@ TEST_F(DeviceAccessWindowTest, AClickFillsNumberAndNameOfTheRowsDeviceAndANewOrd
     QTest::mouseClick(w.saveButton, Qt::LeftButton);
     EXPECT_EQ(peer.posts().size(), posts);
     EXPECT_TRUE(dialogs().shown().empty());
+}
+
+// Rows chosen and the boxes they fill clicked into are no work of the
+// despatcher's: Escape closes the window. A name typed is: Escape asks, and
+// No keeps it as typed with the keys still going to it.
+TEST_F(DeviceAccessWindowTest, EscapeClosesTheWindowOrAsksWhenANameWasTyped)
+{
+    formescape::Install();
+    const auto open = [this](TFDeviceAccess &w) {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.FormShow();
+        const auto click = [&](QWidget *on, const QPoint &at) { QTest::mouseClick(on, Qt::LeftButton, {}, at); };
+        click(w.numberEdit, w.numberEdit->rect().center());
+        for (const char *id : {"a102", "a103"})
+            click(w.driversGrid->viewport(), w.driversGrid->visualRect(w.driversGrid->model()->index(rowOf(w, id), 2)).center());
+        click(w.nameEdit, w.nameEdit->rect().center());
+        QTest::keyClick(w.driversGrid, Qt::Key_Down);
+    };
+    {
+        TFDeviceAccess w;
+        open(w);
+        dialogs().clear();
+        QTest::keyClick(w.nameEdit, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(dialogs().shownTexts().isEmpty());
+    }
+    TFDeviceAccess w;
+    open(w);
+    w.nameEdit->setFocus();
+    w.nameEdit->selectAll();
+    QTest::keyClicks(w.nameEdit, QStringLiteral("Ben O"));
+    dialogs().clear();
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    QTest::keyClick(w.nameEdit, Qt::Key_Escape);
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{formescape::CloseQuestion()});
+    ASSERT_TRUE(w.isVisible());
+    QTest::keyClicks(w.nameEdit, QStringLiteral("rien"));
+    EXPECT_EQ(w.nameEdit->text(), QStringLiteral("Ben Orien"));
+    formescape::Remove();
 }
 
 TEST_F(DeviceAccessWindowTest, HistoryListsTheDevicesChanges)

@@ -177,7 +177,7 @@ TEST_F(DriverModsWindowTest, DeletesTheFocusedOrEverySelectedLine)
     mods.records().removeIf([](const DriverDevicesServer::Record &r) { return r.value("id") == "13"; });
     select(*w, 13);
     w->DeleteClick();
-    EXPECT_EQ(dialogs().shownTexts(), QStringList({"Failed to Delete this modification No modification 13"}));
+    EXPECT_EQ(dialogs().shownTexts(), QStringList({"Failed to Delete this modification: No modification 13"}));
     EXPECT_EQ(w->lineCount(), 4);
 
     w->List->clearSelection();

@@ -30,6 +30,7 @@
 #include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -734,6 +735,42 @@ TEST_F(JobDetailsPanelTest, SavedBarsStandOpenFromTheStart)
         EXPECT_EQ(restarted->Panel5->width(), on ? TframeJobDetails::FilesWidth : 0) << on;
         EXPECT_EQ(restarted->Panel7->width(), on ? 0 : TframeJobDetails::AssetsWidth) << on;
     }
+}
+
+// The options ticked in a panel off the main screen (a floating window's)
+// are there in the next run; the size of its window is not kept as the
+// board's panel's.
+TEST_F(JobDetailsPanelTest, OptionsTickedInAFloatingPanelAreKeptForTheNextRun)
+{
+    QDialog window;
+    auto *floating = new TframeJobDetails(&window);
+    (new QVBoxLayout(&window))->addWidget(floating);
+    window.resize(700, 400);
+    window.show();
+    ASSERT_TRUE(floating->attach(&window));
+    QTest::mouseClick(floating->SpeedButton2, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return floating->OptionsPanel->width() == floating->OptionsPanelWidth; }, 5000));
+    auto *area = qobject_cast<QScrollArea *>(floating->OptionsPanel);
+    ASSERT_TRUE(area);
+    for (QCheckBox *box : {floating->OptionNotes, floating->OptionReferences, floating->OptionBiggerAddress}) {
+        area->ensureWidgetVisible(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+    floating->OptionFontSize->setFocus();
+    QTest::keyClick(floating->OptionFontSize, Qt::Key_Up);
+    ASSERT_TRUE(floating->detach());
+    delete floating;
+
+    const platform::Registry key =
+        DespatchUserKey().subKey(QStringLiteral("frmJobDetails")).subKey(QStringLiteral("frameJobDetails"));
+    EXPECT_FALSE(key.valueExists(QStringLiteral("width")));
+    TframeJobDetails next;
+    next.frmJobDetailsCreate(nullptr);
+    EXPECT_TRUE(next.OptionNotes->isChecked());
+    EXPECT_FALSE(next.OptionReferences->isChecked());
+    EXPECT_TRUE(next.OptionBiggerAddress->isChecked());
+    EXPECT_FALSE(next.OptionSignatures->isChecked()) << "an option left alone keeps its start";
+    EXPECT_EQ(next.OptionFontSize->value(), 10);
 }
 
 TEST_F(JobDetailsPanelTest, OptionsPaneScrollsInAShortPanelWithNothingCut)

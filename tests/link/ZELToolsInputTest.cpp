@@ -1,5 +1,6 @@
 #include "ZELToolsFixture.h"
 
+#include "support/RegionalFigures.h"
 #include "support/TestMain.h"
 #include "support/TestValues.h"
 #include "link/Clock.h"
@@ -66,8 +67,35 @@ TEST_F(ZELToolsTest, ValidTimeInABoxKeepsTheOldTimeWhenEmptyAndComplainsWhenUnre
     EXPECT_FALSE(t.isValid());
     EXPECT_EQ(edit.text(), QStringLiteral("2575"));
     EXPECT_EQ(edit.selectedText(), QStringLiteral("2575"));
-    EXPECT_EQ(shown(), QStringLiteral("Unknown time format. Try ") + QLocale().timeFormat(QLocale::ShortFormat));
+    EXPECT_EQ(shown(), UnknownTimeText());
     EXPECT_EQ(dialogs().shown().front().kind, platform::DialogKind::Error);
+}
+
+// An unreadable time is told with a time the box takes, as the boxes write
+// one on the region's clock, never a pattern such as "h:mm AP".
+TEST_F(ZELToolsTest, AnUnreadableTimeIsToldWithAnExampleTheBoxTakes)
+{
+    const struct {
+        QLocale locale;
+        bool twentyFour;
+        const char *text;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::Australia), false, "Unknown time format. Try 9:30 am"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), false, "Unknown time format. Try 9:30 am"},
+        {QLocale(QLocale::English, QLocale::Australia), true, "Unknown time format. Try 09:30"},
+        {QLocale(QLocale::German, QLocale::Germany), false, "Unknown time format. Try 09:30"},
+        {QLocale(QLocale::C), false, "Unknown time format. Try 09:30"},
+        {QLocale(QLocale::Finnish, QLocale::Finland), false, "Unknown time format. Try 09:30"},
+    };
+    for (const auto &c : cases) {
+        const corvane::test::RegionalScope region(c.locale);
+        Pref24hour = c.twentyFour;
+        EXPECT_EQ(UnknownTimeText(), QString::fromLatin1(c.text)) << c.locale.name().toStdString();
+        QString typed = UnknownTimeText().section(QStringLiteral("Try "), 1);
+        QTime t;
+        EXPECT_TRUE(ValidTime(typed, t, false)) << c.locale.name().toStdString();
+        EXPECT_EQ(t, QTime(9, 30)) << c.locale.name().toStdString();
+    }
 }
 
 TEST_F(ZELToolsTest, ParseDateReadsDayFirstFieldsAndNumbers)

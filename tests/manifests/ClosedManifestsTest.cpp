@@ -118,7 +118,7 @@ TEST_F(ClosedManifestsTest, ARefusedOrUnansweredLoadKeepsTheLists)
     corvane::test::dialogs().clear();
     answer(QStringLiteral("listManifest"), QStringLiteral("<manifest STATUS=\"failed\" REASON=\"Server busy\"/>"));
     window->Button1->click();
-    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("Failed to download Manifests Server busy")});
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("Failed to download Manifests: Server busy")});
     EXPECT_EQ(rows(window->manList), 2);
 
     corvane::test::dialogs().clear();
@@ -143,7 +143,7 @@ TEST_F(ClosedManifestsTest, UnallocatingAsksThenLoadsTheDayAgain)
     answer(QStringLiteral("deallocateManifest"), QStringLiteral("<manifest STATUS=\"FAILED\" REASON=\"Run started\"/>"));
     corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
     window->btnUnallocate->click();
-    EXPECT_EQ(corvane::test::dialogs().shownTexts().last(), QStringLiteral("Failed to deallocate manifest Run started"));
+    EXPECT_EQ(corvane::test::dialogs().shownTexts().last(), QStringLiteral("Failed to deallocate manifest: Run started"));
     EXPECT_EQ(window->selected, 0);
 
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("manifest"), QStringLiteral("deallocateManifest"),

@@ -178,7 +178,7 @@ TEST_F(DGPrintTest, NothingToPrintAndNoAnswerAreSaidApart)
         {"no answer", [] { return devserver::Reply::hangUp(); }, "Failed to load the Dangerous Goods jobs",
          platform::DialogKind::Error},
         {"refused", [] { return devserver::Reply::zel(QStringLiteral("<dg STATUS='FAILED' REASON='busy'/>")); },
-         "Failed to load the Dangerous Goods jobs busy", platform::DialogKind::Error},
+         "Failed to load the Dangerous Goods jobs: busy", platform::DialogKind::Error},
     };
     for (const auto &c : cases) {
         answer(c.reply);

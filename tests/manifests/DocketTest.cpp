@@ -396,7 +396,7 @@ TEST_F(DocketWindowTest, BillingListsTheRangeAndBillsASelectedManifest)
     answer(QStringLiteral("listManifestRange"), QStringLiteral("<manifest STATUS=\"FAILED\" REASON=\"Busy\"/>"));
     window.RefreshList();
     EXPECT_EQ(window.manifests.size(), 1u);
-    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Failed to download Manifests Busy")));
+    EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Failed to download Manifests: Busy")));
     EXPECT_TRUE(window.Button1->isEnabled());
 }
 

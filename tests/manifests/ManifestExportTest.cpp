@@ -84,6 +84,15 @@ TListJob ExportJob(int book)
     return j;
 }
 
+// Whether only the file's owner may read or write it.
+bool OwnersAlone(const QString &path)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions p = QFile::permissions(path);
+    return (p & others) == 0 && p.testFlag(QFileDevice::ReadOwner) && p.testFlag(QFileDevice::WriteOwner);
+}
+
 QByteArray ReadAll(const QString &path)
 {
     QFile f(path);
@@ -159,6 +168,7 @@ TEST_F(ManifestExportTest, TheRoutingXmlIsSavedWhereTheDespatcherChooses)
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_EQ(dialogs().shown()[0].text, documents + QStringLiteral("/Manifest1234.xml")) << "not where the console runs";
     EXPECT_EQ(ReadAll(chosen + QStringLiteral(".xml")), RoutingXml(m, {ExportJob(701)}));
+    EXPECT_TRUE(OwnersAlone(chosen + QStringLiteral(".xml"))) << "the older export was open to all";
 
     EXPECT_FALSE(ManifestExport::ExportRoutingXml(m, {})) << "cancelled";
     EXPECT_EQ(ReadAll(chosen + QStringLiteral(".xml")), RoutingXml(m, {ExportJob(701)}));
@@ -327,6 +337,8 @@ TEST_F(ManifestExportTest, TheCsvExportWalksTheJobsShownWhenItBegan)
     EXPECT_TRUE(excel->isEnabled());
     EXPECT_EQ(dialogs().shown().front().text, documents) << "the dialog starts in the documents folder";
     EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("CSV File has exported to\r") + path);
+    EXPECT_EQ(dialogs().shown().back().kind, platform::DialogKind::Information);
+    EXPECT_TRUE(OwnersAlone(path)) << "customers' names and addresses";
     const QList<QByteArray> lines = ReadAll(path).split('\r');
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[0].endsWith("Latitude,Longitude,Caller"));
@@ -337,6 +349,20 @@ TEST_F(ManifestExportTest, TheCsvExportWalksTheJobsShownWhenItBegan)
     ManifestBuilderOutputs::btnExportCSVClick(builder, false);
     EXPECT_EQ(dialogs().shown().size(), 1u) << "a cancelled dialog writes nothing and says nothing";
     EXPECT_EQ(dialogs().shown().front().text, dir.path()) << "the next starts where the last was saved";
+
+    // A folder that takes no file is said, and is not where the next starts.
+    dialogs().clear();
+    const QString refused = dir.filePath(QStringLiteral("latlon.csv/inside.csv"));
+    dialogs().queueText(refused);
+    ManifestBuilderOutputs::btnExportCSVClick(builder, false);
+    ASSERT_EQ(dialogs().shown().size(), 2u);
+    EXPECT_EQ(dialogs().shown().back().kind, platform::DialogKind::Error);
+    EXPECT_TRUE(dialogs().shownTexts().last().startsWith(QStringLiteral("Could not write ") + refused + QLatin1Char('\r')))
+        << dialogs().shownTexts().last().toStdString();
+    EXPECT_TRUE(csv->isEnabled());
+    dialogs().clear();
+    ManifestBuilderOutputs::btnExportCSVClick(builder, false);
+    EXPECT_EQ(dialogs().shown().front().text, dir.path());
 }
 
 }

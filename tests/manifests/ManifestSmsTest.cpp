@@ -225,7 +225,7 @@ TEST_F(ManifestSmsDialogTest, OneJobIsTextedEvenWithABlankNumberAndARefusalIsRep
     // The server refuses a message without a number: the despatcher is told.
     EXPECT_EQ(corvane::test::dialogs().shownTexts(),
               (QStringList{QStringLiteral("Are you sure you want to send this one text message to "),
-                           QStringLiteral("Failed to send SMS No phone number")}));
+                           QStringLiteral("Failed to send SMS: No phone number")}));
 }
 
 // A message the server refuses is counted; one it never answers may have
@@ -239,7 +239,7 @@ TEST_F(ManifestSmsDialogTest, ManifestModeReportsTheMessagesTheServerDidNotTakeO
         QString shown;
     } cases[] = {
         {"refused", devserver::Reply::zel(QStringLiteral("<sms STATUS=\"FAILED\" REASON=\"Gateway busy\"/>")), 5,
-         QStringLiteral("1 of 5 SMS messages could not be sent Gateway busy")},
+         QStringLiteral("1 of 5 SMS messages could not be sent: Gateway busy")},
         {"not answered", devserver::Reply::hangUp(), 2,
          QStringLiteral("No answer came in time, so the SMS for job 901 may have gone through.\r"
                         "3 of 5 SMS messages were not sent.")},

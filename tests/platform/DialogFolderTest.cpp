@@ -1,10 +1,14 @@
 #include "platform/Dialogs.h"
+#include "platform/PrivateFolder.h"
 #include "platform/StateReset.h"
 
 #include "support/ScopedEnv.h"
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,8 +22,8 @@ using corvane::test::ScopedEnv;
 namespace {
 
 // A file dialog, to open or to save, starts in the despatcher's documents
-// folder (his home while he has none), then where he last opened or saved a
-// file, never in the folder the console runs in; a path it is given in full
+// folder (his home while he has none), then where he last opened a file or
+// a folder last took one he saved, never in the folder the console runs in; a path it is given in full
 // stays as it is, and what is chosen there moves nothing.
 TEST(DialogFolder, AFileDialogStartsWhereTheDespatcherLastOpenedOrSavedElseInHisDocuments)
 {
@@ -53,19 +57,30 @@ TEST(DialogFolder, AFileDialogStartsWhereTheDespatcherLastOpenedOrSavedElseInHis
          sounds + QStringLiteral("/ding.wav"), sounds + QStringLiteral("/bell.wav")},
         {"after a choice in a dialog of its own place", [] {}, DialogKind::SaveFile, QString(), elsewhere,
          documents + QStringLiteral("/available.csv")},
-        {"after a save", [] {}, DialogKind::OpenFile, QString(), documents, QString()},
+        // A folder is where the next dialog starts once it took the file.
+        {"a file chosen but not yet saved", [] {}, DialogKind::OpenFile, QString(), elsewhere, QString()},
+        {"after a save",
+         [&] { EXPECT_TRUE(PrivateFolder::claimSavedFile(documents + QStringLiteral("/available.csv"))); },
+         DialogKind::OpenFile, QString(), documents, QString()},
+        {"after a save a folder refused",
+         [&] {
+             dialogs().queueText(place.filePath(QStringLiteral("gone/r.pdf")));
+             const QString refused = Dialogs::saveFileName(QStringLiteral("Save Report"));
+             QString why;
+             EXPECT_FALSE(PrivateFolder::claimSavedFile(refused, &why));
+             EXPECT_FALSE(why.isEmpty());
+         },
+         DialogKind::SaveFile, QString(), documents, QString()},
         {"the folder last chosen in gone",
          [&] {
-             dialogs().queueText(elsewhere + QStringLiteral("/r.pdf"));
-             Dialogs::saveFileName(QStringLiteral("Save Report"));
+             EXPECT_TRUE(PrivateFolder::claimSavedFile(elsewhere + QStringLiteral("/r.pdf")));
              QDir(elsewhere).removeRecursively();
          },
          DialogKind::OpenFile, QString(), documents, QString()},
         {"a fresh start",
          [&] {
              QDir().mkpath(elsewhere);
-             dialogs().queueText(elsewhere + QStringLiteral("/r.pdf"));
-             Dialogs::saveFileName(QStringLiteral("Save Report"));
+             EXPECT_TRUE(PrivateFolder::claimSavedFile(elsewhere + QStringLiteral("/r.pdf")));
              resetProcessState();
          },
          DialogKind::SaveFile, QString(), documents, QString()},
@@ -82,6 +97,32 @@ TEST(DialogFolder, AFileDialogStartsWhereTheDespatcherLastOpenedOrSavedElseInHis
         EXPECT_EQ(dialogs().shown().front().kind, s.kind) << s.what;
         EXPECT_EQ(dialogs().shown().front().text, s.starts) << s.what;
     }
+}
+
+// The print dialog's file, for a print into a file, starts where the file
+// dialogs do, not in the home folder, named by the document.
+TEST(DialogFolder, APrintIntoAFileStartsWhereTheFileDialogsDo)
+{
+    QTemporaryDir place;
+    ASSERT_TRUE(place.isValid());
+    const QString home = place.filePath(QStringLiteral("home"));
+    const QString runs = place.filePath(QStringLiteral("runs"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Documents")) && QDir().mkpath(runs));
+    const ScopedEnv homeEnv("HOME", home);
+    const ScopedEnv configEnv("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
+    resetProcessState();
+    const auto startsAt = [](const QString &document) {
+        QPrinter printer;
+        printer.setDocName(document);
+        const std::unique_ptr<QPrintDialog> dialog = Dialogs::makePrintDialog(printer);
+        const auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        return file ? file->text() : QStringLiteral("no file box");
+    };
+    EXPECT_EQ(startsAt(QStringLiteral("Driver Manifest")), home + QStringLiteral("/Documents/Driver Manifest.pdf"));
+    ASSERT_TRUE(PrivateFolder::claimSavedFile(runs + QStringLiteral("/labels.pdf")));
+    EXPECT_EQ(startsAt(QStringLiteral("Labels")), runs + QStringLiteral("/Labels.pdf"));
+    EXPECT_EQ(startsAt(QString()), runs + QStringLiteral("/print.pdf"));
+    resetProcessState();
 }
 
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -676,6 +677,42 @@ TEST_F(RefusedFolderTest, TheDespatcherIsToldOnceWhyTheFolderWasRefused)
 
 // Whatever lies under the name a writer is about to write, a link or another
 // user's file, is replaced; the link's target is neither written nor read.
+// A file the despatcher saves where he chose is his alone, made anew or
+// written over, and stays so when a writer saves over it; a place that is no
+// file, or a folder that is not there, is refused in words.
+TEST_F(PrivateFolderTest, AFileTheDespatcherSavesIsHisAlone)
+{
+    const QString fresh = elsewhere.filePath(QStringLiteral("Available.csv"));
+    const QString older = elsewhere.filePath(QStringLiteral("Manifest1234.xml"));
+    ASSERT_TRUE(Put(older, "an older export"));
+    ASSERT_EQ(::chmod(QFile::encodeName(older).constData(), 0644), 0);
+    const struct {
+        const char *what;
+        QString path;
+        bool taken, made;
+    } cases[] = {
+        {"a new file", fresh, true, true},
+        {"a file open to all", older, true, false},
+        {"a folder", elsewhere.path(), false, false},
+        {"in a folder that is not there", elsewhere.filePath(QStringLiteral("gone/r.pdf")), false, false},
+    };
+    for (const auto &c : cases) {
+        QString why;
+        bool made = !c.made;
+        EXPECT_EQ(PrivateFolder::claimSavedFile(c.path, &why, &made), c.taken) << c.what;
+        EXPECT_EQ(made, c.made) << c.what;
+        EXPECT_EQ(why.isEmpty(), c.taken) << c.what;
+        if (c.taken)
+            EXPECT_EQ(ModeOf(c.path), 0600) << c.what;
+    }
+    EXPECT_EQ(Contents(older), "an older export") << "the claim writes nothing";
+    QSaveFile over(older);
+    ASSERT_TRUE(over.open(QIODevice::WriteOnly));
+    over.write("the new export");
+    ASSERT_TRUE(over.commit());
+    EXPECT_EQ(ModeOf(older), 0600);
+}
+
 TEST_F(PrivateFolderTest, WritersReplaceALinkOrAnotherUsersFileWithoutFollowingIt)
 {
     PrivateFolder::setPlace(place.path());

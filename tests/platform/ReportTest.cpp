@@ -288,6 +288,15 @@ TEST(Report, PreviewPrintAndSaveGoThroughTheDialogs)
     EXPECT_TRUE(r.print());
     EXPECT_EQ(pdfPageFacts(printed).count, 3);
     EXPECT_FALSE(r.print()) << "cancelled print dialog";
+
+    // What is printed into a file or saved is the despatcher's alone.
+    const QString saved = dir.filePath(QStringLiteral("saved.pdf"));
+    ASSERT_TRUE(r.save(saved));
+    for (const QString &file : {previewed, printed, saved}) {
+        const QFileDevice::Permissions p = QFile::permissions(file);
+        EXPECT_FALSE(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther))
+            << file.toStdString();
+    }
 }
 
 TEST(Report, SavesAsTextAndCsv)

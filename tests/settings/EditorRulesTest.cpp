@@ -228,6 +228,8 @@ TEST(CheckListRules, CellTexts)
     const QDateTime at1030(QDate(2021, 1, 7), QTime(10, 30));
     EXPECT_EQ(checklist::CellText(j, checklist::TimesUp, at1030), QStringLiteral("15"));
     EXPECT_EQ(checklist::CellText(j, checklist::TimesUp, at1030.addSecs(20 * 60)), QStringLiteral("-5"));
+    EXPECT_EQ(checklist::CellText(j, checklist::TimesUp, at1030.addSecs(15 * 60 + 40)), QStringLiteral("0"))
+        << "under a minute past due";
     EXPECT_EQ(checklist::CellText(j, checklist::JobNo, at1030), QStringLiteral("1234"));
     EXPECT_EQ(checklist::CellText(j, checklist::Serv, at1030), QStringLiteral("EXP ret+"));
     EXPECT_EQ(checklist::CellText(j, checklist::Driver, at1030), QStringLiteral("  A12"));

@@ -464,6 +464,10 @@ TEST_F(QueryDialogs, ThreadsOfAJob)
     EXPECT_EQ(window.QueryList[1].data, QStringLiteral("Second thread"));
     EXPECT_EQ(window.QueryList[3].data, QStringLiteral("Chasing")) << "latest line first";
     EXPECT_EQ(window.Grid->columnSpan(0, 0), 5);
+    // Another day's line shows its date beside its time, whole.
+    const QString dated = QueryTimeText(QDateTime(QDate(2024, 12, 30), QTime(23, 58)),
+                                        QDateTime(QDate(2024, 12, 31), QTime(0, 20)), false);
+    EXPECT_LE(window.Grid->fontMetrics().horizontalAdvance(dated) + 8, window.Grid->columnWidth(qtTime)) << dated.toStdString();
 
     QHeaderView *rows = window.Grid->verticalHeader();
     window.GridClick(3);

@@ -122,6 +122,7 @@ TEST_F(WorkListCellsTest, MinutesToTheDueTime)
         {"due in half an hour", [] {}, 90, 0, TodayAt(11, 0), TodayAt(11, 5), "30"},
         {"the delay adds on", [] {}, 90, 15, TodayAt(11, 0), TodayAt(11, 5), "45"},
         {"past due", [] {}, 30, 0, TodayAt(11, 0), TodayAt(11, 5), "-30"},
+        {"under a minute past due", [] {}, 30, 0, TodayAt(11, 29).addSecs(20), TodayAt(11, 30), "0"},
         {"past due cleared", [] { PrefClearNegativeETDTime = true; }, 30, 0, TodayAt(11, 0), TodayAt(11, 5), ""},
         {"from the allocation", [] { PrefETDFromAllocation = true; }, 90, 0, TodayAt(10, 0), TodayAt(11, 0), "30"},
         {"from the allocation, not allocated", [] { PrefETDFromAllocation = true; }, 90, 0, TodayAt(10, 0), QDateTime(), ""},

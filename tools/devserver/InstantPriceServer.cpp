@@ -120,9 +120,9 @@ void InstantPriceServer::install(DevServer &server, JobStore &store)
             const pugi::xml_node booking = store.booking(book, day);
             QString reason;
             if (!booking)
-                reason = QStringLiteral(": job %1 not found").arg(book);
+                reason = QStringLiteral("job %1 not found").arg(book);
             else if (e.puwt < 0 || e.delwt < 0 || e.pieces < 0 || e.weight < 0 || e.minutes < 0)
-                reason = QStringLiteral(": a wait, count, weight or time cannot be negative");
+                reason = QStringLiteral("a wait, count, weight or time cannot be negative");
             if (!reason.isEmpty()) {
                 XMLSetAttribute(answer, "STATUS", QStringLiteral("FAILED"));
                 XMLSetAttribute(answer, "REASON", reason);

@@ -372,7 +372,7 @@ Reply ManifestServer::handleManifest(const Request &r)
         } else if (lower == QLatin1String("createstop")) {
             auto it = m_manifests.find(number(c, "manid"));
             if (it == m_manifests.end()) {
-                failure = QStringLiteral(": manifest %1 not found").arg(number(c, "manid"));
+                failure = QStringLiteral("manifest %1 not found").arg(number(c, "manid"));
             } else {
                 Stop s;
                 s.sequence = number(c, "sequence");
@@ -392,12 +392,12 @@ Reply ManifestServer::handleManifest(const Request &r)
             auto it = m_manifests.find(number(c, "manid"));
             const int seq = number(c, "sequence");
             if (it == m_manifests.end()) {
-                failure = QStringLiteral(": manifest %1 not found").arg(number(c, "manid"));
+                failure = QStringLiteral("manifest %1 not found").arg(number(c, "manid"));
             } else {
                 auto &stops = it->second.stops;
                 const auto s = std::find_if(stops.begin(), stops.end(), [&](const Stop &x) { return x.sequence == seq; });
                 if (s == stops.end())
-                    failure = QStringLiteral(": no stop %1").arg(seq);
+                    failure = QStringLiteral("no stop %1").arg(seq);
                 else
                     stops.erase(s);
             }

@@ -1,6 +1,7 @@
 #include "board/geofence/TFGeofenceReport.h"
 
 #include "board/geofence/GeofenceReportModel.h"
+#include "board/grid/ColumnFit.h"
 #include "board/grid/GridView.h"
 #include "link/Clock.h"
 #include "link/LayoutOptions.h"
@@ -43,8 +44,7 @@ TFGeofenceReport::TFGeofenceReport(QWidget *parent, TFZELP *connection)
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setHighlightSections(false);
-    for (size_t c = 0; c < model->columns().size(); ++c)
-        grid->setColumnWidth(int(c), model->columns()[c].width);
+    SetDesignWidths(grid, model->columns(), GridTimes::OfDay);
     root->addWidget(grid, 1);
     resize(600, 420);
 

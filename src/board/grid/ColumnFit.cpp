@@ -30,6 +30,7 @@ const QHash<QString, ColumnSample> &SamplesByName()
             {"Mins", ColumnSample::Minutes},
             {"Job Number", ColumnSample::JobNumber},
             {"Job No", ColumnSample::JobNumber},
+            {"JobNo", ColumnSample::JobNumber},
             {"Own Number", ColumnSample::JobNumber},
             {"Own No", ColumnSample::JobNumber},
             {"Reference 1", ColumnSample::Reference},
@@ -39,11 +40,13 @@ const QHash<QString, ColumnSample> &SamplesByName()
             {"Company Code", ColumnSample::CompanyCode},
             {"From Suburb", ColumnSample::Suburb},
             {"To Suburb", ColumnSample::Suburb},
+            {"Suburb", ColumnSample::Suburb},
             {"From", ColumnSample::Suburb},
             {"To", ColumnSample::Suburb},
             {"From Postcode", ColumnSample::Postcode},
             {"To Postcode", ColumnSample::Postcode},
             {"From State", ColumnSample::State},
+            {"Completed Mark", ColumnSample::Status},
             {"To State", ColumnSample::State},
             {"Service Code", ColumnSample::ServiceCode},
             {"Rate", ColumnSample::ServiceCode},
@@ -127,6 +130,7 @@ QString SampleText(ColumnSample sample)
     case ColumnSample::Suburb: return QStringLiteral("MOUNT DRUITT");
     case ColumnSample::Postcode: return QStringLiteral("2770");
     case ColumnSample::State: return QStringLiteral("NSW");
+    case ColumnSample::Status: return QStringLiteral("COMPLETED");
     case ColumnSample::ServiceCode: return QStringLiteral("VAN ret+");
     case ColumnSample::MobileStatus: return QStringLiteral("AP");
     case ColumnSample::Vehicle: return QStringLiteral("VAN");

@@ -22,6 +22,7 @@ enum class ColumnSample {
     Suburb,
     Postcode,
     State,
+    Status, // a job's state in a word
     ServiceCode,
     MobileStatus,
     Vehicle,

@@ -195,7 +195,8 @@ QString EtdText(const EtdStart &start, qint64 allowanceSecs)
 QString MinutesToDueText(const QDateTime &now, const QDateTime &due)
 {
     const qint64 minutes = std::abs(now.secsTo(due)) / 60;
-    if (now <= due)
+    // Less than a whole minute past due is no minute over: "0", never "-0".
+    if (now <= due || minutes == 0)
         return QString::number(minutes);
     return PrefClearNegativeETDTime ? QString() : QStringLiteral("-%1").arg(minutes);
 }

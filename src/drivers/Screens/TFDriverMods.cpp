@@ -1,10 +1,12 @@
 #include "drivers/Screens/TFDriverMods.h"
 
+#include "board/grid/ColumnFit.h"
 #include "drivers/ExtraChargePage.h"
 #include "drivers/ExtraChargesReport.h"
 #include "drivers/ExtraChargesRequests.h"
 #include "drivers/ExtraChargesRules.h"
 #include "jobactions/JobDetailsHooks.h"
+#include "jobs/CommandAnswer.h"
 #include "jobs/SignatureRequests.h"
 #include "link/LayoutOptions.h"
 #include "link/TFZELP.h"
@@ -82,9 +84,20 @@ TFDriverMods::TFDriverMods(QWidget *parent) : QWidget(parent, Qt::Window)
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List->setHeaderLabels(extracharges::ListTitles());
+    // Each column holds its heading and a value of its kind whole: a whole
+    // date, a long suburb.
     const int widths[] = {45, 75, 60, 95, 45, 90, 90};
-    for (int c = 0; c < 7; ++c)
-        List->setColumnWidth(c, widths[c]);
+    const ColumnSample samples[] = {ColumnSample::DriverNumber, ColumnSample::Unknown, ColumnSample::JobNumber,
+                                    ColumnSample::Unknown,      ColumnSample::Count,   ColumnSample::Suburb,
+                                    ColumnSample::Suburb};
+    const QStringList titles = extracharges::ListTitles();
+    const QFontMetrics cells = List->fontMetrics();
+    for (int c = 0; c < 7; ++c) {
+        int width = ColumnDesignWidth(widths[c], titles[c], samples[c], List->header()->fontMetrics(), cells);
+        if (c == 1)
+            width = std::max(width, cells.horizontalAdvance(QStringLiteral("30/12/2026")) + 10);
+        List->setColumnWidth(c, width);
+    }
 
     auto *headingRow = new QHBoxLayout;
     headingRow->setSpacing(0);
@@ -414,7 +427,7 @@ bool TFDriverMods::deleteOnServer(const std::vector<int> &ids)
 {
     const CommandAnswer answer = extracharges::DeleteModifications(ids);
     if (answer.refused())
-        platform::Dialogs::error(QStringLiteral("Failed to Delete this modification ") + answer.reason);
+        platform::Dialogs::error(WithReason(QStringLiteral("Failed to Delete this modification"), answer.reason));
     return answer.accepted;
 }
 

@@ -575,10 +575,22 @@ void TframeJobDetails::saveSettings()
     platform::Registry key = DespatchUserKey().subKey(QStringLiteral("frmJobDetails")).subKey(objectName());
     key.writeInteger(QStringLiteral("width"), width());
     key.writeInteger(QStringLiteral("height"), height());
+    key.flush();
+}
+
+void TframeJobDetails::saveOptions()
+{
+    if (m_rebuilding)
+        return;
+    platform::Registry key = DespatchUserKey().subKey(QStringLiteral("frmJobDetails")).subKey(objectName());
     key.writeInteger(QStringLiteral("size"), OptionFontSize->value());
     key.writeInteger(QStringLiteral("photosize"), OptionPhotoSize->value());
-    for (const OptionEntry &e : kOptions)
+    for (const OptionEntry &e : kOptions) {
+        // Hidden prices leave the stored choice as it was.
+        if (e.box == &TframeJobDetails::OptionPricing && PrefHidePrices)
+            continue;
         key.writeBool(QString::fromLatin1(e.value), (this->*e.box)->isChecked());
+    }
     key.flush();
 }
 

@@ -207,7 +207,11 @@ private:
     QWidget *buildListPanes();
     void connectOptions();
     void loadSettings() override;
+    // The panel's size, when it goes from the main screen.
     void saveSettings() override;
+    // The display options, kept as the despatcher sets them in any panel,
+    // floating or on the main screen, for the next run.
+    void saveOptions();
     void hideJobButtons();
     // The job buttons and the job's tools too (queries, PDF, project, SMS,
     // label, give back): a panel with no job to act on.

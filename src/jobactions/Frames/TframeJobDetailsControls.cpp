@@ -457,6 +457,11 @@ QWidget *TframeJobDetails::buildOptionsPane()
 
 void TframeJobDetails::connectOptions()
 {
+    // What the despatcher ticks is kept at once, whichever window shows the panel.
+    for (QCheckBox *b : OptionsPanel->findChildren<QCheckBox *>())
+        connect(b, &QCheckBox::clicked, this, &TframeJobDetails::saveOptions);
+    for (QSpinBox *spin : {OptionFontSize, OptionPhotoSize})
+        connect(spin, &QSpinBox::valueChanged, this, &TframeJobDetails::saveOptions);
     auto reShow = [this](bool allowBasic) {
         return [this, allowBasic] {
             if (!m_rebuilding)

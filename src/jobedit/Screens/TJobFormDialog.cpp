@@ -1,6 +1,5 @@
 #include "jobedit/Screens/TJobFormDialog.h"
 
-#include "board/FormEscape.h"
 #include "jobedit/Screens/JobFormWidgets.h"
 
 #include "jobedit/Frames/TStopAddress.h"
@@ -37,7 +36,6 @@
 
 TJobFormDialog::TJobFormDialog(int stripLeft, QWidget *parent) : QDialog(parent), m_stripLeft(stripLeft)
 {
-    formescape::EscapeAsks(this);
 }
 
 TJobFormDialog::~TJobFormDialog() = default;

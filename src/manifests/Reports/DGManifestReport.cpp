@@ -1,5 +1,6 @@
 #include "manifests/Reports/DGManifestReport.h"
 
+#include "jobs/CommandAnswer.h"
 #include "link/Clock.h"
 #include "link/ReferenceData.h"
 #include "manifests/DGManifestRequests.h"
@@ -103,7 +104,7 @@ void PrintDGManifest(const QString &driverName, const QString &driverNumber, con
         return;
     }
     if (!reply) {
-        platform::Dialogs::error(QStringLiteral("Failed to load the Dangerous Goods jobs ") + reply.reason);
+        platform::Dialogs::error(WithReason(QStringLiteral("Failed to load the Dangerous Goods jobs"), reply.reason));
         return;
     }
     if (reply.value.lines.empty()) {

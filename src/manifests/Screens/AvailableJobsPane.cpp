@@ -93,7 +93,7 @@ QHBoxLayout *AvailableJobsPane::buildAvailableBody(const AvailableFrame &frame, 
     availableModel = new JobGridModel(cells, frame.owner);
     availableModel->setJobLookup([this](const JobKey &k) { return availableData->visibleJob(k.book, k.bday); });
     availableModel->setColumns(ActiveColumns(MakeColumnTable(AvailableCells::Defs(), AvailableCells::Columns)));
-    AvailableJobs = buildergrid::JobGrid(pane, availableModel, AvailableCells::Columns);
+    AvailableJobs = buildergrid::JobGrid(pane, availableModel);
     body->addWidget(AvailableJobs, 1);
 
     auto *details = new QVBoxLayout;
@@ -108,16 +108,18 @@ QHBoxLayout *AvailableJobsPane::buildAvailableBody(const AvailableFrame &frame, 
     btnUnselect = new QPushButton(QStringLiteral("Unselect All"), filter);
     filterLayout->addWidget(btnFilter, 1, 1);
     filterLayout->addWidget(btnUnselect, 2, 1);
+    // The filter in words across the whole box ("Min Weight = "ABC"" on
+    // one line), wrapped only where it is longer than that.
     currentFilter = new QLabel(filter);
     currentFilter->setWordWrap(true);
-    filterLayout->addWidget(currentFilter, 3, 1);
+    filterLayout->addWidget(currentFilter, 4, 0, 1, 2);
     lblCompany = new QLabel(QStringLiteral("Show Only Company"), filter);
     cmbCompany = new QComboBox(filter);
     // The companies arrive after the list is first shown: it widens to
     // them, under its caption, across the whole box.
     cmbCompany->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    filterLayout->addWidget(lblCompany, 4, 0, 1, 2);
-    filterLayout->addWidget(cmbCompany, 5, 0, 1, 2);
+    filterLayout->addWidget(lblCompany, 5, 0, 1, 2);
+    filterLayout->addWidget(cmbCompany, 6, 0, 1, 2);
     details->addWidget(filter);
     availableTabs = new QTabWidget(pane);
     QWidget *jobTab = nullptr;

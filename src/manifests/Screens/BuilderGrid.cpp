@@ -1,6 +1,7 @@
 #include "manifests/Screens/BuilderGrid.h"
 
 #include "board/BoardColours.h"
+#include "board/grid/ColumnFit.h"
 #include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "link/Preferences.h"
@@ -15,12 +16,12 @@
 
 namespace buildergrid {
 
-BuilderJobView *JobGrid(QWidget *pane, JobGridModel *model, int columns)
+BuilderJobView *JobGrid(QWidget *pane, JobGridModel *model)
 {
     auto *grid = new BuilderJobView(pane);
     SetGridModel(grid, model);
-    for (int c = 0; c < columns; ++c)
-        grid->setColumnWidth(c, 64);
+    // Each column as wide as its heading and a value of its kind.
+    SetDesignWidths(grid, model->columns(), GridTimes::Dated);
     return grid;
 }
 

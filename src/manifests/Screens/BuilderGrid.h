@@ -20,8 +20,9 @@ class QWidget;
 // from: the grid, the chosen job's details beside it and the totals under it.
 namespace buildergrid {
 
-// A grid over model with every one of its columns 64 wide.
-BuilderJobView *JobGrid(QWidget *pane, JobGridModel *model, int columns);
+// A grid over model, each column of its design width (heading and a value
+// of its kind whole).
+BuilderJobView *JobGrid(QWidget *pane, JobGridModel *model);
 // The site's manifest background and text colours on a grid, where it sets them.
 void ManifestColours(QWidget *grid);
 // The bold job number and the service above the details.

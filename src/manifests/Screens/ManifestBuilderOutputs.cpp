@@ -92,7 +92,7 @@ void btnExportCSVClick(TFManifestBuilder &builder, bool withPosition)
     if (caption)
         caption->setText(QStringLiteral("Export CSV"));
     if (written)
-        platform::Dialogs::message(QStringLiteral("CSV File has exported to\r") + path);
+        platform::Dialogs::information(QStringLiteral("CSV File has exported to\r") + path);
     else
         platform::Dialogs::error(QStringLiteral("Could not write ") + path + QLatin1Char('\r') + error);
     buttons.enable(true);

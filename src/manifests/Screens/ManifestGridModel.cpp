@@ -1,6 +1,7 @@
 #include "manifests/Screens/ManifestGridModel.h"
 
 #include "board/BoardColours.h"
+#include "board/grid/ColumnFit.h"
 #include "board/grid/GridView.h"
 #include "board/grid/ItemGridModelImpl.h"
 #include "link/Preferences.h"
@@ -289,8 +290,8 @@ QTableView *MakeManifestGridView(QWidget *parent, GridModel *model, int rowHeigh
     view->verticalHeader()->setDefaultSectionSize(rowHeight);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->horizontalHeader()->setHighlightSections(false);
-    for (int c = 0; c < int(model->columns().size()); ++c)
-        view->setColumnWidth(c, model->columns()[size_t(c)].width);
+    // Each column as wide as its heading and a dated time or value of its kind.
+    SetDesignWidths(view, model->columns(), GridTimes::Dated);
     return view;
 }
 

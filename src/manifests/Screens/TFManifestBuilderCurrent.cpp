@@ -151,7 +151,7 @@ QWidget *TFManifestBuilder::buildCurrentPane()
         return m ? data->manifestJob(m->man.manid, k.book, k.bday) : nullptr;
     });
     manifestModel->setColumns(ActiveColumns(MakeColumnTable(ManifestCells::Defs(), ManifestCells::Columns)));
-    currentGrid = buildergrid::JobGrid(pane, manifestModel, ManifestCells::Columns);
+    currentGrid = buildergrid::JobGrid(pane, manifestModel);
     body->addWidget(currentGrid, 1);
 
     auto *details = new QVBoxLayout;

@@ -1,6 +1,7 @@
 #include "manifests/Screens/TFManifestSendSMS.h"
 
 #include "board/Frames/HeadingRules.h"
+#include "jobs/CommandAnswer.h"
 #include "jobs/UnansweredSend.h"
 #include "link/Clock.h"
 #include "link/FieldRules.h"
@@ -392,10 +393,10 @@ void TFManifestSendSMS::sendClick()
 
 void TFManifestSendSMS::reportOutcome(int counted, int failed, const QString &reason)
 {
-    const QString why = reason.isEmpty() ? QString() : QLatin1Char(' ') + reason;
     if (failed > 0) {
-        platform::Dialogs::error(counted < 2 ? QStringLiteral("Failed to send SMS") + why
-                                             : QStringLiteral("%1 of %2 SMS messages could not be sent").arg(failed).arg(counted) + why);
+        platform::Dialogs::error(WithReason(counted < 2 ? QStringLiteral("Failed to send SMS")
+                                                        : QStringLiteral("%1 of %2 SMS messages could not be sent").arg(failed).arg(counted),
+                                            reason));
         return;
     }
     platform::Dialogs::message(counted < 2 ? QStringLiteral("Your SMS has been sent")

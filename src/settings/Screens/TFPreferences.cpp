@@ -1,6 +1,5 @@
 #include "settings/Screens/TFPreferences.h"
 
-#include "board/FormEscape.h"
 #include "board/TFZELDespatch.h"
 #include "jobs/ServAreaFiles.h"
 #include "jobs/TJobListHandler.h"
@@ -49,7 +48,6 @@ const QStringList &TFPreferences::Categories()
 TFPreferences::TFPreferences(QWidget *parent)
     : QDialog(parent)
 {
-    formescape::EscapeAsks(this);
     setWindowTitle(QStringLiteral("Preferences"));
     setFixedSize(819, 845);
     fields = new PreferenceFieldPages(this);

@@ -1,6 +1,5 @@
 #include "timeprice/Screens/TFSetTime.h"
 
-#include "board/FormEscape.h"
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/NoteStore.h"
 #include "jobs/Gst.h"
@@ -112,7 +111,6 @@ TFSetTime::~TFSetTime()
 TFSetTime::TFSetTime(QWidget *parent, bool withReturns, bool siteLayout)
     : QDialog(parent), m_columns(withReturns ? ReturnColumns : Columns), m_siteLayout(siteLayout)
 {
-    formescape::EscapeAsks(this);
     setWindowTitle(QStringLiteral("Set Time"));
     // The amount columns are as wide as the largest amount the server keeps
     // needs in this region and font; the columns after them move along.

@@ -1,6 +1,7 @@
 #include "worklists/Screens/TFQueryList.h"
 
 #include "board/WindowPlacement.h"
+#include "board/grid/ColumnFit.h"
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
 #include "worklists/QueryGridModel.h"
@@ -72,7 +73,10 @@ TFQueryList::TFQueryList(QWidget *parent) : QDialog(parent)
     QPalette gp = Grid->palette();
     gp.setColor(QPalette::Base, QueryColour(QueryThreadGridColour));
     Grid->setPalette(gp);
-    const int widths[] = {64, 64, 64, 61, 309};
+    int widths[] = {64, 64, 64, 61, 309};
+    // Another day's query shows its date beside its time.
+    widths[qtTime] = ColumnDesignWidth(widths[qtTime], QueryThreadHeading(qtTime), ColumnSample::DateTime,
+                                       Grid->horizontalHeader()->fontMetrics(), Grid->fontMetrics());
     for (int c = 0; c < qtCount; ++c)
         Grid->setColumnWidth(c, widths[c]);
 
