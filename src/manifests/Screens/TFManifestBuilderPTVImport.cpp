@@ -135,10 +135,7 @@ TFManifestBuilderPTVImport::TFManifestBuilderPTVImport(const QList<TPTV> &list, 
     buttons->addWidget(cancelButton);
     layout->addLayout(buttons);
     connect(selectAll, &QPushButton::clicked, tours, &QTableWidget::selectAll);
-    connect(importButton, &QPushButton::clicked, this, [this] {
-        if (fieldsRead())
-            accept();
-    });
+    connect(importButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(group, &QButtonGroup::buttonToggled, this, [this] { modeChanged(); });
     noWindows->setChecked(true);
@@ -230,7 +227,7 @@ bool TFManifestBuilderPTVImport::eventFilter(QObject *watched, QEvent *event)
 
 void TFManifestBuilderPTVImport::done(int r)
 {
-    if (r == QDialog::Accepted && !readFields(nullptr))
+    if (r == QDialog::Accepted && !fieldsRead())
         return;
     QDialog::done(r);
 }
