@@ -108,8 +108,7 @@ void TFManifestHistory::Button1Click()
     if (!self || (shown && !isVisible()))
         return;
     if (!day) {
-        platform::Dialogs::error(day.answered ? QStringLiteral("Failed to download Manifests ") + day.reason
-                                              : QStringLiteral("Failed to download Manifests"));
+        platform::Dialogs::error(WithReason(QStringLiteral("Failed to download Manifests"), day.answered ? day.reason : QString()));
         return;
     }
     {
