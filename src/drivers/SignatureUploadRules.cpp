@@ -77,6 +77,20 @@ CommandAnswer ReadUploadAnswer(bool answered, const pugi::xml_node &replyRoot)
     return a;
 }
 
+UploadRefusal CheckUpload(bool jobShown, const QString &typedNumber, const QString &printedName)
+{
+    const QString number = typedNumber.trimmed();
+    if (number.isEmpty())
+        return {UploadRefusal::Box::JobNumber,
+                QStringLiteral("Please enter the Job Number and search for the job before uploading.")};
+    if (!jobShown)
+        return {UploadRefusal::Box::JobNumber,
+                QStringLiteral("Please search for job %1 and check that it is the right job before uploading.").arg(number)};
+    if (printedName.trimmed().isEmpty())
+        return {UploadRefusal::Box::PrintedName, QStringLiteral("Printed Name must be filled in.")};
+    return {};
+}
+
 JobCaptions Captions(const TZELJob &job, const std::function<bool(int drno, QString &despno, QString &name)> &driverName)
 {
     JobCaptions c;

@@ -41,6 +41,18 @@ void WriteUploadDocument(pugi::xml_node sig, const QString &jobNumber, const QDa
 // error element or a status other than success, whose reason comes back.
 CommandAnswer ReadUploadAnswer(bool answered, const pugi::xml_node &replyRoot);
 
+// Why a signature may not go yet, and the box to put right. It goes only to
+// the job the dialog shows, found by a search of the number now in the box,
+// so that the despatcher has seen whose signature it is; and it names its
+// signer.
+struct UploadRefusal {
+    enum class Box { None, JobNumber, PrintedName };
+    Box box = Box::None;
+    QString text;
+    explicit operator bool() const { return box != Box::None; }
+};
+UploadRefusal CheckUpload(bool jobShown, const QString &typedNumber, const QString &printedName);
+
 // The job's captions.
 struct JobCaptions {
     QString book, service, customer, driver, pickupTime, deliveryTime;

@@ -56,9 +56,10 @@ CommandAnswer ReadStopTimeAnswers(const pugi::xml_node &root);
 
 // ---- ready times of advanced jobs -------------------------------------------------------
 
-// One `job` "setreqtime" per job to the new time and service area. The
-// counts of the answers, or the reason when the whole request was refused.
-// Accepted unless the server refused the request as a whole.
+// One `job` "setreqtime" per job to the new time, with the chosen service
+// area's place among the named areas (from 0). The counts of the answers,
+// or the reason when the whole request was refused. Accepted unless the
+// server refused the request as a whole.
 struct ReadyTimeCounts {
     int good = 0;
     int bad = 0;

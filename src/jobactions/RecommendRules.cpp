@@ -49,6 +49,13 @@ QString RecommendJobNumber(const TListJob &job)
     return PrefShowOwnNo && !job.userno.isEmpty() ? job.userno.str() : QString::number(job.book);
 }
 
+QString RecommendJobName(const TListJob &job)
+{
+    const QString book = QString::number(job.book);
+    const QString shown = RecommendJobNumber(job);
+    return shown == book ? book : QStringLiteral("%1 (%2)").arg(book, shown);
+}
+
 QString RecommendJobTime(const TListJob &job, const QDateTime &serverNow)
 {
     return set(job.time) ? jobcell::ReadyTimeText(job, sameDayOfMonth(job.time, serverNow), __global_usa) : QString();

@@ -48,3 +48,6 @@ QString RecommendJobTime(const TListJob &job, const QDateTime &serverNow);
 QString RecommendClearTime(const QDateTime &clear, const QDateTime &serverNow);
 // "Job No": the job's own number with PrefShowOwnNo when it has one.
 QString RecommendJobNumber(const TListJob &job);
+// The job as a question names it: its number, and the own number the grid
+// shows beside it in brackets ("10081 (PO-72098)").
+QString RecommendJobName(const TListJob &job);

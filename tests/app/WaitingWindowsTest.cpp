@@ -11,6 +11,7 @@
 #include "support/TestMain.h"
 
 #include "drivers/Screens/DriverHoursPage.h"
+#include "drivers/Screens/TFAddSignature.h"
 #include "drivers/Screens/TFDriverDetails.h"
 #include "drivers/Screens/TFMessageAllDrivers.h"
 #include "drivers/Screens/TFMessageDriver.h"
@@ -31,10 +32,13 @@
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "manifests/Screens/TFManifestHistory.h"
 #include "manifests/Screens/TFNewManifest.h"
+#include "platform/Shell.h"
 #include "timeprice/Screens/TFSetTime.h"
 #include "worklists/Screens/TFQueryJob.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -233,6 +237,24 @@ protected:
                  w->visibleStops.back()->edit[0]->setText(QStringLiteral("New Name"));
                  return Sender{w.get(), w->Button3, "despatch", "job", w};
              }},
+            {"Add Signature", "Uploading…", "the signature for job " + QString::number(job->book) + " may have gone through",
+             false,
+             [=] {
+                 auto w = std::make_shared<TFAddSignature>();
+                 w->show(); // it empties its boxes as it shows
+                 QCoreApplication::processEvents();
+                 w->JobDate->setDate(job->bday);
+                 w->JobNumber->setText(QString::number(job->book));
+                 w->SearchClick();
+                 w->PrintedName->setText(QStringLiteral("J Smith"));
+                 // A scanned page waits: no file dialog before the send. The
+                 // window deletes it once it went, or as it goes.
+                 w->tempfilename = platform::Shell::savedFileName(QStringLiteral("Scan.jpg"));
+                 QFile scan(w->tempfilename);
+                 EXPECT_TRUE(scan.open(QIODevice::WriteOnly) && scan.write("JPEGDATA") == 8);
+                 return Sender{w.get(), w->UploadButton, "addsig", "sig", w};
+             },
+             false, {QStringLiteral("Signature uploaded successfully")}},
             {"Driver Hours' Add", "Adding…", "the shift from 22:10 may have been added", true,
              [=] {
                  ShowDriverDetails(drno);

@@ -9,7 +9,12 @@
 #include "devserver/GeofenceReportServer.h"
 #include "support/MapPageLoads.h"
 
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTableWidget>
 
 #include <cmath>
@@ -401,4 +406,26 @@ TEST_F(GeofenceEditorTest, TheMapViewAndPlaceOutliveTheWindow)
     EXPECT_EQ(v.lon, 151.2092955);
     EXPECT_EQ(v.zoom, 13);
     EXPECT_EQ(again.geometry(), QRect(130, 140, 510, 350)) << "the place at closing";
+}
+
+// However the splitter starts, the list shows its columns, "Radius (m)"
+// last, without a sideways scroll, and the three buttons read whole.
+TEST_F(GeofenceEditorTest, TheListAndItsButtonsShowWholeBesideTheMap)
+{
+    TFGeofence editor;
+    editor.show();
+    editor.resize(700, 500);
+    QCoreApplication::processEvents();
+    auto *splitter = editor.findChild<QSplitter *>();
+    ASSERT_NE(splitter, nullptr);
+    splitter->setSizes({10, 690}); // the despatcher drags the list as narrow as it goes
+    QCoreApplication::processEvents();
+    ASSERT_GT(editor.fences->rowCount(), 1);
+    const QHeaderView *h = editor.fences->horizontalHeader();
+    const int last = editor.fences->columnCount() - 1;
+    EXPECT_EQ(editor.fences->horizontalHeaderItem(last)->text(), QStringLiteral("Radius (m)"));
+    EXPECT_EQ(editor.fences->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(h->sectionViewportPosition(last) + h->sectionSize(last), editor.fences->viewport()->width());
+    for (const QPushButton *b : {editor.btnAdd, editor.btnModify, editor.btnDelete})
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
 }

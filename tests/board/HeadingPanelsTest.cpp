@@ -391,6 +391,12 @@ TEST_F(HeadingTest, MenusAndButtonsOpenTheirWindows)
     EXPECT_EQ(FJobSearch->windowTitle(), QStringLiteral("Search for a Job In Despatch"));
     EXPECT_FALSE(FindAction(b.ToolsPopupMenu, QStringLiteral("Calendar"))->isEnabled());
     EXPECT_EQ(b.RunWindowsMenu->actions().size(), 12);
+    // The editor stands apart from the report.
+    const QList<QAction *> geofencing = FindAction(b.ToolsPopupMenu, QStringLiteral("Geofencing"))->menu()->actions();
+    ASSERT_EQ(geofencing.size(), 3);
+    EXPECT_EQ(geofencing[0]->text(), QStringLiteral("Geofence Report"));
+    EXPECT_TRUE(geofencing[1]->isSeparator());
+    EXPECT_EQ(geofencing[2]->text(), QStringLiteral("Define Geofences"));
 }
 
 // About names the version in the one form the login window shows.

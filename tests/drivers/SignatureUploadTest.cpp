@@ -191,6 +191,7 @@ TEST_F(AddSignatureTest, FindsTheJobAndUploadsOneFileAfterAnother)
     EXPECT_EQ(dialog.DriverLabel->text(), "");
 
     dialog.JobNumber->setText("1002");
+    dialog.SearchClick();
     dialog.LegNo->setValue(3);
     dialog.PrintedName->setText("J Smith");
     const QString file = uploadFile(dir, "Pod.JPG", 5000000);
@@ -205,10 +206,15 @@ TEST_F(AddSignatureTest, FindsTheJobAndUploadsOneFileAfterAnother)
     EXPECT_EQ(uploadAttributes(sent.root()), "remoteId=1002 remoteDay=07012021 stop=3 realstopno=2 name=J Smith filename=Pod.JPG photo=true");
     EXPECT_EQ(dialogs().shown().back().kind, platform::DialogKind::Information);
     EXPECT_EQ(dialogs().shown().back().text, "Signature uploaded successfully");
-    // Ready for the next one.
+    // Ready for the next one, which is searched for: the job just done is
+    // no longer shown to be taken for it.
     EXPECT_EQ(dialog.JobNumber->text(), "");
     EXPECT_EQ(dialog.LegNo->value(), 1);
     EXPECT_EQ(dialog.PrintedName->text(), "");
+    EXPECT_EQ(dialog.job(), nullptr);
+    EXPECT_EQ(dialog.BookLabel->text(), "");
+    EXPECT_EQ(dialog.CustomerLabel->text(), "");
+    EXPECT_FALSE(dialog.CustomerTitle->isVisibleTo(&dialog));
     EXPECT_TRUE(dialog.ScanButton->isEnabled());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
@@ -219,6 +225,8 @@ TEST_F(AddSignatureTest, RefusedCancelledAndFailedUploadsKeepTheDialogOpen)
     dialog.FormShow();
     dialog.JobDate->setDate(day());
     dialog.JobNumber->setText("1002");
+    dialog.SearchClick();
+    dialog.PrintedName->setText("J Smith");
 
     dialog.UploadFileClick(); // the file dialog cancelled
     EXPECT_TRUE(dialog.UploadButton->isEnabled());
@@ -242,6 +250,52 @@ TEST_F(AddSignatureTest, RefusedCancelledAndFailedUploadsKeepTheDialogOpen)
     EXPECT_TRUE(dialog.UploadButton->isEnabled());
 }
 
+// No answer: it may have gone, so the next press asks before it goes again.
+TEST_F(AddSignatureTest, AnUploadThatGotNoAnswerMayHaveGoneThroughAndGoesAgainOnlyWhenAsked)
+{
+    server.registerHandler("addsig", QString(), [this](const devserver::Request &r) {
+        uploads << r;
+        return devserver::Reply::hangUp();
+    });
+    TFAddSignature dialog;
+    dialog.FormShow();
+    dialog.JobDate->setDate(day());
+    dialog.JobNumber->setText("1002");
+    dialog.SearchClick();
+    dialog.PrintedName->setText("J Smith");
+    const QString file = uploadFile(dir, "pod.jpg", 100);
+    dialogs().clear();
+    dialogs().queueText(file);
+    dialog.UploadFileClick();
+    ASSERT_EQ(uploads.size(), 1);
+    ASSERT_EQ(dialogs().shown().back().kind, platform::DialogKind::Error);
+    EXPECT_TRUE(dialogs().shown().back().text.startsWith(
+        "No answer came in time, so the signature for job 1002 may have gone through.\r"));
+    EXPECT_EQ(dialog.JobNumber->text(), "1002");
+    EXPECT_EQ(dialog.PrintedName->text(), "J Smith");
+    EXPECT_TRUE(dialog.UploadButton->isEnabled());
+
+    dialogs().clear();
+    dialogs().queueText(file);
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    dialog.UploadFileClick();
+    EXPECT_EQ(uploads.size(), 1) << "nothing goes again unasked";
+    EXPECT_TRUE(dialogs().shownTexts().last().startsWith("No answer came when the signature for job 1002 was sent"));
+    EXPECT_EQ(dialogs().shown().back().defaultButton, platform::DialogAnswer::No);
+    EXPECT_TRUE(dialog.UploadButton->isEnabled());
+
+    server.registerHandler("addsig", QString(), [this](const devserver::Request &r) {
+        uploads << r;
+        return devserver::Reply::zel(uploadAnswer);
+    });
+    dialogs().clear();
+    dialogs().queueText(file);
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    dialog.UploadFileClick();
+    EXPECT_EQ(uploads.size(), 2);
+    EXPECT_EQ(dialogs().shownTexts().last(), "Signature uploaded successfully");
+}
+
 TEST_F(AddSignatureTest, ForOneJobItSearchesAtOnceAndClosesAfterTheUpload)
 {
     TFAddSignature dialog;
@@ -250,6 +304,7 @@ TEST_F(AddSignatureTest, ForOneJobItSearchesAtOnceAndClosesAfterTheUpload)
     EXPECT_FALSE(dialog.JobNumber->isEnabled());
     EXPECT_FALSE(dialog.JobDate->isEnabled());
     EXPECT_EQ(dialog.BookLabel->text(), "1002");
+    dialog.PrintedName->setText("J Smith");
     dialogs().queueText(uploadFile(dir, "sig.gif", 64));
     dialog.UploadFileClick();
     ASSERT_EQ(uploads.size(), 1);
@@ -265,6 +320,7 @@ TEST_F(AddSignatureTest, AScannedPageIsUploadedAsAJpegAndAFailedScanIsReported)
     TFAddSignature dialog;
     dialog.SetJob(1002, day());
     dialog.FormShow();
+    dialog.PrintedName->setText("J Smith");
     dialog.ScanImageClick();
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_EQ(dialogs().shown()[0].kind, platform::DialogKind::Error);

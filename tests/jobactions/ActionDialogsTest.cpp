@@ -517,7 +517,8 @@ TEST_F(ActionDialogsTest, PermanentsAnnouncedOnlyWhenGenerated)
     EXPECT_EQ(all.GenerateDate->maximumDate(), LocalToday().addDays(20));
 }
 
-TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreaNumberAndReportARefusal)
+// The area goes as its place among the named areas: SOUTH, area 7, is second.
+TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreasPlaceAndReportARefusal)
 {
     __global_servareas[3] = QStringLiteral("NORTH");
     __global_servareas[7] = QStringLiteral("SOUTH");
@@ -533,7 +534,7 @@ TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreaNumberAndReportARefusal)
     form.Button3->click();
     const QDateTime newTime(LocalToday().addDays(1), QTime(8, 0));
     form.Button2Click();
-    EXPECT_EQ(lastRequest(), QStringList{QStringLiteral("job command=setreqtime book=1234 bday=07012021 newtime=%1 area=7")
+    EXPECT_EQ(lastRequest(), QStringList{QStringLiteral("job command=setreqtime book=1234 bday=07012021 newtime=%1 area=1")
                                              .arg(newTime.toString(QStringLiteral("ddMMyyyyHHmm")))});
     EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("Jobs updated, 1 successful, 0 failed."));
 

@@ -12,6 +12,10 @@
 #include "support/TestMain.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -190,6 +194,14 @@ TEST_F(RecommendTest, WindowFollowsTheSelection)
     EXPECT_EQ(f.PageControl1->currentIndex(), 2);
     EXPECT_TRUE(f.vacantOnly->isChecked());
     EXPECT_EQ(f.matchingDrivers->rowCount(), 1);
+    // Every page that searches from the subject shows it, the one not up too.
+    EXPECT_EQ(f.VCJobNumber->text(), QStringLiteral("500"));
+    EXPECT_EQ(f.JobNumber->text(), QStringLiteral("500"));
+    const TListJob next = push(503, 45); // beyond the searches' reach
+    RecommendJob(next);
+    EXPECT_EQ(f.PageControl1->currentIndex(), 2);
+    EXPECT_EQ(f.JobNumber->text(), QStringLiteral("503"));
+    RecommendJob(subject);
     // Without coordinates the vacant drivers alone are shown.
     PrefreccomendLatLon = false;
     f.vacantOnly->click();
@@ -215,6 +227,59 @@ TEST_F(RecommendTest, WindowFollowsTheSelection)
     EXPECT_TRUE(FRecommend->AutoDELSearch->isChecked());
     EXPECT_FALSE(FRecommend->AutoPUSearch->isChecked());
     EXPECT_EQ(FRecommend->MaxDist->value(), 7);
+}
+
+// The grid shows the job's own number; the question names the booking
+// number the server allocates by, and the own number beside it.
+TEST_F(RecommendTest, TheAllocationQuestionNamesTheJobAsTheGridShowsIt)
+{
+    PrefShowOwnNo = true;
+    PrefChannelsSelected[1][0] = true;
+    push(10081, 21, QStringLiteral("userno=\"PO-72098\""));
+    push(10082, 22);
+    driver(116, 20)->drfromsubno = 20;
+    RunRecommendation();
+    TFRecommend &f = *FRecommend;
+    RecommendDriver(116);
+    ASSERT_EQ(f.DriverJobList->rowCount(), 3); // the subject too, further off
+    EXPECT_EQ(f.DriverJobList->item(0, 1)->text(), QStringLiteral("PO-72098"));
+    EXPECT_EQ(f.DriverJobList->item(1, 1)->text(), QStringLiteral("10082"));
+    for (const auto &[row, named] : {std::pair{0, "10081 (PO-72098)"}, {1, "10082"}}) {
+        dialogs().clear();
+        dialogs().queueAnswer(platform::DialogAnswer::No);
+        f.ClickDriverSearchRow(row);
+        f.AllocateBtn->click();
+        EXPECT_EQ(dialogs().shownTexts(),
+                  QStringList{QStringLiteral("Are you sure you want to allocate job %1 to driver 116?").arg(QLatin1String(named))});
+    }
+}
+
+// Long suburbs give way: "Dist", the last column, shows without a sideways scroll.
+TEST_F(RecommendTest, EveryColumnShowsWithoutASidewaysScroll)
+{
+    const QString longSuburbs = QStringLiteral("froms=\"NORTH PARRAMATTA INDUSTRIAL ESTATE\" "
+                                               "tos=\"SYDNEY INTERNATIONAL AIRPORT FREIGHT\"");
+    push(501, 13, longSuburbs);
+    push(502, 14, longSuburbs);
+    driver(4, 14)->drlocation = QStringLiteral("WESTERN SYDNEY PARKLANDS SOUTH GATE");
+    RecommendJob(*jlHandler->CopyJob(500, 1261213));
+    RunRecommendation();
+    TFRecommend &f = *FRecommend;
+    f.PageControl1->setCurrentIndex(0);
+    f.Button2->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.MatchingJobs->rowCount(), 2);
+    ASSERT_EQ(f.matchingDrivers->rowCount(), 1);
+    for (QTableWidget *g : {f.MatchingJobs, f.matchingDrivers}) {
+        const int last = g->columnCount() - 1;
+        SCOPED_TRACE(g->horizontalHeaderItem(last)->text().toStdString());
+        f.PageControl1->setCurrentWidget(g->parentWidget());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+        const QHeaderView *h = g->horizontalHeader();
+        EXPECT_LE(h->sectionViewportPosition(last) + h->sectionSize(last), g->viewport()->width());
+        EXPECT_GE(h->sectionSize(last), g->fontMetrics().horizontalAdvance(g->item(0, last)->text()));
+    }
 }
 
 TEST_F(RecommendTest, AllocatingAJobPreallocatedToAnotherDriverIsRefused)

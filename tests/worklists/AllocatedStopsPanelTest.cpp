@@ -15,6 +15,9 @@
 #include "devserver/ListServer.h"
 
 #include <QLabel>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QTableView>
 #include <QToolButton>
 
@@ -353,4 +356,94 @@ TEST_F(StopsListChannelTest, TheFirstPanelSubscribesAndTheLastLetsGo)
     EXPECT_TRUE(stopsFrames.empty());
 }
 
+}
+
+namespace {
+
+// A page that keeps each text drawn on it with where it went.
+class TextPage : public QPaintDevice {
+public:
+    struct Drawn {
+        QString text;
+        qreal left, right;
+    };
+    QList<Drawn> drawn;
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 400;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextPage &page) : m_page(page) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &p, const QTextItem &item) override
+        {
+            const qreal x = p.x() + painter()->transform().dx();
+            m_page.drawn.append({item.text(), x, x + item.width()});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextPage &m_page;
+    };
+    mutable Engine m_engine{*this};
+};
+
+}
+
+// The job's figures on a card stand whole in the number's column, left of
+// the stop's suburb and address.
+TEST(AllocatedStopsCard, PiecesAndWeightStandWholeBesideTheStop)
+{
+    SStop s;
+    s.job.book = 10081;
+    s.job.rate = QStringLiteral("HR");
+    s.job.pcs = 17;
+    s.job.wgt = 320;
+    s.stop.sub = QStringLiteral("PARRAMATTA");
+    s.stop.addr = QStringLiteral("12 CHURCH ST");
+    StopCardCells cells(false);
+    StopRow row;
+    GridCells::ExpandedCell e;
+    e.cell = QRect(0, 0, 240, StopCardCells::CardHeight);
+    TextPage page;
+    {
+        QPainter p(&page);
+        cells.paintExpanded(p, e, row, s, 0);
+    }
+    QStringList texts;
+    for (const TextPage::Drawn &d : page.drawn) {
+        texts << d.text;
+        if (d.text.endsWith(QLatin1String("pc")) || d.text.endsWith(QLatin1String("kg")))
+            EXPECT_LE(d.right, 60) << d.text.toStdString();
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("17pc"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("320kg"))) << texts.join('|').toStdString();
 }

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -64,6 +65,12 @@ TFGeofence::TFGeofence(QWidget *parent, TFZELP *connection)
     fences->setSelectionMode(QAbstractItemView::SingleSelection);
     fences->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fences->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The list keeps room for its three columns beside the map, "Radius (m)"
+    // without a sideways scroll.
+    int columns = 0;
+    for (int c = 0; c < fences->columnCount(); ++c)
+        columns += fences->columnWidth(c);
+    left->setMinimumWidth(columns + fences->verticalScrollBar()->sizeHint().width() + 2 * fences->frameWidth());
     leftLayout->addWidget(fences, 1);
     auto *buttons = new QHBoxLayout;
     btnAdd = new QPushButton(QStringLiteral("Add Location"), left);

@@ -145,6 +145,10 @@ TFAddSignature::TFAddSignature(QWidget *parent) : QDialog(parent)
     connect(UploadButton, &QPushButton::clicked, this, &TFAddSignature::UploadFileClick);
     connect(ScanButton, &QPushButton::clicked, this, &TFAddSignature::ScanImageClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    // What is shown is the job an upload goes to: a number or a date changed
+    // after the search no longer names it, so it goes until searched again.
+    connect(JobNumber, &QLineEdit::textChanged, this, &TFAddSignature::forgetShownJob);
+    connect(JobDate, &QDateEdit::dateChanged, this, &TFAddSignature::forgetShownJob);
 }
 
 TFAddSignature::~TFAddSignature()
@@ -158,7 +162,8 @@ void TFAddSignature::SetJob(int book, const QDate &bday)
     JobDate->setDate(bday);
     JobNumber->setEnabled(false);
     JobDate->setEnabled(false);
-    SearchButton->setEnabled(false);
+    // Search stays: a job not found as the dialog opens can be searched again,
+    // and nothing goes until it is shown.
     modal = true;
 }
 
@@ -212,6 +217,7 @@ void TFAddSignature::SearchClick()
         return;
     }
     myJob = std::make_unique<TZELJob>(std::move(*found));
+    shownDay = JobDate->date();
     if (FZELDespatch)
         FZELDespatch->ShowJob(myJob->book, JobDayFromDate(JobDate->date()), true, false);
     showJob(*myJob);
@@ -234,6 +240,28 @@ void TFAddSignature::showJob(const TZELJob &job)
     DeliveryAddress->setText(c.deliveryAddress);
 }
 
+void TFAddSignature::forgetShownJob()
+{
+    if (!myJob)
+        return;
+    myJob.reset();
+    unanswered.forget();
+    clearCaptions();
+    CustomerTitle->hide();
+    DriverTitle->hide();
+}
+
+bool TFAddSignature::mayUpload()
+{
+    const signatureupload::UploadRefusal refusal =
+        signatureupload::CheckUpload(myJob != nullptr, JobNumber->text(), PrintedName->text());
+    if (!refusal)
+        return true;
+    platform::Dialogs::errorIn(refusal.box == signatureupload::UploadRefusal::Box::PrintedName ? PrintedName : JobNumber,
+                               refusal.text);
+    return false;
+}
+
 void TFAddSignature::enableButtons(bool upload, bool scan, bool cancel)
 {
     UploadButton->setEnabled(upload);
@@ -248,18 +276,37 @@ void TFAddSignature::forgetScan()
     tempfilename.clear();
 }
 
-bool TFAddSignature::UploadFile(const QString &fileName)
+bool TFAddSignature::UploadFile(const QString &fileName, QAbstractButton *pressed)
 {
+    if (!mayUpload()) {
+        enableButtons(true, true, true);
+        return false;
+    }
     const signatureupload::FileCheck check = signatureupload::CheckFile(fileName);
     if (!check.error.isEmpty()) {
         platform::Dialogs::error(check.error);
         enableButtons(true, ScanButton->isEnabled(), true);
         return false;
     }
-    const CommandAnswer answer =
-        signatureupload::Upload(JobNumber->text(), JobDate->date(), LegNo->value(), PrintedName->text(), fileName, check);
+    const QString book = QString::number(myJob->book);
+    const UnansweredSend::Words words{QStringLiteral("the signature for job ") + book, QStringLiteral("gone through"),
+                                      QStringLiteral("Upload it again?")};
+    if (!unanswered.maySend()) {
+        enableButtons(true, true, true);
+        return false;
+    }
+    const QPointer<TFAddSignature> self(this);
+    const CommandAnswer answer = platform::WaitForAnswer(this, pressed, QStringLiteral("Uploading…"), [&] {
+        return signatureupload::Upload(book, shownDay, LegNo->value(), PrintedName->text(), fileName, check);
+    });
+    if (!self)
+        return false;
+    // Nothing is lost: the job and the file stay for another try.
+    if (unanswered.noAnswer(answer, words)) {
+        enableButtons(true, true, true);
+        return false;
+    }
     if (!answer.accepted) {
-        // Nothing is lost: the job and the file stay for another try.
         platform::Dialogs::error(QStringLiteral("Failed to upload the file\r") + answer.reason);
         enableButtons(true, true, true);
         return false;
@@ -269,6 +316,8 @@ bool TFAddSignature::UploadFile(const QString &fileName)
 
 void TFAddSignature::UploadFileClick()
 {
+    if (!mayUpload())
+        return;
     enableButtons(false, false, false);
     QString file = tempfilename;
     if (file.isEmpty()) {
@@ -279,12 +328,13 @@ void TFAddSignature::UploadFileClick()
         }
     }
     const QPointer<TFAddSignature> self(this);
-    if (!UploadFile(file) || !self)
+    if (!UploadFile(file, UploadButton) || !self)
         return;
     forgetScan();
     if (!modal) {
         LegNo->setValue(1);
         PrintedName->clear();
+        // The job shown goes with its number: the next upload is searched for.
         JobNumber->clear();
         JobNumber->setFocus();
         JobNumber->selectAll();
@@ -297,6 +347,9 @@ void TFAddSignature::UploadFileClick()
 
 void TFAddSignature::ScanImageClick()
 {
+    // Refused before the scanner is worked, not after.
+    if (!mayUpload())
+        return;
     forgetScan();
     QImage image;
     QString error;
@@ -326,7 +379,7 @@ void TFAddSignature::ScanImageClick()
         return;
     }
     tempfilename = path;
-    const bool uploaded = UploadFile(tempfilename);
+    const bool uploaded = UploadFile(tempfilename, ScanButton);
     if (!self)
         return;
     forgetScan();

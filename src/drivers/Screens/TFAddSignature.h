@@ -1,12 +1,14 @@
 #pragma once
 
 #include "jobs/TZELJob.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QDate>
 #include <QDialog>
 
 #include <memory>
 
+class QAbstractButton;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -30,11 +32,14 @@ public:
     void SearchClick();
     void UploadFileClick();
     void ScanImageClick();
-    // Checks and sends one file; false when it was refused or did not go.
-    bool UploadFile(const QString &fileName);
+    // Checks and sends one file to the job shown; false when it was refused
+    // or did not go. pressed is the button that waits for the answer.
+    bool UploadFile(const QString &fileName, QAbstractButton *pressed = nullptr);
 
     bool modal = false;
     QString tempfilename;
+    // The job shown, which an upload goes to; none until a search finds it,
+    // and none again once the number or the date is changed.
     const TZELJob *job() const { return myJob.get(); }
 
     QLineEdit *JobNumber = nullptr;
@@ -65,10 +70,15 @@ protected:
 private:
     void clearCaptions();
     void showJob(const TZELJob &job);
+    void forgetShownJob();
+    // Says why nothing may go yet, at the box to put right.
+    bool mayUpload();
     void enableButtons(bool upload, bool scan, bool cancel);
     void forgetScan();
 
     std::unique_ptr<TZELJob> myJob;
+    QDate shownDay; // the day myJob was searched on
+    UnansweredSend unanswered;
 };
 
 // Free: any job, one upload after another.

@@ -51,10 +51,15 @@ QSpinBox *distance(QWidget *parent, int value)
     return s;
 }
 
-QTableWidget *grid(QWidget *parent, const QStringList &headings)
+// The suburb columns take the room the others leave, so that every column,
+// "Dist" last, shows without a sideways scroll.
+QTableWidget *grid(QWidget *parent, const QStringList &headings, std::initializer_list<int> suburbColumns)
 {
     auto *g = new QTableWidget(0, int(headings.size()), parent);
     g->setHorizontalHeaderLabels(headings);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (const int c : suburbColumns)
+        g->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(18);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -117,7 +122,7 @@ TFRecommend::TFRecommend(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Windo
     js->addLayout(jsRow);
     const QStringList jobHeadings = {QStringLiteral("Time"), QStringLiteral("Job No"), QStringLiteral("Serv"),
                                      QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Dist")};
-    MatchingJobs = grid(jobSearch, jobHeadings);
+    MatchingJobs = grid(jobSearch, jobHeadings, {3, 4});
     js->addWidget(MatchingJobs);
     PageControl1->addTab(jobSearch, QStringLiteral("Job Search"));
 
@@ -140,7 +145,7 @@ TFRecommend::TFRecommend(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Windo
     AllocateBtn = new QPushButton(QStringLiteral("Allocate Job"), driverSearch);
     dsRow->addWidget(AllocateBtn);
     ds->addLayout(dsRow);
-    DriverJobList = grid(driverSearch, jobHeadings);
+    DriverJobList = grid(driverSearch, jobHeadings, {3, 4});
     ds->addWidget(DriverJobList);
     PageControl1->addTab(driverSearch, QStringLiteral("Driver Search"));
 
@@ -155,7 +160,8 @@ TFRecommend::TFRecommend(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Windo
     vsRow->addWidget(vacantOnly);
     vs->addLayout(vsRow);
     matchingDrivers = grid(vacant, {QStringLiteral("Driver"), QStringLiteral("Time"), QStringLiteral("Suburb"),
-                                    QStringLiteral("Dist")});
+                                    QStringLiteral("Dist")},
+                           {2});
     vs->addWidget(matchingDrivers);
     PageControl1->addTab(vacant, QStringLiteral("Vacant Drivers"));
     PageControl1->setCurrentIndex(2);
@@ -202,6 +208,10 @@ void TFRecommend::showEvent(QShowEvent *event)
     AutoPUSearch->setChecked(reg.readBool(QStringLiteral("AutoPUSearch"), AutoPUSearch->isChecked()));
     AutoDELSearch->setChecked(reg.readBool(QStringLiteral("AutoDELSearch"), AutoDELSearch->isChecked()));
     AllocateBtn->setEnabled(false);
+    // A job clicked while the window was closed is the searches' subject:
+    // it is shown, not searched from unseen.
+    if (recJob())
+        showSubject(*recJob());
     vacantOnly->setChecked(true);
     CheckMatchingDrivers();
 }
@@ -225,17 +235,23 @@ void TFRecommend::saveSettings()
     reg.flush();
 }
 
+void TFRecommend::showSubject(const TListJob &j)
+{
+    fillJobLabels(j, JobNumber, JobDate, PSuburbName, AddressDetails, DSuburbName, DAddressDetails);
+    fillJobLabels(j, VCJobNumber, VCJobDate, VCPSuburbName, VCAddressDetails, VCDSuburbName, VCDAddressDetails);
+}
+
 void TFRecommend::LoadJob(const TListJob &j)
 {
+    // Both pages search from the subject, so both show it, whichever is up.
+    showSubject(j);
     if (PageControl1->currentIndex() == 2) {
-        fillJobLabels(j, VCJobNumber, VCJobDate, VCPSuburbName, VCAddressDetails, VCDSuburbName, VCDAddressDetails);
         driverList.clear();
         fillDrivers();
         currentJob.reset();
         return;
     }
     PageControl1->setCurrentIndex(0);
-    fillJobLabels(j, JobNumber, JobDate, PSuburbName, AddressDetails, DSuburbName, DAddressDetails);
     currentDriver = -1;
     jobList.clear();
     fillJobs(MatchingJobs, jobList);
@@ -374,7 +390,7 @@ void TFRecommend::AllocateBtnClick()
         return;
     }
     if (!platform::Dialogs::question(
-            QStringLiteral("Are you sure you want to allocate job %1 to driver %2?").arg(job->book).arg(driver)))
+            QStringLiteral("Are you sure you want to allocate job %1 to driver %2?").arg(RecommendJobName(*job)).arg(driver)))
         return;
     if (job->drno == 0) {
         if (!DCPreallocate(driver, *job))

@@ -72,6 +72,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The subject job's labels on both job pages.
+    void showSubject(const TListJob &job);
     void searchJobs(NearWhat near);
     void fillJobs(QTableWidget *grid, const std::vector<RecommendJobRow> &rows);
     void fillDrivers();

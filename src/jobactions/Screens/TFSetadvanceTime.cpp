@@ -30,10 +30,9 @@ TFSetadvanceTime::TFSetadvanceTime(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     saBox = new QComboBox;
-    // Each entry keeps its area number: the combo's position is not the area.
     for (int sa = 0; sa < ServiceAreaSlots; ++sa)
         if (!__global_servareas[std::size_t(sa)].isEmpty())
-            saBox->addItem(__global_servareas[std::size_t(sa)], sa);
+            saBox->addItem(__global_servareas[std::size_t(sa)]);
     saBox->setCurrentIndex(-1);
     form->addRow(QStringLiteral("Service area :"), saBox);
     auto *custRow = new QHBoxLayout;
@@ -155,7 +154,9 @@ void TFSetadvanceTime::Button2Click()
         platform::Dialogs::error(QStringLiteral("Please select at least one job to update"));
         return;
     }
-    const int area = saBox->currentData().toInt();
+    // The server takes this request's area as the area's place in the list
+    // of named areas, counted from 0, not as its number.
+    const int area = saBox->currentIndex();
     const CommandAnswerWith<ReadyTimeCounts> answer = SetReadyTimes(ticked, newTime, area);
     if (!answer.answered) {
         platform::Dialogs::error(QStringLiteral("failed to contact server"));

@@ -101,7 +101,10 @@ void StopCardCells::paintExpanded(QPainter &p, const ExpandedCell &e, const Stop
     const int numberRight = std::min(cell.left() + 58, right);
     y = Line(p, cell.left() + 20, y, numberRight, QString::number(s.job.book), 10);
     y = Line(p, cell.left() + 20, y, numberRight, s.job.rate, 10);
-    Line(p, cell.left() + 20, y, numberRight, QStringLiteral("%1pc %2kg").arg(s.job.pcs).arg(s.job.wgt), 7);
+    // Pieces and weight on a line each: together they are wider than the
+    // number's column and would be cut before the weight.
+    y = Line(p, cell.left() + 20, y, numberRight, QStringLiteral("%1pc").arg(s.job.pcs), 7);
+    Line(p, cell.left() + 20, y, numberRight, QStringLiteral("%1kg").arg(s.job.wgt), 7);
 
     int textRight = right;
     if (s.stopno == 0) {
