@@ -268,7 +268,7 @@ TEST_F(AddSignatureTest, AnUploadThatGotNoAnswerMayHaveGoneThroughAndGoesAgainOn
     dialogs().queueText(file);
     dialog.UploadFileClick();
     ASSERT_EQ(uploads.size(), 1);
-    ASSERT_EQ(dialogs().shown().back().kind, platform::DialogKind::Error);
+    ASSERT_EQ(dialogs().shown().back().kind, platform::DialogKind::Warning);
     EXPECT_TRUE(dialogs().shown().back().text.startsWith(
         "No answer came in time, so the signature for job 1002 may have gone through.\r"));
     EXPECT_EQ(dialog.JobNumber->text(), "1002");
@@ -354,6 +354,7 @@ TEST_F(AddSignatureTest, WhileItLooksForAScannerTheDialogWaitsAndItsBoxIsItsOwn)
     dialog.SetJob(1002, day());
     dialog.FormShow();
     dialog.show();
+    dialog.PrintedName->setText(QStringLiteral("J Smith"));
     WaitingLook seen;
     QTimer looking;
     looking.setInterval(10);
