@@ -330,6 +330,11 @@ bool Changed(const QWidget *dialog)
     return false;
 }
 
+void Saved(QWidget *dialog)
+{
+    delete TouchedOf(dialog);
+}
+
 QString CloseQuestion()
 {
     return QStringLiteral("Close this form without saving your changes?");

@@ -39,6 +39,9 @@ void EscapeAlwaysCloses(QWidget *dialog);
 void EscapeActs(QWidget *window);
 // Whether the despatcher changed anything in the dialog since he first touched it.
 bool Changed(const QWidget *dialog);
+// What the form held was saved and the form stays open: what it holds now is
+// no work of the despatcher's until he changes it again.
+void Saved(QWidget *dialog);
 // The question Escape asks of a changed form.
 QString CloseQuestion();
 

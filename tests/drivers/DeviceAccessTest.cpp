@@ -514,6 +514,13 @@ TEST_F(DeviceAccessWindowTest, EscapeClosesTheWindowOrAsksWhenANameWasTyped)
     ASSERT_TRUE(w.isVisible());
     QTest::keyClicks(w.nameEdit, QStringLiteral("rien"));
     EXPECT_EQ(w.nameEdit->text(), QStringLiteral("Ben Orien"));
+    // Saved, the work is the server's: the emptied boxes hold none of his.
+    QTest::mouseClick(w.saveButton, Qt::LeftButton);
+    ASSERT_TRUE(w.nameEdit->text().isEmpty());
+    dialogs().clear();
+    QTest::keyClick(w.nameEdit, Qt::Key_Escape);
+    EXPECT_TRUE(dialogs().shownTexts().isEmpty()) << dialogs().shownTexts().join('|').toStdString();
+    EXPECT_FALSE(w.isVisible());
     formescape::Remove();
 }
 

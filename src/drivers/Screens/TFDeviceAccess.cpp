@@ -1,5 +1,6 @@
 #include "drivers/Screens/TFDeviceAccess.h"
 
+#include "board/FormEscape.h"
 #include "board/Frames/WorkPanelExport.h"
 #include "drivers/DeviceAccessRequests.h"
 #include "drivers/Screens/DeviceGridModel.h"
@@ -399,6 +400,7 @@ void TFDeviceAccess::SaveClick()
     m_chosen[size_t(tab)].clear();
     clearBoxes();
     redisplay();
+    formescape::Saved(this);
 }
 
 void TFDeviceAccess::ShowHistoryClick()
@@ -552,6 +554,7 @@ void TFDeviceAccess::AddUserClick()
         return;
     showUsers(-1);
     clearUserEdits();
+    formescape::Saved(this);
 }
 
 void TFDeviceAccess::DeleteUserClick()
@@ -565,6 +568,7 @@ void TFDeviceAccess::DeleteUserClick()
         return;
     showUsers(-1);
     clearUserEdits();
+    formescape::Saved(this);
 }
 
 void TFDeviceAccess::ModifyUserClick()
@@ -574,8 +578,10 @@ void TFDeviceAccess::ModifyUserClick()
         return;
     std::vector<TUser> users = m_users;
     users[size_t(row)] = userFromEdits();
-    if (saveUsers(users))
-        showUsers(row);
+    if (!saveUsers(users))
+        return;
+    showUsers(row);
+    formescape::Saved(this);
 }
 
 void RunDriverDevices()
