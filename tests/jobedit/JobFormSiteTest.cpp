@@ -128,7 +128,7 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
     const QString bookAgain = QStringLiteral("No answer came for this booking when it was sent, and it is still not "
                                              "among the jobs on the board: it may have been booked all the same.\r"
                                              "Book the job again?");
-    enum class Site { BooksAndAnswersLate, BooksWhenItWakes, NeverBooks, BooksBothWhenItWakes };
+    enum class Site { BooksAndAnswersLate, BooksWhenItWakes, NeverBooks, BooksBothWhenItWakes, BooksBothUnanswered };
     const struct {
         const char *name;
         Site site;
@@ -139,6 +139,7 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
         {"booked when the site wakes, after the time-out", Site::BooksWhenItWakes, 1, 1},
         {"never booked", Site::NeverBooks, 2, 0},
         {"booked again on the despatcher's word, both when the site wakes", Site::BooksBothWhenItWakes, 2, 1},
+        {"booked again on the despatcher's word, neither answered, both made", Site::BooksBothUnanswered, 2, 2},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -161,6 +162,7 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
             break;
         case Site::BooksWhenItWakes:
         case Site::BooksBothWhenItWakes:
+        case Site::BooksBothUnanswered:
             server.holdRequests("booking", "booking", "ADD");
             break;
         case Site::NeverBooks:
@@ -182,7 +184,8 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
             server.releaseHeld();
             ASSERT_TRUE(corvane::test::waitFor([&] { return onTheBoard(ref) == 1; }));
         }
-        const bool bookedAgain = c.site == Site::NeverBooks || c.site == Site::BooksBothWhenItWakes;
+        const bool bookedAgain =
+            c.site == Site::NeverBooks || c.site == Site::BooksBothWhenItWakes || c.site == Site::BooksBothUnanswered;
         std::optional<HeldAnswer> wakes;
         if (bookedAgain) {
             // Left to the answer it has ready.
@@ -194,6 +197,17 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
             dialogs().queueAnswer(platform::DialogAnswer::Yes);
             told << bookAgain;
         }
+        if (c.site == Site::BooksBothUnanswered) {
+            // The second gets no answer either; the site then makes both.
+            timeOutIn(20, 500);
+            QTest::mouseClick(form->Button3, Qt::LeftButton);
+            timeOutIn(fullUnit, fullLimit);
+            told << mayHaveBeen;
+            EXPECT_EQ(dialogs().shownTexts(), told);
+            ASSERT_TRUE(form->isVisible());
+            server.releaseHeld();
+            ASSERT_TRUE(corvane::test::waitFor([&] { return onTheBoard(ref) == 2; }));
+        }
         if (c.site == Site::BooksBothWhenItWakes) {
             // The site wakes as the second booking comes: both are made, in
             // the order they came, and the second answered in time.
@@ -202,10 +216,11 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
         if (form->isVisible())
             QTest::mouseClick(form->Button3, Qt::LeftButton);
         ASSERT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
-        const int jobs = c.site == Site::BooksBothWhenItWakes ? 2 : 1;
+        const bool both = c.site == Site::BooksBothWhenItWakes || c.site == Site::BooksBothUnanswered;
+        const int jobs = both ? 2 : 1;
         ASSERT_TRUE(corvane::test::waitFor([&] { return onTheBoard(ref) == jobs; }));
         QString booked = QStringLiteral("Job Booked Job number %1").arg(form->myJob.book);
-        if (c.site == Site::BooksBothWhenItWakes)
+        if (both)
             booked += QStringLiteral("\rThe booking that got no answer was made as well, as job %1: the job is booked "
                                      "twice. Cancel one of them unless both are wanted.")
                           .arg(otherOnTheBoard(ref, form->myJob.book));

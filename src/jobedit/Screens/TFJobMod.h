@@ -152,7 +152,7 @@ private:
     bool takeBookingFromLists();
     // The job of the lists that trace finds, booked by this despatcher, other
     // than the one numbered besides.
-    std::optional<int> bookedByMe(const BookingTrace &trace, int besides = 0);
+    std::optional<int> bookedByMe(const BookingTrace &trace, const QList<int> &besides = {});
     // Said after a booking sent again: the one that got no answer, when it
     // was made all the same, so that both numbers are known.
     QString earlierBookingMade(int book);
@@ -195,8 +195,8 @@ private:
         QString content;
     };
     std::optional<UnansweredBooking> m_unansweredBooking;
-    // A booking that got no answer, sent again on the despatcher's word.
-    std::optional<BookingTrace> m_bookedAgainAfter;
+    // The bookings that got no answer, each sent again on the despatcher's word.
+    std::vector<BookingTrace> m_bookedAgainAfter;
     // The stop whose lines and fields the form shows; -1 once the stops are rearranged.
     int m_shownStop = -1;
 };

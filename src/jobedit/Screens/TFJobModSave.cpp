@@ -139,11 +139,11 @@ void TFJobMod::booked(int book, const QString &more)
     accept();
 }
 
-std::optional<int> TFJobMod::bookedByMe(const BookingTrace &trace, int besides)
+std::optional<int> TFJobMod::bookedByMe(const BookingTrace &trace, const QList<int> &besides)
 {
     // The lists do not say who booked a job, the job itself does.
     for (const JobKey &key : NewJobsMatching(trace)) {
-        if (key.book == besides)
+        if (besides.contains(key.book))
             continue;
         const std::optional<TZELJob> job =
             platform::WaitForAnswer(this, Button3, waitingText(), [&key] { return LoadJobByJobNo(key.book, key.bday); });
@@ -164,7 +164,8 @@ bool TFJobMod::takeBookingFromLists()
                                ? QString()
                                : QStringLiteral("\rWhat was changed on the form since it was sent is not in it: "
                                                 "modify the job to add it.");
-    booked(*book, unsent);
+    // Sent again and neither answered: both may be on the lists by now.
+    booked(*book, earlierBookingMade(*book) + unsent);
     return true;
 }
 
@@ -176,25 +177,36 @@ bool TFJobMod::settleUnansweredBooking()
             QStringLiteral("No answer came for this booking when it was sent, and it is still not among the jobs on "
                            "the board: it may have been booked all the same.\rBook the job again?")))
         return false;
-    m_bookedAgainAfter = std::move(m_unansweredBooking->trace);
+    m_bookedAgainAfter.push_back(std::move(m_unansweredBooking->trace));
     m_unansweredBooking.reset();
     return true;
 }
 
 QString TFJobMod::earlierBookingMade(int book)
 {
-    if (!m_bookedAgainAfter)
+    if (m_bookedAgainAfter.empty())
         return QString();
-    const BookingTrace earlier = *std::exchange(m_bookedAgainAfter, std::nullopt);
+    const std::vector<BookingTrace> earlier = std::exchange(m_bookedAgainAfter, {});
     // The server books in the order it is sent: once this job is on the
-    // lists, so is the earlier one if it was made.
+    // lists, so is every earlier one that was made.
     platform::WaitForAnswer(this, Button3, waitingText(), [book] { return WaitUntilListed(book); });
-    const std::optional<int> made = bookedByMe(earlier, book);
-    if (!made)
+    QList<int> jobs{book};
+    for (const BookingTrace &trace : earlier)
+        if (const std::optional<int> made = bookedByMe(trace, jobs))
+            jobs << *made;
+    if (jobs.size() == 1)
         return QString();
-    return QStringLiteral("\rThe booking that got no answer was made as well, as job %1: the job is booked twice. "
-                          "Cancel one of them unless both are wanted.")
-        .arg(*made);
+    QStringList others;
+    for (qsizetype i = 1; i < jobs.size(); ++i)
+        others << QString::number(jobs[i]);
+    if (others.size() == 1)
+        return QStringLiteral("\rThe booking that got no answer was made as well, as job %1: the job is booked twice. "
+                              "Cancel one of them unless both are wanted.")
+            .arg(others.constFirst());
+    return QStringLiteral("\rThe bookings that got no answer were made as well, as jobs %1: the job is booked %2 "
+                          "times. Cancel those that are not wanted.")
+        .arg(others.join(QStringLiteral(", ")))
+        .arg(jobs.size());
 }
 
 void TFJobMod::CheckForChanges()
