@@ -364,6 +364,19 @@ protected:
     devserver::InstantPriceServer prices;
     std::unique_ptr<TFZELP> zelp;
     std::unique_ptr<TFpricingSummaryPelko> window;
+
+    // Jobs 3001 to 3006 of one driver, in a window tall enough for an open
+    // row's details with rows below them.
+    void showSixJobs()
+    {
+        for (int book = 3001; book <= 3006; ++book)
+            Push(0, QStringLiteral("book=\"%1\" bday=\"1210107\" client=\"BETA\" driver=\"15\" timea=\"070120210610\"")
+                        .arg(book));
+        window = std::make_unique<TFpricingSummaryPelko>();
+        window->resize(1000, 600);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+    }
 };
 
 TEST_F(PricingSummaryTest, InstantPriceWireAndRefusal)
@@ -564,13 +577,7 @@ TEST_F(PricingSummaryTest, TheOpenRowKeepsItsTextAboveThePanel)
 // completed, no time form opens, and the clicked row stays open.
 TEST_F(PricingSummaryTest, ADoubleClickOnARowPressesNoButtonItsDetailsBringUnderThePointer)
 {
-    for (int book = 3001; book <= 3006; ++book)
-        Push(0, QStringLiteral("book=\"%1\" bday=\"1210107\" client=\"BETA\" driver=\"15\" timea=\"070120210610\"")
-                    .arg(book));
-    window = std::make_unique<TFpricingSummaryPelko>();
-    window->resize(1000, 600);
-    window->show();
-    QApplication::setActiveWindow(window.get());
+    showSixJobs();
     ASSERT_EQ(window->rows().size(), 6u);
     QTableView *grid = window->grid();
     QWidget *rows = grid->viewport();
@@ -613,13 +620,7 @@ TEST_F(PricingSummaryTest, ADoubleClickOnARowPressesNoButtonItsDetailsBringUnder
 // typing goes with the row, and a click on another row opens its details.
 TEST_F(PricingSummaryTest, AJobLeavingWhileItsCellIsTypedIntoLeavesTheGridTakingClicks)
 {
-    for (int book = 3001; book <= 3006; ++book)
-        Push(0, QStringLiteral("book=\"%1\" bday=\"1210107\" client=\"BETA\" driver=\"15\" timea=\"070120210610\"")
-                    .arg(book));
-    window = std::make_unique<TFpricingSummaryPelko>();
-    window->resize(1000, 600);
-    window->show();
-    QApplication::setActiveWindow(window.get());
+    showSixJobs();
     QTableView *grid = window->grid();
     QWidget *rows = grid->viewport();
     Hand hand(grid);

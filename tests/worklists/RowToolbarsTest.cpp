@@ -101,6 +101,35 @@ protected:
                              .arg(Stamp(TodayAt(10, 0))));
     }
 
+    // The three job panels with rows, each opened with count jobs of its
+    // own numbered from base + 1, base + 101 and base + 201.
+    struct Case {
+        const char *what;
+        std::function<void()> open;
+    };
+    std::vector<Case> panelsWithJobs(int base, int count)
+    {
+        return {
+            {"unallocated work",
+             [=, this] {
+                 for (int b = base + 1; b <= base + count; ++b)
+                     serverJob(b, QStringLiteral("client=\"ACME\" sa=\"5\" driver=\"7\" ready=\"%1\"")
+                                      .arg(Stamp(TodayAt(9, b - base))));
+                 open<TFrameUnallocated>();
+             }},
+            {"allocated work",
+             [=, this] {
+                 allocatedJobs(base + 101, count);
+                 open<TFrameAllocated>()->SelectDriver(7);
+             }},
+            {"all allocated work",
+             [=, this] {
+                 allocatedJobs(base + 201, count);
+                 open<TFrameAllAllocated>();
+             }},
+        };
+    }
+
     std::unique_ptr<JobGridPanel> panel;
 };
 
@@ -205,29 +234,7 @@ TEST_F(RowToolbarsTest, TheToolbarStandsByTheOpenRowOfItsJobOnly)
 // is the row's, never the button's, until the double-click time is over.
 TEST_F(RowToolbarsTest, AButtonAClickBroughtUnderThePointerTakesNoPressAtOnce)
 {
-    struct Case {
-        const char *what;
-        std::function<void()> open;
-    };
-    const Case cases[] = {
-        {"unallocated work",
-         [&] {
-             for (int b = 101; b <= 115; ++b)
-                 serverJob(b, QStringLiteral("client=\"ACME\" sa=\"5\" driver=\"7\" ready=\"%1\"").arg(Stamp(TodayAt(9, b - 100))));
-             open<TFrameUnallocated>();
-         }},
-        {"allocated work",
-         [&] {
-             allocatedJobs(201, 15);
-             open<TFrameAllocated>()->SelectDriver(7);
-         }},
-        {"all allocated work",
-         [&] {
-             allocatedJobs(301, 15);
-             open<TFrameAllAllocated>();
-         }},
-    };
-    for (const Case &c : cases) {
+    for (const Case &c : panelsWithJobs(100, 15)) {
         SCOPED_TRACE(c.what);
         c.open();
         QTableView *grid = panel->JobList;
@@ -309,29 +316,7 @@ TEST_F(RowToolbarsTest, AButtonAClickBroughtUnderThePointerTakesNoPressAtOnce)
 // before stays chosen for the keys, and highlighted as chosen.
 TEST_F(RowToolbarsTest, ADoubleClickBelowTheLastRowActsOnNothing)
 {
-    struct Case {
-        const char *what;
-        std::function<void()> open;
-    };
-    const Case cases[] = {
-        {"unallocated work",
-         [&] {
-             for (int b = 401; b <= 403; ++b)
-                 serverJob(b, QStringLiteral("client=\"ACME\" sa=\"5\" driver=\"7\" ready=\"%1\"").arg(Stamp(TodayAt(9, b - 400))));
-             open<TFrameUnallocated>();
-         }},
-        {"allocated work",
-         [&] {
-             allocatedJobs(501, 3);
-             open<TFrameAllocated>()->SelectDriver(7);
-         }},
-        {"all allocated work",
-         [&] {
-             allocatedJobs(601, 3);
-             open<TFrameAllAllocated>();
-         }},
-    };
-    for (const Case &c : cases) {
+    for (const Case &c : panelsWithJobs(400, 3)) {
         SCOPED_TRACE(c.what);
         c.open();
         QTableView *grid = panel->JobList;
