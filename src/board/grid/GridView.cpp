@@ -268,17 +268,7 @@ void GridTableView::updateGeometries()
     const int topRow = rowsHeader->logicalIndex(verticalScrollBar()->value());
     key.push_back(topRow < 0 ? -1 : rowsHeader->sectionPosition(topRow));
     const int room = viewport()->height();
-    int fit = 0;
-    for (int visual = rowsHeader->count() - 1, used = 0; visual >= 0; --visual) {
-        const int logical = rowsHeader->logicalIndex(visual);
-        if (rowsHeader->isSectionHidden(logical))
-            continue;
-        used += rowsHeader->sectionSize(logical);
-        if (used > room)
-            break;
-        ++fit;
-    }
-    key.push_back(fit);
+    key.push_back(RowsWholeAtFoot(rowsHeader, room));
     key.push_back(room);
     key.push_back(viewport()->width());
     key.push_back(maximumViewportSize().width());
@@ -436,4 +426,19 @@ bool PressOnItem(const QAbstractItemView *view, QPoint at)
 {
     const QModelIndex i = view->indexAt(at);
     return i.isValid() && (i.flags() & Qt::ItemIsEnabled);
+}
+
+int RowsWholeAtFoot(const QHeaderView *rows, int room)
+{
+    int fit = 0;
+    for (int visual = rows->count() - 1, used = 0; visual >= 0; --visual) {
+        const int logical = rows->logicalIndex(visual);
+        if (rows->isSectionHidden(logical))
+            continue;
+        used += rows->sectionSize(logical);
+        if (used > room)
+            break;
+        ++fit;
+    }
+    return fit;
 }

@@ -105,3 +105,7 @@ void StyleGridHeadings(QHeaderView *header);
 // row, nor on a row held in place after its item left. Only such a press
 // starts a drag, which carries the row it chose.
 bool PressOnItem(const QAbstractItemView *view, QPoint at);
+
+// How many shown rows fit whole in room pixels at the foot of the rows,
+// the last row up: the view's scroll range ends that many rows short.
+int RowsWholeAtFoot(const QHeaderView *rows, int room);

@@ -401,16 +401,7 @@ int RowAnchor::lastScrollValue() const
     // As the view counts it: the rows shown, less those that fit whole at
     // the foot (one at least).
     const QHeaderView *rows = m_view->verticalHeader();
-    const int room = m_view->viewport()->height();
-    int fit = 0;
-    for (int r = rows->count() - 1, used = 0; r >= 0; --r) {
-        if (rows->isSectionHidden(r))
-            continue;
-        used += rows->sectionSize(r);
-        if (used > room)
-            break;
-        ++fit;
-    }
+    const int fit = RowsWholeAtFoot(rows, m_view->viewport()->height());
     return std::max(0, rows->count() - rows->hiddenSectionCount() - std::max(fit, 1));
 }
 
