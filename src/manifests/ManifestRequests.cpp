@@ -348,6 +348,8 @@ CommandAnswerWith<std::vector<TListJob>> ListStops(int manid)
 CommandAnswer CreateStop(const NewStop &s)
 {
     ManifestRequest r(ManifestCommand::CreateStop);
+    r.leaveNoAnswerToCaller();
+    r.frame().saying(QStringLiteral("Adding…"));
     r.frame()
         .number("manid", s.manid)
         .attribute("name", s.name)

@@ -32,6 +32,7 @@
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "manifests/Screens/TFManifestHistory.h"
 #include "manifests/Screens/TFNewManifest.h"
+#include "manifests/Screens/TFNewManifestStop.h"
 #include "platform/Shell.h"
 #include "timeprice/Screens/TFSetTime.h"
 #include "worklists/Screens/TFQueryJob.h"
@@ -156,6 +157,12 @@ protected:
                  auto w = std::make_shared<TFModifyStopTimes>(*job);
                  w->modTimeGrid->item(0, 4)->setText(QStringLiteral("05:55"));
                  return Sender{w.get(), w->saveBtn, "despatch", "stoptime", w, "stoptime"};
+             }},
+            {"New Manifest Stop", "Adding…", "the stop \"Rear Dock\" may have been added", false,
+             [=] {
+                 auto w = std::make_shared<TFNewManifestStop>(1, spare->first, 0);
+                 w->StopName->setText(QStringLiteral("Rear Dock"));
+                 return Sender{w.get(), w->Button1, "despatch", "manifest", w, "createstop"};
              }},
             {"Delete Manifest", "Deleting…",
              "the deletion of manifest " + QString::number(spare->second) + " may have gone through", false,

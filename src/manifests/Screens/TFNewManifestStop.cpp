@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -133,7 +134,18 @@ void TFNewManifestStop::Button1Click()
     s.swindow = window.swindow;
     s.fwindow = window.fwindow;
     s.sequence = sequence;
-    if (ManifestRequests::CreateStop(s)) {
+    if (!m_unanswered.maySend())
+        return;
+    const QPointer<TFNewManifestStop> self(this);
+    const CommandAnswer answer = ManifestRequests::CreateStop(s);
+    if (!self)
+        return;
+    if (m_unanswered.noAnswer(answer, {QStringLiteral("the stop \"%1\"").arg(StopName->text().trimmed()),
+                                       QStringLiteral("been added"), QStringLiteral("Add it again?"),
+                                       QStringLiteral("The manifest's stops show whether it was, once its list is "
+                                                      "refreshed. It is not sent again unless you say so.")}))
+        return;
+    if (answer) {
         TListJob stop;
         stop.isStop = true;
         stop.manid = manid;

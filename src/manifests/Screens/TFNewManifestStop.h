@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/TListJob.h"
+#include "jobs/UnansweredSend.h"
 #include "link/Figures.h"
 
 #include <QDialog>
@@ -35,7 +36,10 @@ public:
     QTime startdatetime; // invalid: none
     std::optional<TListJob> newStop;
 
-    // "Add": sends the stop and closes the dialog whatever the answer.
+    // "Add": sends the stop and closes the dialog once the server answered,
+    // whatever the answer. A stop whose answer did not come may have been
+    // added: the dialog stays with what was typed, and asks before sending
+    // it again.
     void Button1Click();
 
 protected:
@@ -47,6 +51,8 @@ private:
     // A stop without a name, or a time or duration that does not read, is
     // said at its box before anything is sent; true when refused.
     bool refuseTyped();
+
+    UnansweredSend m_unanswered;
 };
 
 // The stop the server took, or none (cancelled or refused).
