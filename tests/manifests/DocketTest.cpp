@@ -2,6 +2,7 @@
 // dialog's request, and the billing window around it.
 #include "ManifestFixture.h"
 
+#include "board/FormEscape.h"
 #include "jobs/DespatchCommands.h"
 #include "link/Figures.h"
 #include "manifests/DocketRules.h"
@@ -398,6 +399,23 @@ TEST_F(DocketWindowTest, BillingListsTheRangeAndBillsASelectedManifest)
     EXPECT_EQ(window.manifests.size(), 1u);
     EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Failed to download Manifests: Busy")));
     EXPECT_TRUE(window.Button1->isEnabled());
+}
+
+// A range is a search, not work to keep: Escape closes the window unasked.
+TEST_F(DocketWindowTest, BillingClosesOnEscapeAfterItsRangeWasChanged)
+{
+    formescape::Install();
+    TFManifestBilling window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.reportStart->setFocus();
+    QTest::keyClick(window.reportStart, Qt::Key_Down);
+    corvane::test::dialogs().clear();
+    QTest::keyClick(window.reportStart, Qt::Key_Escape);
+    EXPECT_TRUE(corvane::test::dialogs().shownTexts().isEmpty());
+    EXPECT_FALSE(window.isVisible());
+    formescape::Remove();
 }
 
 }

@@ -1,5 +1,6 @@
 #include "manifests/Screens/TFManifestBilling.h"
 
+#include "board/FormEscape.h"
 #include "link/Clock.h"
 #include "link/FieldRules.h"
 #include "link/JobDay.h"
@@ -22,6 +23,8 @@
 TFManifestBilling::TFManifestBilling(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Manifest Billing"));
+    // A range and a list to bill from: nothing typed here is lost on Escape.
+    formescape::EscapeAlwaysCloses(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(211, 227, 254));
