@@ -8,12 +8,14 @@
 
 #include "board/FormEscape.h"
 #include "board/Frames/TFrameHMenu.h"
+#include "devserver/DevicePeer.h"
 #include "drivers/Frames/DriverButtonBoard.h"
 #include "jobactions/Frames/TframeJobDetails.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "manifests/Screens/TFManifestBuilder.h"
+#include "platform/Registry.h"
 #include "settings/Screens/TFDespatchCalendar.h"
 #include "support/ScreenOfItsOwn.h"
 #include "support/ShownWindows.h"
@@ -132,7 +134,11 @@ protected:
         if (!corvane::test::OnScreenOfSize(QSize(1366, 768)))
             return false;
         started = true;
+        // Device Access lists the site's own devices.
+        httpServices = true;
         EXPECT_TRUE(startBoardSite()) << siteError.toStdString();
+        if (site.devices())
+            BrelvinKey().writeString(QStringLiteral("DeviceServiceURL"), site.devices()->url());
         EXPECT_TRUE(showBoard(1366, 744));
         heading = qobject_cast<TFrameHMenu *>(frameHMenu.data());
         TLateJobThread::setDelays(0, 20);
