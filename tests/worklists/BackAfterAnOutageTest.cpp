@@ -205,15 +205,35 @@ protected:
         s.lists().close();
         ASSERT_TRUE(waitFor([&] { return !first->IsConnected() && !second->IsConnected(); }));
     }
-    // The console's lists are back and everything the site sent is in.
+    // The console's lists are back and everything the site sent is in: each
+    // list asked for afresh on the connection that holds it now. A list is
+    // subscribed and refreshed by two requests, and the channels take their
+    // lists one after the other, so one list back says nothing of the next.
     bool backOn(devserver::DevSite &s)
     {
-        return waitFor([&] {
-                   return first->IsConnected() && second->IsConnected()
-                          && s.lists().subscriberCount(QStringLiteral("query")) == 1
-                          && s.lists().subscriberCount(QStringLiteral("complete")) == 1;
-               })
+        return waitFor([&] { return first->IsConnected() && second->IsConnected() && allRefreshed(s); })
                && waitFor([&] { return s.lists().acknowledgements() == s.lists().messagesSent(); }) && settle();
+    }
+    static bool allRefreshed(devserver::DevSite &s)
+    {
+        static const char *const lists[] = {"joblist", "drvac",    "counter",  "mydrvs", "lastmess",
+                                            "driver",  "drrego",   "complete", "drloc",  "query"};
+        const QList<devserver::ListRequest> refreshes = s.lists().requests(QStringLiteral("refresh"));
+        for (const char *list : lists) {
+            const QString name = QLatin1String(list);
+            if (s.lists().subscriberCount(name) != 1)
+                return false;
+            bool refreshed = false;
+            for (int connection : s.lists().connections()) {
+                if (!s.lists().subscriptions(connection).contains(name, Qt::CaseInsensitive))
+                    continue;
+                for (const devserver::ListRequest &r : refreshes)
+                    refreshed = refreshed || (r.connection == connection && r.list.compare(name, Qt::CaseInsensitive) == 0);
+            }
+            if (!refreshed)
+                return false;
+        }
+        return true;
     }
     static bool settle()
     {
