@@ -316,4 +316,19 @@ void WriteUsers(const std::vector<TUser> &users, pugi::xml_node zel)
     }
 }
 
+QString UserNameProblem(const std::vector<TUser> &users, const QString &name, int row)
+{
+    const QString wanted = name.trimmed();
+    for (size_t i = 0; i < users.size(); ++i)
+        if (int(i) != row && users[i].user.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Username: \"%1\" is already a despatch user. Please enter a name no other user has.")
+                .arg(wanted);
+    return QString();
+}
+
+QString DeleteUserQuestion(const TUser &user)
+{
+    return QStringLiteral("Delete the despatch user \"%1\"?").arg(user.user);
+}
+
 }

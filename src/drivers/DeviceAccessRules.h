@@ -114,5 +114,11 @@ HistoryOutcome ReadHistory(const QString &reply, std::vector<DeviceEvent> &event
 std::vector<TUser> ReadUsers(const pugi::xml_node &xmlElement);
 // The whole file: a `zel` root with one `user` element per user.
 void WriteUsers(const std::vector<TUser> &users, pugi::xml_node zel);
+// A user's name is his key: why name cannot be given to the user at row
+// (-1 for a new user) while another user holds it, letter case aside;
+// empty when no other user does.
+QString UserNameProblem(const std::vector<TUser> &users, const QString &name, int row);
+// What Delete asks before it removes a user from the file.
+QString DeleteUserQuestion(const TUser &user);
 
 }

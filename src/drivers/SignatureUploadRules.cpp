@@ -77,7 +77,7 @@ CommandAnswer ReadUploadAnswer(bool answered, const pugi::xml_node &replyRoot)
     return a;
 }
 
-UploadRefusal CheckUpload(bool jobShown, const QString &typedNumber, const QString &printedName)
+UploadRefusal CheckUpload(bool jobShown, const QString &typedNumber, const QString &printedName, int leg, int legs)
 {
     const QString number = typedNumber.trimmed();
     if (number.isEmpty())
@@ -86,6 +86,10 @@ UploadRefusal CheckUpload(bool jobShown, const QString &typedNumber, const QStri
     if (!jobShown)
         return {UploadRefusal::Box::JobNumber,
                 QStringLiteral("Please search for job %1 and check that it is the right job before uploading.").arg(number)};
+    if (leg < 1 || leg > legs)
+        return {UploadRefusal::Box::LegNo,
+                legs == 1 ? QStringLiteral("Leg No: job %1 has one leg. Please enter 1.").arg(number)
+                          : QStringLiteral("Leg No: job %1 has %2 legs. Please enter a leg from 1 to %2.").arg(number).arg(legs)};
     if (printedName.trimmed().isEmpty())
         return {UploadRefusal::Box::PrintedName, QStringLiteral("Printed Name must be filled in.")};
     return {};

@@ -46,12 +46,14 @@ CommandAnswer ReadUploadAnswer(bool answered, const pugi::xml_node &replyRoot);
 // so that the despatcher has seen whose signature it is; and it names its
 // signer.
 struct UploadRefusal {
-    enum class Box { None, JobNumber, PrintedName };
+    enum class Box { None, JobNumber, PrintedName, LegNo };
     Box box = Box::None;
     QString text;
     explicit operator bool() const { return box != Box::None; }
 };
-UploadRefusal CheckUpload(bool jobShown, const QString &typedNumber, const QString &printedName);
+// legs is the number of stops of the job shown: the leg must be one of them.
+UploadRefusal CheckUpload(bool jobShown, const QString &typedNumber, const QString &printedName, int leg = 1,
+                          int legs = 1);
 
 // The job's captions.
 struct JobCaptions {

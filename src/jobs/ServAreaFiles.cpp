@@ -1,5 +1,6 @@
 #include "jobs/ServAreaFiles.h"
 
+#include "link/FieldRules.h"
 #include "link/NumberList.h"
 #include "link/ServerFiles.h"
 #include "link/XMLValues.h"
@@ -8,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -148,4 +150,23 @@ bool SaveReadServerFile(bool loaded, const QString &filename, const std::functio
         return false;
     }
     return true;
+}
+
+ZoneMapArea ReadZoneMapArea(const QString &text, int areas)
+{
+    const QString name = QStringLiteral("Service Area Number");
+    const QString choice = areas > 0 ? QStringLiteral("Please enter an area from 1 to %1 of Available Areas, or 0 for none.").arg(areas)
+                                     : QStringLiteral("Available Areas lists none: please enter 0 for none.");
+    if (text.trimmed().isEmpty())
+        return {std::nullopt, QStringLiteral("%1 must be filled in. %2").arg(name, choice)};
+    FigureRule rule = WholeNumberRule(name, std::numeric_limits<int>::max());
+    rule.noun = QStringLiteral("service area number");
+    rule.example = QStringLiteral("1");
+    const FigureReading read = ReadFigureAs(text, rule);
+    if (!read.ok())
+        return {std::nullopt, read.error};
+    const qint64 area = *WholeOf(read);
+    if (area > areas)
+        return {std::nullopt, QStringLiteral("%1: %2 is not an area of the list. %3").arg(name).arg(area).arg(choice)};
+    return {int(area), QString()};
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // One zone of "zonenames.xml".
 struct TZoneDefinition {
@@ -43,6 +44,16 @@ QHash<int, int> ZoneOfSuburbs(const QList<TZoneDefinition> &zones, int limit);
 // whether the map file was read too.
 bool LoadZoneAreaMap(TZoneAreaMap &map, bool *mapRead = nullptr);
 bool SaveZoneAreaMap(const TZoneAreaMap &map, QString *error = nullptr);
+
+// What the zone map's "Service Area Number :" takes: an area of the list
+// beside it, 1 to areas, or 0 for none; the area read, or why the text is
+// not one. A box left empty or blank is refused too: clearing a pair's area
+// is typing 0.
+struct ZoneMapArea {
+    std::optional<int> area;
+    QString error;
+};
+ZoneMapArea ReadZoneMapArea(const QString &text, int areas);
 
 // The refusal given when a window would save over a file it could not read.
 QString NotLoadedMessage(const QString &filename);

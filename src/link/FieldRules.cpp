@@ -47,6 +47,13 @@ FigureRule PostcodeRule(const QString &name)
                         : wholeKind(name, 9999, "postcode", QStringLiteral("2000"));
 }
 
+QString PostcodeText(int postcode)
+{
+    if (postcode <= 0)
+        return QString();
+    return QStringLiteral("%1").arg(postcode, __global_usa ? 5 : 4, 10, QLatin1Char('0'));
+}
+
 FigureRule DayMinutesRule(const QString &name)
 {
     return wholeKind(name, MinutesInADay, "number of minutes", QStringLiteral("15"));

@@ -23,6 +23,9 @@ FigureRule DriverNumberRule(const QString &name);
 FigureRule JobNumberRule(const QString &name);
 // A postcode: four digits, five on a US site; an empty box is none.
 FigureRule PostcodeRule(const QString &name);
+// A postcode kept as a number, shown with its leading zeros ("0800"); empty
+// for none (0).
+QString PostcodeText(int postcode);
 // Minutes within one day, 0 to 1,440.
 FigureRule DayMinutesRule(const QString &name);
 

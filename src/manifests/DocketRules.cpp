@@ -41,6 +41,30 @@ Span DocketSpan(const tman &m)
     return s;
 }
 
+Span SentSpan(const Span &manifest, const std::vector<TService> &lines, const QDate &day)
+{
+    if (manifest.start.isValid() && manifest.finish.isValid())
+        return manifest;
+    Span s;
+    for (const TService &line : lines) {
+        if (!line.cstart.isValid() || !line.cfinish.isValid())
+            continue;
+        const QDateTime from(day, line.cstart);
+        const QDateTime to(line.cfinish > line.cstart ? day : day.addDays(1), line.cfinish);
+        if (!s.start.isValid() || from < s.start)
+            s.start = from;
+        if (!s.finish.isValid() || to > s.finish)
+            s.finish = to;
+    }
+    return s;
+}
+
+QString NoSpanMessage()
+{
+    return QStringLiteral("The manifest's jobs carry no pickup or arrival times to date the docket by. Please enter "
+                          "a line's From Time and To Time.");
+}
+
 TZELJob LoadJob(const tman &m, const QDateTime &start, const QDateTime &finish)
 {
     TZELJob job;

@@ -17,6 +17,13 @@ struct Span {
     QDateTime start, finish;
 };
 Span DocketSpan(const tman &m);
+// The span a docket is sent with: the manifest's own when its jobs gave one,
+// else its lines' customer times on day (the earliest From, the latest To; a
+// To at or before its From is the next day's). Invalid when neither has
+// times.
+Span SentSpan(const Span &manifest, const std::vector<TService> &lines, const QDate &day);
+// Said when SentSpan has no times to send.
+QString NoSpanMessage();
 
 // The pseudo job a docket is priced on: job 999999 of the manifest's day for
 // the first job's customer, booked at the docket's start (the manifest's day

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -225,4 +227,55 @@ JobFilterValue ReadJobFilterValue(int type, const QString &typed)
     if (!r.ok())
         return {{}, r.error};
     return {r.value->toString(FigureDecimals(*r.value, 4)), {}};
+}
+
+namespace {
+
+// A bound's place on its scale: numbers as they read, book times as moments.
+std::optional<double> boundKey(const TJobFilter &f)
+{
+    if (f.filter == jfMinTime || f.filter == jfMaxTime) {
+        const QDateTime t = QDateTime::fromString(f.value.trimmed(), QStringLiteral("dd/MM/yyyy hh:mm"));
+        return t.isValid() ? std::optional<double>(double(t.toMSecsSinceEpoch())) : std::nullopt;
+    }
+    bool ok = false;
+    const double v = f.value.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+}
+
+QString JobFilterRangeProblem(const std::vector<TJobFilter> &filter, const TJobFilter &adding)
+{
+    if (adding.filter < jfMinJobno || adding.filter > jfMaxTime)
+        return QString();
+    const bool addingMin = (adding.filter - jfMinJobno) % 2 == 0;
+    const int minType = addingMin ? adding.filter : adding.filter - 1;
+    const int maxType = minType + 1;
+    // Bounds of one type are alternatives: the range is from the least Min
+    // to the greatest Max.
+    std::optional<std::pair<double, QString>> least, greatest;
+    const auto take = [&](const TJobFilter &f) {
+        const std::optional<double> key = boundKey(f);
+        if (!key)
+            return;
+        if (f.filter == minType && (!least || *key < least->first))
+            least = std::make_pair(*key, f.value.trimmed());
+        if (f.filter == maxType && (!greatest || *key > greatest->first))
+            greatest = std::make_pair(*key, f.value.trimmed());
+    };
+    for (const TJobFilter &f : filter)
+        take(f);
+    take(adding);
+    if (!least || !greatest || least->first <= greatest->first)
+        return QString();
+    const QString minName = JobFilterTypeNames().value(minType - 1);
+    const QString maxName = JobFilterTypeNames().value(maxType - 1);
+    const bool time = minType == jfMinTime;
+    const QString word = addingMin ? (time ? QStringLiteral("after") : QStringLiteral("above"))
+                                   : (time ? QStringLiteral("before") : QStringLiteral("below"));
+    return addingMin ? QStringLiteral("%1 (%2) is %3 %4 (%5): no job could pass both.")
+                           .arg(minName, least->second, word, maxName, greatest->second)
+                     : QStringLiteral("%1 (%2) is %3 %4 (%5): no job could pass both.")
+                           .arg(maxName, greatest->second, word, minName, least->second);
 }

@@ -70,6 +70,11 @@ struct JobFilterValue {
 };
 JobFilterValue ReadJobFilterValue(int type, const QString &typed);
 
+// Why adding the condition would leave a range no job can pass: the least
+// "Min" bound of a kind above the greatest "Max" of the same kind (a
+// number, a weight, a volume, a book time). Empty when it would not.
+QString JobFilterRangeProblem(const std::vector<TJobFilter> &filter, const TJobFilter &adding);
+
 // The templates file "despatchJobFilterTemplates.xml": read from its stored
 // root (a `zel` holding the templates, or the first template itself), and
 // the whole root written back.

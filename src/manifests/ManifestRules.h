@@ -129,6 +129,10 @@ struct StopWindow {
 // From the accepted start (midnight or invalid = none) and the duration box
 // (empty = none): the finish wraps past midnight.
 StopWindow NewStopWindow(const QTime &start, const QString &durationText);
+// Why a stop's window from start lasting minutes cannot be kept: the server
+// keeps it as two times of one day and counts its minutes between them, so
+// it ends before midnight. Empty when it does, and when there is no start.
+QString StopWindowProblem(const QTime &start, qint64 minutes);
 
 // ---- allocation ------------------------------------------------------------------
 

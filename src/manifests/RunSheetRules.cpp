@@ -1,5 +1,7 @@
 #include "manifests/RunSheetRules.h"
 
+#include "link/FieldRules.h"
+
 #include <algorithm>
 
 const TrsJob *ActionJob(const TrsAction &a)
@@ -90,7 +92,7 @@ QString StopSuburbText(const TrsStop &stop)
 {
     QString text = stop.suburb;
     if (stop.postcode > 0)
-        text += QStringLiteral(", ") + QString::number(stop.postcode);
+        text += QStringLiteral(", ") + PostcodeText(stop.postcode);
     if (!stop.state.isEmpty())
         text += QStringLiteral(", ") + stop.state;
     return text;
@@ -124,7 +126,7 @@ ActionCell ActionCellText(const TrsAction &action, int column)
             if (!semr->suburb.isEmpty())
                 text += QStringLiteral(", ") + semr->suburb;
             if (semr->postcode > 0)
-                text += QStringLiteral(", ") + QString::number(semr->postcode);
+                text += QStringLiteral(", ") + PostcodeText(semr->postcode);
             return {QStringLiteral("ADDRESS : "), text};
         }
         default: return {};
@@ -145,7 +147,7 @@ QString PreallocCellText(const TrsJob &leg, int column)
     case 0: return QString::number(leg.refNumber);
     case 1: return QString::number(leg.legSeq);
     case 2:
-        return QStringList{leg.address1, leg.address2, leg.suburb, QString::number(leg.postcode)}.join(QStringLiteral(", "));
+        return QStringList{leg.address1, leg.address2, leg.suburb, PostcodeText(leg.postcode)}.join(QStringLiteral(", "));
     default: return {};
     }
 }

@@ -23,6 +23,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QShowEvent>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <deque>
 #include <functional>
@@ -17,7 +18,6 @@ class QLineEdit;
 class QMessageBox;
 class QPrintDialog;
 class QPrinter;
-class QWidget;
 
 // Every modal box, question, file and input dialog of the console goes
 // through here, so tests can answer them without a person.

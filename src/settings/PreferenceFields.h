@@ -20,15 +20,16 @@ enum class FieldKind {
     Text,
     Text3,              // at most 3 characters
     Text50,             // at most 50
-    UnsetMinutes,       // -9999 = not set
-    UnsetDriverMinutes, // 9999 = not set
+    UnsetMinutes,       // -9999 = not set; else -1,440 to 1,440 (before or after the time)
+    UnsetDriverMinutes, // 9999 = not set; else 0 or more
     Positive,           // 0 = not set
+    PositiveMinutes,    // as Positive, minutes: none negative
     Number,
     TidyNumber,         // rewritten as its number when left
     DayMinutes,         // minutes within a day, 0 to 1,440
     TidyDayMinutes,     // as DayMinutes, rewritten as its number when left
-    NoticeMinutes,      // as TidyNumber, 60 when not a number on OK
-    LatePickupMinutes,  // 0 shows "N/A"
+    NoticeMinutes,      // as TidyNumber, 60 when not a number on OK; none negative
+    LatePickupMinutes,  // 0 shows "N/A"; none negative
     Money,
     GstDivisor,         // money text; must be above 0
     SplitChoice,

@@ -136,7 +136,8 @@ QString TidyMoney(const QString &text)
     return v == 0 ? QString() : ShowMoney(v);
 }
 
-QString FigureProblem(const QString &caption, const QString &text, bool money, bool notApplicable, bool dayMinutes)
+QString FigureProblem(const QString &caption, const QString &text, bool money, bool notApplicable,
+                      const std::optional<MinuteRange> &minutes)
 {
     const QString t = text.trimmed();
     if (t.isEmpty() || (notApplicable && t.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0))
@@ -147,8 +148,14 @@ QString FigureProblem(const QString &caption, const QString &text, bool money, b
     FigureRule rule(name);
     rule.allowNegative = true;
     rule.wholeOnly = !money;
-    if (dayMinutes)
+    if (minutes) {
+        if (minutes->unset && ReadInteger(t) == minutes->unset)
+            return QString();
         rule = DayMinutesRule(name);
+        rule.allowNegative = minutes->minimum < 0;
+        rule.minimum = Currency::fromUnits(minutes->minimum);
+        rule.maximum = Currency::fromUnits(minutes->maximum);
+    }
     const FigureReading reading = ReadFigureAs(t, rule);
     if (!reading.ok())
         return reading.error;

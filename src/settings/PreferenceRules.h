@@ -49,12 +49,21 @@ double ReadMoney(const QString &text);
 // Leaving a money field: its reading shown again, or empty for 0.
 QString TidyMoney(const QString &text);
 
+// The minutes a setting can mean, from minimum to maximum, and besides
+// them the value that stands for "not set" (typed, it says what an empty
+// field says).
+struct MinuteRange {
+    int minimum = 0;
+    int maximum = 0;
+    std::optional<int> unset;
+};
+
 // Why the text of a number or money field (caption as the window shows it)
-// cannot be kept: a text that is not a figure, or minutes of a day beyond
-// one. Empty when it reads, when it is empty, and for "N/A" where the field
+// cannot be kept: a text that is not a figure, or minutes its setting cannot
+// mean. Empty when it reads, when it is empty, and for "N/A" where the field
 // takes it.
 QString FigureProblem(const QString &caption, const QString &text, bool money, bool notApplicable = false,
-                      bool dayMinutes = false);
+                      const std::optional<MinuteRange> &minutes = std::nullopt);
 // The GST divisor divides amounts: only a number above 0 will do.
 bool ValidGstDivisor(const QString &text);
 

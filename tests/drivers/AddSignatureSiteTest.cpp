@@ -149,7 +149,8 @@ TEST_F(AddSignatureSiteTest, ASignatureGoesOnlyToTheJobSearchedForAndShownAndNam
     dialog.SearchClick();
     ASSERT_NE(dialog.job(), nullptr);
     EXPECT_EQ(dialog.BookLabel->text(), otherNo);
-    dialog.LegNo->setValue(3);
+    ASSERT_EQ(dialog.job()->Stops.size(), 2u);
+    dialog.LegNo->setValue(2);
     dialog.PrintedName->setText(QStringLiteral("J Smith"));
     dialogs().clear();
     dialogs().queueText(file);
@@ -158,8 +159,8 @@ TEST_F(AddSignatureSiteTest, ASignatureGoesOnlyToTheJobSearchedForAndShownAndNam
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(attribute(sent[0], "remoteId"), otherNo);
     EXPECT_EQ(attribute(sent[0], "remoteDay"), DateFromJobDay(other.bday).toString(QStringLiteral("ddMMyyyy")));
-    EXPECT_EQ(attribute(sent[0], "stop"), "3");
-    EXPECT_EQ(attribute(sent[0], "realstopno"), "2");
+    EXPECT_EQ(attribute(sent[0], "stop"), "2");
+    EXPECT_EQ(attribute(sent[0], "realstopno"), "1");
     EXPECT_EQ(attribute(sent[0], "name"), "J Smith");
     EXPECT_EQ(dialogs().shownTexts().last(), "Signature uploaded successfully");
     // The box emptied takes what was shown with it.

@@ -589,7 +589,10 @@ TEST_F(DeviceAccessWindowTest, DespatchUsersAreEditedAndWrittenAtOnceWithPasswor
     EXPECT_TRUE(w.userEdit->text().isEmpty());
     EXPECT_EQ(w.usersList->count(), 3);
     w.usersList->setCurrentRow(1);
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
     w.DeleteUserClick();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList({"Delete the despatch user \"acme\"?"}));
+    dialogs().clear();
     EXPECT_EQ(w.users().size(), 2u);
     EXPECT_FALSE(files.usersFile().contains("\"acme\""));
     EXPECT_TRUE(files.usersFile().contains("\"night\""));
@@ -614,4 +617,64 @@ TEST_F(DeviceAccessWindowTest, DespatchUsersAreEditedAndWrittenAtOnceWithPasswor
     EXPECT_EQ(w.users().size(), 2u);
     EXPECT_EQ(w.userEdit->text(), "late");
     EXPECT_FALSE(files.usersFile().contains("\"late\""));
+}
+
+// A user's name is the key of the file: a second "depot" is refused in words,
+// by Add and by a rename, with nothing written. A user keeps his own name
+// through Modify. Delete asks first, No ready, and No keeps him.
+TEST_F(DeviceAccessWindowTest, DespatchUsersKeepNamesUniqueAndDeleteOnlyWhenAsked)
+{
+    TFDeviceAccess w;
+    w.FormShow();
+    w.tabs->setCurrentIndex(3);
+    ASSERT_EQ(w.usersList->count(), 2);
+    const QString file = files.usersFile();
+    const QString taken = QStringLiteral("Username: \"%1\" is already a despatch user. Please enter a name no other user has.");
+
+    const auto type = [&w](const char *user) {
+        w.userEdit->setText(QString::fromLatin1(user));
+        w.passwordEdit->setText(QStringLiteral("other"));
+    };
+    const struct {
+        const char *typed;
+        int row; // -1: Add, else Modify of that row
+    } refused[] = {{"depot", -1}, {" Depot ", -1}, {"depot", 1}};
+    for (const auto &c : refused) {
+        SCOPED_TRACE(std::string(c.typed) + " at " + std::to_string(c.row));
+        dialogs().clear();
+        w.usersList->setCurrentRow(c.row);
+        type(c.typed);
+        c.row < 0 ? w.AddUserClick() : w.ModifyUserClick();
+        EXPECT_EQ(dialogs().shownTexts(), QStringList({taken.arg(QString::fromLatin1(c.typed).trimmed())}));
+        EXPECT_EQ(files.usersFile(), file) << "nothing is written";
+        EXPECT_EQ(w.users().size(), 2u);
+        EXPECT_EQ(w.userEdit->text(), QString::fromLatin1(c.typed)) << "what was typed stays";
+    }
+
+    // The user's own name is no clash: his password changes.
+    dialogs().clear();
+    w.usersList->setCurrentRow(0);
+    w.passwordEdit->setText(QStringLiteral("n3w"));
+    w.ModifyUserClick();
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(files.usersFile().contains("password=\"n3w\""));
+    const QString modified = files.usersFile();
+
+    // No is ready: an answer left to the default keeps the user.
+    w.usersList->setCurrentRow(1);
+    w.DeleteUserClick();
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    const platform::DialogRecord &asked = dialogs().shown().front();
+    EXPECT_EQ(asked.text, "Delete the despatch user \"acme\"?");
+    EXPECT_EQ(asked.buttons, platform::DialogButtons::YesNo);
+    EXPECT_EQ(asked.defaultButton, platform::DialogAnswer::No);
+    EXPECT_EQ(files.usersFile(), modified);
+    EXPECT_EQ(w.usersList->count(), 2);
+
+    dialogs().clear();
+    w.usersList->setCurrentRow(1);
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    w.DeleteUserClick();
+    EXPECT_EQ(w.usersList->count(), 1);
+    EXPECT_FALSE(files.usersFile().contains("\"acme\""));
 }

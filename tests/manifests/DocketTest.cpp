@@ -246,6 +246,51 @@ TEST_F(DocketWindowTest, TheDocketIsMadeOnOkAndAnUnansweredSaveKeepsTheDialogOpe
     EXPECT_TRUE(lastRequest().contains(QStringLiteral("starttime=070120210810 finishtime=070120211140")));
 }
 
+// A manifest whose jobs carry no pickup or arrival time dates its docket by
+// its lines' own times; with none on any line the docket is refused in
+// words, never sent with the zero date.
+TEST_F(DocketWindowTest, ADocketWithoutTheJobsTimesIsSentWithItsLinesTimes)
+{
+    const tman m = loaded();
+    TFManifestDocket dialog(m, QDateTime(), QDateTime());
+    dialog.show();
+    ASSERT_TRUE(dialog.lines[0].cFrom->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.lines[0].cFrom->text().isEmpty());
+
+    corvane::test::dialogs().clear();
+    server.clearReceived();
+    dialog.Button1Click();
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{DocketRules::NoSpanMessage()});
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(lastRequest().startsWith(QStringLiteral("manifest "))) << qPrintable(lastRequest());
+    EXPECT_EQ(manifests.manifest(manid)->billDocket, 0);
+
+    dialog.lines[0].cFrom->setText(QStringLiteral("08:00"));
+    dialog.lines[0].cTo->setText(QStringLiteral("12:00"));
+    corvane::test::dialogs().clear();
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes); // a docket of no service
+    dialog.Button1Click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << corvane::test::dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(lastRequest().contains(QStringLiteral("starttime=070120210800 finishtime=070120211200")))
+        << qPrintable(lastRequest());
+}
+
+TEST(DocketRules, TheSentSpanIsTheManifestsElseItsLinesTimes)
+{
+    const DocketRules::Span jobs{T(7, 50), T(11, 5)};
+    std::vector<TService> lines(3);
+    lines[0].cstart = QTime(9, 0);
+    lines[0].cfinish = QTime(12, 0);
+    lines[1].cstart = QTime(8, 0); // no finish: not a span
+    lines[2].cstart = QTime(22, 0);
+    lines[2].cfinish = QTime(1, 30); // past midnight: the next day's
+    EXPECT_EQ(DocketRules::SentSpan(jobs, lines, kDocketDate).start, jobs.start);
+    const DocketRules::Span own = DocketRules::SentSpan({}, lines, kDocketDate);
+    EXPECT_EQ(own.start, T(9, 0));
+    EXPECT_EQ(own.finish, QDateTime(kDocketDate.addDays(1), QTime(1, 30)));
+    EXPECT_FALSE(DocketRules::SentSpan({}, std::vector<TService>(2), kDocketDate).start.isValid());
+}
+
 // A server that holds no pay for the docket's job and says so is told to
 // the despatcher; the docket goes on from its lines as they stand.
 TEST_F(DocketWindowTest, ARefusedPayLoadIsSaid)

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QScreen>
 #include <QGuiApplication>
@@ -28,6 +29,23 @@ TEST(Dialogs, ScriptedResponderRecordsAndAnswersInOrder)
     EXPECT_EQ(d.shown()[0].kind, DialogKind::Error);
     EXPECT_TRUE(d.wasShown(QStringLiteral("Login Failed, try again")));
     EXPECT_TRUE(Dialogs::openFileName(QStringLiteral("Open")).isEmpty()) << "file dialogs cancel by default";
+}
+
+// A question with No ready (a deletion on the server) is answered No by a
+// hand that presses Return or Space at once.
+TEST(Dialogs, AQuestionWithNoReadyTakesReturnAndSpaceAsNo)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        const DialogRecord shown{DialogKind::Question, QStringLiteral("Despatch"), QStringLiteral("Delete it?"),
+                                 DialogIcon::Question, DialogButtons::YesNo, DialogAnswer::No};
+        const std::unique_ptr<QMessageBox> box = Dialogs::makeMessageBox(shown);
+        box->show();
+        QApplication::setActiveWindow(box.get());
+        QWidget *focused = box->focusWidget() ? box->focusWidget() : box.get();
+        QTest::keyClick(focused, key);
+        ASSERT_NE(box->clickedButton(), nullptr) << key;
+        EXPECT_EQ(box->standardButton(box->clickedButton()), QMessageBox::No) << key;
+    }
 }
 
 // A reason or a name from the server is shown as written: markup in it is

@@ -271,7 +271,9 @@ TEST_F(BoxesRefuseBadValuesTest, EachWindowRefusesWhatIsNotANumberPhoneTimeOrNam
         {"Notify Customer of Extra Charges", "Extra Weight (letters)",
          "Extra Weight: \"heavy\" is not a whole number.", extras("heavy")},
         {"Notify Customer of Extra Charges", "Extra Weight (negative)", "Extra Weight cannot be negative.", extras("-3")},
-        {"Zone Map", "Service Area Number (beyond the areas)", "Service Area Number cannot be more than 100.",
+        {"Zone Map", "Service Area Number (beyond the areas)",
+         "Service Area Number: 500 is not an area of the list. Please enter an area from 1 to 10 of Available Areas, or "
+         "0 for none.",
          [] {
              auto w = make<TFServAreaZoneMap>();
              w->Load();

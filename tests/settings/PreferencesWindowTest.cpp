@@ -188,10 +188,10 @@ TEST_F(PreferencesWindowTest, FieldsAreConvertedOnOk)
         bool leave;
         std::function<bool()> stored;
     };
-    // Text that is no figure is refused in words, on leaving the field and
-    // on OK, and the preference keeps what it held.
+    // Text that is no number of minutes is refused in words, on leaving the
+    // field and on OK, and the preference keeps what it held.
     const auto refused = [](const char *caption) {
-        const QString said = QString::fromLatin1(caption) + QStringLiteral(": \"abc\" is not a figure.");
+        const QString said = QString::fromLatin1(caption) + QStringLiteral(": \"abc\" is not a number of minutes.");
         const QStringList shown = dialogs().shownTexts();
         return std::any_of(shown.begin(), shown.end(), [&](const QString &t) { return t.startsWith(said); });
     };

@@ -1,7 +1,6 @@
 #include "board/Screens/TFServAreaZoneMap.h"
 
 #include "link/FieldRules.h"
-#include "link/FigureFields.h"
 #include "platform/EnterKey.h"
 
 #include <QHBoxLayout>
@@ -74,7 +73,8 @@ void TFServAreaZoneMap::Load()
     bool mapRead = false;
     loaded = LoadZoneAreaMap(map, &mapRead) && mapRead;
     QList<TServAreaName> names;
-    LoadServAreaNames(names);
+    // Without the names the areas are the site's own numbers, up to 100.
+    areasListed = LoadServAreaNames(names) ? int(names.size()) : kLargestServiceArea;
     areas->clear();
     for (int i = 0; i < names.size(); ++i)
         areas->addItem(QStringLiteral("%1 - %2").arg(i + 1).arg(names[i].name));
@@ -130,14 +130,15 @@ bool TFServAreaZoneMap::eventFilter(QObject *watched, QEvent *event)
 
 void TFServAreaZoneMap::AreaEntered()
 {
-    // A number that is no service area is said, not beeped at.
-    qint64 area = 0;
-    if (!TakeFieldWhole(areaEdit, WholeNumberRule(QStringLiteral("Service Area Number"), kLargestServiceArea), area))
+    // A number that is no area of the list is said, not beeped at.
+    const ZoneMapArea read = ReadZoneMapArea(areaEdit->text(), areasListed);
+    if (RefuseIn(areaEdit, read.error))
         return;
+    const int area = *read.area;
     const int pair = SelectedPair();
     if (pair >= 0) {
-        map.area[pair] = int(area);
-        grid->item(pair, 2)->setText(AreaText(int(area)));
+        map.area[pair] = area;
+        grid->item(pair, 2)->setText(AreaText(area));
         if (pair + 1 < map.area.size())
             grid->setCurrentCell(pair + 1, grid->currentColumn());
     }

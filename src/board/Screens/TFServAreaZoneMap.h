@@ -19,14 +19,16 @@ public:
     // The zones, the service areas and the map; the first pair selected.
     void Load();
     void RowSelected();
-    // Enter in the area edit: a whole number goes to the selected pair and
-    // the next pair is selected; anything else is refused with a beep.
+    // Enter in the area edit: an area of the list (or 0 for none) goes to
+    // the selected pair and the next pair is selected; anything else is
+    // refused in words.
     void AreaEntered();
     // Saves and closes; refused when the zones or the map were not read at opening.
     void OkClick();
 
     TZoneAreaMap map;
     bool loaded = false;
+    int areasListed = 0; // the areas of "Available Areas", numbered from 1
 
     QTableWidget *grid = nullptr;
     QLineEdit *areaEdit = nullptr;

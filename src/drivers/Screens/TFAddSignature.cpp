@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLabel *signatureCaption(QWidget *parent, bool bold = false)
@@ -254,11 +256,14 @@ void TFAddSignature::forgetShownJob()
 bool TFAddSignature::mayUpload()
 {
     const signatureupload::UploadRefusal refusal =
-        signatureupload::CheckUpload(myJob != nullptr, JobNumber->text(), PrintedName->text());
+        signatureupload::CheckUpload(myJob != nullptr, JobNumber->text(), PrintedName->text(), LegNo->value(),
+                                     myJob ? std::max(1, int(myJob->Stops.size())) : 1);
     if (!refusal)
         return true;
-    platform::Dialogs::errorIn(refusal.box == signatureupload::UploadRefusal::Box::PrintedName ? PrintedName : JobNumber,
-                               refusal.text);
+    using Box = signatureupload::UploadRefusal::Box;
+    if (refusal.box == Box::LegNo)
+        return !RefuseIn(LegNo, refusal.text);
+    platform::Dialogs::errorIn(refusal.box == Box::PrintedName ? PrintedName : JobNumber, refusal.text);
     return false;
 }
 

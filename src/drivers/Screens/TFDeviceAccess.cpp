@@ -519,9 +519,10 @@ void TFDeviceAccess::showUsers(int current)
     usersList->blockSignals(false);
 }
 
-bool TFDeviceAccess::refuseUserEdits()
+bool TFDeviceAccess::refuseUserEdits(int row)
 {
     if (RefuseIn(userEdit, FilledInProblem(QStringLiteral("Username"), userEdit->text()))
+        || RefuseIn(userEdit, deviceaccess::UserNameProblem(m_users, userEdit->text(), row))
         || RefuseIn(passwordEdit, FilledInProblem(QStringLiteral("Password"), passwordEdit->text())))
         return true;
     const FigureRule driver = DriverNumberRule(QStringLiteral("Drivers Available"));
@@ -546,7 +547,7 @@ void TFDeviceAccess::UsersSelect(int row)
 // and the list stays as the file is, the boxes as they were typed.
 void TFDeviceAccess::AddUserClick()
 {
-    if (refuseUserEdits())
+    if (refuseUserEdits(-1))
         return;
     std::vector<TUser> users = m_users;
     users.push_back(userFromEdits());
@@ -562,6 +563,11 @@ void TFDeviceAccess::DeleteUserClick()
     const int row = usersList->currentRow();
     if (row < 0 || row >= int(m_users.size()))
         return;
+    // The user goes from the server's file at once: asked first, No ready.
+    if (platform::Dialogs::box(platform::DialogIcon::Question, platform::DialogButtons::YesNo,
+                               deviceaccess::DeleteUserQuestion(m_users[size_t(row)]), platform::DialogAnswer::No)
+        != platform::DialogAnswer::Yes)
+        return;
     std::vector<TUser> users = m_users;
     users.erase(users.begin() + row);
     if (!saveUsers(users))
@@ -574,7 +580,7 @@ void TFDeviceAccess::DeleteUserClick()
 void TFDeviceAccess::ModifyUserClick()
 {
     const int row = usersList->currentRow();
-    if (row < 0 || row >= int(m_users.size()) || refuseUserEdits())
+    if (row < 0 || row >= int(m_users.size()) || refuseUserEdits(row))
         return;
     std::vector<TUser> users = m_users;
     users[size_t(row)] = userFromEdits();

@@ -92,8 +92,9 @@ private:
     // Writes users as the file; they become the window's once the server kept them.
     bool saveUsers(const std::vector<TUser> &users);
     void showUsers(int current);
-    // A user without a name or a password cannot log in: said at its box.
-    bool refuseUserEdits();
+    // A user without a name or a password cannot log in, and a name another
+    // user holds (not the one at row) is no key: said at its box.
+    bool refuseUserEdits(int row);
     void clearUserEdits();
     TUser userFromEdits() const;
     QNetworkProxy proxy();

@@ -920,11 +920,18 @@ void TFManifestDocket::Button1Click()
         }
     }
     StoreFieldsToMyJob();
+    // A docket is dated by its times: the lines' own when the jobs gave none.
+    const DocketRules::Span span = DocketRules::SentSpan({fromtime, tootime}, services(), myJob.bday);
+    if (!span.start.isValid()) {
+        platform::Dialogs::errorIn(lines[0].cFrom, DocketRules::NoSpanMessage());
+        return;
+    }
     if (!linesMaySave() || !chargedOrAsked() || !m_unanswered.maySend())
         return;
     const CommandAnswerWith<ManifestRequests::Docket> made =
-        platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"),
-                                [this] { return ManifestRequests::CreateDocket(m_manifest, myJob, fromtime, tootime); });
+        platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"), [this, span] {
+            return ManifestRequests::CreateDocket(m_manifest, myJob, span.start, span.finish);
+        });
     if (m_unanswered.noAnswer(made, {QStringLiteral("the docket"), QStringLiteral("been made"),
                                      QStringLiteral("Make it again?")})
         || !made)

@@ -183,7 +183,10 @@ void TFManifestJobFilter::addClick()
     if (RefuseIn(edtValue, read.error))
         return;
     value = read.value;
-    current.push_back({value, cmbType->currentIndex() + 1});
+    const TJobFilter adding{value, cmbType->currentIndex() + 1};
+    if (RefuseIn(edtValue, JobFilterRangeProblem(current, adding)))
+        return;
+    current.push_back(adding);
     showLines();
     {
         const QSignalBlocker quiet(cmbType);

@@ -111,7 +111,10 @@ bool TFNewManifestStop::refuseTyped()
         startdatetime = t;
     }
     qint64 minutes = 0;
-    return !TakeFieldWhole(Duration, durationRule(), minutes);
+    if (!TakeFieldWhole(Duration, durationRule(), minutes))
+        return true;
+    return !Duration->text().trimmed().isEmpty()
+           && RefuseIn(Duration, ManifestRules::StopWindowProblem(startdatetime, minutes));
 }
 
 void TFNewManifestStop::Button1Click()

@@ -34,7 +34,7 @@ TFrsStopEdit::TFrsStopEdit(TrsStop &s, QWidget *parent) : QDialog(parent), stop(
         fields->addWidget(address[size_t(i)], 2 + i, 1);
     }
     suburb = new QLineEdit(stop.suburb, this);
-    postcode = new QLineEdit(QString::number(stop.postcode), this);
+    postcode = new QLineEdit(PostcodeText(stop.postcode), this);
     fields->addWidget(new QLabel(QStringLiteral("Suburb :"), this), 5, 0);
     fields->addWidget(suburb, 5, 1);
     fields->addWidget(new QLabel(QStringLiteral("Postcode :"), this), 6, 0);
@@ -64,7 +64,7 @@ void TFrsStopEdit::Save()
     // The postcode is read before anything is written: a stop is saved whole
     // or not at all. One passed through stays as the stop had it.
     qint64 code = stop.postcode;
-    if (postcode->text() != QString::number(stop.postcode)
+    if (postcode->text() != PostcodeText(stop.postcode)
         && !TakeFieldWhole(postcode, PostcodeRule(QStringLiteral("Postcode")), code))
         return;
     stop.name = stopName->text();

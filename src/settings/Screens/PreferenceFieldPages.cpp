@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <limits>
 
 using prefrules::NumberField;
 
@@ -72,7 +73,8 @@ NumberField NumberKind(FieldKind kind)
     switch (kind) {
     case FieldKind::UnsetMinutes: return NumberField::UnsetLate;
     case FieldKind::UnsetDriverMinutes: return NumberField::UnsetDriver;
-    case FieldKind::Positive: return NumberField::Positive;
+    case FieldKind::Positive:
+    case FieldKind::PositiveMinutes: return NumberField::Positive;
     case FieldKind::TidyNumber:
     case FieldKind::TidyDayMinutes: return NumberField::Tidy;
     case FieldKind::NoticeMinutes: return NumberField::Notice;
@@ -95,6 +97,7 @@ TextCodec CodecOf(FieldKind kind)
     case FieldKind::UnsetMinutes:
     case FieldKind::UnsetDriverMinutes:
     case FieldKind::Positive:
+    case FieldKind::PositiveMinutes:
     case FieldKind::Number:
     case FieldKind::TidyNumber:
     case FieldKind::DayMinutes:
@@ -148,15 +151,38 @@ void StoreText(FieldKind kind, const PrefVariable &v, const QString &text)
     }
 }
 
-// Why a number or money field's text cannot be stored; empty for the others.
+// The minutes a field's setting can mean: a colour threshold before or
+// after a job's time is read as a time of day, so within a day either way;
+// the manifest's minutes are within a day; the other minutes count on from
+// a moment, so none is negative.
+std::optional<prefrules::MinuteRange> MinutesOf(FieldKind kind)
+{
+    constexpr int day = 24 * 60;
+    constexpr int any = std::numeric_limits<int>::max();
+    switch (kind) {
+    case FieldKind::UnsetMinutes: return prefrules::MinuteRange{-day, day, -9999};
+    case FieldKind::UnsetDriverMinutes: return prefrules::MinuteRange{0, any, 9999};
+    case FieldKind::DayMinutes:
+    case FieldKind::TidyDayMinutes: return prefrules::MinuteRange{0, day, std::nullopt};
+    case FieldKind::PositiveMinutes:
+    case FieldKind::NoticeMinutes:
+    case FieldKind::LatePickupMinutes: return prefrules::MinuteRange{0, any, std::nullopt};
+    default: return std::nullopt;
+    }
+}
+
+// Why a number or money field's text cannot be stored; empty for the others,
+// and for a text that reads as what the setting already holds.
 QString FigureProblemOf(const PreferenceField &f, const QString &text)
 {
     const TextCodec codec = CodecOf(f.kind);
     if (codec != TextCodec::Number && codec != TextCodec::Money && codec != TextCodec::LatePickup)
         return QString();
+    if ((codec == TextCodec::Number && prefrules::ReadInteger(text) == *f.var.i)
+        || (codec == TextCodec::LatePickup && prefrules::ReadLatePickup(text) == *f.var.i))
+        return QString();
     return prefrules::FigureProblem(QString::fromLatin1(f.caption), text, codec == TextCodec::Money,
-                                    codec == TextCodec::LatePickup,
-                                    f.kind == FieldKind::DayMinutes || f.kind == FieldKind::TidyDayMinutes);
+                                    codec == TextCodec::LatePickup, MinutesOf(f.kind));
 }
 
 QLabel *SectionTitle(const QString &text, QWidget *parent)
