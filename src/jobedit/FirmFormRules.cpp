@@ -202,9 +202,21 @@ void AddStopAfter(TZELJob &job, int L, const TCustomer *customer, bool clearFirs
 
 OGUTimesOutcome FillOGUJobTimes(const OGUJobTimes &typed)
 {
-    const auto minutes = [](const QString &t) { return t.trimmed().isEmpty() ? 0 : GetMinutes(t.trimmed()); };
     OGUTimesOutcome out;
     out.shown = typed;
+    const std::pair<QString OGUJobTimes::*, const char *> boxes[] = {
+        {&OGUJobTimes::cTravel, "Customer Job Time"},
+        {&OGUJobTimes::cReturn, "Customer Return Time"},
+        {&OGUJobTimes::drTravel, "Driver Job Time"},
+        {&OGUJobTimes::drReturn, "Driver Return Time"}};
+    for (const auto &[box, name] : boxes)
+        if (const MinutesReading m = ReadMinutesAs(typed.*box, QString::fromLatin1(name)); !m.ok()) {
+            out.refused = box;
+            out.error = m.error;
+            return out;
+        }
+    // Every box reads: the typed ones were read above, the totals are the form's own.
+    const auto minutes = [](const QString &t) { return ReadMinutesAs(t, QString()).minutes.value_or(0); };
     OGUJobTimes &s = out.shown;
     const int oldDriver = minutes(typed.drTotal), oldCustomer = minutes(typed.cTotal);
 
@@ -245,15 +257,31 @@ SollenOutcome FillSollenTimes(const SollenRow &driver, const SollenRow &customer
     out.driver = driver;
     out.customer = customer;
     const int oldDriver = wholeNumber(driver.total), oldCustomer = wholeNumber(customer.total);
-    QString SollenRow::*columns[] = {&SollenRow::loading, &SollenRow::travel, &SollenRow::unloading, &SollenRow::ret};
-    for (QString SollenRow::*c : columns) {
-        const int d = wholeNumber(out.driver.*c);
+    const std::pair<QString SollenRow::*, const char *> columns[] = {{&SollenRow::loading, "Loading Time"},
+                                                                     {&SollenRow::travel, "Travel Time"},
+                                                                     {&SollenRow::unloading, "Unloading Time"},
+                                                                     {&SollenRow::ret, "Return Time"}};
+    for (const bool isDriver : {true, false})
+        for (const auto &[c, name] : columns) {
+            const QString box =
+                (isDriver ? QStringLiteral("Driver ") : QStringLiteral("Customer ")) + QLatin1String(name);
+            if (const MinutesReading m = ReadMinutesAs((isDriver ? driver : customer).*c, box); !m.ok()) {
+                out.refused = c;
+                out.refusedDriver = isDriver;
+                out.error = m.error;
+                return out;
+            }
+        }
+    // Every typed box reads now.
+    const auto minutes = [](const QString &t) { return *ReadMinutesAs(t, QString()).minutes; };
+    for (const auto &[c, name] : columns) {
+        const int d = minutes(out.driver.*c);
         if ((out.customer.*c).trimmed().isEmpty() && d > 0)
             out.customer.*c = QString::number(d);
     }
-    for (QString SollenRow::*c : columns) {
-        out.driverTotal += wholeNumber(out.driver.*c);
-        out.customerTotal += wholeNumber(out.customer.*c);
+    for (const auto &[c, name] : columns) {
+        out.driverTotal += minutes(out.driver.*c);
+        out.customerTotal += minutes(out.customer.*c);
     }
     out.driver.total = QString::number(out.driverTotal);
     out.customer.total = QString::number(out.customerTotal);

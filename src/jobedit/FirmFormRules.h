@@ -65,6 +65,10 @@ struct OGUTimesOutcome {
     OGUJobTimes shown;
     int customerTotal = 0, driverTotal = 0;
     bool totalsChanged = false;
+    // The first typed box that is not a time, and why in words: then nothing
+    // else is worked out and the totals stand.
+    QString OGUJobTimes::*refused = nullptr;
+    QString error;
 };
 OGUTimesOutcome FillOGUJobTimes(const OGUJobTimes &typed);
 
@@ -76,6 +80,11 @@ struct SollenOutcome {
     SollenRow driver, customer;
     int driverTotal = 0, customerTotal = 0;
     bool totalsChanged = false;
+    // The first typed box that is not a time (of the driver's row or the
+    // customer's), and why in words: then nothing else is worked out.
+    QString SollenRow::*refused = nullptr;
+    bool refusedDriver = false;
+    QString error;
 };
 SollenOutcome FillSollenTimes(const SollenRow &driver, const SollenRow &customer);
 

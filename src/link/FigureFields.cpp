@@ -52,6 +52,20 @@ bool FigureTyped(const QLineEdit *edit)
     return !heldFigure(edit);
 }
 
+bool FigureChanged(QLineEdit *edit, const FigureRule &rule)
+{
+    const QVariant shown = edit->property(kFigureShown);
+    if (!shown.isValid())
+        return true;
+    if (shown.toString() == edit->text())
+        return false;
+    const Currency held = Currency::fromRaw(edit->property(kFigureHeld).toLongLong());
+    if (!ReadsAsHeld(ReadFigureAs(edit->text(), rule).value, held, ReadFigureAs(shown.toString(), rule).value))
+        return true;
+    edit->setText(shown.toString());
+    return false;
+}
+
 FigureReading FieldFigure(const QLineEdit *edit, const FigureRule &rule)
 {
     if (const std::optional<Currency> value = heldFigure(edit))

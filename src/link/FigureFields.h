@@ -18,6 +18,13 @@ void ShowEmptyFigureIn(QLineEdit *edit);
 // typed in it (or it never showed one). A box only passed through changes nothing.
 bool FigureTyped(const QLineEdit *edit);
 
+// Whether leaving the box changes its figure: its text, read by the rule, is
+// other than the figure it holds (ReadsAsHeld). A text that reads as the
+// held figure in another form ("27.77" where "$27.77" showed) is shown as
+// before and changes nothing; a text the rule refuses changes, so that the
+// exit takes it and says why.
+bool FigureChanged(QLineEdit *edit, const FigureRule &rule);
+
 // The box's value: what it holds while its text is what it showed, else its
 // text read by the rule.
 FigureReading FieldFigure(const QLineEdit *edit, const FigureRule &rule);

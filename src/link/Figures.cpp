@@ -450,3 +450,8 @@ std::optional<qint64> WholeOf(const FigureReading &reading)
 {
     return figWhole(reading.value);
 }
+
+bool ReadsAsHeld(const std::optional<Currency> &typed, Currency held, const std::optional<Currency> &shown)
+{
+    return typed && (*typed == held || (shown && *typed == *shown));
+}

@@ -60,3 +60,9 @@ struct FigureReading {
 FigureReading ReadFigureAs(QStringView text, const FigureRule &rule);
 // Whole figures through the same rule (wholeOnly implied).
 std::optional<qint64> WholeOf(const FigureReading &reading);
+
+// Whether what a box reads leaves its line as it was: the typed value is the
+// value held, or the value of the text shown for it (a shown text may round
+// it). A box is measured by the value it reads, not by how it was typed:
+// "300" for "5:00", "27.77" for "$27.77". An unread text changes.
+bool ReadsAsHeld(const std::optional<Currency> &typed, Currency held, const std::optional<Currency> &shown);

@@ -54,7 +54,9 @@ QDateTime GetZELDateTimeFromString(const QString &text);
 // a "to" of midnight counts as the end of the day.
 int MyMinutesBetween(const QDateTime &from, const QDateTime &to);
 int MyMinutesBetween(QTime from, QTime to);
-// A typed duration: "1.5 hrs", "45 mins", "1:30", "1.30", "95".
+// A duration: "1.5 hrs", "45 mins", "1:30", "1.30", "95"; 0 when it cannot
+// be read, so never for a box a person types in: those read through
+// ReadMinutesAs, which refuses what it cannot read.
 int GetMinutes(const QString &text);
 // A duration typed in a box that takes one, read as GetMinutes reads it but
 // strictly: a text of none of its forms, a negative, or more minutes than a

@@ -185,9 +185,17 @@ std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &tex
         const std::optional<Currency> hours = ReadFigure(text);
         if (!hours && !pricingSummaryReadsAsDuration(text))
             return QStringLiteral("Please enter a valid number of hours");
-        qint64 minutes = GetMinutes(text.trimmed());
-        if (hours && std::abs(hours->raw()) < std::numeric_limits<qint64>::max() / 60)
+        qint64 minutes = 0;
+        if (hours && std::abs(hours->raw()) < std::numeric_limits<qint64>::max() / 60) {
             minutes = hours->raw() * 60 / Currency::Scale;
+        } else {
+            const MinutesReading duration = ReadMinutesAs(text, QStringLiteral("Hours"));
+            if (!duration.ok())
+                return text.trimmed().startsWith(QLatin1Char('-'))
+                           ? QStringLiteral("Hours cannot be negative.")
+                           : QStringLiteral("Please enter a valid number of hours");
+            minutes = *duration.minutes;
+        }
         if (minutes < 0)
             return QStringLiteral("Hours cannot be negative.");
         if (minutes > std::numeric_limits<int>::max())

@@ -65,8 +65,10 @@ std::optional<Currency> ReadQuantity(const QString &text, bool timeBased)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return Currency();
-    if (timeBased)
-        return Currency::fromUnits(GetMinutes(t));
+    if (timeBased) {
+        const MinutesReading minutes = ReadMinutesAs(t, QStringLiteral("Qty"));
+        return minutes.ok() ? std::optional(Currency::fromUnits(*minutes.minutes)) : std::nullopt;
+    }
     return ReadFigure(t);
 }
 

@@ -95,7 +95,8 @@ TEST(OGUJobTimes, NormalisedAndTotalled)
         {{"30", "15", "", "40", "", ""}, {"30", "15", "45", "40", "15", "55"}, true},
         // Nothing new: no change of totals.
         {{"30", "", "30", "30", "", "30"}, {"30", "", "30", "30", "", "30"}, false},
-        {{"abc", "", "", "", "", ""}, {"", "", "", "", "", ""}, false},
+        // Not a time: refused in words, nothing worked out.
+        {{"abc", "", "", "", "", ""}, {"abc", "", "", "", "", ""}, false},
     };
     for (const Case &c : cases) {
         const OGUTimesOutcome out = FillOGUJobTimes(c.typed);
@@ -106,4 +107,8 @@ TEST(OGUJobTimes, NormalisedAndTotalled)
             << c.typed.drTravel.toStdString();
         EXPECT_EQ(out.totalsChanged, c.changed) << c.typed.drTravel.toStdString();
     }
+    const OGUTimesOutcome refused = FillOGUJobTimes({"abc", "", "", "", "", ""});
+    EXPECT_EQ(refused.refused, &OGUJobTimes::drTravel);
+    EXPECT_EQ(refused.error,
+              QStringLiteral("Driver Job Time: \"abc\" is not a time. Please enter minutes, or hours and minutes such as 1:30."));
 }

@@ -317,7 +317,7 @@ TEST_F(FirmFormsTest, RowAmountsReadBackAsShownInEveryRegion)
                 EXPECT_EQ(firstLine(*f).charge, Currency::fromCents(150025)) << grouped;
                 EXPECT_EQ(ex->text(), ShowAmount(Currency::fromCents(150025)));
             }
-            for (const char *typed : {"abc", "12x", "-5"}) {
+            for (const char *typed : {"abc", "12x", "-30000000"}) {
                 dialogs().clear();
                 ex->setText(QString::fromLatin1(typed));
                 leave();
@@ -478,11 +478,11 @@ TEST_F(FirmFormsTest, SollenMinutesAndItsRecordTravelWithTheJob)
     s->drLoadingTime->setText("30");
     s->TimesExit();
     EXPECT_EQ(s->cLoadingTime->text(), "30");
-    s->cTravelTime->setText("1:30"); // not whole minutes: counts 0, kept as typed
+    s->cTravelTime->setText("1:30"); // hours and minutes: counts 90, kept as typed
     s->TimesExit();
     EXPECT_EQ(s->drTotalTime->text(), "30");
-    EXPECT_EQ(s->cTotalTime->text(), "30");
-    EXPECT_EQ(firstLine(*f).qty, Currency::fromUnits(30));
+    EXPECT_EQ(s->cTotalTime->text(), "120");
+    EXPECT_EQ(firstLine(*f).qty, Currency::fromUnits(120));
     priceNow();
     s->drArriveTime->setText("930");
 
@@ -496,7 +496,7 @@ TEST_F(FirmFormsTest, SollenMinutesAndItsRecordTravelWithTheJob)
     EXPECT_EQ(attr(record, "drArriveTime"), "09:30");
     EXPECT_FALSE(record.attribute("cArriveTime"));
     EXPECT_EQ(attr(record, "cTravelTime"), "1:30");
-    EXPECT_EQ(attr(record, "cTotalTime"), "30");
+    EXPECT_EQ(attr(record, "cTotalTime"), "120");
 }
 
 // The firm forms ask, as Set Time does, before they save a time line of more
@@ -795,4 +795,174 @@ TEST_F(FirmFormsTest, GlimstrowJobNotAllocatedHasNoPayColumn)
     const pugi::xml_node booking = request("job", "replace").child("job").child("booking");
     EXPECT_EQ(attr(booking, "noreprice"), "true");
     EXPECT_FALSE(booking.attribute("overridepay"));
+}
+
+// Job 1003's hourly line priced by hand ($270.00 over 4:30, a pay of
+// $16.66) in each firm's form: its quantity, amounts and pay retyped as the
+// value they hold in another form ("270" for "4:30", "270.00" for
+// "$270.00", "297" with GST) change nothing and start no price, in a comma
+// region and a point one; OK sends the job as it came.
+TEST_F(FirmFormsTest, AValueRetypedInAnotherFormPricesNothing)
+{
+    const struct {
+        const char *name;
+        std::function<TFFirmJobModify *()> open;
+    } forms[] = {
+        {"Brox", [this] { return open<TFSetTimeBrox>(1003); }},
+        {"DWE", [this] { return open<TFSetTimeDWE>(1003); }},
+        {"OGU", [this] { return open<TFSetTimeOGU>(1003); }},
+        {"Sollen", [this] { return open<TFSetTimeSollen>(1003); }},
+    };
+    for (const QLocale &region : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::Australia)}) {
+        const corvane::test::RegionalScope scope(region);
+        for (const auto &c : forms) {
+            SCOPED_TRACE(std::string(c.name) + " " + region.name().toStdString());
+            store.seed(LocalToday());
+            dialogs().clear();
+            pugi::xml_node hr = store.booking(1003, today()).child("stopaddress").child("service");
+            for (const auto &[name, cents] : {std::pair{"schfee", "27000"}, {"fee", "27000"}, {"gst", "2700"},
+                                              {"pay", "1666"}, {"dpay", "1666"}})
+                XMLSetAttribute(hr, name, QString::fromLatin1(cents));
+            TFFirmJobModify *f = c.open();
+            f->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+            server.clearReceived();
+            TFirmService &row = f->serviceFields[0];
+            const std::pair<QLineEdit *, QString> retyped[] = {
+                {row.qty, QStringLiteral("270")},
+                {row.qty, QStringLiteral("4:30")},
+                {row.TEx, corvane::test::RegionalFigure(region, "270.00", false)},
+                {row.TEx, QStringLiteral("270")},
+                {row.TInc, corvane::test::RegionalFigure(region, "297.0", false)},
+                {row.dpay, corvane::test::RegionalFigure(region, "16.66", false)},
+            };
+            for (const auto &[box, typed] : retyped) {
+                if (!box || !box->isVisible() || !box->isEnabled() || box->isReadOnly())
+                    continue;
+                SCOPED_TRACE(typed.toStdString());
+                const QString shown = box->text();
+                QTest::mouseClick(box, Qt::LeftButton);
+                box->selectAll();
+                QTest::keyClicks(box, typed);
+                QTest::keyClick(box, Qt::Key_Tab);
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(f->reprice.running());
+                EXPECT_FALSE(f->Timer->isActive());
+                EXPECT_EQ(box->text(), shown);
+            }
+            EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+            QTest::mouseClick(f->Button3, Qt::LeftButton);
+            ASSERT_TRUE(corvane::test::waitFor([&] { return f->result() == QDialog::Accepted; }))
+                << dialogs().shownTexts().join(u'|').toStdString();
+            EXPECT_EQ(commands(), QStringList{"job:replace"});
+            const pugi::xml_node line =
+                request("job", "replace").child("job").child("booking").child("stopaddress").child("service");
+            EXPECT_EQ(attr(line, "fee"), "27000");
+            EXPECT_EQ(attr(line, "units"), "270");
+            form.reset();
+        }
+    }
+}
+
+// A credit typed into a row of each firm's form is taken as the job forms
+// take one: -100.01 with GST is -90.92 and -9.09 of GST, the exact negation.
+TEST_F(FirmFormsTest, ACreditIsTakenAsTheJobFormsTakeOne)
+{
+    const struct {
+        const char *name;
+        std::function<TFFirmJobModify *()> open;
+    } forms[] = {
+        {"Brox", [this] { return open<TFSetTimeBrox>(1001); }},
+        {"DWE", [this] { return open<TFSetTimeDWE>(1001); }},
+        {"OGU", [this] { return open<TFSetTimeOGU>(1001); }},
+        {"Sollen", [this] { return open<TFSetTimeSollen>(1001); }},
+    };
+    for (const auto &c : forms)
+        for (const bool withGst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (withGst ? " Inc" : " Ex"));
+            dialogs().clear();
+            TFFirmJobModify *f = c.open();
+            QLineEdit *box = withGst ? f->serviceFields[0].TInc : f->serviceFields[0].TEx;
+            if (!box)
+                continue;
+            box->setText(withGst ? QStringLiteral("-100.01") : QStringLiteral("-90.92"));
+            withGst ? f->AmountIncExit(0) : f->AmountExExit(0);
+            f->Timer->stop();
+            EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+            EXPECT_EQ(firstLine(*f).charge, Currency::fromCents(-9092));
+            // An amount without GST leaves the GST to the form's price.
+            if (withGst)
+                EXPECT_EQ(firstLine(*f).gst, Currency::fromCents(-909));
+            form.reset();
+        }
+}
+
+// A duration the strict reader cannot read, typed into DWE's breaks or
+// OGU's job times, is refused in words naming the box; the box shows again
+// what it held and the hourly line keeps its quantity.
+TEST_F(FirmFormsTest, AnUnreadableDurationIsRefusedInWordsAndTheLineKeepsItsMinutes)
+{
+    const char *texts[] = {"abc", "1h30", "1:xx"};
+    const auto said = [](const char *box, const char *text) {
+        return QStringLiteral("%1: \"%2\" is not a time. Please enter minutes, or hours and minutes such as 1:30.")
+            .arg(QString::fromLatin1(box), QString::fromLatin1(text));
+    };
+    {
+        auto *dwe = static_cast<TFSetTimeDWE *>(open<TFSetTimeDWE>(1003));
+        dwe->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dwe));
+        for (QLineEdit *box : {dwe->Edit15, dwe->Edit16})
+            for (const char *text : texts) {
+                SCOPED_TRACE(text);
+                dialogs().clear();
+                const QString held = box->text();
+                QTest::mouseClick(box, Qt::LeftButton);
+                box->selectAll();
+                QTest::keyClicks(box, QString::fromLatin1(text));
+                QTest::keyClick(box, Qt::Key_Tab);
+                EXPECT_EQ(dialogs().shownTexts(), QStringList{said("Break", text)});
+                EXPECT_EQ(box->text(), held);
+                EXPECT_EQ(firstLine(*dwe).qty, Currency::fromUnits(270));
+            }
+        form.reset();
+    }
+    auto *ogu = static_cast<TFSetTimeOGU *>(open<TFSetTimeOGU>(1003));
+    const std::pair<QLineEdit *, const char *> boxes[] = {{ogu->cTravelTime, "Customer Job Time"},
+                                                          {ogu->cReturnTime, "Customer Return Time"},
+                                                          {ogu->drTravelTime, "Driver Job Time"},
+                                                          {ogu->drReturnTime, "Driver Return Time"}};
+    for (const auto &[box, name] : boxes)
+        for (const char *text : texts) {
+            SCOPED_TRACE(std::string(name) + " " + text);
+            dialogs().clear();
+            const QString before[] = {ogu->cTravelTime->text(), ogu->cReturnTime->text(), ogu->drTravelTime->text(),
+                                      ogu->drReturnTime->text()};
+            box->setText(QString::fromLatin1(text));
+            ogu->JobTimeExit(box);
+            EXPECT_EQ(dialogs().shownTexts(), QStringList{said(name, text)});
+            EXPECT_EQ(ogu->cTravelTime->text(), before[0]);
+            EXPECT_EQ(ogu->cReturnTime->text(), before[1]);
+            EXPECT_EQ(ogu->drTravelTime->text(), before[2]);
+            EXPECT_EQ(ogu->drReturnTime->text(), before[3]);
+            EXPECT_EQ(firstLine(*ogu).qty, Currency::fromUnits(270));
+            EXPECT_FALSE(ogu->Timer->isActive());
+        }
+    form.reset();
+    auto *sollen = static_cast<TFSetTimeSollen *>(open<TFSetTimeSollen>(1003));
+    const std::pair<QLineEdit *, const char *> sollenBoxes[] = {{sollen->drLoadingTime, "Driver Loading Time"},
+                                                                {sollen->drReturnTime, "Driver Return Time"},
+                                                                {sollen->cTravelTime, "Customer Travel Time"},
+                                                                {sollen->cUnloadingTime, "Customer Unloading Time"}};
+    for (const auto &[box, name] : sollenBoxes)
+        for (const char *text : texts) {
+            SCOPED_TRACE(std::string(name) + " " + text);
+            dialogs().clear();
+            const QString held = box->text();
+            box->setText(QString::fromLatin1(text));
+            sollen->FillBroxTimes();
+            EXPECT_EQ(dialogs().shownTexts(), QStringList{said(name, text)});
+            EXPECT_EQ(box->text(), held);
+            EXPECT_EQ(firstLine(*sollen).qty, Currency::fromUnits(270));
+            EXPECT_FALSE(sollen->Timer->isActive());
+        }
 }

@@ -18,6 +18,7 @@
 #include "link/ZELTools.h"
 #include "support/HeldAnswer.h"
 #include "support/JobListPush.h"
+#include "support/RegionalFigures.h"
 #include "support/SeededServer.h"
 #include "support/TestClock.h"
 #include "support/TestMain.h"
@@ -1042,5 +1043,45 @@ TEST_F(JobFormTest, ANewQuantityIsNotSavedAtTheOldPriceUnasked)
         EXPECT_EQ(attr(savedLine(), "units"), "8");
         EXPECT_EQ(attr(savedLine(), "fee"), "20000");
         form.reset();
+    }
+}
+
+// A quantity or amount retyped as the value the line holds, in another form
+// than the box shows ("270" or "4:30" for "270 min", "1.0" for "1.00", an
+// amount without its currency sign), changes nothing and asks for no price,
+// in a comma region and a point one.
+TEST_F(JobFormTest, AValueRetypedInAnotherFormPricesNothing)
+{
+    const struct {
+        int book;
+        bool amount; // the Amount Ex box, else the quantity
+        const char *plain;
+    } cases[] = {{1003, false, "270"}, {1003, false, "4:30"}, {1003, true, "270.00"},
+                 {1003, true, "270"},  {1002, false, "1.0"},  {1002, false, "1"},     {1002, true, "25"}};
+    for (const QLocale &region : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::Australia)}) {
+        const corvane::test::RegionalScope scope(region);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(region.name().toStdString() + " " + std::to_string(c.book) + " " + c.plain);
+            dialogs().clear();
+            openModify(c.book);
+            form->man0->setChecked(true);
+            form->OverrideClick();
+            server.clearReceived();
+            const TService before = form->myJob.Stops[1].SServices[0];
+            QLineEdit *box = c.amount ? form->serviceFields[0].TEx : form->serviceFields[0].qty;
+            const QString shown = box->text();
+            type(box, corvane::test::RegionalFigure(region, c.plain, false));
+            box->setModified(true);
+            c.amount ? form->AmountExExit(0) : form->QtyExit(0);
+            EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join('|').toStdString();
+            EXPECT_FALSE(form->RepriceTimer->isActive());
+            EXPECT_EQ(box->text(), shown);
+            const TService &after = form->myJob.Stops[1].SServices[0];
+            EXPECT_EQ(after.qty, before.qty);
+            EXPECT_EQ(after.charge, before.charge);
+            EXPECT_EQ(after.f10, before.f10);
+            EXPECT_EQ(received("booking", "QUOTE"), 0);
+            form.reset();
+        }
     }
 }

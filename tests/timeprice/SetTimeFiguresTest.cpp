@@ -6,6 +6,7 @@
 #include "SetTimeFixture.h"
 #include "jobs/LineBreaks.h"
 #include "link/Figures.h"
+#include "link/ZELTools.h"
 #include "support/AmountBoxFits.h"
 #include "support/RegionalFigures.h"
 #include "support/TestMain.h"
@@ -312,7 +313,7 @@ TEST_F(SetTimeFiguresTest, WhatIsNotAFigureIsRefusedAndTheBoxKeepsItsAmount)
         {11, "abc", "Driver Pay: \"abc\" is not a figure. Please enter a figure such as 1,234.50."},
         {11, "12x", "Driver Pay: \"12x\" is not a figure. Please enter a figure such as 1,234.50."},
         {11, "-5", "Driver Pay cannot be negative."},
-        {6, "-5", "Price (Ex) cannot be negative."},
+        {6, "-30000000", "Price (Ex) cannot be less than -21,474,836.47."},
         {13, "1,00", "Price (Inc): \"1,00\" is not a figure. Please enter a figure such as 1,234.50."},
     };
     for (const auto &c : cases) {
@@ -482,4 +483,253 @@ TEST_F(SetTimeFiguresTest, AHandSetPriceStaysWhenEveryBoxOfEveryTimeFormIsPassed
     server.clearReceived();
     keyIn(f->field(5, 1), QStringLiteral("5:00"));
     EXPECT_TRUE(waitFor([&] { return priceAsked() == 1 && !f->runningPrice; }, 15000));
+}
+
+// Job 1003's hourly line priced by hand ($270.00 and a pay of $16.66 over
+// 4:30), and job 1002's flat line of 1 and weight line of 40: every box
+// retyped as the value it holds, in another form than it shows (minutes for
+// hours and minutes, decimal hours, a figure without its currency sign, a
+// fraction of none), changes nothing and asks for no price, in every time
+// form, in a comma region and a point one. OK then saves the line as it came.
+TEST_F(SetTimeFiguresTest, AValueRetypedInAnotherFormPricesNothing)
+{
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<TFSetTime>()> make;
+    } forms[] = {
+        {"Set Time", [] { return std::make_unique<TFSetTime>(); }},
+        {"Set Time Orvel", [] { return std::make_unique<TFSetTimeOrvel>(); }},
+        {"Set Time VKR", [] { return std::make_unique<TFSetTimeVKR>(); }},
+        {"Set Time with returns", [] { return std::make_unique<TFSetTimeWithReturn>(); }},
+    };
+    struct Retyped {
+        int book, column, line;
+        const char *plain; // in the C form; RegionalFigure writes it as the region does
+    };
+    const Retyped retyped[] = {
+        {1003, 5, 1, "270"},    {1003, 5, 1, "4.5"},    {1003, 5, 1, "4:30"},   {1003, 5, 1, "4.50 hrs"},
+        {1003, 10, 1, "270"},   {1003, 10, 1, "4.5"},   {1003, 4, 1, "0"},      {1003, 9, 1, "0:00"},
+        {1003, 2, 1, "700"},    {1003, 3, 1, "11:30"},  {1003, 14, 2, "0:10"},  {1003, 6, 1, "270"},
+        {1003, 6, 1, "270.00"}, {1003, 13, 1, "297.0"}, {1003, 11, 1, "16.66"}, {1003, 11, 1, "16.660"},
+        {1002, 5, 1, "1.0"},    {1002, 10, 1, "1.00"},  {1002, 5, 2, "40.0"},   {1002, 6, 1, "25"},
+    };
+    const auto priceAsked = [this] {
+        int n = 0;
+        for (const devserver::Received &r : server.received())
+            n += r.element == QLatin1String("pricepay") && r.command == QLatin1String("price");
+        return n;
+    };
+    PrefmanualPricedTimeBasedJobs = true;
+    for (const QLocale &region : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::Australia)}) {
+        const RegionalScope scope(region);
+        for (const auto &form : forms)
+            for (const int book : {1003, 1002}) {
+                SCOPED_TRACE(std::string(form.name) + " " + region.name().toStdString() + " " + std::to_string(book));
+                store.seed(day());
+                dialogs().clear();
+                pugi::xml_node first = storedLine(book, 0);
+                if (book == 1003)
+                    for (const auto &[name, cents] : {std::pair{"schfee", "27000"}, {"fee", "27000"}, {"gst", "2700"},
+                                                      {"pay", "1666"}, {"dpay", "1666"}})
+                        XMLSetAttribute(first, name, QString::fromLatin1(cents));
+                std::unique_ptr<TFSetTime> f = form.make();
+                f->loadBook = book;
+                f->loadbday = 1210107;
+                ASSERT_TRUE(f->LoadJob());
+                f->FormShow();
+                f->show();
+                f->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+                if (f->manual(1)->isVisible())
+                    QTest::mouseClick(f->manual(1), Qt::LeftButton);
+                server.clearReceived();
+                for (const Retyped &r : retyped) {
+                    QLineEdit *box = f->field(r.column, r.line);
+                    if (r.book != book || !box || !box->isVisible() || !box->isEnabled() || box->isReadOnly())
+                        continue;
+                    const QString typed = QString::fromLatin1(r.plain).endsWith(QLatin1String(" hrs"))
+                                              ? RegionalFigure(region, "4.50", false) + QStringLiteral(" hrs")
+                                              : RegionalFigure(region, r.plain, false);
+                    SCOPED_TRACE(std::to_string(r.column) + ":" + std::to_string(r.line) + " " + typed.toStdString());
+                    const QString shown = box->text();
+                    keyIn(box, typed);
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(priceAsked(), 0);
+                    EXPECT_FALSE(f->runningPrice);
+                    EXPECT_EQ(box->text(), shown);
+                }
+                QTest::mouseClick(f->okButton(), Qt::LeftButton);
+                ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000))
+                    << dialogs().shownTexts().join(u'|').toStdString();
+                EXPECT_EQ(priceAsked(), 0);
+                EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+                const pugi::xml_node saved = savedLine(0);
+                EXPECT_EQ(XMLGetNodeString(saved, "fee"), QString::fromLatin1(book == 1003 ? "27000" : "2500"));
+                EXPECT_EQ(XMLGetNodeString(saved, "dpay"), QString::fromLatin1(book == 1003 ? "1666" : "1500"));
+                EXPECT_EQ(XMLGetNodeString(saved, "units"), QString::fromLatin1(book == 1003 ? "270" : "1"));
+            }
+    }
+}
+
+// A duration the strict reader cannot read ("abc", "1h30", "1:xx", a
+// negative) typed into any box of minutes of job 1003's hourly line, in
+// every time form: refused in words naming the box, the box shows again
+// what the line holds, the line keeps its quantity and breaks, and no price
+// is asked for.
+TEST_F(SetTimeFiguresTest, AnUnreadableDurationIsRefusedInWordsAndTheLineKeepsItsMinutes)
+{
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<TFSetTime>()> make;
+    } forms[] = {
+        {"Set Time", [] { return std::make_unique<TFSetTime>(); }},
+        {"Set Time Orvel", [] { return std::make_unique<TFSetTimeOrvel>(); }},
+        {"Set Time VKR", [] { return std::make_unique<TFSetTimeVKR>(); }},
+        {"Set Time with returns", [] { return std::make_unique<TFSetTimeWithReturn>(); }},
+    };
+    const struct {
+        int column, line;
+        const char *name;
+    } boxes[] = {{5, 1, "Qty"}, {10, 1, "Qty"}, {4, 1, "Break Mins"}, {9, 1, "Break Mins"}, {14, 2, "Return"}, {15, 2, "Return"}};
+    const char *texts[] = {"abc", "1h30", "1:xx", "-5"};
+    const auto priceAsked = [this] {
+        int n = 0;
+        for (const devserver::Received &r : server.received())
+            n += r.element == QLatin1String("pricepay") && r.command == QLatin1String("price");
+        return n;
+    };
+    const RegionalScope scope(QLocale(QLocale::English, QLocale::Australia));
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.name);
+        store.seed(day());
+        std::unique_ptr<TFSetTime> f = form.make();
+        f->loadBook = 1003;
+        f->loadbday = 1210107;
+        ASSERT_TRUE(f->LoadJob());
+        f->FormShow();
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        server.clearReceived();
+        const TService before = *f->lineService(2);
+        const TService first = *f->lineService(1);
+        int refused = 0;
+        for (const auto &b : boxes) {
+            QLineEdit *box = f->field(b.column, b.line);
+            if (!box || !box->isVisible() || !box->isEnabled() || box->isReadOnly())
+                continue;
+            for (const char *text : texts) {
+                SCOPED_TRACE(std::to_string(b.column) + " " + text);
+                dialogs().clear();
+                const QString held = box->text();
+                keyIn(box, QString::fromLatin1(text));
+                const QString said = QString::fromLatin1(text).startsWith(u'-')
+                                         ? QStringLiteral("%1 cannot be negative.").arg(QString::fromLatin1(b.name))
+                                         : QStringLiteral("%1: \"%2\" is not a time. Please enter minutes, or hours and minutes such as 1:30.")
+                                               .arg(QString::fromLatin1(b.name), QString::fromLatin1(text));
+                EXPECT_EQ(dialogs().shownTexts(), QStringList{said});
+                EXPECT_EQ(box->text(), held);
+                ++refused;
+            }
+        }
+        EXPECT_GE(refused, 8);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(priceAsked(), 0);
+        const TService &now = *f->lineService(1);
+        EXPECT_EQ(now.qty, first.qty);
+        EXPECT_EQ(now.dqty, first.dqty);
+        EXPECT_EQ(now.cbreak, first.cbreak);
+        EXPECT_EQ(now.dbreak, first.dbreak);
+        EXPECT_EQ(f->lineService(2)->creturn, before.creturn);
+        EXPECT_EQ(f->lineService(2)->dreturn, before.dreturn);
+        // OK saves the line as it was.
+        dialogs().clear();
+        f->Button1Click();
+        ASSERT_EQ(f->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+        EXPECT_EQ(XMLGetNodeString(savedLine(0), "units"), QStringLiteral("270"));
+    }
+}
+
+// A time of day the box cannot read is refused and the box shows the
+// line's time again: the line is not left without one.
+TEST_F(SetTimeFiguresTest, AnUnreadableTimeOfDayKeepsTheLinesTime)
+{
+    const RegionalScope scope(QLocale(QLocale::English, QLocale::Australia));
+    auto f = shown(1003);
+    server.clearReceived();
+    for (const int column : {2, 3}) {
+        dialogs().clear();
+        const QString held = f->field(column, 1)->text();
+        keyIn(f->field(column, 1), QStringLiteral("9x"));
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{UnknownTimeText()});
+        EXPECT_EQ(f->field(column, 1)->text(), held);
+    }
+    EXPECT_EQ(f->lineService(1)->cstart, QTime(7, 0));
+    EXPECT_EQ(f->lineService(1)->cfinish, QTime(11, 30));
+    EXPECT_EQ(f->lineService(1)->qty, Currency::fromUnits(270));
+}
+
+// A credit typed into Price (Inc) or Price (Ex) of every time form is taken
+// as the job forms take one, within the same bounds: -100.01 with GST is
+// -90.92 and -9.09 of GST, the exact negation of 100.01; OK sends it so.
+TEST_F(SetTimeFiguresTest, ACreditIsTakenAsTheJobFormsTakeOne)
+{
+    // VKR and the form with returns price this line by the site's rates: the
+    // credit is taken, and the site's price then replaces it.
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<TFSetTime>()> make;
+        bool keepsHandPrice;
+    } forms[] = {
+        {"Set Time", [] { return std::make_unique<TFSetTime>(); }, true},
+        {"Set Time Orvel", [] { return std::make_unique<TFSetTimeOrvel>(); }, true},
+        {"Set Time VKR", [] { return std::make_unique<TFSetTimeVKR>(); }, false},
+        {"Set Time with returns", [] { return std::make_unique<TFSetTimeWithReturn>(); }, false},
+    };
+    const struct {
+        int column;
+        const char *typed;
+        qint64 fee, gst;
+    } credits[] = {{13, "-100.01", -9092, -909}, {6, "-90.92", -9092, -909}};
+    PrefmanualPricedTimeBasedJobs = true;
+    const RegionalScope scope(QLocale(QLocale::English, QLocale::Australia));
+    for (const auto &form : forms)
+        for (const auto &c : credits) {
+            SCOPED_TRACE(std::string(form.name) + " " + c.typed);
+            store.seed(day());
+            dialogs().clear();
+            std::unique_ptr<TFSetTime> f = form.make();
+            f->loadBook = 1002;
+            f->loadbday = 1210107;
+            ASSERT_TRUE(f->LoadJob());
+            f->FormShow();
+            f->show();
+            f->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+            if (f->manual(1)->isVisible())
+                QTest::mouseClick(f->manual(1), Qt::LeftButton);
+            QLineEdit *box = f->field(c.column, 1);
+            if (!box->isVisible() || box->isReadOnly())
+                continue;
+            keyIn(box, QString::fromLatin1(c.typed));
+            EXPECT_EQ(dialogs().shownTexts(), QStringList{});
+            EXPECT_EQ(f->lineService(1)->charge, Currency::fromCents(c.fee));
+            EXPECT_EQ(f->lineService(1)->gst, Currency::fromCents(c.gst));
+            ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
+            if (!form.keepsHandPrice)
+                continue;
+            f->Button1Click();
+            ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000))
+                << dialogs().shownTexts().join(u'|').toStdString();
+            EXPECT_EQ(XMLGetNodeString(savedLine(0), "fee"), QString::number(c.fee));
+            EXPECT_EQ(XMLGetNodeString(savedLine(0), "gst"), QString::number(c.gst));
+        }
+    // Past what the server holds, a credit is refused as a charge is.
+    store.seed(day());
+    dialogs().clear();
+    auto f = shown(1002);
+    QTest::mouseClick(f->manual(1), Qt::LeftButton);
+    keyIn(f->field(13, 1), QStringLiteral("-21474836.48"));
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Price (Inc) cannot be less than -21,474,836.47.")});
+    EXPECT_EQ(f->lineService(1)->charge, Currency::fromCents(2500));
 }

@@ -3,6 +3,7 @@
 #include "jobedit/Screens/JobFormWidgets.h"
 
 #include "jobedit/Frames/TModService.h"
+#include "link/AmountBoxes.h"
 #include "link/LayoutOptions.h"
 
 #include "jobedit/FirmFormRules.h"
@@ -391,7 +392,7 @@ void TFFirmJobModify::SetService(int row, const TService *svc)
             SetEditable(r.TInc, true, true);
         SetEditable(r.qty, false, false);
     }
-    r.qty->setText(FirmQuantityText(svc->basis, svc->qty, hoursAndMinutes()));
+    r.qty->setText(quantityShown(*svc));
     ShowAmountIn(r.TEx, svc->charge);
     if (r.TInc)
         ShowAmountIn(r.TInc, svc->charge + svc->gst);
@@ -470,13 +471,9 @@ void TFFirmJobModify::CodeExit(int row)
     processExits = true;
 }
 
-void TFFirmJobModify::QtyExit(int row)
+QString TFFirmJobModify::quantityShown(const TService &line) const
 {
-    TStop *stop = legStop();
-    const TService *line = stop ? stop->GetServNumber(row, false) : nullptr;
-    if (line && serviceFields[std::size_t(row)].qty->text() == FirmQuantityText(line->basis, line->qty, hoursAndMinutes()))
-        return;
-    TJobFormDialog::QtyExit(row);
+    return FirmQuantityText(line.basis, line.qty, hoursAndMinutes());
 }
 
 void TFFirmJobModify::quantityEntered(TService &line, const Currency &qty)
@@ -488,23 +485,25 @@ void TFFirmJobModify::quantityEntered(TService &line, const Currency &qty)
 TService *TFFirmJobModify::takeAmountEx(int row)
 {
     QLineEdit *edit = serviceFields[std::size_t(row)].TEx;
-    // A box only passed through changes nothing.
-    if (!FigureTyped(edit))
+    // A box only passed through, or retyped as the figure it held, changes
+    // nothing. A credit is taken as the job forms take one.
+    const FigureRule rule = AmountRule(QStringLiteral("Amount Ex"), true);
+    if (!FigureChanged(edit, rule))
         return nullptr;
     TService *line = lineForExit(row);
     if (!line)
         return nullptr;
     Currency typed;
-    if (!takeRowAmount(edit, QStringLiteral("Amount Ex"), typed))
+    if (!takeRowAmount(edit, rule, typed))
         return nullptr;
     line->charge = line->scharge = typed;
     line->f10 = isMoneyGreen(edit);
     return line;
 }
 
-bool TFFirmJobModify::takeRowAmount(QLineEdit *edit, const QString &name, Currency &out)
+bool TFFirmJobModify::takeRowAmount(QLineEdit *edit, const FigureRule &rule, Currency &out)
 {
-    if (TakeFieldFigure(edit, AmountRule(name), out))
+    if (TakeFieldFigure(edit, rule, out))
         return true;
     processExits = true;
     return false;
@@ -524,11 +523,12 @@ void TFFirmJobModify::AmountExExit(int row)
 void TFFirmJobModify::AmountIncExit(int row)
 {
     TFirmService &fields = serviceFields[std::size_t(row)];
-    TService *line = fields.TInc && FigureTyped(fields.TInc) ? lineForExit(row) : nullptr;
+    const FigureRule rule = AmountRule(QStringLiteral("Amount Inc"), true);
+    TService *line = fields.TInc && FigureChanged(fields.TInc, rule) ? lineForExit(row) : nullptr;
     if (!line)
         return;
     Currency amount;
-    if (!takeRowAmount(fields.TInc, QStringLiteral("Amount Inc"), amount))
+    if (!takeRowAmount(fields.TInc, rule, amount))
         return;
     const GstSplit split = SplitInclusive(amount, InclusiveRule::GstToTheCent);
     line->charge = line->scharge = split.charge;

@@ -7,6 +7,7 @@
 
 #include <array>
 
+struct FigureRule;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -55,8 +56,7 @@ public:
     void ShowLeg(int n) override;
     void ShowServices(int stopIndex) override;
     void CodeExit(int row) override;
-    // A quantity box only passed through changes nothing.
-    void QtyExit(int row) override;
+    QString quantityShown(const TService &line) const override;
     void AmountExExit(int row) override;
     void AmountIncExit(int row) override;
     void AddStopBefore();
@@ -81,7 +81,7 @@ public:
     // A row's amount box read back: the exact amount it showed while nobody
     // typed in it, else its typed figure (empty is nothing). False after
     // saying why, the box showing again what it held and the exits back on.
-    bool takeRowAmount(QLineEdit *edit, const QString &name, Currency &out);
+    bool takeRowAmount(QLineEdit *edit, const FigureRule &rule, Currency &out);
 
     // ---- state
     TZELJob oldjob;

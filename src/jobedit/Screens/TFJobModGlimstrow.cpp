@@ -6,6 +6,7 @@
 #include "jobedit/Frames/TModService.h"
 #include "jobedit/JobFormRules.h"
 #include "jobedit/ServiceLineRules.h"
+#include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
@@ -174,7 +175,7 @@ void TFJobModGlimstrow::AmountExExit(int row)
 {
     QLineEdit *e = serviceFields[std::size_t(row)].TEx;
     // A box only passed through changes nothing.
-    TService *line = FigureTyped(e) ? lineForExit(row) : nullptr;
+    TService *line = FigureChanged(e, AmountRule(QStringLiteral("Amount Ex"))) ? lineForExit(row) : nullptr;
     if (!line)
         return;
     const bool typed = !e->text().trimmed().isEmpty();
@@ -239,7 +240,8 @@ void TFJobModGlimstrow::CheckBox4Click()
 void TFJobModGlimstrow::DAmountEx0Exit(int row)
 {
     QLineEdit *e = DAmountEx[std::size_t(row)];
-    TService *line = processExits && FigureTyped(e) ? lineForExit(row) : nullptr;
+    const bool changed = processExits && FigureChanged(e, AmountRule(QStringLiteral("Driver Pay")));
+    TService *line = changed ? lineForExit(row) : nullptr;
     if (!line)
         return;
     if (!TakeFieldFigure(e, AmountRule(QStringLiteral("Driver Pay")), line->dpay)) {

@@ -30,6 +30,7 @@ protected:
     void formShown() override;
     void servicesShown(int stopIndex) override;
     void quantityEntered(TService &line, const Currency &qty) override;
+    bool entersUnchangedQuantity() const override { return true; }
     QString changeNoteText(TZELJob &before) override;
     bool overrideFromJob() const override { return false; }
     bool carriesAddedDrop() const override { return false; }

@@ -149,8 +149,6 @@ void TFJobMod::rateEntered(int row, const TRate &rate, bool changed)
 
 void TFJobMod::quantityEntered(TService &line, const Currency &qty)
 {
-    if (qty == line.qty)
-        return;
     line.qty = qty;
     RunPrice();
 }
@@ -175,6 +173,10 @@ void TFJobMod::amountExit(int row, bool withGst)
     Currency typed;
     const FigureRule rule = AmountRule(withGst ? QStringLiteral("Amount Inc") : QStringLiteral("Amount Ex"),
                                        true); // a credit on the job
+    if (!FigureChanged(box, rule)) {
+        box->setModified(false);
+        return;
+    }
     if (!TakeFieldFigure(box, rule, typed)) {
         refuseEntry();
         return;

@@ -3,6 +3,7 @@
 #include "jobedit/Screens/JobFormWidgets.h"
 
 #include "jobedit/Frames/TModService.h"
+#include "link/AmountBoxes.h"
 #include "link/Clock.h"
 #include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
@@ -209,6 +210,7 @@ void TFSetTimeDWE::formShown()
     Edit16->setText(myJob.breaks[1] > 0 ? QString::number(myJob.breaks[1]) : QString());
     oldBreak1 = Edit15->text();
     oldBreak2 = Edit16->text();
+    m_breaks = {std::max(myJob.breaks[0], 0), std::max(myJob.breaks[1], 0)};
     TFSetTimeBrox::formShown();
     originalRego.clear();
     originalTRego.clear();
@@ -231,14 +233,29 @@ void TFSetTimeDWE::formShown()
 
 void TFSetTimeDWE::fieldExit(QObject *field)
 {
-    if (field == Edit15 || field == Edit16)
+    if (field == Edit15 || field == Edit16) {
+        if (!processExits || cancelling())
+            return;
+        const int set = field == Edit15 ? 0 : 1;
+        QLineEdit *box = set == 0 ? Edit15 : Edit16;
+        const MinutesReading typed = ReadMinutesAs(box->text(), QStringLiteral("Break"));
+        if (!typed.ok()) {
+            // Said in words: the break stays as it was taken.
+            platform::Dialogs::errorIn(box, typed.error, m_breaks[std::size_t(set)] > 0
+                                                             ? QString::number(m_breaks[std::size_t(set)])
+                                                             : QString());
+            return;
+        }
+        m_breaks[std::size_t(set)] = *typed.minutes;
         return TimesExit();
+    }
     TFSetTimeBrox::fieldExit(field);
 }
 
 int TFSetTimeDWE::breakMinutes(int set) const
 {
-    return GetMinutes((set == 0 ? Edit15 : Edit16)->text().trimmed());
+    return ReadMinutesAs((set == 0 ? Edit15 : Edit16)->text(), QStringLiteral("Break"))
+        .minutes.value_or(m_breaks[std::size_t(set)]);
 }
 
 void TFSetTimeDWE::fillSaveInput(FirmSaveInput &in) const
@@ -246,8 +263,8 @@ void TFSetTimeDWE::fillSaveInput(FirmSaveInput &in) const
     in.keepsBreaks = true;
     in.break1 = QString::number(breakMinutes(0));
     in.break2 = QString::number(breakMinutes(1));
-    in.oldBreak1 = QString::number(GetMinutes(oldBreak1.trimmed()));
-    in.oldBreak2 = QString::number(GetMinutes(oldBreak2.trimmed()));
+    in.oldBreak1 = QString::number(ReadMinutesAs(oldBreak1, QString()).minutes.value_or(0));
+    in.oldBreak2 = QString::number(ReadMinutesAs(oldBreak2, QString()).minutes.value_or(0));
     in.keepsVehicle = true;
     in.rego = Rego->text();
     in.trego = TRego->text();
@@ -269,12 +286,13 @@ void SplitAmountExExit(TFFirmJobModify &form, int row)
 {
     TFirmService &fields = form.serviceFields[std::size_t(row)];
     // A box only passed through changes nothing.
-    TService *line = FigureTyped(fields.TEx) ? form.lineForExit(row) : nullptr;
+    const FigureRule rule = AmountRule(QStringLiteral("Amount Ex"), true);
+    TService *line = FigureChanged(fields.TEx, rule) ? form.lineForExit(row) : nullptr;
     if (!line)
         return;
     const bool typed = !fields.TEx->text().trimmed().isEmpty();
     Currency amount;
-    if (!form.takeRowAmount(fields.TEx, QStringLiteral("Amount Ex"), amount))
+    if (!form.takeRowAmount(fields.TEx, rule, amount))
         return;
     line->charge = line->scharge = amount;
     if (typed)
@@ -291,12 +309,13 @@ void SplitAmountExExit(TFFirmJobModify &form, int row)
 void SplitAmountIncExit(TFFirmJobModify &form, int row)
 {
     TFirmService &fields = form.serviceFields[std::size_t(row)];
-    TService *line = fields.TInc && FigureTyped(fields.TInc) ? form.lineForExit(row) : nullptr;
+    const FigureRule rule = AmountRule(QStringLiteral("Amount Inc"), true);
+    TService *line = fields.TInc && FigureChanged(fields.TInc, rule) ? form.lineForExit(row) : nullptr;
     if (!line)
         return;
     const bool typed = !fields.TInc->text().trimmed().isEmpty();
     Currency amount;
-    if (!form.takeRowAmount(fields.TInc, QStringLiteral("Amount Inc"), amount))
+    if (!form.takeRowAmount(fields.TInc, rule, amount))
         return;
     if (typed) {
         const GstSplit s = SplitInclusive(amount, InclusiveRule::ChargeUpGstCut);

@@ -68,6 +68,8 @@ public:
     QString oldBreak1, oldBreak2;
 
 protected:
+    // The breaks as last taken: a break box that cannot be read keeps them.
+    std::array<int, 2> m_breaks{};
     void formShown() override;
     bool hoursAndMinutes() const override { return true; }
     void fieldExit(QObject *field) override;

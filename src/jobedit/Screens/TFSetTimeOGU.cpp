@@ -5,6 +5,7 @@
 #include "board/map/RouteMapPane.h"
 
 #include "jobedit/Frames/TModService.h"
+#include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
 
@@ -154,6 +155,8 @@ bool TFSetTimeOGU::LoadJob(int book, int bday)
     const std::array<QLineEdit *, 6> edits = jobTimeEdits();
     for (std::size_t i = 0; i < edits.size(); ++i)
         edits[i]->setText((*note)[i].second);
+    m_jobTimesShown = {drTravelTime->text(), drReturnTime->text(), drTotalTime->text(),
+                       cTravelTime->text(), cReturnTime->text(), cTotalTime->text()};
     return true;
 }
 
@@ -251,10 +254,11 @@ void TFSetTimeOGU::AmountExExit(int row)
 void TFSetTimeOGU::DAmountExExit(int row)
 {
     TFirmService &fields = serviceFields[std::size_t(row)];
-    TService *line = FigureTyped(fields.dpay) ? lineForExit(row) : nullptr;
+    const FigureRule rule = AmountRule(QStringLiteral("Driver Pay"));
+    TService *line = FigureChanged(fields.dpay, rule) ? lineForExit(row) : nullptr;
     if (!line)
         return;
-    if (!takeRowAmount(fields.dpay, QStringLiteral("Driver Pay"), line->dpay))
+    if (!takeRowAmount(fields.dpay, rule, line->dpay))
         return;
     ShowAmountIn(fields.dpay, line->dpay);
     QCoreApplication::processEvents();
@@ -332,6 +336,21 @@ void TFSetTimeOGU::FillBroxTimes()
 {
     const OGUTimesOutcome out = FillOGUJobTimes({drTravelTime->text(), drReturnTime->text(), drTotalTime->text(),
                                                  cTravelTime->text(), cReturnTime->text(), cTotalTime->text()});
+    if (out.refused) {
+        // Said in words; every job time stays as it was taken.
+        const std::pair<QLineEdit *, QString OGUJobTimes::*> boxes[] = {
+            {drTravelTime, &OGUJobTimes::drTravel}, {drReturnTime, &OGUJobTimes::drReturn},
+            {cTravelTime, &OGUJobTimes::cTravel},   {cReturnTime, &OGUJobTimes::cReturn}};
+        QLineEdit *refused = nullptr;
+        for (const auto &[box, text] : boxes) {
+            box->setText(m_jobTimesShown.*text);
+            if (text == out.refused)
+                refused = box;
+        }
+        platform::Dialogs::errorIn(refused, out.error, m_jobTimesShown.*out.refused);
+        return;
+    }
+    m_jobTimesShown = out.shown;
     drTravelTime->setText(out.shown.drTravel);
     drReturnTime->setText(out.shown.drReturn);
     drTotalTime->setText(out.shown.drTotal);

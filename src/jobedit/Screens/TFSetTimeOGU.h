@@ -58,4 +58,6 @@ private:
     std::array<QLineEdit *, 6> jobTimeEdits() const;
     // The stop times as the leg showed them: a box passed through sets no new time.
     std::array<QString, 4> m_stopTimesShown;
+    // The job times as last taken: a box that is not a time puts them back.
+    OGUJobTimes m_jobTimesShown;
 };

@@ -72,7 +72,15 @@ bool TFSetTimeSollen::LoadJob(int book, int bday)
     const std::array<QLineEdit *, 12> edits = timeEdits();
     for (std::size_t i = 0; i < edits.size(); ++i)
         edits[i]->setText((*note)[i].second);
+    takeTimes();
     return true;
+}
+
+void TFSetTimeSollen::takeTimes()
+{
+    const std::array<QLineEdit *, 12> edits = timeEdits();
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        m_timesTaken[i] = edits[i]->text();
 }
 
 void TFSetTimeSollen::formShown()
@@ -97,12 +105,26 @@ void TFSetTimeSollen::FillBroxTimes()
                          drTotalTime->text()},
                         {cLoadingTime->text(), cTravelTime->text(), cUnloadingTime->text(), cReturnTime->text(),
                          cTotalTime->text()});
+    if (out.refused) {
+        // Said in words; every job time stays as it was taken.
+        const std::array<QLineEdit *, 12> edits = timeEdits();
+        for (std::size_t i = 0; i < edits.size(); ++i)
+            if (i != 0 && i != 6) // the arrive times are read on their own
+                edits[i]->setText(m_timesTaken[i]);
+        const std::pair<QString SollenRow::*, std::size_t> at[] = {
+            {&SollenRow::loading, 1}, {&SollenRow::travel, 2}, {&SollenRow::unloading, 3}, {&SollenRow::ret, 4}};
+        for (const auto &[c, i] : at)
+            if (c == out.refused)
+                platform::Dialogs::errorIn(edits[out.refusedDriver ? i : i + 6], out.error);
+        return;
+    }
     cLoadingTime->setText(out.customer.loading);
     cTravelTime->setText(out.customer.travel);
     cUnloadingTime->setText(out.customer.unloading);
     cReturnTime->setText(out.customer.ret);
     drTotalTime->setText(out.driver.total);
     cTotalTime->setText(out.customer.total);
+    takeTimes();
     if (out.totalsChanged && SetTimeLineQuantities(myJob, out.customerTotal, out.driverTotal))
         RunPrice();
 }

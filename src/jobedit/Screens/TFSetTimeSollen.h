@@ -30,4 +30,7 @@ protected:
 
 private:
     std::array<QLineEdit *, 12> timeEdits() const;
+    // The job times as last taken: a box that is not a time puts them back.
+    std::array<QString, 12> m_timesTaken;
+    void takeTimes();
 };

@@ -10,6 +10,7 @@
 #include "jobs/LineDoubts.h"
 #include "jobs/Suburbs.h"
 #include "jobs/UnansweredSend.h"
+#include "link/Figures.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
@@ -368,6 +369,11 @@ void TJobFormDialog::showFixedPrice(bool fixed)
             jobform::setBase(e, colour);
 }
 
+QString TJobFormDialog::quantityShown(const TService &line) const
+{
+    return ServiceQuantityDisplay(line.basis, line.qty, __global_usa).text;
+}
+
 void TJobFormDialog::QtyExit(int row)
 {
     if (!processExits)
@@ -378,15 +384,34 @@ void TJobFormDialog::QtyExit(int row)
         return;
     processExits = false;
     QLineEdit *qty = rowEdits(row).qty;
+    const QString shown = quantityShown(*line);
+    if (qty->text() == shown) {
+        qty->setModified(false);
+        if (entersUnchangedQuantity())
+            quantityEntered(*line, line->qty);
+        processExits = true;
+        return;
+    }
     const QuantityEntry e = ParseServiceQuantity(qty->text(), line->basis);
     if (!e.ok()) {
         // Said in words; the line keeps its quantity and the field shows it again.
         platform::Dialogs::error(e.error);
-        qty->setText(ServiceQuantityDisplay(line->basis, line->qty, __global_usa).text);
+        qty->setText(shown);
         qty->setModified(false);
         qty->setFocus();
         qty->selectAll();
         refuseEntry();
+        processExits = true;
+        return;
+    }
+    // The line's own quantity, however it was typed ("300" for "5:00", "1.0"
+    // for "1"): the box shows it as before and nothing is priced.
+    const QuantityEntry asShown = ParseServiceQuantity(shown, line->basis);
+    if (ReadsAsHeld(e.qty, line->qty, asShown.ok() ? std::optional(asShown.qty) : std::nullopt)) {
+        qty->setText(shown);
+        qty->setModified(false);
+        if (entersUnchangedQuantity())
+            quantityEntered(*line, line->qty);
         processExits = true;
         return;
     }

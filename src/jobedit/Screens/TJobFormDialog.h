@@ -68,6 +68,11 @@ public:
     virtual void OkClick() = 0;
     // Leaving a row's quantity: the typed quantity goes to the row's line.
     virtual void QtyExit(int row);
+    // How a row's quantity box shows the line's quantity.
+    virtual QString quantityShown(const TService &line) const;
+    // Whether a quantity left as the line holds it is entered again all the
+    // same (a form whose every quantity exit re-prices).
+    virtual bool entersUnchangedQuantity() const { return false; }
 
     // The shown leg's second stop, whose lines the rows show.
     TStop *legStop();

@@ -768,6 +768,12 @@ void TFManifestDocket::qtyExit(int n, bool driver)
         platform::Dialogs::errorIn(e, typed.error, quantityText(qty, s->basis));
         return;
     }
+    // The line's own quantity, however it was typed: nothing to price.
+    const QString shown = quantityText(qty, s->basis);
+    if (ReadsAsHeld(typed.value, qty, docketQuantityOf(shown, s->basis).value)) {
+        e->setText(shown);
+        return;
+    }
     qty = *typed.value;
     e->setText(quantityText(qty, s->basis));
     StoreFieldsToMyJob();
@@ -776,8 +782,8 @@ void TFManifestDocket::qtyExit(int n, bool driver)
 
 void TFManifestDocket::priceExExit(int n)
 {
-    // A box only passed through changes nothing.
-    if (!processExits || cancelling() || !FigureTyped(lines[size_t(n)].priceEx))
+    // A box only passed through, or retyped as the figure it held, changes nothing.
+    if (!processExits || cancelling() || !FigureChanged(lines[size_t(n)].priceEx, docketAmountRule("Price (Ex)")))
         return;
     TService *s = serviceOf(n);
     if (!s)
@@ -794,8 +800,8 @@ void TFManifestDocket::priceExExit(int n)
 
 void TFManifestDocket::priceIncExit(int n)
 {
-    // A box only passed through changes nothing.
-    if (!processExits || cancelling() || !FigureTyped(lines[size_t(n)].priceInc))
+    // A box only passed through, or retyped as the figure it held, changes nothing.
+    if (!processExits || cancelling() || !FigureChanged(lines[size_t(n)].priceInc, docketAmountRule("Price (Inc)")))
         return;
     TService *s = serviceOf(n);
     if (!s)
@@ -814,8 +820,8 @@ void TFManifestDocket::priceIncExit(int n)
 
 void TFManifestDocket::payExit(int n)
 {
-    // A box only passed through changes nothing.
-    if (!processExits || cancelling() || !FigureTyped(lines[size_t(n)].dPay))
+    // A box only passed through, or retyped as the figure it held, changes nothing.
+    if (!processExits || cancelling() || !FigureChanged(lines[size_t(n)].dPay, docketAmountRule("Driver Pay")))
         return;
     TService *s = serviceOf(n);
     if (!s)

@@ -80,13 +80,19 @@ std::pair<QTime, QTime> readPair(const QLineEdit *from, const QLineEdit *to)
     return {ta, tb};
 }
 
-// Prices and pays are typed as figures, never below nothing nor above what
-// the server keeps.
+// Prices and pays are typed as figures, never beyond what the server keeps.
+// A price may be a credit, as on the job forms; a pay is never below nothing.
 FigureRule setTimeAmountRule(int column)
 {
-    return AmountRule(column == 6    ? QStringLiteral("Price (Ex)")
-                      : column == 13 ? QStringLiteral("Price (Inc)")
-                                     : QStringLiteral("Driver Pay"));
+    if (column == 11)
+        return AmountRule(QStringLiteral("Driver Pay"));
+    return AmountRule(column == 6 ? QStringLiteral("Price (Ex)") : QStringLiteral("Price (Inc)"), true);
+}
+
+// The name a refusal gives a box of minutes.
+QString minutesName(int column)
+{
+    return column == 4 || column == 9 ? QStringLiteral("Break Mins") : QStringLiteral("Return");
 }
 
 QDate dateOfJobDay(int value)
@@ -658,10 +664,10 @@ void TFSetTime::StoreFieldsToMyJob()
         s->cstart = cfrom;
         s->cfinish = cto;
         s->cbreak = boxMinutes(field(4, line), s->cbreak);
-        // A quantity shown rounded (hours to two decimals) keeps the minutes it came from.
-        if (field(5, line)->text() != quantityText(s->qty, timeBased))
-            if (const std::optional<Currency> q = ReadQuantity(field(5, line)->text(), timeBased))
-                s->qty = *q;
+        // A quantity shown rounded (hours to two decimals) keeps the minutes
+        // it came from; one that cannot be read keeps the line's (its exit
+        // has refused it, and OK refuses it again).
+        s->qty = boxQuantity(field(5, line), s->qty, timeBased).value_or(s->qty);
         auto [dfrom, dto] = readPair(field(7, line), field(8, line));
         const int dbreak = boxMinutes(field(9, line), s->dbreak);
         if (PrefDefaultDriverTimes && !dfrom.isValid() && !dto.isValid()) {
@@ -673,9 +679,7 @@ void TFSetTime::StoreFieldsToMyJob()
         s->dstart = dfrom;
         s->dfinish = dto;
         s->dbreak = dbreak;
-        if (field(10, line)->text() != quantityText(s->dqty, timeBased))
-            if (const std::optional<Currency> q = ReadQuantity(field(10, line)->text(), timeBased))
-                s->dqty = *q;
+        s->dqty = boxQuantity(field(10, line), s->dqty, timeBased).value_or(s->dqty);
         // A box whose text is not a figure keeps the line's amount: its exit
         // has refused it, and OK refuses it again before anything is sent.
         // Whole cents, as the boxes show them and the server keeps them.
@@ -713,9 +717,43 @@ int TFSetTime::fieldReturn(int line, bool driver, const TService &s) const
     return m_columns == ReturnColumns ? boxMinutes(field(driver ? 15 : 14, line), driver ? s.dreturn : s.creturn) : 0;
 }
 
+MinutesReading TFSetTime::readBoxMinutes(const QLineEdit *box, int held, const QString &name) const
+{
+    const QString shown = durationText(held);
+    if (box->text() == shown)
+        return {held, {}};
+    const MinutesReading typed = ReadMinutesAs(box->text(), name);
+    const MinutesReading asShown = ReadMinutesAs(shown, name);
+    if (typed.ok() && asShown.ok() && *typed.minutes == *asShown.minutes)
+        return {held, {}};
+    return typed;
+}
+
+bool TFSetTime::takeBoxMinutes(QLineEdit *box, int held, const QString &name, int &minutes)
+{
+    const MinutesReading typed = readBoxMinutes(box, held, name);
+    if (!typed.ok()) {
+        // Said in words; the line keeps its minutes and the box shows them again.
+        platform::Dialogs::errorIn(box, typed.error, durationText(held));
+        return false;
+    }
+    minutes = *typed.minutes;
+    box->setText(durationText(minutes));
+    return true;
+}
+
 int TFSetTime::boxMinutes(const QLineEdit *box, int held) const
 {
-    return box->text() == durationText(held) ? held : GetMinutes(box->text());
+    return readBoxMinutes(box, held, QString()).minutes.value_or(held);
+}
+
+std::optional<Currency> TFSetTime::boxQuantity(const QLineEdit *box, Currency held, bool timeBased) const
+{
+    const QString shown = quantityText(held, timeBased);
+    if (box->text() == shown)
+        return held;
+    const std::optional<Currency> typed = ReadQuantity(box->text(), timeBased);
+    return ReadsAsHeld(typed, held, ReadQuantity(shown, timeBased)) ? std::optional(held) : typed;
 }
 
 int TFSetTime::storedReturn(const TService &s, bool driver) const
@@ -730,10 +768,23 @@ void TFSetTime::timeExit(QLineEdit *edit)
     if (!processExits || cancelActive() || edit->text().trimmed().isEmpty())
         return;
     QTime t;
-    if (ValidTime(edit, t, true))
+    if (ValidTime(edit, t, true)) {
         edit->setText(t.toString(QStringLiteral("HH:mm")));
-    else
+        return;
+    }
+    // Refused in words: the box shows the line's time again, as it held it.
+    const int line = lineOf(edit);
+    const TService *s = line > 0 ? lineService(line) : nullptr;
+    if (!s) {
         edit->clear();
+        return;
+    }
+    const bool driver = edit == field(7, line) || edit == field(8, line);
+    const bool isSet =
+        driver ? s->dstart.isValid() || s->dfinish.isValid() : s->cstart.isValid() || s->cfinish.isValid();
+    const QTime held = edit == field(2, line) ? s->cstart : edit == field(3, line) ? s->cfinish
+                       : edit == field(7, line) ? s->dstart : s->dfinish;
+    edit->setText(isSet ? timeText(held) : QString());
 }
 
 bool TFSetTime::timesAsHeld(const TService &s, bool driver, QTime from, QTime to, int breakMinutes,
@@ -831,10 +882,7 @@ TService *TFSetTime::takeMinutes(int line, int column, int TService::*held, int 
     TService *s = lineService(line);
     if (!s)
         return nullptr;
-    QLineEdit *edit = field(column, line);
-    minutes = boxMinutes(edit, s->*held);
-    edit->setText(durationText(minutes));
-    return s;
+    return takeBoxMinutes(field(column, line), s->*held, minutesName(column), minutes) ? s : nullptr;
 }
 
 void TFSetTime::breakExit(int line, bool driver)
@@ -909,15 +957,19 @@ void TFSetTime::quantityExit(int line, bool driver)
     QLineEdit *edit = field(driver ? 10 : 5, line);
     const bool timeBased = s->IsTimeBased();
     Currency &target = driver ? s->dqty : s->qty;
-    // Passed through, the box shows the line's own quantity: nothing to price.
     if (edit->text() == quantityText(target, timeBased))
         return;
     if (const QString refused = quantityRefusal(edit->text(), timeBased); !refused.isEmpty()) {
         platform::Dialogs::errorIn(edit, refused, quantityText(target, timeBased));
         return;
     }
-    target = *ReadQuantity(edit->text(), timeBased);
-    edit->setText(quantityText(target, timeBased));
+    const Currency typed = *boxQuantity(edit, target, timeBased);
+    edit->setText(quantityText(typed, timeBased));
+    // The line's own quantity, however it was typed ("300" for "5:00"):
+    // nothing to price.
+    if (typed == target)
+        return;
+    target = typed;
     StoreFieldsToMyJob();
     RunPrice();
 }
@@ -926,7 +978,8 @@ void TFSetTime::priceExExit(int line)
 {
     TService *s = lineService(line);
     Currency typed;
-    if (!processExits || cancelActive() || !s || field(6, line)->isReadOnly() || !FigureTyped(field(6, line))
+    if (!processExits || cancelActive() || !s || field(6, line)->isReadOnly()
+        || !FigureChanged(field(6, line), setTimeAmountRule(6))
         || !TakeFieldFigure(field(6, line), setTimeAmountRule(6), typed))
         return;
     s->charge = typed.rounded(2);
@@ -942,7 +995,8 @@ void TFSetTime::priceIncExit(int line)
     Currency typed;
     // Passed through, the box changes nothing: the price is not worked back
     // from what it shows.
-    if (!processExits || cancelActive() || !s || field(13, line)->isReadOnly() || !FigureTyped(field(13, line))
+    if (!processExits || cancelActive() || !s || field(13, line)->isReadOnly()
+        || !FigureChanged(field(13, line), setTimeAmountRule(13))
         || !TakeFieldFigure(field(13, line), setTimeAmountRule(13), typed))
         return;
     processExits = false;
@@ -960,7 +1014,8 @@ void TFSetTime::payExit(int line)
 {
     TService *s = lineService(line);
     Currency typed;
-    if (!processExits || cancelActive() || !s || field(11, line)->isReadOnly() || !FigureTyped(field(11, line))
+    if (!processExits || cancelActive() || !s || field(11, line)->isReadOnly()
+        || !FigureChanged(field(11, line), setTimeAmountRule(11))
         || !TakeFieldFigure(field(11, line), setTimeAmountRule(11), typed))
         return;
     s->dpay = typed.rounded(2);
@@ -973,7 +1028,7 @@ QString TFSetTime::quantityRefusal(const QString &text, bool timeBased) const
 {
     if (!timeBased)
         return ReadFigureAs(text, FigureRule(QStringLiteral("Qty"))).error;
-    return GetMinutes(text) < 0 ? QStringLiteral("Qty cannot be negative.") : QString();
+    return ReadMinutesAs(text, QStringLiteral("Qty")).error;
 }
 
 bool TFSetTime::fieldsMaySave()
@@ -996,6 +1051,18 @@ bool TFSetTime::fieldsMaySave()
             QLineEdit *breakField = field(driver ? 9 : 4, line);
             if (driver && field(7, line)->isHidden())
                 continue;
+            for (const int column : {driver ? 9 : 4, driver ? 15 : 14}) {
+                if (column > m_columns || field(column, line)->isHidden() || !field(column, line)->isEnabled())
+                    continue;
+                const int held = column == 4    ? s->cbreak
+                                 : column == 9  ? s->dbreak
+                                 : column == 14 ? s->creturn
+                                                : s->dreturn;
+                if (const MinutesReading m = readBoxMinutes(field(column, line), held, minutesName(column)); !m.ok()) {
+                    platform::Dialogs::errorIn(field(column, line), m.error);
+                    return false;
+                }
+            }
             const auto [a, b] = readPair(field(driver ? 7 : 2, line), field(driver ? 8 : 3, line));
             const int breakMinutes = boxMinutes(breakField, driver ? s->dbreak : s->cbreak);
             const std::optional<int> minutes = LineMinutes(a, b, breakMinutes, fieldReturn(line, driver, *s));

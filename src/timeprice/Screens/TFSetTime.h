@@ -14,6 +14,7 @@
 #include <vector>
 
 struct CommandAnswer;
+struct MinutesReading;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -99,6 +100,16 @@ protected:
     // while it shows them (a display in hours to two places loses some), else
     // its text.
     int boxMinutes(const QLineEdit *box, int held) const;
+    // The same, strictly: held while the text reads as it (however typed),
+    // else the typed minutes, or the refusal in words naming the box.
+    MinutesReading readBoxMinutes(const QLineEdit *box, int held, const QString &name) const;
+    // A box of minutes left: its minutes into minutes and shown as the form
+    // writes them; false after saying in words why it cannot be read, the
+    // box showing held again.
+    bool takeBoxMinutes(QLineEdit *box, int held, const QString &name, int &minutes);
+    // A Qty box read back: held while its text reads as held (ReadsAsHeld),
+    // else the typed quantity; none when the text is not a quantity.
+    std::optional<Currency> boxQuantity(const QLineEdit *box, Currency held, bool timeBased) const;
     virtual int storedReturn(const TService &s, bool driver) const;
     // How the form writes minutes (breaks, returns, time quantities).
     virtual QString durationText(int minutes) const;

@@ -191,7 +191,7 @@ void TFSetTimeVKR::rateExit(int line, bool pay)
     QLineEdit *e = m_rates[pay ? 1 : 0][std::size_t(line)];
     Currency rate;
     // A rate box only passed through changes nothing.
-    if (!FigureTyped(e) || !TakeFieldFigure(e, vkrRateRule(pay), rate))
+    if (!FigureChanged(e, vkrRateRule(pay)) || !TakeFieldFigure(e, vkrRateRule(pay), rate))
         return;
     ShowAmountIn(e, rate);
     (pay ? s->overridePayRate : s->overrideChargeRate) = rate;
@@ -227,13 +227,17 @@ void TFSetTimeVKR::depotExit(QLineEdit *edit)
     if (edit->text().trimmed().isEmpty() || (which == 0 && cancelActive()))
         return;
     QTime t;
-    const bool ok = ValidTime(edit, t, true);
-    const QDateTime moment = ok ? depotMoment(t, which % 2 == 0) : QDateTime();
-    edit->setText(ok ? t.toString(QStringLiteral("HH:mm")) : QString());
+    const QDateTime held[4] = {myJob.startJob, myJob.finishJob, myJob.startJobDriver, myJob.finishJobDriver};
+    // Refused in words: the job keeps its time and the box shows it again.
+    if (!ValidTime(edit, t, true)) {
+        edit->setText(ZELPrintTime(held[which]));
+        return;
+    }
+    const QDateTime moment = depotMoment(t, which % 2 == 0);
+    edit->setText(t.toString(QStringLiteral("HH:mm")));
     // Passed through, the box holds the time it showed: the returns and the
     // prices stay as they are.
-    const QDateTime held[4] = {myJob.startJob, myJob.finishJob, myJob.startJobDriver, myJob.finishJobDriver};
-    if (ok && edit->text() == ZELPrintTime(held[which]))
+    if (edit->text() == ZELPrintTime(held[which]))
         return;
     switch (which) {
     case 0: myJob.startJob = myJob.startJobDriver = moment; break;

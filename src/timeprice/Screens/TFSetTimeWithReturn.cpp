@@ -287,8 +287,9 @@ void TFSetTimeWithReturn::pickupReturnExit(int line)
     if (!s)
         return;
     QLineEdit *edit = m_preturn[std::size_t(line)];
-    const int minutes = boxMinutes(edit, s->preturn);
-    edit->setText(durationText(minutes));
+    int minutes = 0;
+    if (!takeBoxMinutes(edit, s->preturn, QStringLiteral("Return"), minutes))
+        return;
     keepMinutesIfWorked(line, false, *s, s->preturn, minutes, edit);
 }
 
