@@ -1,5 +1,6 @@
 #include "platform/PressGuard.h"
 
+#include "platform/AnswerWait.h"
 #include "platform/DoubleClick.h"
 #include "platform/StateReset.h"
 
@@ -71,6 +72,10 @@ public:
             // What the program sends on (a press passed to the rows) is
             // judged where it began.
             if (!event->spontaneous() || !receiver->isWidgetType())
+                return false;
+            // A window waiting for its answer takes no press at all: the
+            // press before stays the one that sent.
+            if (AnswerWait::waiting(static_cast<QWidget *>(receiver)))
                 return false;
             const auto &press = *static_cast<const QMouseEvent *>(event);
             // The double click that follows its own press.
