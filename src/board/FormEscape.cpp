@@ -1,6 +1,7 @@
 #include "board/FormEscape.h"
 
 #include "platform/Dialogs.h"
+#include "platform/HandInput.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -81,15 +82,15 @@ bool Ruled(const QWidget *window)
 // Events by which the hand may change a field.
 bool IsHand(QEvent::Type type)
 {
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::InputMethod:
-    case QEvent::Drop:
+    using platform::HandInput;
+    switch (platform::HandInputOf(type)) {
+    case HandInput::Press:
+    case HandInput::Release:
+    case HandInput::Key:
+    case HandInput::KeyRelease:
+    case HandInput::Typing:
+    case HandInput::Wheel:
+    case HandInput::Drop:
         return true;
     default:
         return false;
@@ -99,7 +100,8 @@ bool IsHand(QEvent::Type type)
 // The first touch of a field, whose value is then his work's start.
 bool IsTouch(QEvent::Type type)
 {
-    return type != QEvent::KeyRelease && type != QEvent::MouseButtonRelease;
+    const platform::HandInput hand = platform::HandInputOf(type);
+    return hand != platform::HandInput::Release && hand != platform::HandInput::KeyRelease;
 }
 
 bool Editable(const QWidget *w)

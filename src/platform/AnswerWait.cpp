@@ -2,7 +2,6 @@
 
 #include "platform/ConsoleApplication.h"
 #include "platform/DialogOwner.h"
-#include "platform/DoubleClick.h"
 #include "platform/StateReset.h"
 
 #include <QAbstractButton>
@@ -10,7 +9,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QList>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -74,99 +72,7 @@ QPointer<InputHold> &inputHold()
     return hold;
 }
 
-// The second click of a double-click whose first sent something: when the
-// answer came fast and the window closed on it, that click lands on
-// whatever is under the pointer in another window (a row of the board,
-// choosing a job nobody aimed at). Within the double-click interval of the
-// press that sent, a press on another window, once the one that waited has
-// closed, is not taken, nor the rest of its click.
-class PressAfterAnswer : public QObject {
-public:
-    // The last press taken: when a wait begins, the press that sent.
-    std::optional<quint64> lastPress() const { return m_lastPress; }
-    // Nothing answered just now (each test starts so).
-    void forget()
-    {
-        m_window = nullptr;
-        m_sentAt.reset();
-        m_armed = false;
-        m_eating = false;
-    }
-    // The wait of window ended; sentAt: the press before it began.
-    void answered(QWidget *window, std::optional<quint64> sentAt)
-    {
-        m_window = window;
-        m_sentAt = sentAt;
-        m_armed = sentAt.has_value();
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!watched->isWidgetType())
-            return false;
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            const auto *me = static_cast<const QMouseEvent *>(event);
-            if (m_eating || secondClick(static_cast<QWidget *>(watched)->window(), me->timestamp())) {
-                m_eating = true;
-                return true;
-            }
-            m_armed = false;
-            m_lastPress = me->timestamp();
-            return false;
-        }
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease:
-            if (!m_eating)
-                return false;
-            if (event->type() == QEvent::MouseButtonRelease
-                && static_cast<const QMouseEvent *>(event)->buttons() == Qt::NoButton)
-                m_eating = false;
-            return true;
-        default: return false;
-        }
-    }
-
-private:
-    bool secondClick(const QWidget *window, quint64 at) const
-    {
-        if (!m_armed || !m_sentAt || (m_window && (m_window->isVisible() || m_window == window)))
-            return false;
-        return WithinDoubleClick(*m_sentAt, at);
-    }
-
-    std::optional<quint64> m_lastPress; // taken, on any window
-    QPointer<QWidget> m_window;         // the window whose wait ended last
-    std::optional<quint64> m_sentAt;    // the press before its wait
-    bool m_armed = false;               // no press taken since its wait ended
-    bool m_eating = false;              // the rest of a click not taken
-};
-
-PressAfterAnswer *pressAfterAnswer()
-{
-    static QPointer<PressAfterAnswer> guard;
-    if (!guard && QCoreApplication::instance()) {
-        guard = new PressAfterAnswer;
-        guard->setParent(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(guard);
-    }
-    return guard;
 }
-
-// Watching from the start: the press that sends comes before any wait.
-void watchPressesAfterAnswers() { pressAfterAnswer(); }
-
-void forgetPressesAfterAnswers()
-{
-    if (PressAfterAnswer *guard = pressAfterAnswer())
-        guard->forget();
-}
-const bool g_pressesAfterAnswersReset = addStateReset(StateLayer::Platform, &forgetPressesAfterAnswers);
-
-}
-
-Q_COREAPP_STARTUP_FUNCTION(watchPressesAfterAnswers)
 
 namespace {
 
@@ -191,7 +97,6 @@ struct AnswerWait::Kept {
         QCursor cursor;
     };
     std::vector<Pointer> pointers;
-    std::optional<quint64> sentAt; // the press that sent
 };
 
 AnswerWait::AnswerWait(QWidget *window, QAbstractButton *pressed, const QString &saying)
@@ -202,8 +107,6 @@ AnswerWait::AnswerWait(QWidget *window, QAbstractButton *pressed, const QString 
     m_kept = std::make_unique<Kept>();
     Kept &k = *m_kept;
     k.window = top;
-    if (const PressAfterAnswer *guard = pressAfterAnswer())
-        k.sentAt = guard->lastPress();
 
     const QList<QAbstractButton *> buttons =
         keepsButtons(top) ? QList<QAbstractButton *>() : top->findChildren<QAbstractButton *>();
@@ -249,8 +152,6 @@ AnswerWait::~AnswerWait()
         delete inputHold().data();
     if (!k.window)
         return;
-    if (PressAfterAnswer *guard = pressAfterAnswer())
-        guard->answered(k.window, k.sentAt);
     for (const Kept::Pointer &p : k.pointers) {
         if (!p.widget)
             continue;

@@ -29,8 +29,7 @@ namespace platform {
 //
 // When the answer comes fast and the window closes on it, the second click
 // of a double-click on its button would land on whatever is under the
-// pointer: within the double-click interval of the press that sent, a press
-// on another window is not taken.
+// pointer: the press guard (PressGuard.h) takes that press away.
 class AnswerWait {
 public:
     // pressed may be null: then no button changes its words.

@@ -1,5 +1,7 @@
 #include "platform/ConsoleApplication.h"
 
+#include "platform/PressGuard.h"
+
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPointer>
@@ -80,36 +82,14 @@ QAbstractButton *defaultButton(const QWidget *widget)
 
 }
 
-bool IsHandInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-        return true;
-    default:
-        return false;
-    }
-}
-
 ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
 {
+    // Before the application gives the keyboard to what was pressed: a press
+    // the guard takes away moves no focus, so no box runs its exit.
+    if (event && PressGuardTakesAway(receiver, event))
+        return true;
     // Only the user interface's thread answers presses; workers' events pass.
     const Kind kind =
         receiver && event && QThread::currentThread() == thread() ? kindOf(receiver, event) : Kind::None;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HandInput.h"
+
 #include <QApplication>
 
 class QAbstractButton;
@@ -22,9 +24,6 @@ struct Press {
     QWidget *widget = nullptr;         // pressed, typed in or dropped on
     QAbstractButton *button = nullptr; // the button pressed, when a button was
 };
-
-// An event of the despatcher's hand: a click, a key, the wheel, a drag, a touch.
-bool IsHandInput(QEvent::Type type);
 
 // Empty when nothing is answering a press: outside one, within what a press's
 // wait lets run meanwhile (timers, lists, replies), and when the application

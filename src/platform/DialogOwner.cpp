@@ -1,5 +1,7 @@
 #include "platform/DialogOwner.h"
 
+#include "platform/HandInput.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -103,17 +105,18 @@ public:
     // every object, some sent to objects half made or half destroyed.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::ShortcutOverride:
+        const HandInput hand = HandInputOf(event->type());
+        // A key a shortcut takes never comes as a key: the focused widget is
+        // asked first whether it wants it.
+        if (hand == HandInput::Press || hand == HandInput::Key || event->type() == QEvent::ShortcutOverride) {
             if (watched->isWidgetType())
                 if (QWidget *window = WorkedWindow(static_cast<QWidget *>(watched))) {
                     lastUsed = window;
                     m_backFromDialog = false;
                 }
-            break;
+            return false;
+        }
+        switch (event->type()) {
         // Also a window he brought forward, by its title bar or the keyboard;
         // not one the window system made active as a dialog went.
         case QEvent::WindowActivate:

@@ -1,25 +1,38 @@
 #pragma once
 
+class QEvent;
+class QObject;
+
 namespace platform {
 
-// A press goes to what the hand aimed at, never to a button that a click
-// brought under the pointer.
+// A press goes to what the hand aimed at, never to a button that took the
+// place of what his click before aimed at.
 //
 // A double click whose first click opens, closes or moves something (a row
-// opening its details, a toolbar coming up beside its row, a panel or a
-// window opening) would have its second click land on whatever came under
-// the pointer meanwhile: a button the despatcher never saw. So, within the
-// double-click interval of the press before, a press on a button (any
-// QAbstractButton) or a label's link is not taken when that button came
-// under the pointer since that press: it, or anything it stands in, was
-// shown, moved or raised, or the press before, at this very point, landed
-// on something else. When the press before was on what now holds the
-// button (the rows of a grid under its row toolbar), the press, and the
-// rest of its click, go there instead: a double click on a row stays one.
-// Otherwise the click goes nowhere. A button that stood where it stands
-// takes a double click's presses as Qt gives them.
+// opening its details, a toolbar coming up beside its row, a window opening
+// or closing) would have its second click land on whatever came under the
+// pointer meanwhile: a button the despatcher never saw, a row under a form
+// that closed on its answer. So, within the double-click interval of the
+// press before, a press is not taken when
+// - at the very point of that press, it lands on something other than what
+//   that press landed on, and that is a button (any QAbstractButton) or a
+//   label's link, or what that press landed on has gone (its window closed);
+// - it lands on a button that came up within what that press landed on
+//   (shown, or moved there from where it did not stand under the pointer):
+//   a row toolbar beside the row clicked.
+// When the press before was on what now holds the button (the rows of a
+// grid under its row toolbar), the press, and the rest of its click, go
+// there instead: a double click on a row stays one. Otherwise the click goes
+// nowhere, before anything sees it: it moves no keyboard focus, so no box
+// runs its exit. Anything else is the hand's: the button pressed before
+// (moved a few pixels by a layout, or its window raised under the pointer),
+// and a button the hand went on to elsewhere, however new.
 //
 // Installed once on the application, with the console; again changes nothing.
 void InstallPressGuard();
+
+// Whether the guard takes event, on its way to receiver, away: asked by the
+// console's application before it hands a mouse event on.
+bool PressGuardTakesAway(QObject *receiver, QEvent *event);
 
 }

@@ -143,13 +143,17 @@ TEST(AnswerWaitTest, TheSecondClickOfADoubleClickOnAFormThatClosedOnItsAnswerGoe
         });
         form.window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form.window));
+        // The last row lies under OK.
+        const QPoint lastRow = grid.visualRect(rows.index(2, 0)).center();
+        grid.move(grid.pos() + form.ok->mapToGlobal(form.ok->rect().center()) - grid.viewport()->mapToGlobal(lastRow));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid.viewport()->mapToGlobal(lastRow), form.ok->mapToGlobal(form.ok->rect().center()));
 
         corvane::test::Hand hand(form.ok);
         hand.click(form.ok, form.ok->rect().center());
         EXPECT_EQ(sends, 1);
         EXPECT_EQ(form.window.isVisible(), !closes);
         hand.moveOver(&grid);
-        const QPoint lastRow = grid.visualRect(rows.index(2, 0)).center();
         hand.click(grid.viewport(), lastRow);
         EXPECT_EQ(grid.currentIndex().row(), closes ? 0 : 2);
 

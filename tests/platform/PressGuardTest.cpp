@@ -1,12 +1,14 @@
 // A double click whose first click brings a button under the pointer: the
 // second press is the hand's, never the button's, whatever brought it
-// there; a button that stood there all along takes its presses.
+// there; the button the hand pressed before, or one that stood there all
+// along, takes its presses.
 #include "platform/PressGuard.h"
 
 #include "support/Hand.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -61,11 +63,15 @@ struct Board {
         cover = new Area(rows);
         cover->setGeometry(QRect(kAim - QPoint(60, 40), QSize(120, 80)));
         cover->hide();
+        box = new QLineEdit(&window);
+        box->setGeometry(0, 0, 80, 20);
+        QObject::connect(box, &QLineEdit::editingFinished, [this] { ++boxExits; });
         QObject::connect(button, &QAbstractButton::clicked, [this] { ++pressed; });
         QObject::connect(tool, &QAbstractButton::clicked, [this] { ++pressed; });
         QObject::connect(link, &QLabel::linkActivated, [this] { ++pressed; });
         window.show();
         QApplication::setActiveWindow(&window);
+        box->setFocus();
     }
     QWidget window;
     Area *rows;
@@ -73,6 +79,9 @@ struct Board {
     QToolButton *tool;
     QLabel *link;
     Area *cover;
+    // Where the keyboard is, typed into.
+    QLineEdit *box;
+    int boxExits = 0;
     std::unique_ptr<QWidget> dialog;
     int pressed = 0;
 };
@@ -144,6 +153,23 @@ TEST(PressGuard, WhatCameUnderThePointerTakesNoPressOfTheDoubleClick)
         {"a button that stood there all along",
          [](Board &b) { b.button->move(kAim - QPoint(45, 15)); },
          nullptr, false, 2},
+        {"the button pressed before, a layout moving it a few pixels",
+         [](Board &b) {
+             b.button->move(kAim - QPoint(45, 15));
+             QObject::connect(
+                 b.button, &QAbstractButton::clicked, b.button,
+                 [&b] { b.button->move(b.button->pos() + QPoint(8, 3)); }, Qt::SingleShotConnection);
+         },
+         nullptr, false, 2},
+        {"the button pressed before, its window raised under the pointer",
+         [](Board &b) {
+             b.button->move(kAim - QPoint(45, 15));
+             QObject::connect(b.button, &QAbstractButton::clicked, &b.window, [&b] {
+                 b.window.raise();
+                 b.window.activateWindow();
+             });
+         },
+         nullptr, false, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,10 +185,62 @@ TEST(PressGuard, WhatCameUnderThePointerTakesNoPressOfTheDoubleClick)
         hand.click(b.rows, kAim);
         EXPECT_EQ(b.pressed, c.pressed);
         EXPECT_EQ(b.rows->doubleClicks, c.rowsDoubleClicked ? 1 : 0);
+        if (c.pressed == 0 && !b.dialog) {
+            EXPECT_TRUE(b.box->hasFocus()) << "a press taken away moves no focus";
+            EXPECT_EQ(b.boxExits, 0) << "nor runs the exit of the box that has it";
+        }
         // Once the double-click time is over, what stands there takes its press.
         hand.wait(1000);
         hand.click(b.rows, kAim);
         EXPECT_EQ(b.pressed, c.pressed + 1) << "something to press came there";
+    }
+}
+
+// A question box over a form, closed with the mouse: the form comes up
+// again as the box goes. A click on one of the form's buttons soon after is
+// the hand's; the second click of a double click on the box's button, which
+// lands on the form's button beneath it, is not.
+TEST(PressGuard, AFormRaisedAsItsBoxClosesTakesTheClickOnItsButton)
+{
+    platform::InstallPressGuard();
+    for (const bool beneath : {false, true}) {
+        SCOPED_TRACE(beneath ? "the button beneath the box's" : "a button of the form beside the box");
+        QWidget form;
+        form.setGeometry(100, 100, 400, 300);
+        auto *save = new QPushButton(QStringLiteral("Save"), &form);
+        save->setGeometry(300, 250, 80, 30);
+        auto *remove = new QPushButton(QStringLiteral("Delete"), &form);
+        remove->setGeometry(160, 135, 80, 30);
+        int saves = 0;
+        int removes = 0;
+        QObject::connect(save, &QAbstractButton::clicked, [&saves] { ++saves; });
+        QObject::connect(remove, &QAbstractButton::clicked, [&removes] { ++removes; });
+        form.show();
+        QApplication::setActiveWindow(&form);
+
+        QWidget box(&form, Qt::Dialog);
+        box.setGeometry(200, 200, 200, 100);
+        auto *no = new QPushButton(QStringLiteral("No"), &box);
+        no->setGeometry(60, 35, 80, 30);
+        QObject::connect(no, &QAbstractButton::clicked, &box, [&] {
+            box.hide();
+            form.raise();
+            form.activateWindow();
+        });
+        box.show();
+        ASSERT_EQ(remove->mapToGlobal(remove->rect().center()), no->mapToGlobal(no->rect().center()));
+
+        Hand hand(no);
+        hand.click(no, no->rect().center());
+        ASSERT_FALSE(box.isVisible());
+        hand.moveOver(&form);
+        if (beneath) {
+            hand.click(remove, remove->rect().center());
+            EXPECT_EQ(removes, 0);
+        } else {
+            hand.click(save, save->rect().center());
+            EXPECT_EQ(saves, 1);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 #include "settings/Screens/TFChannelSelect.h"
+#include "support/Hand.h"
 #include "support/ModalWatch.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 
 using corvane::test::dialogs;
+using corvane::test::Hand;
 
 namespace {
 
@@ -105,6 +107,36 @@ TEST_F(ChannelSelectTest, ASiteOfOneCompanyUsesItsFirstRowOnly)
     for (int c = 1; c < 16; ++c)
         for (int j = 0; j < 201; ++j)
             ASSERT_FALSE(PrefChannelsSelected[size_t(c)][size_t(j)]) << c << " " << j;
+}
+
+// Ok clicked a tenth of a second after the window came up, the pointer gone
+// on from the button that opened it: the hand aimed at Ok, which takes it.
+TEST_F(ChannelSelectTest, OkClickedJustAfterTheWindowCameUpIsTaken)
+{
+    QWidget console;
+    console.setGeometry(50, 50, 300, 80);
+    auto *open = new QPushButton(QStringLiteral("Channels"), &console);
+    open->setGeometry(10, 10, 100, 30);
+    bool stored = false;
+    QObject::connect(open, &QPushButton::clicked, &console, [&stored] { stored = RunChannelSelect(); });
+    console.show();
+    QApplication::setActiveWindow(&console);
+
+    Hand hand(open);
+    const ModalWatch<TFChannelSelect> watch([&hand](TFChannelSelect &w) {
+        QPushButton *ok = nullptr;
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->text() == QLatin1String("&Ok"))
+                ok = b;
+        ASSERT_TRUE(ok);
+        hand.moveOver(&w);
+        hand.wait(60);
+        hand.click(ok, ok->rect().center());
+        if (w.isVisible())
+            w.reject();
+    });
+    hand.click(open, open->rect().center());
+    EXPECT_TRUE(stored);
 }
 
 TEST_F(ChannelSelectTest, AProtectedChannelNeedsItsExactPassword)

@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -613,6 +614,51 @@ TEST_F(PricingSummaryTest, ADoubleClickOnARowPressesNoButtonItsDetailsBringUnder
         EXPECT_EQ(server.received().size(), sent) << "nothing sent";
         if (QWidget *editor = QApplication::focusWidget(); editor && editor != grid && grid->isAncestorOf(editor))
             QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
+// Reset Filters rewrites the count of results, and the layout shifts the
+// buttons beside it a few pixels: Manage Columns, clicked soon after, is
+// still the button the hand went on to and takes its click.
+TEST_F(PricingSummaryTest, AButtonALayoutShiftedTakesTheClickAfterReset)
+{
+    for (int book = 5001; book <= 5114; ++book)
+        Push(0, QStringLiteral("book=\"%1\" bday=\"1210107\" client=\"BETA\" driver=\"%2\" timea=\"070120210610\"")
+                    .arg(book)
+                    .arg(book <= 5007 ? 146 : 15));
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->resize(1000, 600);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QPushButton *reset = nullptr;
+    QPushButton *manage = nullptr;
+    for (QPushButton *b : window->findChildren<QPushButton *>()) {
+        if (b->text() == QLatin1String("Reset Filters"))
+            reset = b;
+        if (b->text() == QLatin1String("Manage Columns"))
+            manage = b;
+    }
+    ASSERT_TRUE(reset && manage);
+    QLineEdit *driver = window->driverFilter();
+    driver->setFocus();
+    QTest::keyClicks(driver, QStringLiteral("146"));
+    QTest::keyClick(driver, Qt::Key_Tab);
+    ASSERT_EQ(window->results()->text(), QStringLiteral("7"));
+    const QPoint manageWas = manage->mapTo(window.get(), QPoint());
+
+    for (const int after : {150, 300}) {
+        SCOPED_TRACE(after);
+        Hand hand(window.get());
+        hand.click(reset, reset->rect().center());
+        ASSERT_EQ(window->results()->text(), QStringLiteral("114"));
+        EXPECT_NE(manage->mapTo(window.get(), QPoint()), manageWas) << "the fixture shifts the button";
+        hand.wait(after - 40);
+        hand.click(manage, manage->rect().center());
+        EXPECT_TRUE(window->columnList()->isVisible()) << "Manage Columns took its click";
+        window->columnList()->hide();
+        driver->setText(QStringLiteral("146"));
+        emit driver->editingFinished();
+        ASSERT_EQ(window->results()->text(), QStringLiteral("7"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "board/grid/GridModel.h"
 #include "board/grid/GridView.h"
 #include "board/grid/RowChoice.h"
+#include "platform/HandInput.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -42,13 +43,13 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::DragMove:
-        case QEvent::Drop:
+        using platform::HandInput;
+        switch (platform::HandInputOf(event->type())) {
+        case HandInput::Press:
+        case HandInput::Release:
+        case HandInput::Key:
+        case HandInput::DragOver:
+        case HandInput::Drop:
             if (!m_inHand) {
                 m_inHand = true;
                 QMetaObject::invokeMethod(this, [this] { m_inHand = false; }, Qt::QueuedConnection);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QEvent>
+
+namespace platform {
+
+// What an event of the despatcher's hand is: the one list of the events his
+// hand makes, which every mechanism that tells his doing from the program's
+// asks (the request's wait, the form's Escape, the rows' hold, the dialog
+// owner). A mechanism picks the kinds it cares for, never a list of event
+// types of its own.
+enum class HandInput {
+    None,       // not the hand's: the program's, or the window system's
+    Press,      // a button down: a press, a double click, a touch or a pen
+    Release,    // a button up again
+    Key,        // a key down
+    KeyRelease, // a key up again
+    Shortcut,   // a key that set off a shortcut or a button's Alt+letter
+    Typing,     // text composed by an input method
+    Wheel,      // the wheel turned
+    Menu,       // a context menu asked for
+    DragOver,   // a drag entering or passing over
+    Drop,       // a drag let go
+    Touch,      // a finger moving on the screen
+};
+
+HandInput HandInputOf(QEvent::Type type);
+
+// An event of the despatcher's hand: a click, a key, the wheel, a drag, a touch.
+inline bool IsHandInput(QEvent::Type type) { return HandInputOf(type) != HandInput::None; }
+
+}
