@@ -1,5 +1,7 @@
 #include "platform/ConsoleApplication.h"
 
+#include "platform/DefaultButton.h"
+
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPointer>
@@ -68,16 +70,6 @@ QWidget *widgetOf(QObject *o)
     return nullptr;
 }
 
-// Enter in a dialog presses its default button.
-QAbstractButton *defaultButton(const QWidget *widget)
-{
-    const QList<QPushButton *> buttons = widget->window()->findChildren<QPushButton *>();
-    for (QPushButton *b : buttons)
-        if (b->isDefault() && b->isVisible())
-            return b;
-    return nullptr;
-}
-
 }
 
 bool IsHandInput(QEvent::Type type)
@@ -106,7 +98,11 @@ bool IsHandInput(QEvent::Type type)
     }
 }
 
-ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Enter presses the button that finishes a form, every dialog alike.
+    installEventFilter(MakeDefaultButtonWatch(this));
+}
 
 bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
 {
@@ -136,7 +132,7 @@ Press PressBeingAnswered()
         return {};
     press.button = qobject_cast<QAbstractButton *>(f.receiver.data());
     if (!press.button && (f.key == Qt::Key_Return || f.key == Qt::Key_Enter))
-        press.button = defaultButton(press.widget);
+        press.button = DefaultButtonOf(press.widget);
     return press;
 }
 
