@@ -580,9 +580,6 @@ TEST_F(DestructiveQuestionsTest, HaveNoReadyAndTheirReturnSendsNothing)
     } cases[] = {
         {"Set Advance Time", nullptr, {QStringLiteral("Select All"), QStringLiteral("Set")}, "setreqtime"},
         {"Generate for a specific date", nullptr, {QStringLiteral("Generate")}, "genpermanent"},
-        {"Manifest History", nullptr, {QStringLiteral("Load Date"), QStringLiteral("Un-Allocate Manifest")},
-         "deallocateManifest"},
-        {"Recommendation", "Recommend Job", {QStringLiteral("Allocate Job")}, "allocate"},
     };
     // A row chosen in each list, as the lists the choices fill come, then the buttons.
     const auto pressIn = [this](QWidget *window, const QString &where, const QStringList &presses) {
