@@ -40,7 +40,7 @@ bool DCDeallocate(const TListJob &jobIn)
     const TListJob job = jobIn;
     // Named as the allocation questions name it: the board may move while it is up.
     if (PrefConfirmDeallocate && job.time_p.isValid()
-        && !platform::Dialogs::question(allocation::AllocationJobText(job)
+        && !platform::Dialogs::destructiveQuestion(allocation::AllocationJobText(job)
                                         + QStringLiteral("\rThis job has been marked as picked up\rAre you sure you want "
                                                          "to deallocate")))
         return false;

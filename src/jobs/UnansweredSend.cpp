@@ -48,9 +48,7 @@ void UnansweredSend::tellNoAnswer(const QString &text)
 
 bool UnansweredSend::askSendAgain(const QString &question)
 {
-    return platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::YesNo, question,
-                                  platform::DialogAnswer::No)
-           == platform::DialogAnswer::Yes;
+    return platform::Dialogs::destructiveQuestion(question, platform::DialogIcon::Warning);
 }
 
 QString UnansweredSend::noAnswerText(const Words &words)
@@ -73,10 +71,9 @@ QString UnansweredSend::wentText(const Words &words)
 
 bool SaveAtPriceBeforeChange(bool booking)
 {
-    return platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::YesNo,
-                                  QStringLiteral("No price came from the server for the changes made, so the job "
-                                                 "still shows its price from before them.\r%1 it at that price?")
-                                      .arg(booking ? QStringLiteral("Book") : QStringLiteral("Save")),
-                                  platform::DialogAnswer::No)
-           == platform::DialogAnswer::Yes;
+    return platform::Dialogs::destructiveQuestion(
+        QStringLiteral("No price came from the server for the changes made, so the job still shows its price from "
+                       "before them.\r%1 it at that price?")
+            .arg(booking ? QStringLiteral("Book") : QStringLiteral("Save")),
+        platform::DialogIcon::Warning);
 }

@@ -1,5 +1,6 @@
 #include "platform/ConsoleApplication.h"
 
+#include "platform/DefaultButton.h"
 #include "platform/PressGuard.h"
 
 #include <QAbstractButton>
@@ -70,19 +71,13 @@ QWidget *widgetOf(QObject *o)
     return nullptr;
 }
 
-// Enter in a dialog presses its default button.
-QAbstractButton *defaultButton(const QWidget *widget)
+}
+
+ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    const QList<QPushButton *> buttons = widget->window()->findChildren<QPushButton *>();
-    for (QPushButton *b : buttons)
-        if (b->isDefault() && b->isVisible())
-            return b;
-    return nullptr;
+    // Enter presses the button that finishes a form, every dialog alike.
+    installEventFilter(MakeDefaultButtonWatch(this));
 }
-
-}
-
-ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
 {
@@ -116,7 +111,7 @@ Press PressBeingAnswered()
         return {};
     press.button = qobject_cast<QAbstractButton *>(f.receiver.data());
     if (!press.button && (f.key == Qt::Key_Return || f.key == Qt::Key_Enter))
-        press.button = defaultButton(press.widget);
+        press.button = DefaultButtonOf(press.widget);
     return press;
 }
 

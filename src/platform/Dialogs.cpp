@@ -90,6 +90,7 @@ namespace Dialogs {
 namespace {
 
 DialogResponder *g_responder = nullptr;
+unsigned g_boxesShown = 0;
 QString g_title;
 QPointer<QWidget> g_speakingFor;
 
@@ -302,6 +303,8 @@ int TitleWidth(const QString &title, const QFont &font)
     return QFontMetrics(bold).horizontalAdvance(title) + Decorations;
 }
 
+unsigned boxesShown() { return g_boxesShown; }
+
 void setResponder(DialogResponder *responder) { g_responder = responder; }
 DialogResponder *responder() { return g_responder; }
 
@@ -328,6 +331,7 @@ DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text, st
                                                                                                   : DialogAnswer::Yes;
     const DialogRecord shown{kindOf(icon, buttons), title(), text, icon, buttons, defaultButton.value_or(first),
                              Owner()};
+    ++g_boxesShown;
     if (g_responder)
         return g_responder->answer(shown);
     const std::unique_ptr<QMessageBox> mb = makeMessageBox(shown);
@@ -395,6 +399,10 @@ bool question(const QString &text) { return box(DialogIcon::Question, DialogButt
 bool warningQuestion(const QString &text)
 {
     return box(DialogIcon::Warning, DialogButtons::YesNo, text) == DialogAnswer::Yes;
+}
+bool destructiveQuestion(const QString &text, DialogIcon icon)
+{
+    return box(icon, DialogButtons::YesNo, text, DialogAnswer::No) == DialogAnswer::Yes;
 }
 DialogAnswer yesNoCancel(const QString &text) { return box(DialogIcon::Question, DialogButtons::YesNoCancel, text); }
 

@@ -91,6 +91,10 @@ QString title();
 // name, which it would otherwise append to every window title.
 void clearApplicationDisplayName();
 
+// How many message boxes and questions have been shown so far: a caller
+// tells from it whether something was said while it ran.
+unsigned boxesShown();
+
 // Any icon with any buttons; the default button is the first one unless
 // given (OK or Yes). Escape gives Cancel where there is one, else No, else OK.
 DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text,
@@ -121,6 +125,11 @@ void message(const QString &text);
 bool question(const QString &text);
 // Yes/No with the warning icon; true for Yes.
 bool warningQuestion(const QString &text);
+// Every question whose Yes deletes, un-allocates, generates, moves or sends
+// again work the server already holds: Yes or No with No ready, so that a
+// Return or Space meant for the window behind (or pressed twice) changes
+// nothing. True for Yes.
+bool destructiveQuestion(const QString &text, DialogIcon icon = DialogIcon::Question);
 DialogAnswer yesNoCancel(const QString &text);
 
 // Empty when cancelled. A file dialog starts where the despatcher last

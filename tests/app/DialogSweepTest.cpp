@@ -15,6 +15,7 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "manifests/Screens/TFManifestBuilder.h"
+#include "platform/DefaultButton.h"
 #include "platform/Registry.h"
 #include "settings/Screens/TFDespatchCalendar.h"
 #include "support/ScreenOfItsOwn.h"
@@ -32,6 +33,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -186,6 +188,21 @@ protected:
         }
     }
 
+    // Enter in a dialog's box presses the button that finishes it, never one
+    // that acts on a whole list or opens another window (a button the
+    // keyboard is on is Enter's own).
+    static void enterFinishes(QWidget *window, const QString &where)
+    {
+        if (!qobject_cast<QDialog *>(window) || qobject_cast<QMessageBox *>(window) || !window->isVisible())
+            return;
+        QPushButton *pressed = platform::DefaultButtonOf(window);
+        if (!pressed || pressed->hasFocus())
+            return;
+        const platform::ButtonUse use = platform::UseOf(pressed);
+        EXPECT_TRUE(use != platform::ButtonUse::WholeList && use != platform::ButtonUse::OpensWindow)
+            << where.toStdString() << ": Enter presses " << ButtonText(pressed).toStdString();
+    }
+
     // Escape in a dialog closes it. What the sweep did in it (Tab through
     // its boxes, a row chosen in each list) is no work of the despatcher's:
     // it closes without asking. Asked all the same, Yes closes it.
@@ -267,6 +284,7 @@ protected:
         // Texts set as it settled laid out.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         pagesShown(window, where);
+        enterFinishes(window, where);
         if (escape && window->isVisible() && qobject_cast<QDialog *>(window))
             escapeCloses(window, where);
     }
@@ -539,6 +557,84 @@ TEST_F(DialogSweepTest, TheDriversDialogs)
             QTest::mouseClick(drivers, Qt::LeftButton, {}, drivers->buttonRect(0).center());
     });
     expectSwept({"Message Driver", "Drivers Full Details"});
+}
+
+}
+
+namespace {
+
+// Every question whose Yes deletes, un-allocates, generates or moves work the
+// server already holds has No ready: answered as Return or Space answers it,
+// nothing goes to the server.
+class DestructiveQuestionsTest : public DialogSweepTest {};
+
+TEST_F(DestructiveQuestionsTest, HaveNoReadyAndTheirReturnSendsNothing)
+{
+    if (!openBoard())
+        return;
+    const struct {
+        const char *tools;   // the Tools menu's item that opens the window
+        const char *title;   // a window of its own; else it is modal
+        QStringList presses; // the buttons pressed in it, in turn
+        const char *command; // what a Yes would send
+    } cases[] = {
+        {"Set Advance Time", nullptr, {QStringLiteral("Select All"), QStringLiteral("Set")}, "setreqtime"},
+        {"Generate for a specific date", nullptr, {QStringLiteral("Generate")}, "genpermanent"},
+    };
+    // A row chosen in each list, as the lists the choices fill come, then the buttons.
+    const auto pressIn = [this](QWidget *window, const QString &where, const QStringList &presses) {
+        const QPointer<QWidget> alive(window);
+        waitFor([&] { return !Lists(window).isEmpty(); }, 2000);
+        for (const QString &caption : presses) {
+            for (int round = 0; round < 3 && alive; ++round) {
+                chooseFirstRows(window, where);
+                QCoreApplication::processEvents();
+            }
+            if (!alive)
+                return;
+            QAbstractButton *button = nullptr;
+            for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+                if (ButtonText(b) == caption && b->isVisible())
+                    button = b;
+            ASSERT_TRUE(button) << caption.toStdString();
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        }
+        if (alive)
+            window->close();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tools);
+        const QString where = QString::fromLatin1(c.tools);
+        dialogs().clear();
+        const qsizetype mark = site.server().received().size();
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget *modal = corvane::test::ModalUp();
+            if (!modal || qobject_cast<QMessageBox *>(modal))
+                return;
+            watch.stop();
+            pressIn(modal, where, c.presses);
+        });
+        if (!c.title)
+            watch.start();
+        fromTools(c.tools)();
+        watch.stop();
+        if (c.title) {
+            QWidget *w = nullptr;
+            ASSERT_TRUE(waitFor([&] { return (w = corvane::test::ShownWindow(QString::fromLatin1(c.title))); }));
+            pressIn(w, where, c.presses);
+        }
+        bool asked = false;
+        for (const platform::DialogRecord &shown : dialogs().shown())
+            if (shown.buttons == platform::DialogButtons::YesNo) {
+                asked = true;
+                EXPECT_EQ(shown.defaultButton, platform::DialogAnswer::No) << shown.text.toStdString();
+            }
+        EXPECT_TRUE(asked) << "shown: " << dialogs().shownTexts().join(QStringLiteral(" | ")).toStdString();
+        for (const devserver::Received &r : site.server().received().mid(mark))
+            EXPECT_NE(r.command.toLower(), QString::fromLatin1(c.command).toLower());
+    }
 }
 
 }

@@ -136,19 +136,25 @@ TEST_F(MessagingWindowsTest, MessageAllDriversBroadcastsToTheTickedDriversOnly)
 
 // A message of no words goes nowhere, by either send button: the window
 // says so and keeps the focus in its box.
-TEST_F(MessagingWindowsTest, MessageDriverRefusesABlankMessage)
+// Message Driver (opened from a driver's details) refuses a message of no
+// words; Enter in its box sends, as in Message All Drivers, and
+// Control-Enter starts a new line.
+TEST_F(MessagingWindowsTest, MessageDriverRefusesABlankMessageAndSendsOnEnter)
 {
     QStringList seen;
     ModalWatch<TFMessageDriver> form([&](TFMessageDriver &f) {
         seen = pressedOverNoWords(f, {f.Send, f.SendDel});
         QTest::keyClicks(f.Message, QStringLiteral("Dock 3"));
-        QTest::mouseClick(f.Send, Qt::LeftButton);
+        QTest::keyClick(f.Message, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(f.Message, QStringLiteral("Bay 2"));
+        QTest::keyClick(f.Message, Qt::Key_Return);
     });
     EXPECT_FALSE(SendMessageToDriver(12, QStringLiteral("MESSAGE: which dock?")));
     EXPECT_EQ(seen, QStringList(2 * 3, QStringLiteral("You must enter text in the message open=1 focus=1")));
     EXPECT_EQ(sent("sendmessage").size(), 1);
     ASSERT_FALSE(sent("sendmessage").isEmpty());
     EXPECT_TRUE(sent("sendmessage").first().contains(QStringLiteral("message=Dock 3")));
+    EXPECT_TRUE(sent("sendmessage").first().contains(QStringLiteral("Bay 2")));
 }
 
 // Message All Drivers refuses a message of no words as Message Driver does,

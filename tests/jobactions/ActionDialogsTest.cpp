@@ -502,6 +502,7 @@ TEST_F(ActionDialogsTest, PermanentsAnnouncedOnlyWhenGenerated)
     dialogs().queueAnswer(DialogAnswer::No);
     some.Button1->click();
     EXPECT_EQ(requests(), 0);
+    dialogs().queueAnswer(DialogAnswer::Yes);
     some.Button1->click();
     EXPECT_EQ(some.result(), QDialog::Accepted);
     EXPECT_EQ(lastRequest(), QStringList{"genpermanent from=anna permanents=12, 14 date=1210107"});
@@ -510,6 +511,7 @@ TEST_F(ActionDialogsTest, PermanentsAnnouncedOnlyWhenGenerated)
     dialogs().clear();
     script(QStringLiteral("genpermanent"), QStringLiteral("FAILED"), QStringLiteral("Permanent 14 unknown"));
     TFGeneratePermanents all(false);
+    dialogs().queueAnswer(DialogAnswer::Yes);
     all.Button1->click();
     EXPECT_NE(all.result(), QDialog::Accepted);
     EXPECT_FALSE(dialogs().wasShown(done));
@@ -533,6 +535,7 @@ TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreasPlaceAndReportARefusal)
     ASSERT_EQ(form.ListView1->topLevelItemCount(), 1);
     form.Button3->click();
     const QDateTime newTime(LocalToday().addDays(1), QTime(8, 0));
+    dialogs().queueAnswer(DialogAnswer::Yes);
     form.Button2Click();
     EXPECT_EQ(lastRequest(), QStringList{QStringLiteral("job command=setreqtime book=1234 bday=07012021 newtime=%1 area=1")
                                              .arg(newTime.toString(QStringLiteral("ddMMyyyyHHmm")))});
@@ -543,6 +546,7 @@ TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreasPlaceAndReportARefusal)
                            [](const devserver::Request &r) { return devserver::DevServer::unhandled(r); });
     // Every "Set" rebuilds the list unticked.
     form.Button3->click();
+    dialogs().queueAnswer(DialogAnswer::Yes);
     form.Button2Click();
     ASSERT_FALSE(dialogs().shownTexts().isEmpty());
     EXPECT_TRUE(dialogs().shownTexts().last().startsWith(QStringLiteral("Failed to update the jobs")));
@@ -551,6 +555,7 @@ TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreasPlaceAndReportARefusal)
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("setreqtime"),
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
     form.Button3->click();
+    dialogs().queueAnswer(DialogAnswer::Yes);
     form.Button2Click();
     EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("failed to contact server"));
     __global_servareas = {};

@@ -246,11 +246,13 @@ TEST_F(RecommendTest, TheAllocationQuestionNamesTheJobAsTheGridShowsIt)
     EXPECT_EQ(f.DriverJobList->item(1, 1)->text(), QStringLiteral("10082"));
     for (const auto &[row, named] : {std::pair{0, "10081 (PO-72098)"}, {1, "10082"}}) {
         dialogs().clear();
-        dialogs().queueAnswer(platform::DialogAnswer::No);
+        // Unanswered, as a Return answers it: No is ready.
         f.ClickDriverSearchRow(row);
         f.AllocateBtn->click();
         EXPECT_EQ(dialogs().shownTexts(),
                   QStringList{QStringLiteral("Are you sure you want to allocate job %1 to driver 116?").arg(QLatin1String(named))});
+        ASSERT_FALSE(dialogs().shown().empty());
+        EXPECT_EQ(dialogs().shown().back().defaultButton, platform::DialogAnswer::No);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "support/Hand.h"
 #include "support/HeldAnswer.h"
 #include "support/JobListPush.h"
 #include "support/RegionalFigures.h"
@@ -321,6 +322,57 @@ TEST_F(JobFormTest, ModifiedJobIsReplacedWithItsChangeNote)
     EXPECT_FALSE(job.next_sibling("job")); // no cubic lines
 
     EXPECT_EQ(attr(store.booking(1001, today()), "ref1"), "NEWREF");
+}
+
+// What was last typed in the box that holds the keyboard is saved however
+// Ok is pressed: by its Alt+O as by the mouse.
+TEST_F(JobFormTest, OkTakesWhatTheFocusedBoxHoldsHoweverItIsPressed)
+{
+    // %1 tells one press from the other: each saves a value of its own.
+    const struct {
+        const char *box;
+        std::function<QLineEdit *(TFJobMod &)> field;
+        QString typed;
+        QString carried; // in the replace as sent
+    } boxes[] = {
+        {"Caller", [](TFJobMod &f) { return f.Caller; }, QStringLiteral("Mrs Hand %1"),
+         QStringLiteral("caller=\"MRS HAND %1\"")},
+        {"Reference 2", [](TFJobMod &f) { return f.Ref2; }, QStringLiteral("RH-%1"), QStringLiteral("ref2=\"RH-%1\"")},
+        {"Weight", [](TFJobMod &f) { return f.Weight; }, QStringLiteral("9%1"), QStringLiteral("weight=\"9%1\"")},
+        {"an address line", [](TFJobMod &f) { return f.visibleStops[0]->edit[1]; }, QStringLiteral("%1 Hand Lane"),
+         QStringLiteral("%1 Hand Lane")},
+    };
+    const struct {
+        const char *way;
+        std::function<void(TFJobMod &)> press;
+    } ways[] = {
+        {"Alt+O", [](TFJobMod &f) { QTest::keyClick(f.focusWidget(), Qt::Key_O, Qt::AltModifier); }},
+        {"the mouse",
+         [](TFJobMod &f) {
+             corvane::test::Hand hand(f.Button3);
+             hand.wait(2000);
+             hand.click(f.Button3, f.Button3->rect().center());
+         }},
+    };
+    for (const auto &box : boxes)
+        for (int w = 0; w < int(std::size(ways)); ++w) {
+            SCOPED_TRACE(std::string(box.box) + " by " + ways[w].way);
+            openModify(1001);
+            form->activateWindow();
+            ASSERT_TRUE(corvane::test::waitFor([&] { return form->isActiveWindow(); }));
+            QLineEdit *field = box.field(*form);
+            field->setFocus();
+            ASSERT_TRUE(corvane::test::waitFor([&] { return field->hasFocus(); }));
+            field->selectAll();
+            QTest::keyClicks(field, box.typed.arg(w + 1));
+            server.clearReceived();
+            ways[w].press(*form);
+            ASSERT_TRUE(corvane::test::waitFor([&] { return received("job", "replace") > 0; }));
+            const QString sent = server.received().last().xmlText;
+            EXPECT_TRUE(sent.contains(box.carried.arg(w + 1))) << sent.toStdString();
+            EXPECT_TRUE(corvane::test::waitFor([&] { return !form->isVisible(); }));
+            form.reset();
+        }
 }
 
 TEST_F(JobFormTest, UnansweredOrRefusedReplaceKeepsTheFormOpen)

@@ -71,7 +71,8 @@ TEST_F(BoxLooksTest, EachBoxHasTheIconButtonsAndDefaultOfItsKind)
              j.time_p = j.time;
              DCDeallocate(j);
          },
-         DialogIcon::Question, DialogButtons::YesNo, DialogAnswer::Yes},
+         // Un-allocating work already picked up is not done on a stray Return.
+         DialogIcon::Question, DialogButtons::YesNo, DialogAnswer::No},
         {"distance grid not loaded",
          [this] {
              server.setFallbackHandler([](const devserver::Request &) { return devserver::Reply::hangUp(); });

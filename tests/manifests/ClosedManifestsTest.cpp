@@ -134,10 +134,12 @@ TEST_F(ClosedManifestsTest, UnallocatingAsksThenLoadsTheDayAgain)
     window->Button1->click();
     window->manList->selectRow(0);
     corvane::test::dialogs().clear();
-    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::No);
+    // Unanswered, as a Return answers it: No is ready.
     window->btnUnallocate->click();
     EXPECT_EQ(corvane::test::dialogs().shownTexts(),
               QStringList{QStringLiteral("Are you sure you want to un-allocate this manifest?")});
+    ASSERT_FALSE(corvane::test::dialogs().shown().empty());
+    EXPECT_EQ(corvane::test::dialogs().shown().back().defaultButton, platform::DialogAnswer::No);
     EXPECT_TRUE(lastCommand(QStringLiteral("deallocateManifest")).isEmpty());
 
     answer(QStringLiteral("deallocateManifest"), QStringLiteral("<manifest STATUS=\"FAILED\" REASON=\"Run started\"/>"));

@@ -440,3 +440,27 @@ TEST_F(PtvSiteTest, EveryDriversTourIsOfferedAndTheBoxesRefuseInWords)
 }
 
 }
+
+// Return in a box of the route planner's import imports the tour chosen,
+// never every tour: Import is the button Enter presses, not Select All.
+TEST(PtvImportKeys, ReturnInABoxImportsTheChosenTourOnly)
+{
+    QList<TPTV> tours(3);
+    for (int i = 0; i < tours.size(); ++i) {
+        tours[i].ptvid = QString::number(i + 1);
+        tours[i].ptvname = QStringLiteral("TOUR %1").arg(i + 1);
+        tours[i].ptvdate = QDateTime(QDate(2026, 12, 16), QTime(8, 0));
+    }
+    TFManifestBuilderPTVImport d(tours);
+    d.sizedWindows->setChecked(true);
+    d.show();
+    d.activateWindow();
+    d.tours->selectRow(1);
+    d.minutes->setFocus();
+    ASSERT_TRUE(corvane::test::waitFor([&] { return d.minutes->hasFocus(); }));
+    d.minutes->selectAll();
+    QTest::keyClicks(d.minutes, QStringLiteral("15"));
+    QTest::keyClick(d.minutes, Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.chosen(tours), QList<int>{1});
+}

@@ -122,7 +122,7 @@ bool TogglePickup(const TListJob &job)
         DCPickup(job, 0);
         return true;
     }
-    if (!platform::Dialogs::question(
+    if (!platform::Dialogs::destructiveQuestion(
             QStringLiteral("Job has already been marked as picked up. Would you like to un-pickup the job?")))
         return false;
     DCUnPickup(job, 0);

@@ -560,13 +560,10 @@ void TFrameHMenu::ToolsPopupMenuPopup()
 
 void TFrameHMenu::GenerateTomorrowsPermanents1Click()
 {
-    // No ready, as the question itself advises.
-    if (platform::Dialogs::box(platform::DialogIcon::Question, platform::DialogButtons::YesNo,
-                               QStringLiteral("This option will generate permanents for the next business day\nPlease "
-                                              "make sure you are not busy when you select this option\nAre you sure "
-                                              "you want to do this? If in doubt select NO."),
-                               platform::DialogAnswer::No)
-        != platform::DialogAnswer::Yes)
+    if (!platform::Dialogs::destructiveQuestion(
+            QStringLiteral("This option will generate permanents for the next business day\nPlease make sure you are "
+                           "not busy when you select this option\nAre you sure you want to do this? If in doubt "
+                           "select NO.")))
         return;
     if (!GenerateTomorrowsPermanents())
         return;

@@ -90,7 +90,7 @@ void GiveBackJob(const JobKey &key)
 {
     if (!CachedJob(key))
         return;
-    if (!platform::Dialogs::question(QStringLiteral(
+    if (!platform::Dialogs::destructiveQuestion(QStringLiteral(
             "Are you sure you want to give this job back to the remote system?\rIf the system that sent this job is "
             "not capable of handling this\rrequest the job will be cancelled.")))
         return;

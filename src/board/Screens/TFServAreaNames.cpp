@@ -110,7 +110,7 @@ void TFServAreaNames::DeleteClick()
     const int i = list->currentRow();
     if (i < 0 || i >= names.size())
         return;
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete this Service Area?")))
+    if (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to delete this Service Area?")))
         return;
     names.removeAt(i);
     delete list->takeItem(i);

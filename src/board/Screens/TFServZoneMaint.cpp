@@ -206,7 +206,7 @@ void TFServZoneMaint::DeleteClick()
     const int zone = SelectedZone();
     if (zone < 0)
         return;
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete this zone?")))
+    if (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to delete this zone?")))
         return;
     zoneModel->setList(nullptr);
     data.DeleteZone(zone);

@@ -278,7 +278,7 @@ void TFGeofence::DeleteClick()
     if (i < 0)
         return;
     const TGeoFence f = geo[i];
-    if (!platform::Dialogs::question(
+    if (!platform::Dialogs::destructiveQuestion(
             QStringLiteral("Are you sure you want to delete the location %1: %2?").arg(f.clno, f.name)))
         return;
     bool missing = false;

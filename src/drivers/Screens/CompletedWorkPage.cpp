@@ -330,9 +330,10 @@ void CompletedWorkPage::UncompleteClick()
     const std::optional<TListJob> job = selectedJob();
     if (!job)
         return;
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to uncomplete Job %1\rfrom %2 to %3?")
-                                         .arg(job->book)
-                                         .arg(job->fromsub.str(), job->tosub.str())))
+    if (!platform::Dialogs::destructiveQuestion(
+            QStringLiteral("Are you sure you want to uncomplete Job %1\rfrom %2 to %3?")
+                .arg(job->book)
+                .arg(job->fromsub.str(), job->tosub.str())))
         return;
     const QPointer<CompletedWorkPage> alive = this;
     const QString failed = QStringLiteral("Failed to uncomplete job %1").arg(job->book);

@@ -95,6 +95,8 @@ AddMessageWriting(QVBoxLayout *column, DriverMessageEdit *message, int stretch, 
         buttons->addWidget(b);
     }
     column->addLayout(buttons);
+    send->setDefault(true);
+    QObject::connect(message, &DriverMessageEdit::enterPressed, send, &QAbstractButton::click);
     return {send, sendDel, del, cancel};
 }
 

@@ -42,7 +42,8 @@ private:
 void MessageWindowLook(QDialog *window, const QString &title, const QString &name);
 // Under the caption "Message To Driver", the text box (with that stretch) and
 // a row of the window's Send, Send-and-delete (its caption), Delete and Cancel
-// buttons, none of which Enter presses; the buttons in that order.
+// buttons; the buttons in that order. Enter in the box presses Send, which
+// is the window's default.
 std::tuple<QPushButton *, QPushButton *, QPushButton *, QPushButton *>
 AddMessageWriting(QVBoxLayout *column, DriverMessageEdit *message, int stretch, const QString &sendDelCaption);
 // The window's bold heading, a fifth larger than its other text.

@@ -64,7 +64,6 @@ TFDirectDriver::TFDirectDriver(int drno, const TDriverQuery *message, QWidget *p
     Reply = new DriverMessageEdit(500, this);
     Reply->setMaximumHeight(90);
     std::tie(Send, SendDel, Delete, Cancel) = AddMessageWriting(right, Reply, 0, QStringLiteral("&Send + Del"));
-    Send->setDefault(true);
     SendDel->setVisible(message != nullptr);
 
     auto *layout = new QHBoxLayout(this);
@@ -79,7 +78,6 @@ TFDirectDriver::TFDirectDriver(int drno, const TDriverQuery *message, QWidget *p
         accept();
     });
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Reply, &DriverMessageEdit::enterPressed, this, [this] { SendClick(false); });
     connect(Reply, &DriverMessageEdit::typed, this, [this] { manualMessage = true; });
 
     fillGrid();

@@ -180,7 +180,7 @@ void TframeJobDetails::btnGiveBackClick()
     const QString text = QStringLiteral("Are you sure you want to give job %1 back to the remote system?").arg(job.book)
         + QStringLiteral("\rIf the system that sent this job is not capable of handling this")
         + QStringLiteral("\rrequest the job will be cancelled.");
-    if (!platform::Dialogs::question(text) || !stillShows(job))
+    if (!platform::Dialogs::destructiveQuestion(text) || !stillShows(job))
         return;
     if (!DCCancelJob(job.book, job.bday, job.driver, false, currentSa, QStringLiteral("Given Back"), false))
         platform::Dialogs::error(QStringLiteral("Failed to Give Back Job"));

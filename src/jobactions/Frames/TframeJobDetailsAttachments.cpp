@@ -96,7 +96,7 @@ void TframeJobDetails::DeleteAttachment(QTreeWidgetItem *item)
     if (!item || !FZELP)
         return;
     const TAttachDetail d = item->data(0, DetailRole).value<TAttachDetail>();
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete this photo?")))
+    if (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to delete this photo?")))
         return;
     const CommandAnswer deleted = DeleteJobPhoto(currentBook, currentBDay, d.sigid);
     if (!deleted.answered) {

@@ -255,7 +255,8 @@ std::optional<int> SplitWithoutPercentage(const QString &despno, int drno, int &
 {
     if (!PrefNoSplitPerc)
         return std::nullopt;
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to split this job with driver ") + despno))
+    if (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to split this job with driver ")
+                                                + despno))
         return 0;
     dperc = 0;
     return drno;

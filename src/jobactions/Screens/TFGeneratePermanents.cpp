@@ -60,7 +60,7 @@ void TFGeneratePermanents::accept()
     const QString question = GenerateNumbers ? QStringLiteral("Are you sure you want to generate pemermanents\r%1for %2")
                                                    .arg(GenerateNumbers->text(), shown)
                                              : QStringLiteral("Are you sure you want to generate permanents for %1").arg(shown);
-    if (!platform::Dialogs::question(question))
+    if (!platform::Dialogs::destructiveQuestion(question))
         return;
 
     // Only a generation the server confirmed is announced.

@@ -389,7 +389,7 @@ void TFRecommend::AllocateBtnClick()
                 .arg(job->drno));
         return;
     }
-    if (!platform::Dialogs::question(
+    if (!platform::Dialogs::destructiveQuestion(
             QStringLiteral("Are you sure you want to allocate job %1 to driver %2?").arg(RecommendJobName(*job)).arg(driver)))
         return;
     if (job->drno == 0) {

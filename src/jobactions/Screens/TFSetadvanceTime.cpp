@@ -143,7 +143,7 @@ void TFSetadvanceTime::Button2Click()
         DateTimePicker1->setFocus();
         return;
     }
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to update the time to %1 ?")
+    if (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to update the time to %1 ?")
                                          .arg(newTime.toString(QStringLiteral("dd/MM/yyyy HH:mm")))))
         return;
     std::vector<const TListJob *> ticked;

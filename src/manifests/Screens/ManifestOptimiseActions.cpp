@@ -16,7 +16,7 @@ void btnOptimiseClick(TFManifestBuilder &builder)
     const BuilderManifest *m = builder.currentManifest();
     if (!m)
         return;
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to optimise the current run?")))
+    if (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to optimise the current run?")))
         return;
     // Copies: the request lets the event loop run, which may change the lists.
     const tman header = ManifestHeader(m->man);

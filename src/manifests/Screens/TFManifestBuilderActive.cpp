@@ -159,9 +159,10 @@ void TFManifestBuilder::btnDeallocateClick()
         return;
     const tmanjob job = *m.manJobs[size_t(row)];
     const int manid = m.manid, driver = m.manDriverNumber;
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to deallocate\njob %1 for %2 from the manifest")
-                                         .arg(job.book)
-                                         .arg(DisplayZELDate(job.bday))))
+    if (!platform::Dialogs::destructiveQuestion(
+            QStringLiteral("Are you sure you want to deallocate\njob %1 for %2 from the manifest")
+                .arg(job.book)
+                .arg(DisplayZELDate(job.bday))))
         return;
     if (ManifestRequests::DeallocateManifestJob(manid, driver, job.book, job.bday))
         LoadManifestID(manid);
@@ -173,7 +174,8 @@ void TFManifestBuilder::btnDeallocateManifestClick()
         return;
     const tman &m = aManifests[size_t(selectedManifest)];
     const int manid = m.manid, driver = m.manDriverNumber;
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to un-allocate manifest %1?").arg(m.manDescription)))
+    if (!platform::Dialogs::destructiveQuestion(
+            QStringLiteral("Are you sure you want to un-allocate manifest %1?").arg(m.manDescription)))
         return;
     if (ManifestRequests::DeallocateManifest(manid, driver))
         btnLoadManifestsClick();

@@ -550,7 +550,8 @@ void TFManifestBuilder::sortByTimeClick()
     if (!currentManifest())
         return;
     const int manid = currentManifest()->man.manid;
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to resort this manifest in time window order?")))
+    if (!platform::Dialogs::destructiveQuestion(
+            QStringLiteral("Are you sure you want to resort this manifest in time window order?")))
         return;
     // The question let the job list run on: the manifest is looked up again.
     const BuilderManifest *m = data->manifest(manid);
@@ -652,7 +653,8 @@ void TFManifestBuilder::deleteManifestClick()
     if (m_unansweredDelete.pending()) {
         if (!m_unansweredDelete.maySend() || !self)
             return;
-    } else if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete this manifest?")) || !self) {
+    } else if (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to delete this manifest?"))
+               || !self) {
         return;
     }
     const CommandAnswer deleted = ManifestRequests::DeleteManifest(manid);
@@ -750,7 +752,7 @@ void TFManifestBuilder::delStopClick()
     }
     const TListJob stop = stops[size_t(row)];
     const int manid = m->man.manid;
-    if (!platform::Dialogs::warningQuestion(ManifestRules::DeleteStopQuestion(stop)))
+    if (!platform::Dialogs::destructiveQuestion(ManifestRules::DeleteStopQuestion(stop), platform::DialogIcon::Warning))
         return;
     if (!ManifestRequests::DeleteStop(manid, stop.manseq))
         return;

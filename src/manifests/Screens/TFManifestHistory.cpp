@@ -140,7 +140,8 @@ void TFManifestHistory::manListSelectCell(int row)
 void TFManifestHistory::btnUnallocateClick()
 {
     const tman *m = selectedManifest();
-    if (!m || !platform::Dialogs::question(QStringLiteral("Are you sure you want to un-allocate this manifest?")))
+    if (!m
+        || !platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to un-allocate this manifest?")))
         return;
     // The list may have been loaded again while the question was open.
     m = selectedManifest();

@@ -246,7 +246,7 @@ void TFManifestJobFilter::deleteTemplateClick()
     const int index = cmbTemplate->currentIndex();
     if (!m_admin || index < 0 || index >= int(templates.size()))
         return;
-    if (!platform::Dialogs::question(
+    if (!platform::Dialogs::destructiveQuestion(
             QStringLiteral("Are you sure you want to delete the currently selected Filter Template?")))
         return;
     templates.erase(templates.begin() + index);

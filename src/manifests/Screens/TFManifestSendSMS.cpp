@@ -323,7 +323,8 @@ void TFManifestSendSMS::deleteTemplateClick()
     const int index = cmbTemplate->currentIndex();
     if (!m_admin || index < 0 || index >= int(templates.size()))
         return;
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete the currently SMS Template?")))
+    if (!platform::Dialogs::destructiveQuestion(
+            QStringLiteral("Are you sure you want to delete the currently SMS Template?")))
         return;
     templates.erase(templates.begin() + index);
     fillTemplates(-1);

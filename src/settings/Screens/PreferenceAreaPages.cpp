@@ -340,7 +340,7 @@ void PreferenceAreaPages::ChannelDelete()
     const int i = ChosenChannel();
     if (i < 0)
         return;
-    if (!platform::Dialogs::question(QStringLiteral("Are you sure you want to delete this area?")))
+    if (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to delete this area?")))
         return;
     channels.removeAt(i);
     const QSignalBlocker quiet(channelChooser);

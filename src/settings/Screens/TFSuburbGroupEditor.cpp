@@ -256,7 +256,7 @@ void TFSuburbGroupEditor::DeleteClick()
     const int group = SelectedGroup();
     if (group < 0)
         return;
-    if (!platform::Dialogs::question(QString::fromLatin1(m_texts.deleteQuestion)))
+    if (!platform::Dialogs::destructiveQuestion(QString::fromLatin1(m_texts.deleteQuestion)))
         return;
     groupModel->setList(nullptr);
     data.DeleteGroup(group);

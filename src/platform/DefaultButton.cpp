@@ -1,0 +1,191 @@
+#include "platform/DefaultButton.h"
+
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace platform {
+namespace {
+
+// The caption as read: without its Alt+letter mark.
+QString Caption(const QAbstractButton *button)
+{
+    QString text = button->text();
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text.trimmed();
+}
+
+bool OneOf(const QString &caption, std::initializer_list<const char *> words)
+{
+    for (const char *w : words)
+        if (caption.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool Finishing(const QAbstractButton *button)
+{
+    if (UseOf(button) == ButtonUse::Finishes)
+        return true;
+    const auto *push = qobject_cast<const QPushButton *>(button);
+    return push && push->isDefault();
+}
+
+bool Unfit(const QAbstractButton *button)
+{
+    const ButtonUse use = UseOf(button);
+    return use == ButtonUse::WholeList || use == ButtonUse::OpensWindow;
+}
+
+const char *const LeavesBox = "corvaneLeavesBox";
+
+// A click() (Enter through the dialog, or a window's own key) reaches the
+// button only as its pressed signal: the box is left there, and should it
+// refuse, the rest of this click is not heard. A press of the mouse has had
+// the box left as it came (a refusal the box took back is its own).
+void LeaveBoxOnClick(QAbstractButton *button)
+{
+    if (button->property(LeavesBox).toBool())
+        return;
+    button->setProperty(LeavesBox, true);
+    QObject::connect(button, &QAbstractButton::pressed, button, [button] {
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
+        if (LeaveFocusedBox(button) || button->signalsBlocked())
+            return;
+        button->blockSignals(true);
+        QTimer::singleShot(0, button, [button] { button->blockSignals(false); });
+    });
+}
+
+void ReadyDialog(QDialog *dialog)
+{
+    // A message box's default is the question's own (No for what cannot be undone).
+    if (qobject_cast<QMessageBox *>(dialog))
+        return;
+    QList<QPushButton *> buttons;
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        if (b->window() == dialog)
+            buttons << b;
+    QPushButton *current = nullptr;
+    for (QPushButton *b : buttons)
+        if (b->isDefault())
+            current = b;
+    if (!current || Unfit(current)) {
+        QPushButton *finish = nullptr;
+        for (QPushButton *b : buttons)
+            if (!finish && UseOf(b) == ButtonUse::Finishes && b->isVisibleTo(dialog))
+                finish = b;
+        if (finish)
+            finish->setDefault(true);
+        else if (current)
+            current->setDefault(false);
+        current = finish;
+    }
+    for (QPushButton *b : buttons) {
+        // With no button to finish the form, Qt would make the first one in
+        // the focus chain the default.
+        if (!current && Unfit(b))
+            b->setAutoDefault(false);
+        if (Finishing(b))
+            LeaveBoxOnClick(b);
+    }
+}
+
+class DefaultButtonWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow())
+                ReadyDialog(dialog);
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::Shortcut: {
+            auto *button = watched->isWidgetType() ? qobject_cast<QAbstractButton *>(watched) : nullptr;
+            if (!button || !button->isEnabled() || !Finishing(button))
+                return false;
+            // A click gives the keyboard to a button that takes it before
+            // the press comes here; one that does not is given it all the same.
+            if (event->type() == QEvent::MouseButtonPress
+                && (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton
+                    || (button->focusPolicy() & Qt::ClickFocus)))
+                return false;
+            // Left before the press reaches the button, which a refusal then never reaches.
+            return !LeaveFocusedBox(button);
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+}
+
+ButtonUse UseOf(const QAbstractButton *button)
+{
+    if (const auto *box = qobject_cast<const QDialogButtonBox *>(button->parentWidget())) {
+        switch (box->buttonRole(const_cast<QAbstractButton *>(button))) {
+        case QDialogButtonBox::AcceptRole:
+        case QDialogButtonBox::YesRole:
+        case QDialogButtonBox::ApplyRole:
+            return ButtonUse::Finishes;
+        default:
+            return ButtonUse::Other;
+        }
+    }
+    const QString caption = Caption(button);
+    if (caption.endsWith(QLatin1String("...")) || caption.endsWith(QChar(0x2026))
+        || caption.endsWith(QLatin1String(">>")))
+        return ButtonUse::OpensWindow;
+    if (OneOf(caption, {"Select All", "Deselect All", "Unselect All", "Select None", "Clear", "Clear All",
+                        "Reset Filters"}))
+        return ButtonUse::WholeList;
+    if (OneOf(caption, {"OK", "Send", "Import", "Save", "Done", "Apply", "Confirm", "Update", "Yes", "Finish", "Set",
+                        "Generate", "Search"}))
+        return ButtonUse::Finishes;
+    return ButtonUse::Other;
+}
+
+QPushButton *DefaultButtonOf(const QWidget *window)
+{
+    for (QPushButton *b : window->window()->findChildren<QPushButton *>())
+        if (b->isDefault() && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+bool LeaveFocusedBox(QAbstractButton *button)
+{
+    QWidget *window = button->window();
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus == button || focus->window() != window)
+        return true;
+    const QPointer<QAbstractButton> alive(button);
+    const QPointer<QWidget> shown(window);
+    const unsigned said = Dialogs::boxesShown();
+    button->setFocus(Qt::OtherFocusReason);
+    // A box that refuses says so in words; a click of the mouse is lost
+    // under that message too.
+    return alive && shown && window->isVisible() && Dialogs::boxesShown() == said;
+}
+
+QObject *MakeDefaultButtonWatch(QObject *parent)
+{
+    return new DefaultButtonWatch(parent);
+}
+
+}

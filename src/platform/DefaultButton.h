@@ -1,0 +1,44 @@
+#pragma once
+
+class QAbstractButton;
+class QObject;
+class QPushButton;
+class QWidget;
+
+// The button that finishes a form, for every dialog of the program.
+//
+// Enter in a dialog's box presses the button that finishes the form (OK,
+// Send, Import), never one that acts on everything a list holds (Select
+// All, Clear) or opens another window: left to itself Qt would make the
+// first button in the focus chain the default, whatever it does.
+//
+// However the finishing button is pressed (the mouse, its Alt+letter,
+// Enter, a key of the form that clicks it), the box that holds the keyboard
+// is left first, as a click of the mouse leaves it, so that its exit runs
+// and what was last typed in it is what the form saves. A box that refuses
+// what it holds, and keeps the keyboard, stops the press.
+namespace platform {
+
+enum class ButtonUse {
+    Finishes,    // OK, Send, Import, Save, Set: the form's work is done
+    WholeList,   // Select All, Clear: acts on everything a list holds
+    OpensWindow, // its caption ends in "..." or ">>"
+    Other
+};
+
+// By its role in a button box, else by its caption.
+ButtonUse UseOf(const QAbstractButton *button);
+
+// The button Enter presses in the window, else nullptr.
+QPushButton *DefaultButtonOf(const QWidget *window);
+
+// Leaves the box that holds the keyboard in button's window for button, so
+// that the box's exit runs. False when the box refused and kept the
+// keyboard (or the window went): the press is not to go on.
+bool LeaveFocusedBox(QAbstractButton *button);
+
+// Watches every dialog as it shows and every press of a finishing button;
+// installed by the application object.
+QObject *MakeDefaultButtonWatch(QObject *parent);
+
+}

@@ -1,0 +1,187 @@
+#include "platform/DefaultButton.h"
+#include "platform/Dialogs.h"
+#include "support/Hand.h"
+#include "support/ModalWatch.h"
+#include "support/TestMain.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using corvane::test::dialogs;
+using corvane::test::waitFor;
+using platform::Dialogs::destructiveQuestion;
+
+namespace {
+
+// A dialog of a box and a row of buttons, shown and holding the keyboard in the box.
+struct EnterForm {
+    QDialog dialog;
+    QLineEdit *box = new QLineEdit(&dialog);
+    QList<QPushButton *> buttons;
+    QStringList pressed;
+
+    explicit EnterForm(const QStringList &captions, const QString &madeDefault = {})
+    {
+        auto *row = new QHBoxLayout(&dialog);
+        row->addWidget(box);
+        for (const QString &caption : captions) {
+            auto *b = new QPushButton(caption, &dialog);
+            row->addWidget(b);
+            buttons << b;
+            QObject::connect(b, &QPushButton::clicked, &dialog, [this, caption] { pressed << caption; });
+            if (caption == madeDefault)
+                b->setDefault(true);
+        }
+    }
+    bool show()
+    {
+        dialog.show();
+        dialog.activateWindow();
+        box->setFocus();
+        return waitFor([&] { return box->hasFocus(); });
+    }
+};
+
+// A box's exit, run as the box loses the keyboard, as the forms run theirs.
+class ExitOnLeaving : public QObject {
+public:
+    ExitOnLeaving(QWidget *box, std::function<void()> exit) : m_exit(std::move(exit)) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut
+            && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
+            m_exit();
+        return false;
+    }
+
+private:
+    std::function<void()> m_exit;
+};
+
+}
+
+// Enter in a box presses the button that finishes the form; a button that
+// acts on a whole list or opens a window is never the default, even where
+// the form made it so. A default the form chose that is neither stays.
+TEST(DefaultButton, EnterInABoxPressesTheButtonThatFinishesTheForm)
+{
+    const struct {
+        QStringList buttons;
+        QString madeDefault;
+        QString pressed;
+    } cases[] = {
+        {{"Select All", "Import", "Cancel"}, {}, "Import"},
+        {{"Clear", "&Ok", "&Cancel"}, {}, "&Ok"},
+        {{"Show Route >>", "Edit Job ...", "&Send", "Cancel"}, {}, "&Send"},
+        {{"Clear", "Done"}, "Clear", "Done"},
+        {{"Add", "Delete", "Done"}, "Add", "Add"},
+        {{"Select All", "Deselect All", "Cancel"}, {}, "Cancel"},
+        {{"Reset Filters", "Options...", "Save"}, "Options...", "Save"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.buttons.join(QStringLiteral(", ")).toStdString());
+        EnterForm form(c.buttons, c.madeDefault);
+        ASSERT_TRUE(form.show());
+        QTest::keyClick(form.box, Qt::Key_Return);
+        EXPECT_EQ(form.pressed, QStringList{c.pressed});
+    }
+}
+
+TEST(DefaultButton, AButtonBoxsAcceptButtonFinishes)
+{
+    QDialog dialog;
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Reset, &dialog);
+    EXPECT_EQ(platform::UseOf(buttons->button(QDialogButtonBox::Ok)), platform::ButtonUse::Finishes);
+    EXPECT_EQ(platform::UseOf(buttons->button(QDialogButtonBox::Reset)), platform::ButtonUse::Other);
+}
+
+// However OK is pressed, the box that holds the keyboard is left first and
+// its exit runs, with a button that takes the keyboard and one that does
+// not; a box whose exit refuses what it holds, in words, stops the press.
+TEST(DefaultButton, EveryWayOfPressingOkTakesTheBoxFirst)
+{
+    using Press = std::function<void(QDialog &, QPushButton *)>;
+    const struct {
+        const char *way;
+        Press press;
+    } ways[] = {
+        {"the mouse",
+         [](QDialog &, QPushButton *ok) {
+             corvane::test::Hand hand(ok);
+             hand.wait(2000);
+             hand.click(ok, ok->rect().center());
+         }},
+        {"Alt+O", [](QDialog &d, QPushButton *) { QTest::keyClick(d.focusWidget(), Qt::Key_O, Qt::AltModifier); }},
+        {"Return", [](QDialog &d, QPushButton *) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }},
+        {"a key of the form", [](QDialog &d, QPushButton *) { QTest::keyClick(d.focusWidget(), Qt::Key_F10); }},
+    };
+    for (const auto &way : ways)
+        for (const bool takesKeyboard : {true, false})
+            for (const bool refuses : {false, true}) {
+                // The mouse's press on a button that takes the keyboard is
+                // Qt's own: a refusal's message holds the release.
+                if (refuses && takesKeyboard && std::string(way.way) == "the mouse")
+                    continue;
+                SCOPED_TRACE(std::string(way.way) + (takesKeyboard ? ", Ok takes the keyboard" : ", Ok does not")
+                             + (refuses ? ", the box refuses" : ""));
+                dialogs().clear();
+                EnterForm form({QStringLiteral("&Ok"), QStringLiteral("&Cancel")});
+                QPushButton *ok = form.buttons.front();
+                if (!takesKeyboard)
+                    ok->setFocusPolicy(Qt::NoFocus);
+                auto *key = new QShortcut(QKeySequence(Qt::Key_F10), &form.dialog);
+                QObject::connect(key, &QShortcut::activated, ok, &QAbstractButton::click);
+                QString left;
+                QString saved;
+                ExitOnLeaving exit(form.box, [&] {
+                    left = form.box->text();
+                    if (refuses)
+                        platform::Dialogs::errorIn(form.box, QStringLiteral("Not that caller"));
+                });
+                QObject::connect(ok, &QPushButton::clicked, &form.dialog, [&] { saved = left; });
+                ASSERT_TRUE(form.show());
+                QTest::keyClicks(form.box, QStringLiteral("Caller Two"));
+                way.press(form.dialog, ok);
+                // The Alt+letter's click comes on the button's own timer.
+                waitFor([&] { return !form.pressed.isEmpty(); }, refuses ? 400 : 15000);
+                if (refuses) {
+                    EXPECT_TRUE(form.pressed.isEmpty());
+                    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Not that caller")));
+                } else {
+                    EXPECT_EQ(form.pressed, QStringList{QStringLiteral("&Ok")});
+                    EXPECT_EQ(saved, QStringLiteral("Caller Two"));
+                }
+            }
+}
+
+// What cannot be undone is asked with No ready: Return and Space answer No.
+TEST(DefaultButton, ADestructiveQuestionHasNoReady)
+{
+    dialogs().clear();
+    EXPECT_FALSE(destructiveQuestion(QStringLiteral("Are you sure you want to delete this manifest?")));
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
+    EXPECT_EQ(dialogs().shown().front().kind, platform::DialogKind::Question);
+
+    platform::Dialogs::setResponder(nullptr);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        ModalWatch<QMessageBox> watch(
+            [key](QMessageBox &box) { QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, key); });
+        EXPECT_FALSE(destructiveQuestion(QStringLiteral("Are you sure you want to un-allocate this manifest?")));
+    }
+    platform::Dialogs::setResponder(&dialogs());
+}
