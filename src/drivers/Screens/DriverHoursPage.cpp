@@ -489,7 +489,7 @@ UnansweredSend::Found DriverHoursPage::listsShift(const driverhours::HoursElemen
 
 void DriverHoursPage::keepForPuttingBack(const TDrHours &entry, const QString &owed)
 {
-    dropPutBack();
+    // One kept before, of another start, stays on file for the next start.
     m_putBack = PutBack{m_host->driverNumberText(), DatePicker->date(), entry, 0, owed};
     m_putBackTimer->start();
 }
