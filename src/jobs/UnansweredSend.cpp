@@ -42,8 +42,8 @@ bool UnansweredSend::noAnswer(bool answered, const Words &words)
         return false;
     }
     m_words = words;
-    // Cut by the console's end before the window said it to set down first:
-    // the next start says it.
+    // The console's end cut the wait: set down now, it is said at the next
+    // start.
     if (m_entry.isEmpty() && ConsoleEnding())
         m_entry = unanswered::Write(QString(), words.what, words.happened);
     tellNoAnswer(noAnswerText(words));
