@@ -1,4 +1,5 @@
 #include "drivers/DriverDetailsInstall.h"
+#include "drivers/ShiftReplacement.h"
 
 #include "board/DriverServices.h"
 #include "drivers/Screens/TFDriverDetails.h"
@@ -6,6 +7,8 @@
 
 void InstallDriverDetails()
 {
+    // A replacement a console ended between its requests is finished at the next start.
+    shiftreplacement::RegisterLookUp();
     DriverServices &services = driverServices();
     services.ShowDriverDetails = [](int drno) { ShowDriverDetails(drno); };
     services.DriverDetailsWindow = []() -> QWidget * { return FDriverDetails.data(); };

@@ -1,11 +1,17 @@
 #include "jobedit/UnansweredBooking.h"
 
+#include "jobedit/JobFormRequests.h"
+#include "jobedit/JobFormRules.h"
 #include "jobs/TJobListHandler.h"
+#include "jobs/UnansweredJournal.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
+#include "link/JobDay.h"
+#include "link/LoginGlobals.h"
 #include "link/TDListComms.h"
 
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -107,4 +113,131 @@ bool WaitUntilListed(int book, int limitMs)
     if (jlHandler == lists)
         lists->RemoveJobListHandler(id);
     return listed();
+}
+
+namespace {
+
+const char kOwedBookingKind[] = "booking";
+const char kOwedChangeKind[] = "change";
+
+QJsonObject OwedBookingRecord(const BookingTrace &t)
+{
+    QJsonArray stops;
+    for (const BookingTrace::Stop &s : t.stops)
+        stops.append(QJsonObject{{QStringLiteral("subno"), s.subno}, {QStringLiteral("name"), s.name},
+                                 {QStringLiteral("street"), s.street}});
+    QJsonArray before;
+    for (const JobKey &k : t.onListsBefore)
+        before.append(QJsonArray{k.book, k.bday});
+    return {{QStringLiteral("customer"), t.customer}, {QStringLiteral("ref1"), t.ref1},
+            {QStringLiteral("ref2"), t.ref2},         {QStringLiteral("ownno"), t.ownno},
+            {QStringLiteral("stops"), stops},         {QStringLiteral("before"), before},
+            {QStringLiteral("user"), __global_zelusername.left(20).trimmed()}};
+}
+
+BookingTrace OwedBookingTrace(const QJsonObject &o)
+{
+    BookingTrace t;
+    t.customer = o.value(QStringLiteral("customer")).toString();
+    t.ref1 = o.value(QStringLiteral("ref1")).toString();
+    t.ref2 = o.value(QStringLiteral("ref2")).toString();
+    t.ownno = o.value(QStringLiteral("ownno")).toString();
+    for (const QJsonValue &v : o.value(QStringLiteral("stops")).toArray()) {
+        const QJsonObject s = v.toObject();
+        t.stops.push_back({s.value(QStringLiteral("subno")).toInt(), s.value(QStringLiteral("name")).toString(),
+                           s.value(QStringLiteral("street")).toString()});
+    }
+    for (const QJsonValue &v : o.value(QStringLiteral("before")).toArray()) {
+        const QJsonArray k = v.toArray();
+        t.onListsBefore.insert({k.at(0).toInt(), k.at(1).toInt()});
+    }
+    return t;
+}
+
+QString OwedBookingWords(const BookingTrace &t)
+{
+    QString words = QStringLiteral("the booking for %1").arg(t.customer.trimmed());
+    if (!t.ref1.trimmed().isEmpty())
+        words += QStringLiteral(" (reference %1)").arg(t.ref1.trimmed());
+    return words;
+}
+
+// Waits, the event loop turning, until a job matching the trace is on the
+// active list or the list has been refreshed from the server, at most
+// limitMs: the lists come a moment after the login.
+void WaitForTheListsWith(const BookingTrace &trace, int limitMs)
+{
+    if (!jlHandler || !NewJobsMatching(trace).empty())
+        return;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    TJobListHandler *lists = jlHandler;
+    const TJobListHandler::ListenerId id = lists->AddJobListHandler(
+        [&loop, &trace](int action, int, int, TListJob *item) {
+            if (action == lcFinish || (action == lcInsert && item && ListJobMatchesBooking(*item, trace)))
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        },
+        false);
+    limit.start(limitMs);
+    loop.exec();
+    if (jlHandler == lists)
+        lists->RemoveJobListHandler(id);
+}
+
+}
+
+QString OweBooking(const BookingTrace &trace)
+{
+    return unanswered::Write(QLatin1String(kOwedBookingKind), OwedBookingWords(trace), QStringLiteral("been booked"),
+                             OwedBookingRecord(trace));
+}
+
+std::optional<QString> LookUpBooking(const QJsonObject &record, int listsLimitMs)
+{
+    const BookingTrace trace = OwedBookingTrace(record);
+    const QString user = record.value(QStringLiteral("user")).toString();
+    WaitForTheListsWith(trace, listsLimitMs);
+    const QString cut = QStringLiteral("When the console last ended, no answer had come for %1").arg(OwedBookingWords(trace));
+    // The lists do not say who booked a job, the job itself does.
+    for (const JobKey &key : NewJobsMatching(trace)) {
+        const std::optional<TZELJob> job = LoadJobByJobNo(key.book, key.bday);
+        if (!job)
+            return std::nullopt;
+        if (job->optrB.trimmed().compare(user, Qt::CaseInsensitive) == 0)
+            return cut + QStringLiteral(", but it was booked: job %1.").arg(key.book);
+    }
+    return cut + QStringLiteral(", and no job of it is among the jobs on the board: it was not booked. Book it again "
+                                "if it is still wanted.");
+}
+
+QString OweChange(const TZELJob &job)
+{
+    return unanswered::Write(QLatin1String(kOwedChangeKind), QStringLiteral("the change to job %1").arg(job.book),
+                             QStringLiteral("gone through"),
+                             {{QStringLiteral("book"), job.book},
+                              {QStringLiteral("bday"), JobDayFromDate(job.bday)},
+                              {QStringLiteral("content"), ReplacedContentText(job)}});
+}
+
+std::optional<QString> LookUpChange(const QJsonObject &record)
+{
+    const int book = record.value(QStringLiteral("book")).toInt();
+    const std::optional<TZELJob> onServer = LoadJobByJobNo(book, record.value(QStringLiteral("bday")).toInt());
+    if (!onServer)
+        return std::nullopt;
+    const QString cut = QStringLiteral("When the console last ended, no answer had come for the change to job %1").arg(book);
+    if (ReplacedContentText(*onServer) == record.value(QStringLiteral("content")).toString())
+        return cut + QStringLiteral(", but it went through: the job holds it.");
+    return cut + QStringLiteral(", and the job does not hold it as it was sent: modify the job again if it is still "
+                                "wanted.");
+}
+
+void RegisterJobFormLookUps()
+{
+    unanswered::RegisterLookUp(QLatin1String(kOwedBookingKind),
+                               [](const unanswered::Entry &e) { return LookUpBooking(e.record); });
+    unanswered::RegisterLookUp(QLatin1String(kOwedChangeKind),
+                               [](const unanswered::Entry &e) { return LookUpChange(e.record); });
 }

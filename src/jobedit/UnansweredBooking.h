@@ -2,9 +2,11 @@
 
 #include "jobs/JobKey.h"
 
+#include <QJsonObject>
 #include <QSet>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class TListJob;
@@ -45,3 +47,17 @@ constexpr int ListedLimitMs = 3000;
 // Waits, the event loop turning, until the job numbered book is on the
 // active list, or limitMs have passed; whether it is there.
 bool WaitUntilListed(int book, int limitMs = ListedLimitMs);
+
+// A booking on file from before it goes until its answer comes or it is
+// found on the lists, so that a console ended meanwhile looks for it at
+// its next start; the entry's id.
+QString OweBooking(const BookingTrace &trace);
+// What became of a booking left on file: the job the server made of it
+// (its number said), or none; nothing when the server could not tell.
+std::optional<QString> LookUpBooking(const QJsonObject &record, int listsLimitMs = 10000);
+// A change to a job (its replacement) on file likewise: the job as sent.
+QString OweChange(const TZELJob &job);
+// Whether the job as the server now holds it carries the change left on file.
+std::optional<QString> LookUpChange(const QJsonObject &record);
+// The look-ups of the bookings and changes left on file, for the next start.
+void RegisterJobFormLookUps();

@@ -4,6 +4,7 @@
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
+#include "jobs/UnansweredJournal.h"
 #include "link/LoginLoad.h"
 #include "link/Preferences.h"
 #include "link/ProgramHooks.h"
@@ -11,6 +12,7 @@
 void InstallJobs()
 {
     programHooks().CreateJobCache = InitJobListHandler;
+    programHooks().SayLeftUnanswered = unanswered::SayLeftFromBefore;
     preferenceHooks().reserviceJobs = ReserviceHeldJobs;
 
     LoginHooks &h = loginHooks();

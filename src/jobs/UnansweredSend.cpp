@@ -1,7 +1,34 @@
 #include "jobs/UnansweredSend.h"
 
 #include "jobs/CommandAnswer.h"
+#include "jobs/UnansweredJournal.h"
 #include "platform/Dialogs.h"
+#include "platform/QuitSignals.h"
+
+#include <QCoreApplication>
+
+#include <utility>
+
+namespace {
+
+// The despatcher cannot be told now: the console is ending.
+bool ConsoleEnding()
+{
+    return platform::QuitRequested() || QCoreApplication::closingDown();
+}
+
+}
+
+void UnansweredSend::settle()
+{
+    unanswered::Settle(std::exchange(m_entry, QString()));
+}
+
+void UnansweredSend::forget()
+{
+    m_words.reset();
+    settle();
+}
 
 bool UnansweredSend::noAnswer(const CommandAnswer &answer, const Words &words)
 {
@@ -11,10 +38,14 @@ bool UnansweredSend::noAnswer(const CommandAnswer &answer, const Words &words)
 bool UnansweredSend::noAnswer(bool answered, const Words &words)
 {
     if (answered) {
-        m_words.reset();
+        forget();
         return false;
     }
     m_words = words;
+    // The console's end cut the wait: set down now, it is said at the next
+    // start.
+    if (m_entry.isEmpty() && ConsoleEnding())
+        m_entry = unanswered::Write(QString(), words.what, words.happened);
     tellNoAnswer(noAnswerText(words));
     return true;
 }
@@ -26,11 +57,11 @@ UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> 
     const Words words = *m_words;
     switch (find ? find() : Found::CannotTell) {
     case Found::Yes:
-        m_words.reset();
+        forget();
         platform::Dialogs::information(wentText(words));
         return Next::Done;
     case Found::No:
-        m_words.reset();
+        forget();
         return Next::Send;
     case Found::CannotTell:
         break;
@@ -43,6 +74,8 @@ UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> 
 
 void UnansweredSend::tellNoAnswer(const QString &text)
 {
+    if (ConsoleEnding())
+        return;
     platform::Dialogs::warning(text);
 }
 

@@ -14,6 +14,10 @@ struct CommandAnswer;
 // for itself that it did not go).
 //
 // One per window: told of each answer after a send, asked before the next.
+// A send the console's end cut before its answer is set down on file
+// (UnansweredJournal) before anything else is done, and said at the next
+// start; windows whose record the server can be asked about write theirs
+// before the send goes.
 class UnansweredSend {
 public:
     // The words for what was sent.
@@ -52,7 +56,7 @@ public:
     bool maySend() { return beforeSending() == Next::Send; }
 
     bool pending() const { return m_words.has_value(); }
-    void forget() { m_words.reset(); }
+    void forget();
 
     // "No answer came in time, so the message to driver 12 may have gone
     // through." and what happens next.
@@ -63,7 +67,8 @@ public:
     static QString wentText(const Words &words);
 
     // Every window's words of a send left unanswered, shown as a warning:
-    // nothing is known to have failed.
+    // nothing is known to have failed. Not while the console ends on a quit
+    // signal: what is on file is said at the next start instead.
     static void tellNoAnswer(const QString &text);
     // Every question whose Yes sends again what may have gone through: Yes
     // or No, with No ready, so that a Return or Space meant for the window
@@ -71,7 +76,10 @@ public:
     static bool askSendAgain(const QString &question);
 
 private:
+    void settle();
+
     std::optional<Words> m_words; // of the send that got no answer
+    QString m_entry;              // on file when the console's end cut it, while unsettled
 };
 
 // No price came for a change made on a form (its price request got no

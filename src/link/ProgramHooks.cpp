@@ -10,6 +10,7 @@
 #include "platform/QuitSignals.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QEvent>
 #include <QFont>
 #include <QPointer>
@@ -102,10 +103,13 @@ int RunProgram(const QStringList &arguments)
     EndWithMainWindow(mainWindow);
     // The main loop would forget an end asked for while the main window was
     // opening: it ends here instead, as closing the window ends it.
-    if (platform::QuitRequested())
+    if (platform::QuitRequested()) {
         mainWindow->close();
-    else
+    } else {
+        if (hooks.SayLeftUnanswered)
+            QTimer::singleShot(0, mainWindow, hooks.SayLeftUnanswered);
         code = QApplication::exec();
+    }
     g_runningMainWindow = nullptr;
     delete mainWindow;
     return code;

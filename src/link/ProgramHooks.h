@@ -18,6 +18,9 @@ struct ProgramHooks {
     std::function<QWidget *()> CreateMainWindow;
     // The suburb picker, before the login.
     std::function<void()> CreateSuburbSearch;
+    // Once the main window shows: what the last run sent and never heard
+    // back about, looked up and said.
+    std::function<void()> SayLeftUnanswered;
 
     template <class Fn>
     void visit(Fn &&fn) const
@@ -25,6 +28,7 @@ struct ProgramHooks {
         fn("CreateJobCache", CreateJobCache, HookFiller::Jobs);
         fn("CreateMainWindow", CreateMainWindow, HookFiller::Board);
         fn("CreateSuburbSearch", CreateSuburbSearch, HookFiller::JobActions);
+        fn("SayLeftUnanswered", SayLeftUnanswered, HookFiller::Jobs);
     }
 };
 ProgramHooks &programHooks();

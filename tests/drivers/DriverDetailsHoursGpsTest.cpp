@@ -4,8 +4,11 @@
 #include "drivers/Screens/GpsHistoryPage.h"
 #include "drivers/Screens/TFDriverFullDetails.h"
 #include "support/HeadingsOnHide.h"
+#include "drivers/ShiftReplacement.h"
 #include "jobs/TdriverDetails.h"
+#include "jobs/UnansweredJournal.h"
 #include "link/Globals.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Registry.h"
 #include "platform/QuitSignals.h"
 #include "support/ChildConsole.h"
@@ -15,6 +18,7 @@
 
 #include "DriverDetailsFixture.h"
 
+#include <QDirIterator>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +29,7 @@
 #include <QTimer>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -39,6 +44,22 @@ namespace {
 
 // Set in the console's process of the quit signal test.
 constexpr char kQuitDuringReplacement[] = "CORVANE_TEST_QUIT_DURING_REPLACEMENT";
+// Set in the console's process of the quit test whose site stays paused: the
+// place of its private folder.
+constexpr char kQuitWhileSitePaused[] = "CORVANE_TEST_QUIT_WHILE_SITE_PAUSED";
+
+// The entries a console left on file in its private folder, made under place.
+QStringList LeftOnFile(const QString &place)
+{
+    QStringList out;
+    QDirIterator it(place, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (QFileInfo(file).absolutePath() != place)
+            out << file;
+    }
+    return out;
+}
 
 // Tells when the widget it watches closes.
 class CloseWatch : public QObject {
@@ -317,6 +338,143 @@ TEST_F(DriverDetailsHoursGpsTest, AQuitSignalLetsAReplacementFinish)
     EXPECT_EQ(addsAtTheEnd, 1) << "the add went before the end";
     ASSERT_EQ(details.hours.size(), 1);
     EXPECT_EQ(details.hours[0].finish, At(16, 0));
+}
+
+// A logout while the site is paused, the replacement's delete unanswered:
+// the console ends without the add and with what it owes on file in its
+// private folder (its owner's alone). The site then wakes and carries the
+// delete out; the console started again puts the shift back and says so.
+// The console runs in a process of its own (this test again); its site
+// goes with it, so the site that woke is this process's.
+TEST_F(DriverDetailsHoursGpsTest, AReplacementCutByAQuitWhileTheSiteIsPausedKeepsTheShiftAtTheNextStart)
+{
+    const auto shifts = [this] {
+        QStringList out;
+        for (const auto &h : details.hours)
+            if (h.drno == 12)
+                out << h.start.toString("HH:mm") + '-' + (h.finish.isValid() ? h.finish.toString("HH:mm") : "open") + ' '
+                           + h.rego + " break " + QString::number(h.breakMinutes);
+        return out;
+    };
+    if (!qEnvironmentVariableIsSet(kQuitWhileSitePaused)) {
+        QTemporaryDir root;
+        ChildConsoleFolders folders;
+        ASSERT_TRUE(root.isValid() && folders.make(root.path()));
+        const QString place = root.filePath("place");
+        ASSERT_TRUE(QDir().mkpath(place));
+        QProcessEnvironment env = folders.environment();
+        env.insert(QLatin1String(kQuitWhileSitePaused), place);
+        QProcess console;
+        StartThisTestAlone(console, env);
+        ASSERT_TRUE(console.waitForStarted());
+        const bool ended = console.waitForFinished(120000);
+        if (!ended)
+            console.kill();
+        const std::string output = QString::fromLocal8Bit(console.readAll()).toStdString();
+        ASSERT_TRUE(ended) << output;
+        EXPECT_EQ(console.exitCode(), 0) << output;
+        ASSERT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+
+        const QStringList left = LeftOnFile(place);
+        ASSERT_EQ(left.size(), 1) << left.join(',').toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(left[0]).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        // The console starts again with its private folder as the quit left it.
+        ASSERT_TRUE(QDir().mkpath(unanswered::Folder()));
+        ASSERT_TRUE(QFile::copy(left[0], unanswered::Folder() + '/' + QFileInfo(left[0]).fileName()));
+        EXPECT_TRUE(shifts().isEmpty()) << "the delete was carried out when the site woke";
+        unanswered::SayLeftFromBefore();
+        EXPECT_EQ(shifts(), QStringList{"12:00-open ABC1 break 15"});
+        EXPECT_EQ(BoxTexts(), QStringList{QString("When the console last ended, driver 0012's shift from 12:00 on %1 was "
+                                                  "being replaced by one from 12:00 to 16:00. The old one had been deleted "
+                                                  "without it, so it was put back (from 12:00, open). The new one was not "
+                                                  "added.")
+                                              .arg(QLocale().toString(At(0, 0).date(), QLocale::ShortFormat))});
+        EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
+        return;
+    }
+
+    platform::PrivateFolder::setPlace(qEnvironmentVariable(kQuitWhileSitePaused));
+    // The paused site's answer is waited for longer than the end waits.
+    zelp->timeoutUnitMs = 1000;
+    details.addHours({12, At(12, 0), QDateTime(), "ABC1", 15, 0, QString()});
+    DriverHoursPage &page = OpenHours();
+    QWidget board;
+    board.show();
+    platform::EndOnQuitSignals([&board]() -> QWidget * { return &board; });
+    bool ended = false;
+    CloseWatch closing([&] { ended = true; });
+    board.installEventFilter(&closing);
+    server.holdRequests("despatch", "drhours", "delete");
+    QObject::connect(&server, &devserver::DevServer::requestHeld, &board, [] { ::kill(::getpid(), SIGTERM); });
+    page.DriverStart->setText("12:00");
+    page.DriverFinish->setText("16:00");
+    page.AddClick();
+    ASSERT_TRUE(waitFor([&] { return ended; }, 20000)) << "the console ended";
+    EXPECT_TRUE(Requests("drhours", "add").empty()) << "no add without the delete's answer";
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('|').toStdString();
+    EXPECT_EQ(LeftOnFile(qEnvironmentVariable(kQuitWhileSitePaused)).size(), 1);
+}
+
+// What a replacement owes is on file until the driver is known to hold a
+// shift of that start again: a put-back still waiting when the window goes
+// is finished at the next start. There, what the server holds decides.
+TEST_F(DriverDetailsHoursGpsTest, AReplacementLeftOwingIsSettledByWhatTheServerHoldsAtTheNextStart)
+{
+    details.addHours({12, At(12, 0), QDateTime(), "ABC1", 15, 0, QString()});
+    DriverHoursPage &page = OpenHours();
+    server.holdRequests("despatch", "drhours", "delete");
+    page.DriverStart->setText("12:00");
+    page.DriverFinish->setText("16:00");
+    page.AddClick();
+    ASSERT_EQ(BoxTexts().size(), 1) << "the delete's time-out said";
+    // The window goes before the site wakes, and the site then deletes.
+    delete FDriverDetails.data();
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return details.hours.isEmpty(); }));
+    unanswered::ForgetThisRun();
+    const std::vector<unanswered::Entry> owed = unanswered::LeftFromBefore();
+    ASSERT_EQ(owed.size(), 1u);
+    EXPECT_EQ(owed[0].kind, shiftreplacement::Kind);
+    const QJsonObject record = owed[0].record;
+
+    const QString replacing = QString("When the console last ended, driver 0012's shift from 12:00 on %1 was being "
+                                      "replaced by one from 12:00 to 16:00. ")
+                                  .arg(QLocale().toString(At(0, 0).date(), QLocale::ShortFormat));
+    using Hours = devserver::DriverDetailsServer::Hours;
+    const struct {
+        const char *name;
+        std::optional<Hours> onFile;
+        bool answers;
+        std::optional<QString> said;
+        int adds;
+    } cases[] = {
+        {"gone: put back", std::nullopt, true,
+         replacing + "The old one had been deleted without it, so it was put back (from 12:00, open). The new one was not "
+                     "added.",
+         1},
+        {"the new one there", Hours{12, At(12, 0), At(16, 0), "NEW2", 0, 0, {}}, true, replacing + "The server holds the new one.", 0},
+        {"the old one there", Hours{12, At(12, 0), QDateTime(), "ABC1", 15, 0, {}}, true,
+         replacing + "The server holds a shift from 12:00, open: the new one was not added.", 0},
+        {"no answer: asked again at the next start", std::nullopt, false, std::nullopt, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        details.hours.clear();
+        if (c.onFile)
+            details.addHours(*c.onFile);
+        server.clearReceived();
+        if (!c.answers)
+            server.registerHandler("zelpisam", "drhours", "search", [](const devserver::Request &) {
+                return devserver::Reply::hangUp();
+            });
+        EXPECT_EQ(shiftreplacement::Settle(record), c.said);
+        EXPECT_EQ(int(Requests("drhours", "add").size()), c.adds);
+        if (c.adds) {
+            EXPECT_EQ(details.hours.size(), 1);
+        }
+    }
 }
 
 TEST_F(DriverDetailsHoursGpsTest, TheRosteredStartGoesToTheServerAndTheDriver)

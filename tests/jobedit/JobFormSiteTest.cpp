@@ -6,20 +6,31 @@
 #include "jobedit/JobFormRequests.h"
 #include "jobedit/JobFormRules.h"
 #include "jobedit/Screens/TFJobMod.h"
+#include "jobedit/UnansweredBooking.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
+#include "jobs/UnansweredJournal.h"
 #include "link/Preferences.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/PrivateFolder.h"
+#include "platform/QuitSignals.h"
+#include "support/ChildConsole.h"
 #include "support/DevSiteLogin.h"
 #include "support/HeldAnswer.h"
 
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -27,6 +38,19 @@
 namespace {
 
 using corvane::test::dialogs;
+
+// Set in the console's process of the quit test: the place of its private folder.
+constexpr char kQuitWhileBooking[] = "CORVANE_TEST_QUIT_WHILE_BOOKING";
+
+// The entries a console left on file in its private folder, made under place.
+QStringList LeftOnFile(const QString &place)
+{
+    QStringList out;
+    QDirIterator it(place, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    return out;
+}
 
 class JobFormSiteTest : public ::testing::Test, protected DevSiteLogin {
 protected:
@@ -234,6 +258,129 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
             << "taken with the number the site gave it";
         form.reset();
     }
+}
+
+// A booking the console's end cut before its answer is on file from before
+// it went: at the next start it is looked for on the server and said, with
+// the job's number when the site made it.
+TEST_F(JobFormSiteTest, ABookingLeftUnansweredIsSaidWithWhatTheServerMadeOfItAtTheNextStart)
+{
+    RegisterJobFormLookUps();
+    devserver::DevServer &server = site.server();
+    const devserver::Handler add = server.handler("booking", "booking", "ADD");
+    const int fullUnit = zelp->timeoutUnitMs, fullLimit = zelp->closingLimitMs;
+    const struct {
+        const char *name;
+        bool booked;
+    } cases[] = {{"booked when the site wakes", true}, {"never booked", false}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString ref = QStringLiteral("PO-ENDED-%1").arg(++n);
+        openBooking(ref);
+        if (c.booked)
+            server.holdRequests("booking", "booking", "ADD");
+        else
+            server.registerHandler("booking", "booking", "ADD", [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+        zelp->timeoutUnitMs = 20;
+        zelp->closingLimitMs = 500;
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        zelp->timeoutUnitMs = fullUnit;
+        zelp->closingLimitMs = fullLimit;
+        server.registerHandler("booking", "booking", "ADD", add);
+        // The console ends with the form up; the site then wakes.
+        form.reset();
+        if (c.booked) {
+            server.releaseHeld();
+            ASSERT_TRUE(corvane::test::waitFor([&] { return onTheBoard(ref) == 1; }));
+        }
+        dialogs().clear();
+        unanswered::ForgetThisRun();
+        const std::vector<unanswered::Entry> left = unanswered::LeftFromBefore();
+        ASSERT_EQ(left.size(), 1u);
+        const QString cut = QStringLiteral("When the console last ended, no answer had come for the booking for ACME "
+                                           "(reference %1)").arg(ref);
+        EXPECT_EQ(LookUpBooking(left[0].record, 300),
+                  c.booked ? cut + QStringLiteral(", but it was booked: job %1.").arg(otherOnTheBoard(ref, 0))
+                           : cut + QStringLiteral(", and no job of it is among the jobs on the board: it was not "
+                                                  "booked. Book it again if it is still wanted."));
+        if (c.booked) {
+            // As the start says it: once, with the rest left from before.
+            unanswered::SayLeftFromBefore();
+            EXPECT_EQ(dialogs().shownTexts(),
+                      QStringList{cut + QStringLiteral(", but it was booked: job %1.").arg(otherOnTheBoard(ref, 0))});
+        }
+        unanswered::Settle(left[0].id);
+    }
+    EXPECT_EQ(onTheBoard(QStringLiteral("PO-ENDED-2")), 0);
+}
+
+// A logout while "Booking…" waits on a paused site: the console ends
+// without a word, the booking on file in its private folder (its owner's
+// alone). The site wakes and books it; the console started again says the
+// job's number. The console runs in a process of its own (this test again)
+// and its site goes with it: the site that woke is this process's, where
+// the same booking is made.
+TEST_F(JobFormSiteTest, ABookingCutByAQuitIsSaidWithItsJobNumberAtTheNextStart)
+{
+    const QString ref = QStringLiteral("PO-LOGOUT");
+    if (!qEnvironmentVariableIsSet(kQuitWhileBooking)) {
+        QTemporaryDir root;
+        ChildConsoleFolders folders;
+        ASSERT_TRUE(root.isValid() && folders.make(root.path()));
+        const QString place = root.filePath(QStringLiteral("place"));
+        ASSERT_TRUE(QDir().mkpath(place));
+        QProcessEnvironment env = folders.environment();
+        env.insert(QLatin1String(kQuitWhileBooking), place);
+        QProcess console;
+        StartThisTestAlone(console, env);
+        ASSERT_TRUE(console.waitForStarted());
+        const bool ended = console.waitForFinished(120000);
+        if (!ended)
+            console.kill();
+        const std::string output = QString::fromLocal8Bit(console.readAll()).toStdString();
+        ASSERT_TRUE(ended) << output;
+        EXPECT_EQ(console.exitCode(), 0) << output;
+        ASSERT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+
+        const QStringList left = LeftOnFile(place);
+        ASSERT_EQ(left.size(), 1) << left.join(',').toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(left[0]).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        // The site wakes and books it.
+        openBooking(ref);
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        ASSERT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
+        const int book = form->myJob.book;
+        form.reset();
+        // The console starts again with its private folder as the quit left it.
+        RegisterJobFormLookUps();
+        ASSERT_TRUE(QDir().mkpath(unanswered::Folder()));
+        ASSERT_TRUE(QFile::copy(left[0], unanswered::Folder() + QLatin1Char('/') + QFileInfo(left[0]).fileName()));
+        dialogs().clear();
+        unanswered::SayLeftFromBefore();
+        EXPECT_EQ(dialogs().shownTexts(),
+                  QStringList{QStringLiteral("When the console last ended, no answer had come for the booking for ACME "
+                                             "(reference %1), but it was booked: job %2.")
+                                  .arg(ref)
+                                  .arg(book)});
+        return;
+    }
+
+    platform::PrivateFolder::setPlace(qEnvironmentVariable(kQuitWhileBooking));
+    QWidget board;
+    board.show();
+    platform::EndOnQuitSignals([&board]() -> QWidget * { return &board; });
+    openBooking(ref);
+    devserver::DevServer &server = site.server();
+    server.holdRequests("booking", "booking", "ADD");
+    QObject::connect(&server, &devserver::DevServer::requestHeld, &board, [] { ::kill(::getpid(), SIGTERM); });
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    ASSERT_TRUE(corvane::test::waitFor([&] { return !board.isVisible(); }, 20000)) << "the console ended";
+    EXPECT_TRUE(dialogs().shownTexts().isEmpty()) << dialogs().shownTexts().join('|').toStdString();
+    EXPECT_EQ(onTheBoard(ref), 0);
+    EXPECT_EQ(LeftOnFile(qEnvironmentVariable(kQuitWhileBooking)).size(), 1);
 }
 
 // Console A has a job open in Modify Job when console B cancels it.

@@ -9,7 +9,9 @@
 #include "jobedit/JobFormRules.h"
 #include "jobedit/JobMod.h"
 #include "jobedit/Screens/TFJobMod.h"
+#include "jobedit/UnansweredBooking.h"
 #include "jobs/TJobListHandler.h"
+#include "jobs/UnansweredJournal.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/Preferences.h"
@@ -835,6 +837,54 @@ TEST_F(JobFormTest, AModifyWithoutAnAnswerIsCheckedOnTheServerBeforeItIsSentAgai
         EXPECT_EQ(attr(store.booking(1001, today()), "ref1"), "LATE REF");
         EXPECT_EQ(modNotes(), notesBefore + 1) << "the change is made once";
         form.reset();
+    }
+}
+
+// A change left unanswered when the console ended is on file from before it
+// went: at the next start the job is read and whether it holds the change
+// is said.
+TEST_F(JobFormTest, AChangeLeftUnansweredIsSaidWithWhatTheJobHoldsAtTheNextStart)
+{
+    zelp->timeoutUnitMs = 20;
+    const devserver::Handler replace = server.handler("despatch", "job", "replace");
+    ASSERT_TRUE(replace);
+    const QString cut = QStringLiteral("When the console last ended, no answer had come for the change to job 1001");
+    const struct {
+        const char *name;
+        bool appliedLate;
+        QString said;
+    } cases[] = {
+        {"taken after the time-out", true, cut + QStringLiteral(", but it went through: the job holds it.")},
+        {"never taken", false,
+         cut + QStringLiteral(", and the job does not hold it as it was sent: modify the job again if it is still wanted.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        store.seed(LocalToday());
+        server.registerHandler("despatch", "job", "replace", [&](const devserver::Request &r) {
+            if (!c.appliedLate)
+                return devserver::Reply::hangUp();
+            devserver::Reply late = replace(r);
+            late.delayed(1500);
+            return late;
+        });
+        openModify(1001);
+        type(form->Ref1, QStringLiteral("LATE REF"));
+        form->StopFieldExit(form->Ref1);
+        pressOk();
+        ASSERT_TRUE(form->isVisible());
+        // The console ends with the form up.
+        form.reset();
+        server.registerHandler("despatch", "job", "replace", replace);
+        ASSERT_TRUE(corvane::test::waitFor(
+            [&] { return (attr(store.booking(1001, today()), "ref1") == QLatin1String("LATE REF")) == c.appliedLate; }));
+        unanswered::ForgetThisRun();
+        const std::vector<unanswered::Entry> left = unanswered::LeftFromBefore();
+        ASSERT_EQ(left.size(), 1u);
+        zelp->timeoutUnitMs = 1000;
+        EXPECT_EQ(LookUpChange(left[0].record), c.said);
+        zelp->timeoutUnitMs = 20;
+        unanswered::Settle(left[0].id);
     }
 }
 

@@ -8,10 +8,12 @@
 #include "drivers/GpsHistoryRequests.h"
 #include "drivers/Screens/DriverDetailsDayPicker.h"
 #include "drivers/Screens/TFDriverDetails.h"
+#include "drivers/ShiftReplacement.h"
 #include "jobs/SignatureRequests.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "jobs/UnansweredJournal.h"
 #include "link/Clock.h"
 #include "link/FieldRules.h"
 #include "link/FigureFields.h"
@@ -485,10 +487,18 @@ UnansweredSend::Found DriverHoursPage::listsShift(const driverhours::HoursElemen
     return listed ? UnansweredSend::Found::No : UnansweredSend::Found::CannotTell;
 }
 
-void DriverHoursPage::keepForPuttingBack(const TDrHours &entry)
+void DriverHoursPage::keepForPuttingBack(const TDrHours &entry, const QString &owed)
 {
-    m_putBack = PutBack{m_host->driverNumberText(), DatePicker->date(), entry, 0};
+    // One kept before, of another start, stays on file for the next start.
+    m_putBack = PutBack{m_host->driverNumberText(), DatePicker->date(), entry, 0, owed};
     m_putBackTimer->start();
+}
+
+void DriverHoursPage::dropPutBack()
+{
+    if (m_putBack)
+        unanswered::Settle(m_putBack->owed);
+    m_putBack.reset();
 }
 
 void DriverHoursPage::putBackIfDeleted()
@@ -518,7 +528,7 @@ void DriverHoursPage::putBackIfDeleted()
         // Still there: its delete was never carried out (or a shift of that
         // start was added since).
         if (++m_putBack->seenOnFile >= PutBackLooks)
-            m_putBack.reset();
+            dropPutBack();
         lookAgain();
         return;
     }
@@ -532,6 +542,8 @@ void DriverHoursPage::putBackIfDeleted()
         lookAgain();
         return;
     }
+    // Put back, or refused as a shift of that start is on file again.
+    unanswered::Settle(kept.owed);
     if (kept.driver == m_host->driverNumberText() && kept.day == DatePicker->date()) {
         LoadHoursEntries();
         if (!alive)
@@ -621,10 +633,14 @@ void DriverHoursPage::AddClick()
     // second Add meanwhile would write the shift twice.
     std::optional<platform::AnswerWait> wait(std::in_place, this, btnAdd, QStringLiteral("Adding…"));
     std::optional<TDrHours> replaced;
+    QString owed; // the replacement's entry on file, until the driver is known to hold a shift
     if (plan.deleteFirst) {
         const std::optional<TDrHours> listed = listedEntry(plan.deleteStart);
         if (m_putBack && m_putBack->driver == driver && SameMinute(m_putBack->entry.start, plan.deleteStart))
-            m_putBack.reset(); // replaced now, as the despatcher meant then
+            dropPutBack(); // replaced now, as the despatcher meant then
+        // On file before the delete goes: a console ended before the add
+        // was answered finishes the replacement at its next start.
+        owed = shiftreplacement::Owe(driver, DatePicker->date(), plan.deleteStart, listed, shift);
         const CommandAnswer deleted = driverhours::DeleteHours(driver, plan.deleteStart, false);
         if (!alive)
             return;
@@ -634,7 +650,9 @@ void DriverHoursPage::AddClick()
             // the driver without the shift he had.
             wait.reset();
             if (listed)
-                keepForPuttingBack(*listed);
+                keepForPuttingBack(*listed, owed);
+            else
+                unanswered::Settle(owed); // nothing listed to lose
             m_unanswered.noAnswer(deleted, {ShiftWords(plan.deleteStart), QStringLiteral("been deleted"), QString(),
                                             listed ? QStringLiteral("The new one was not added. Should the shift have "
                                                                     "gone, it is put back once the server answers.")
@@ -652,10 +670,18 @@ void DriverHoursPage::AddClick()
     if (!added.answered) {
         // Whichever of the two adds the server takes first stands and the
         // other is refused: the driver keeps a shift from then either way.
-        if (replaced) {
-            driverhours::AddHours(driver, {EntryElement(*replaced)});
+        if (replaced && platform::QuitRequested()) {
+            // Ending: nothing more waits on the server; what is on file is
+            // finished at the next start.
+        } else if (replaced) {
+            const CommandAnswer back = driverhours::AddHours(driver, {EntryElement(*replaced)});
             if (!alive)
                 return;
+            // Either answer shows the driver holds a shift of that start.
+            if (back.answered)
+                unanswered::Settle(owed);
+        } else {
+            unanswered::Settle(owed);
         }
         wait.reset();
         m_unanswered.noAnswer(added, {ShiftWords(shift.start), QStringLiteral("been added"),
@@ -666,6 +692,8 @@ void DriverHoursPage::AddClick()
         return;
     }
     m_unanswered.forget();
+    if (added || !replaced)
+        unanswered::Settle(owed);
     if (added) {
         LoadHoursEntries();
         if (!alive)
@@ -675,9 +703,11 @@ void DriverHoursPage::AddClick()
         return;
     }
     if (replaced) {
-        driverhours::AddHours(driver, {EntryElement(*replaced)});
+        const CommandAnswer back = driverhours::AddHours(driver, {EntryElement(*replaced)});
         if (!alive)
             return;
+        if (back.answered)
+            unanswered::Settle(owed);
         LoadHoursEntries();
         if (!alive)
             return;
@@ -701,7 +731,7 @@ void DriverHoursPage::DeleteClick()
     const QPointer<DriverHoursPage> alive = this;
     // Deleted as the despatcher means now: not put back.
     if (m_putBack && m_putBack->driver == m_host->driverNumberText() && SameMinute(m_putBack->entry.start, h->start))
-        m_putBack.reset();
+        dropPutBack();
     const CommandAnswer a = driverhours::DeleteHours(m_host->driverNumberText(), h->start, true);
     if (!alive)
         return;

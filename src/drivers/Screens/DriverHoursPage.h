@@ -100,8 +100,10 @@ private:
     // A shift whose delete, the first half of its replacement, got no
     // answer: the add was not sent, and once the server answers again the
     // shift goes back should the delete have taken it.
-    void keepForPuttingBack(const driverhours::TDrHours &entry);
+    void keepForPuttingBack(const driverhours::TDrHours &entry, const QString &owed);
     void putBackIfDeleted();
+    // Nothing is owed of the shift kept for putting back any more.
+    void dropPutBack();
 
     TFDriverDetails *m_host;
     std::unique_ptr<DetailCells<driverhours::TDrHours>> m_hoursCells;
@@ -116,6 +118,7 @@ private:
         QDate day;
         driverhours::TDrHours entry;
         int seenOnFile = 0; // answered looks that found it still there
+        QString owed;       // the replacement's entry on file, finished at the next start if not here
     };
     std::optional<PutBack> m_putBack;
     QTimer *m_putBackTimer = nullptr;

@@ -10,6 +10,7 @@
 #include "jobs/TZELJob.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -159,6 +160,7 @@ private:
     // Before a booking is sent again after one that got no answer: found on
     // the lists it is taken, else the despatcher is asked. True to send.
     bool settleUnansweredBooking();
+    void settleOwedBookings();
     void replaceJob();
     // Before a save is sent again after one that got no answer: the job as
     // the server holds it decides. False when nothing is to be sent (said why,
@@ -197,6 +199,9 @@ private:
     std::optional<UnansweredBooking> m_unansweredBooking;
     // The bookings that got no answer, each sent again on the despatcher's word.
     std::vector<BookingTrace> m_bookedAgainAfter;
+    // The bookings sent and not yet answered or found, on file until then.
+    QStringList m_owedBookings;
+    QString m_owedChange; // the change sent and not yet answered or read back, on file until then
     // The stop whose lines and fields the form shows; -1 once the stops are rearranged.
     int m_shownStop = -1;
 };

@@ -11,6 +11,7 @@
 #include "jobedit/LegRules.h"
 #include "jobedit/ServiceLineRules.h"
 #include "jobedit/UnansweredBooking.h"
+#include "jobs/UnansweredJournal.h"
 #include "jobs/UnansweredSend.h"
 #include "jobs/Suburbs.h"
 #include "link/Clock.h"
@@ -104,6 +105,7 @@ void TFJobMod::bookNewJob()
     if (m_unansweredBooking && !settleUnansweredBooking())
         return;
     BookingTrace trace = TraceOfBooking(myJob);
+    m_owedBookings << OweBooking(trace);
     const CommandAnswerWith<int> a =
         platform::WaitForAnswer(this, Button3, waitingText(), [this] { return SendBooking(myJob, overrideOn()); });
     if (!a.answered) {
@@ -119,6 +121,8 @@ void TFJobMod::bookNewJob()
         return;
     }
     m_unansweredBooking.reset();
+    // Answered: this one, and any before it that the lists now show (said below).
+    settleOwedBookings();
     if (!a.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to book job.\r") + a.reason);
         return;
@@ -160,6 +164,7 @@ bool TFJobMod::takeBookingFromLists()
     if (!book)
         return false;
     m_unansweredBooking.reset();
+    settleOwedBookings();
     const QString unsent = ReplacedContentText(myJob) == sent.content
                                ? QString()
                                : QStringLiteral("\rWhat was changed on the form since it was sent is not in it: "
@@ -167,6 +172,12 @@ bool TFJobMod::takeBookingFromLists()
     // Sent again and neither answered: both may be on the lists by now.
     booked(*book, earlierBookingMade(*book) + unsent);
     return true;
+}
+
+void TFJobMod::settleOwedBookings()
+{
+    for (const QString &id : std::exchange(m_owedBookings, {}))
+        unanswered::Settle(id);
 }
 
 bool TFJobMod::settleUnansweredBooking()
@@ -237,6 +248,8 @@ void TFJobMod::replaceJob()
     if (m_unanswered && !settleUnansweredSave())
         return;
     CheckForChanges();
+    unanswered::Settle(m_owedChange);
+    m_owedChange = OweChange(myJob);
     const CommandAnswer a = platform::WaitForAnswer(this, Button3, waitingText(), [this] { return sendReplace(); });
     if (!a.answered) {
         // The server may yet have taken it: what went is kept, and the job is
@@ -253,6 +266,7 @@ void TFJobMod::replaceJob()
         return;
     }
     m_unanswered.reset();
+    unanswered::Settle(std::exchange(m_owedChange, QString()));
     if (!a.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.reason);
         return;
@@ -274,6 +288,7 @@ bool TFJobMod::settleUnansweredSave()
     switch (OutcomeOfReplace(*onServer, sent.job, sent.notes, sent.before)) {
     case ReplaceOutcome::WentThrough: {
         m_unanswered.reset();
+        unanswered::Settle(std::exchange(m_owedChange, QString()));
         // The despatcher's note went with it and is not sent twice.
         if (usernote && sent.usernote && usernote->code == sent.usernote->code && usernote->note == sent.usernote->note)
             usernote.reset();
@@ -289,6 +304,7 @@ bool TFJobMod::settleUnansweredSave()
     }
     case ReplaceOutcome::NotTaken:
         m_unanswered.reset();
+        unanswered::Settle(std::exchange(m_owedChange, QString()));
         return true;
     case ReplaceOutcome::ChangedElsewhere:
         break;
