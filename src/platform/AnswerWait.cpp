@@ -170,6 +170,15 @@ Q_COREAPP_STARTUP_FUNCTION(watchPressesAfterAnswers)
 
 namespace {
 
+// The window takes input again.
+void stopHolding(const QPointer<QWidget> &window)
+{
+    waitingWindows().removeAll(window);
+    waitingWindows().removeAll(nullptr);
+    if (waitingWindows().isEmpty())
+        delete inputHold().data();
+}
+
 constexpr const char *kKeepButtons = "corvaneKeepsButtonsWhileWaiting";
 
 bool keepsButtons(const QWidget *window)
@@ -243,10 +252,7 @@ AnswerWait::~AnswerWait()
     if (!m_kept)
         return;
     Kept &k = *m_kept;
-    waitingWindows().removeAll(k.window);
-    waitingWindows().removeAll(nullptr);
-    if (waitingWindows().isEmpty())
-        delete inputHold().data();
+    stopHolding(k.window);
     if (!k.window)
         return;
     if (PressAfterAnswer *guard = pressAfterAnswer())
@@ -266,6 +272,14 @@ AnswerWait::~AnswerWait()
             b->setEnabled(true);
     if (k.focus && k.focus != k.window->focusWidget() && k.window->focusWidget() == k.window)
         k.focus->setFocus(Qt::OtherFocusReason);
+}
+
+void AnswerWait::windowGoing()
+{
+    if (!m_kept)
+        return;
+    stopHolding(m_kept->window);
+    m_kept.reset();
 }
 
 bool AnswerWait::waiting(const QWidget *widget)
