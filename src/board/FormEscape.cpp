@@ -33,8 +33,22 @@ const char TouchedName[] = "corvaneEscapeTouched";
 // elsewhere was changed by the form.
 QPointer<QWidget> g_hand;
 unsigned g_handGeneration = 0;
+// The window in which the hand just pressed a button (Add, Delete, Move Up):
+// what its lists become before the next turn of the event loop is his work.
+// A list filled later, by an answer or a push, is the form's.
+QPointer<QWidget> g_acting;
+unsigned g_actingGeneration = 0;
 
 QString ValueOf(const QWidget *w);
+
+// Whether a change of widget is the hand's: the field under it, or a list
+// of the window whose button it just pressed.
+bool ByHand(const QWidget *widget)
+{
+    if (widget == g_hand)
+        return true;
+    return g_acting && qobject_cast<const QAbstractItemView *>(widget) && widget->window() == g_acting;
+}
 
 // What a window held when the despatcher first touched it: its own state,
 // and each field he touched as it stood before his first touch of it.
@@ -58,7 +72,7 @@ public:
         for (Field &f : fields)
             if (f.widget == widget) {
                 const QString now = ValueOf(widget);
-                if (widget != g_hand && f.last == f.before)
+                if (!ByHand(widget) && f.last == f.before)
                     f.before = now;
                 f.last = now;
                 return;
@@ -91,6 +105,22 @@ bool IsHand(QEvent::Type type)
     case HandInput::Typing:
     case HandInput::Wheel:
     case HandInput::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A click, or a key that presses a button; not Tab or an arrow going past it.
+bool Presses(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return true;
+    switch (static_cast<const QKeyEvent *>(event)->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
         return true;
     default:
         return false;
@@ -218,6 +248,29 @@ void Follow(Touched *t, QWidget *field)
     }
 }
 
+// A list of the window the despatcher edits: not a pop-up's (a combo box's
+// items), nor a calendar's days, which only show a month.
+bool IsList(const QAbstractItemView *view, const QWidget *window)
+{
+    if (view->window() != window)
+        return false;
+    for (const QWidget *w = view->parentWidget(); w && w != window; w = w->parentWidget())
+        if (w->inherits("QCalendarWidget"))
+            return false;
+    return true;
+}
+
+// The field's work counted from its value now, when not yet followed.
+void FollowField(Touched *t, QWidget *field)
+{
+    for (const Touched::Field &f : t->fields)
+        if (f.widget == field)
+            return;
+    const QString value = ValueOf(field);
+    t->fields.push_back({field, value, value});
+    Follow(t, field);
+}
+
 std::optional<QString> StateOf(const QWidget *window)
 {
     if (auto *form = dynamic_cast<const FormState *>(window))
@@ -231,12 +284,14 @@ Touched *TouchedOf(const QWidget *window)
 }
 
 // The hand on a widget of a window, seen before the widget takes it.
-void Hand(QWidget *widget, QEvent::Type type)
+void Hand(QWidget *widget, const QEvent *event)
 {
+    const QEvent::Type type = event->type();
     QWidget *worked = Worked(widget);
     QWidget *window = worked->window();
     if (!Ruled(window)) {
         g_hand = nullptr;
+        g_acting = nullptr;
         return;
     }
     QWidget *field = FieldOf(worked);
@@ -245,6 +300,14 @@ void Hand(QWidget *widget, QEvent::Type type)
         field = nullptr;
     g_hand = field;
     ++g_handGeneration;
+    // A button pressed (Add, Delete, Move Up) edits the lists at once if at
+    // all; a box left or a row chosen fills them as the form sees fit.
+    g_acting = !field && qobject_cast<QAbstractButton *>(worked) && Presses(event) ? window : nullptr;
+    if (g_acting)
+        QTimer::singleShot(0, window, [generation = ++g_actingGeneration] {
+            if (generation == g_actingGeneration)
+                g_acting = nullptr;
+        });
     // A press or key on a list itself changes it at once if at all (a box
     // ticked); what changes it later is not the hand's (a row pushed).
     if (auto *view = qobject_cast<QAbstractItemView *>(field); view && (worked == view || worked == view->viewport()))
@@ -259,14 +322,13 @@ void Hand(QWidget *widget, QEvent::Type type)
         t = new Touched(window);
         t->state = StateOf(window);
     }
-    if (!field)
-        return;
-    for (const Touched::Field &f : t->fields)
-        if (f.widget == field)
-            return;
-    const QString value = ValueOf(field);
-    t->fields.push_back({field, value, value});
-    Follow(t, field);
+    // A list is edited with the buttons beside it as much as in itself.
+    if (g_acting)
+        for (QAbstractItemView *list : window->findChildren<QAbstractItemView *>())
+            if (IsList(list, window))
+                FollowField(t, list);
+    if (field)
+        FollowField(t, field);
 }
 
 class EscapeRule : public QObject {
@@ -283,7 +345,7 @@ public:
         const bool escape = (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
                             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
         if (!escape) {
-            Hand(w, event->type());
+            Hand(w, event);
             return false;
         }
         // Escape that reached the form itself is the one that closes it,

@@ -12,9 +12,11 @@ class QWidget;
 // What counts as changed: each field the despatcher changed with his own
 // hand (typed into, ticked, chose in), against its value when he first
 // touched it, and a form's own state (FormState) against that state when he
-// first touched the form. What the form itself puts in a field he has not
-// changed (a row chosen in a list fills the boxes beside it) is no change of
-// his, and neither is a row chosen or a list scrolled. Message boxes, file
+// first touched the form. A list edited with the buttons beside it (a row
+// added, deleted or moved) is changed by his hand as a typed box is. What
+// the form itself puts in a field he has not changed (a row chosen in a list
+// fills the boxes beside it, an answer fills a list) is no change of his,
+// and neither is a row chosen or a list scrolled. Message boxes, file
 // and print dialogs, and the dialogs marked with EscapeAlwaysCloses close on
 // Escape without asking.
 //

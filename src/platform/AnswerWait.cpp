@@ -76,6 +76,15 @@ QPointer<InputHold> &inputHold()
 
 namespace {
 
+// The window takes input again.
+void stopHolding(const QPointer<QWidget> &window)
+{
+    waitingWindows().removeAll(window);
+    waitingWindows().removeAll(nullptr);
+    if (waitingWindows().isEmpty())
+        delete inputHold().data();
+}
+
 constexpr const char *kKeepButtons = "corvaneKeepsButtonsWhileWaiting";
 
 bool keepsButtons(const QWidget *window)
@@ -146,10 +155,7 @@ AnswerWait::~AnswerWait()
     if (!m_kept)
         return;
     Kept &k = *m_kept;
-    waitingWindows().removeAll(k.window);
-    waitingWindows().removeAll(nullptr);
-    if (waitingWindows().isEmpty())
-        delete inputHold().data();
+    stopHolding(k.window);
     if (!k.window)
         return;
     for (const Kept::Pointer &p : k.pointers) {
@@ -167,6 +173,14 @@ AnswerWait::~AnswerWait()
             b->setEnabled(true);
     if (k.focus && k.focus != k.window->focusWidget() && k.window->focusWidget() == k.window)
         k.focus->setFocus(Qt::OtherFocusReason);
+}
+
+void AnswerWait::windowGoing()
+{
+    if (!m_kept)
+        return;
+    stopHolding(m_kept->window);
+    m_kept.reset();
 }
 
 bool AnswerWait::waiting(const QWidget *widget)

@@ -38,6 +38,13 @@ public:
     AnswerWait(const AnswerWait &) = delete;
     AnswerWait &operator=(const AnswerWait &) = delete;
 
+    // The window is being taken apart while it waits (a form deleted with its
+    // OK still waiting): the wait ends now, and puts back none of the buttons,
+    // words, pointers or focus it changed, which would run the window's own
+    // code on parts of it already gone. Call it first in the destructor of
+    // the window that holds the wait.
+    void windowGoing();
+
     // Whether the window of widget waits for an answer.
     static bool waiting(const QWidget *widget);
 

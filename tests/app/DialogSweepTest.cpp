@@ -205,8 +205,10 @@ protected:
 
     // Escape in a dialog closes it. What the sweep did in it (Tab through
     // its boxes, a row chosen in each list) is no work of the despatcher's:
-    // it closes without asking. Asked all the same, Yes closes it.
-    void escapeCloses(QWidget *dialog, const QString &where)
+    // it closes without asking. Its buttons pressed (Add, Move Up, Select
+    // All) may have edited its lists, which is work: it may ask. Asked, Yes
+    // closes it.
+    void escapeCloses(QWidget *dialog, const QString &where, bool buttonsPressed = false)
     {
         const QPointer<QWidget> alive(dialog);
         chooseFirstRows(dialog, where);
@@ -226,7 +228,7 @@ protected:
         QTest::keyClick(at, Qt::Key_Escape);
         dialogs().whileOpen = was;
         EXPECT_TRUE(!alive || !alive->isVisible()) << where.toStdString() << ": Escape leaves it open";
-        EXPECT_FALSE(asked) << where.toStdString() << ": Escape asks of nothing typed";
+        EXPECT_FALSE(asked && !buttonsPressed) << where.toStdString() << ": Escape asks of nothing typed";
     }
 
     // Each page of the window as a hand turns to it, its tabs or its list of
@@ -307,7 +309,7 @@ protected:
             if (inside && alive && modal->isVisible()) {
                 pressEveryButton(modal, what + QStringLiteral(" > ") + modal->windowTitle());
                 if (alive && modal->isVisible())
-                    escapeCloses(modal, what + QStringLiteral(" > ") + modal->windowTitle());
+                    escapeCloses(modal, what + QStringLiteral(" > ") + modal->windowTitle(), true);
             }
             if (alive && modal->isVisible())
                 modal->close();
@@ -405,7 +407,7 @@ protected:
                                        << cut.join(QStringLiteral("\n  ")).toStdString();
         }
         if (alive && w->isVisible() && qobject_cast<QDialog *>(w))
-            escapeCloses(w, title);
+            escapeCloses(w, title, true);
         if (alive && w->isVisible())
             w->close();
         inSweep.remove(w);

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -86,12 +87,41 @@ public:
         rows->addItems({QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")});
         layout()->addWidget(rows);
         connect(rows, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (row < 0)
+                return;
             name->setText(rows->item(row)->text());
             flag->setChecked(row % 2 == 1);
-            kind->setCurrentIndex(row);
+            kind->setCurrentIndex(row % 3);
         });
+        // The list's own buttons, and one whose rows come later, as an
+        // answer's do.
+        add = new QPushButton(QStringLiteral("Add"), this);
+        connect(add, &QPushButton::clicked, this, [this] {
+            rows->addItem(name->text());
+            name->clear();
+        });
+        up = new QPushButton(QStringLiteral("Move Up"), this);
+        connect(up, &QPushButton::clicked, this, [this] { move(-1); });
+        down = new QPushButton(QStringLiteral("Move Down"), this);
+        connect(down, &QPushButton::clicked, this, [this] { move(1); });
+        search = new QPushButton(QStringLiteral("Search"), this);
+        connect(search, &QPushButton::clicked, this, [this] {
+            QTimer::singleShot(0, this, [this] { rows->addItem(QStringLiteral("found")); });
+        });
+        for (QWidget *w : std::initializer_list<QWidget *>{add, up, down, search})
+            layout()->addWidget(w);
+    }
+    void move(int by)
+    {
+        const int row = rows->currentRow();
+        if (row + by < 0 || row + by >= rows->count())
+            return;
+        QListWidgetItem *item = rows->takeItem(row);
+        rows->insertItem(row + by, item);
+        rows->setCurrentRow(row + by);
     }
     QListWidget *rows;
+    QPushButton *add, *up, *down, *search;
 };
 
 void ChooseRow(QListWidget *rows, int row)
@@ -168,6 +198,37 @@ TEST_F(FormEscapeTest, EscapeClosesAFormAtOnceOrAsksWhenItHoldsWork)
              QApplication::sendEvent(f.grid->viewport(), &wheel);
              f.grid->item(0, 0)->setText(QStringLiteral("pushed again"));
              return f.grid;
+         },
+         false},
+        // A list edited with its buttons is his work as a typed box is; rows
+        // that come after the press, as an answer's, are the form's.
+        {"a row added with the list's button",
+         [](RecordForm &f) {
+             QTest::keyClicks(f.name, QStringLiteral("104"));
+             QTest::mouseClick(f.add, Qt::LeftButton);
+             return f.add;
+         },
+         true},
+        {"a row moved up",
+         [](RecordForm &f) {
+             ChooseRow(f.rows, 2);
+             QTest::mouseClick(f.up, Qt::LeftButton);
+             return f.rows;
+         },
+         true},
+        {"a row moved up and down again",
+         [](RecordForm &f) {
+             ChooseRow(f.rows, 2);
+             QTest::mouseClick(f.up, Qt::LeftButton);
+             QTest::mouseClick(f.down, Qt::LeftButton);
+             return f.rows;
+         },
+         false},
+        {"rows found by a search",
+         [](RecordForm &f) {
+             QTest::mouseClick(f.search, Qt::LeftButton);
+             QCoreApplication::processEvents();
+             return f.search;
          },
          false},
         // What he typed, the form then rewriting it, is still his.

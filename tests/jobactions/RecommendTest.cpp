@@ -1,5 +1,6 @@
 // The recommendation searches over the job and driver caches, and the
 // window that shows them.
+#include "board/FormEscape.h"
 #include "jobactions/RecommendRules.h"
 #include "jobactions/Screens/TFRecommend.h"
 #include "jobs/Suburbs.h"
@@ -20,8 +21,11 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -227,6 +231,58 @@ TEST_F(RecommendTest, WindowFollowsTheSelection)
     EXPECT_TRUE(FRecommend->AutoDELSearch->isChecked());
     EXPECT_FALSE(FRecommend->AutoPUSearch->isChecked());
     EXPECT_EQ(FRecommend->MaxDist->value(), 7);
+}
+
+// Whichever way the window closes, its settings are written as the frame's
+// close writes them; Escape asks nothing, for nothing in it is lost.
+TEST_F(RecommendTest, SettingsAreKeptWhicheverWayTheWindowCloses)
+{
+    struct EscapeRule {
+        EscapeRule() { formescape::Install(); }
+        ~EscapeRule() { formescape::Remove(); }
+    } rule;
+    struct Way {
+        const char *what;
+        std::function<void(TFRecommend &)> close;
+    };
+    const Way ways[] = {
+        {"the frame's close", [](TFRecommend &f) { f.close(); }},
+        {"Escape", [](TFRecommend &f) { QTest::keyClick(f.MaxDist, Qt::Key_Escape); }},
+        {"Escape on a list", [](TFRecommend &f) { QTest::keyClick(f.matchingDrivers, Qt::Key_Escape); }},
+    };
+    int n = 0;
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.what);
+        ++n;
+        RunRecommendation();
+        ASSERT_TRUE(FRecommend);
+        TFRecommend &f = *FRecommend;
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        // Typed and ticked by hand, as the despatcher sets them.
+        QTest::keyClick(f.MaxDist, Qt::Key_Up);
+        f.MaxDist->setValue(20 + n);
+        QTest::mouseClick(n % 2 ? f.AutoPUSearch : f.AutoDELSearch, Qt::LeftButton);
+        f.DriverMaxDist->setValue(40 + n);
+        f.move(30 + 10 * n, 40 + 5 * n);
+        const QPoint place = f.pos();
+        const bool pu = f.AutoPUSearch->isChecked(), del = f.AutoDELSearch->isChecked();
+        corvane::test::dialogs().clear();
+        way.close(f);
+        EXPECT_TRUE(corvane::test::dialogs().shownTexts().isEmpty());
+        EXPECT_FALSE(FRecommend);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        RunRecommendation();
+        ASSERT_TRUE(FRecommend);
+        EXPECT_EQ(FRecommend->MaxDist->value(), 20 + n);
+        EXPECT_EQ(FRecommend->DriverMaxDist->value(), 40 + n);
+        EXPECT_EQ(FRecommend->AutoPUSearch->isChecked(), pu);
+        EXPECT_EQ(FRecommend->AutoDELSearch->isChecked(), del);
+        EXPECT_EQ(FRecommend->pos(), place);
+        FRecommend->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The grid shows the job's own number; the question names the booking

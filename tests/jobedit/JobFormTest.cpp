@@ -246,6 +246,32 @@ TEST_F(JobFormTest, OkDuringAPriceSavesOnceAndNotAgainAfterAFailure)
     EXPECT_TRUE(form->isVisible());
 }
 
+// A job form taken apart while its OK still waits for a price: the wait ends
+// with it, running nothing of the form on parts already gone, nothing is
+// sent, and the console takes input again.
+TEST_F(JobFormTest, AFormDestroyedWhileItsOkWaitsEndsCleanly)
+{
+    openModify(1001);
+    form->activateWindow();
+    server.clearReceived();
+    type(form->serviceFields[0].qty, QStringLiteral("7"));
+    form->QtyExit(0);
+    pressOk();
+    ASSERT_TRUE(platform::AnswerWait::waiting(form.get()));
+    form.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received("booking", "QUOTE"), 0);
+    EXPECT_EQ(received("job", "replace"), 0);
+
+    QDialog next;
+    auto *button = new QPushButton(QStringLiteral("Go"), &next);
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+    next.show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(pressed, 1);
+}
+
 TEST_F(JobFormTest, OverrideSendsNoQuote)
 {
     PrefAllowPriceOverride = true;

@@ -12,6 +12,7 @@
 #include "manifests/Screens/TFManifestBilling.h"
 #include "manifests/Screens/TFManifestDocket.h"
 #include "support/AmountBoxFits.h"
+#include "support/HeldAnswer.h"
 #include "support/RegionalFigures.h"
 
 #include <QCheckBox>
@@ -289,6 +290,38 @@ TEST(DocketRules, TheSentSpanIsTheManifestsElseItsLinesTimes)
     EXPECT_EQ(own.start, T(9, 0));
     EXPECT_EQ(own.finish, QDateTime(kDocketDate.addDays(1), QTime(1, 30)));
     EXPECT_FALSE(DocketRules::SentSpan({}, std::vector<TService>(2), kDocketDate).start.isValid());
+}
+
+// OK pressed while the docket's price is on its way is the form waiting for
+// it ("Saving…", its buttons off, the busy pointer), and the docket is made
+// once the price is in; a docket closed meanwhile (the program closing it)
+// prices and makes nothing.
+TEST_F(DocketWindowTest, OkWaitingForThePriceIsTheFormWaiting)
+{
+    const tman m = loaded();
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed meanwhile" : "left to wait");
+        TFManifestDocket dialog(m, T(8, 10), T(11, 40));
+        dialog.show();
+        ASSERT_TRUE(corvane::test::waitFor([&] { return !dialog.runningPrice; }));
+        server.clearReceived();
+        corvane::test::dialogs().clear();
+        corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes); // it bills nothing: saved as it is
+        dialog.RunPrice();
+        dialog.Button1Click();
+        const WaitingLook seen = WaitingLook::of(&dialog, dialog.okButton);
+        EXPECT_TRUE(seen.waiting);
+        EXPECT_EQ(seen.pressedText, QStringLiteral("Saving…"));
+        EXPECT_TRUE(seen.buttonsOff);
+        EXPECT_TRUE(seen.busyPointer);
+        if (closed)
+            dialog.reject();
+        ASSERT_TRUE(corvane::test::waitFor([&] { return !dialog.runningPrice && !dialog.isVisible(); }, 15000));
+        EXPECT_FALSE(platform::AnswerWait::waiting(&dialog));
+        EXPECT_EQ(dialog.result(), closed ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_EQ(manifests.manifest(manid)->billDocket > 0, !closed);
+        EXPECT_EQ(server.received().isEmpty(), closed);
+    }
 }
 
 // A server that holds no pay for the docket's job and says so is told to

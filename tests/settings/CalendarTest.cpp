@@ -125,13 +125,14 @@ TEST_F(CalendarTest, LongEventsTypedGroupsAndFailures)
         int days;
         const char *group;
         std::optional<DialogAnswer> answer;
-        bool sent;
+        bool sent; // else the entry stays open with what was typed
         const char *shown;
     };
     const Case cases[] = {
         {0, "Sales", std::nullopt, true, nullptr},
         {21, "Sales", DialogAnswer::No, false, "You are creating an event that lasts for 21 days"},
         {21, "Sales", DialogAnswer::Yes, true, "You are creating an event that lasts for 21 days"},
+        {100, "Sales", DialogAnswer::Yes, true, "You are creating an event that lasts for 100 days"},
         {101, "Sales", std::nullopt, false, "You cannot create an event that lasts more than 100 days"},
         {0, "Golf", std::nullopt, false, "Choose a group from the list."},
     };
@@ -142,11 +143,17 @@ TEST_F(CalendarTest, LongEventsTypedGroupsAndFailures)
         if (c.answer)
             dialogs().queueAnswer(*c.answer);
         TFShowCalOptions d(QDate(2021, 3, 1));
+        d.show();
         d.name->setText(QStringLiteral("Stocktake"));
+        d.description->setPlainText(QStringLiteral("Depot closed"));
         d.finishDate->setDate(QDate(2021, 3, 1).addDays(c.days));
         d.group->setCurrentText(QString::fromLatin1(c.group));
         d.OkClick();
         EXPECT_EQ(received(QStringLiteral("calendar"), QStringLiteral("add")).size(), c.sent ? 1 : 0);
+        EXPECT_EQ(d.isVisible(), !c.sent);
+        EXPECT_EQ(d.name->text(), QStringLiteral("Stocktake"));
+        EXPECT_EQ(d.description->toPlainText(), QStringLiteral("Depot closed"));
+        EXPECT_EQ(d.finishDate->date(), QDate(2021, 3, 1).addDays(c.days));
         if (c.shown) {
             EXPECT_TRUE(dialogs().wasShown(QString::fromLatin1(c.shown)));
         }
@@ -155,20 +162,28 @@ TEST_F(CalendarTest, LongEventsTypedGroupsAndFailures)
         }
     }
 
-    // A start after the finish moves the finish; an hour that is no time is
-    // said, sends nothing and keeps the entry to be put right.
+    // A finish before the start, and an hour that is no time, are said, send
+    // nothing and keep the entry to be put right.
     server.clearReceived();
     dialogs().clear();
-    TFShowCalOptions late(QDate(2021, 3, 5));
+    TFShowCalOptions late(QDate(2021, 12, 15));
+    late.show();
     late.name->setText(QStringLiteral("Stocktake"));
-    late.finishDate->setDate(QDate(2021, 3, 2));
+    late.finishDate->setDate(QDate(2021, 7, 15));
     late.startHour->setCurrentText(QStringLiteral("soon"));
     late.OkClick();
-    EXPECT_EQ(late.finishDate->date(), QDate(2021, 3, 5));
-    EXPECT_EQ(received(QStringLiteral("calendar"), QStringLiteral("add")).size(), 0);
     EXPECT_EQ(dialogs().shownTexts(), QStringList({"Start Time: \"soon:00\" is not a time of day. Please choose a time "
                                                    "such as 8:00 AM."}));
     late.startHour->setCurrentText(QStringLiteral("8"));
+    dialogs().clear();
+    late.OkClick();
+    ASSERT_EQ(dialogs().shownTexts().size(), 1);
+    EXPECT_TRUE(dialogs().shownTexts().first().startsWith(QStringLiteral("The finish (")));
+    EXPECT_TRUE(dialogs().shownTexts().first().contains(QStringLiteral("is before the start")));
+    EXPECT_EQ(late.finishDate->date(), QDate(2021, 7, 15));
+    EXPECT_TRUE(late.isVisible());
+    EXPECT_EQ(received(QStringLiteral("calendar"), QStringLiteral("add")).size(), 0);
+    late.finishDate->setDate(QDate(2021, 12, 15));
     late.OkClick();
     EXPECT_EQ(received(QStringLiteral("calendar"), QStringLiteral("add")).size(), 1);
 

@@ -1,5 +1,6 @@
 #include "SettingsFixture.h"
 
+#include "board/FormEscape.h"
 #include "board/TFZELDespatch.h"
 #include "board/TPanelRegister.h"
 #include "jobs/TDriverListHandler.h"
@@ -12,6 +13,7 @@
 #include "settings/Screens/PreferenceFieldPages.h"
 #include "settings/Screens/PreferenceFilePages.h"
 #include "settings/Screens/PreferenceListPages.h"
+#include "settings/Screens/TFChannelSelect.h"
 #include "settings/Screens/TFPreferences.h"
 #include "support/RegionalFigures.h"
 
@@ -21,8 +23,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 using corvane::test::dialogs;
@@ -597,4 +601,99 @@ TEST_F(PreferencesWindowTest, AvailableDriversAreThoseWorkingToday)
     EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("0010 Started Today"));
     EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+}
+
+// A list edited with the buttons beside it is work, as a typed box is:
+// Escape asks before throwing it away, No keeps it, Yes closes. A row only
+// chosen, or moved and put back, is no work.
+TEST_F(PreferencesWindowTest, ListsEditedWithTheirButtonsAreAskedAboutOnEscape)
+{
+    struct EscapeRule {
+        EscapeRule() { formescape::Install(); }
+        ~EscapeRule() { formescape::Remove(); }
+    } rule;
+    ASSERT_TRUE(LoadPreferences());
+    const auto click = [](QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); };
+    const auto clickRow = [](QListWidget *list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+    const auto button = [](QWidget *w, const char *text, int nth) {
+        QList<QPushButton *> found;
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->text() == QLatin1String(text))
+                found << b;
+        return found.value(nth);
+    };
+    const auto texts = [](const QListWidget *list) {
+        QStringList t;
+        for (int i = 0; i < list->count(); ++i)
+            t << list->item(i)->text();
+        return t;
+    };
+    struct Case {
+        const char *what;
+        bool channels; // Channel Selection, else Preferences on Late Jobs Setup
+        std::function<QListWidget *(QDialog &)> edit;
+        bool work;
+    };
+    const auto lateDrivers = [](QDialog &d) { return static_cast<TFPreferences &>(d).lists->ignoreDrivers.list; };
+    const auto areas = [](QDialog &d) { return static_cast<TFChannelSelect &>(d).areaList; };
+    const Case cases[] = {
+        {"a driver added to Drivers to Ignore", false,
+         [&](QDialog &d) {
+             PreferenceListPages::StringListPage &p = static_cast<TFPreferences &>(d).lists->ignoreDrivers;
+             click(p.field);
+             QTest::keyClicks(p.field, QStringLiteral("104"));
+             click(p.add);
+             return p.list;
+         },
+         true},
+        {"only the category chosen", false, lateDrivers, false},
+        {"an area moved up", true,
+         [&](QDialog &d) {
+             clickRow(areas(d), 2);
+             click(button(&d, "Move Up", 0));
+             return areas(d);
+         },
+         true},
+        {"an area moved up and down again", true,
+         [&](QDialog &d) {
+             clickRow(areas(d), 2);
+             click(button(&d, "Move Up", 0));
+             click(button(&d, "Move Down", 0));
+             return areas(d);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QDialog> d;
+        if (c.channels) {
+            d = std::make_unique<TFChannelSelect>();
+            static_cast<TFChannelSelect &>(*d).FormShow();
+        } else {
+            d = open();
+        }
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        if (!c.channels) {
+            auto &w = static_cast<TFPreferences &>(*d);
+            clickRow(w.ListBox1, int(TFPreferences::Categories().indexOf(QStringLiteral("Late Jobs Setup"))));
+        }
+        QListWidget *list = c.edit(*d);
+        ASSERT_NE(list, nullptr);
+        const QStringList edited = texts(list);
+        dialogs().clear();
+        dialogs().queueAnswer(DialogAnswer::No);
+        QTest::keyClick(list, Qt::Key_Escape);
+        EXPECT_EQ(dialogs().shownTexts(), c.work ? QStringList{formescape::CloseQuestion()} : QStringList());
+        EXPECT_EQ(d->isVisible(), c.work);
+        if (!c.work)
+            continue;
+        EXPECT_EQ(texts(list), edited);
+        dialogs().queueAnswer(DialogAnswer::Yes);
+        QTest::keyClick(list, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+    }
 }

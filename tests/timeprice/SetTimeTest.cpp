@@ -12,14 +12,18 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "support/HeldAnswer.h"
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
 #include "timeprice/Screens/TFSetTime.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +112,100 @@ TEST_F(SetTimeTest, NewHoursAreNotSavedAtTheOldPriceUnasked)
     const pugi::xml_node line = XMLFindChild(XMLFindChild(lastUpdate(), "stopaddress"), "service");
     EXPECT_EQ(XMLGetNodeString(line, "units"), QStringLiteral("300"));
     EXPECT_EQ(XMLGetNodeString(line, "fee"), QStringLiteral("30000"));
+}
+
+// OK pressed while the new hours' price is on its way is the form waiting
+// for its answer, as a save is: Cancel, Escape and the frame's close do
+// nothing, and the save follows the price once.
+TEST_F(SetTimeTest, OkWaitingForItsPriceIsTheFormWaiting)
+{
+    auto f = open(1003);
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }));
+    type(f->field(5, 1), QStringLiteral("5:00"));
+    server.clearReceived();
+    const QString ok = f->okButton()->text();
+    WaitingLook seen;
+    bool keptOpen = false;
+    HeldAnswer held(server, QStringLiteral("despatch"), QStringLiteral("pricepay"), QStringLiteral("price"), [&] {
+        seen = WaitingLook::of(f.get(), f->okButton());
+        QTest::mouseClick(f->cancelButton(), Qt::LeftButton);
+        QTest::keyClick(f.get(), Qt::Key_Escape);
+        QCloseEvent frameClose; // Alt+F4, or the title bar's close
+        QSpontaneKeyEvent::setSpontaneous(&frameClose);
+        QApplication::instance()->notify(f.get(), &frameClose);
+        keptOpen = f->isVisible();
+    });
+    QTest::mouseClick(f->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000))
+        << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(held.held(), 1);
+    EXPECT_TRUE(seen.waiting);
+    EXPECT_EQ(seen.pressedText, QStringLiteral("Saving…"));
+    EXPECT_TRUE(seen.buttonsOff);
+    EXPECT_TRUE(seen.busyPointer);
+    EXPECT_TRUE(keptOpen);
+    EXPECT_TRUE(dialogs().shownTexts().isEmpty()) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(XMLGetNodeString(XMLFindChild(XMLFindChild(lastUpdate(), "stopaddress"), "service"), "units"),
+              QStringLiteral("300"));
+    int updates = 0;
+    for (const devserver::Received &r : server.received())
+        updates += r.xmlText.contains(QLatin1String("\"update\""));
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(f->okButton()->text(), ok);
+}
+
+// A form closed while its OK waits for the price (the program closing its
+// windows) sends nothing once the price comes, and asks nothing when none does.
+TEST_F(SetTimeTest, AFormClosedWhileItsOkWaitsSendsAndAsksNothing)
+{
+    zelp->timeoutUnitMs = 20;
+    const devserver::Handler pricePay = server.handler("despatch", "pricepay");
+    ASSERT_TRUE(pricePay);
+    const QString asked = QStringLiteral("No price came from the server for the changes made, so the job still "
+                                         "shows its price from before them.\rSave it at that price?");
+    for (const bool priceComes : {true, false}) {
+        SCOPED_TRACE(priceComes ? "the price comes" : "no price comes");
+        server.registerHandler("despatch", "pricepay", "price", [&](const devserver::Request &r) {
+            return priceComes ? pricePay(r) : devserver::Reply::hangUp();
+        });
+        auto f = open(1003);
+        f->show();
+        ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
+        type(f->field(5, 1), QStringLiteral("5:00"));
+        server.clearReceived();
+        dialogs().clear();
+        HeldAnswer held(server, QStringLiteral("despatch"), QStringLiteral("pricepay"), QStringLiteral("price"),
+                        [&] { f->reject(); });
+        f->Button1Click();
+        ASSERT_TRUE(waitFor([&] { return held.held() == 1 && !f->runningPrice; }, 15000));
+        QTest::qWait(50);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->result(), QDialog::Rejected);
+        EXPECT_FALSE(lastUpdate());
+        EXPECT_FALSE(dialogs().wasShown(asked)) << dialogs().shownTexts().join(u'|').toStdString();
+    }
+
+    // Taken apart while OK waits, before the price went: the wait ends with
+    // it, nothing goes, and the console takes input again.
+    auto f = open(1003);
+    f->show();
+    ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }, 15000));
+    type(f->field(5, 1), QStringLiteral("5:00"));
+    server.clearReceived();
+    f->Button1Click();
+    ASSERT_TRUE(platform::AnswerWait::waiting(f.get()));
+    f.reset();
+    QTest::qWait(20);
+    EXPECT_TRUE(server.received().isEmpty());
+    QDialog next;
+    auto *button = new QPushButton(QStringLiteral("Go"), &next);
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+    next.show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(pressed, 1);
 }
 
 TEST_F(SetTimeTest, PayGoesOutOnlyWhenTheSiteTimesPaysOrTheJobIsDone)

@@ -1,5 +1,6 @@
 #include "jobactions/Screens/TFRecommend.h"
 
+#include "board/FormEscape.h"
 #include "board/TFZELDespatch.h"
 #include "board/WindowPlacement.h"
 #include "jobs/DespatchCommands.h"
@@ -91,6 +92,8 @@ TFRecommend::TFRecommend(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Windo
 {
     setWindowTitle(QStringLiteral("Recommend Job"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Its settings are written whichever way it closes: Escape loses nothing.
+    formescape::EscapeAlwaysCloses(this);
     PageControl1 = new QTabWidget(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
@@ -222,6 +225,14 @@ void TFRecommend::closeEvent(QCloseEvent *event)
     if (FRecommend == this)
         FRecommend = nullptr;
     QDialog::closeEvent(event);
+}
+
+void TFRecommend::done(int result)
+{
+    saveSettings();
+    if (FRecommend == this)
+        FRecommend = nullptr;
+    QDialog::done(result);
 }
 
 void TFRecommend::saveSettings()

@@ -70,6 +70,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Escape closes through here, without a close event.
+    void done(int result) override;
 
 private:
     // The subject job's labels on both job pages.

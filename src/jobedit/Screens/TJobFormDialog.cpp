@@ -39,7 +39,12 @@ TJobFormDialog::TJobFormDialog(int stripLeft, QWidget *parent) : QDialog(parent)
 {
 }
 
-TJobFormDialog::~TJobFormDialog() = default;
+TJobFormDialog::~TJobFormDialog()
+{
+    // The parts of the form that end a wait are gone by now.
+    if (m_okWait)
+        m_okWait->windowGoing();
+}
 
 QLabel *TJobFormDialog::valueLabel(QWidget *parent)
 {

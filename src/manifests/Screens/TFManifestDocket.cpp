@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -228,7 +229,21 @@ TFManifestDocket::TFManifestDocket(const tman &manifest, const QDateTime &start,
     resize(868, 417);
 }
 
-TFManifestDocket::~TFManifestDocket() = default;
+TFManifestDocket::~TFManifestDocket()
+{
+    // The parts of the form that end a wait are gone by now.
+    if (m_okWait)
+        m_okWait->windowGoing();
+}
+
+void TFManifestDocket::done(int result)
+{
+    // Closed, by the despatcher or the program: nothing it held goes afterwards.
+    m_closed = true;
+    closeWindow = false;
+    m_okWait.reset();
+    QDialog::done(result);
+}
 
 void TFManifestDocket::buildLines(QGridLayout *grid)
 {
@@ -478,13 +493,22 @@ void TFManifestDocket::RunPrice()
 
 void TFManifestDocket::priceNow()
 {
+    if (m_closed) {
+        runningPrice = false;
+        return;
+    }
     std::vector<TService> &svcs = services();
     std::vector<QChar> bases;
     for (int n = 0; n < Lines && n < int(svcs.size()); ++n)
         svcs[size_t(n)].f10 = lines[size_t(n)].manual->isChecked();
     for (const TService &s : svcs)
         bases.push_back(s.basis);
+    const QPointer<TFManifestDocket> alive(this);
     myJob.PricePay();
+    if (!alive)
+        return;
+    // The OK carries on from here and waits for its own answer.
+    m_okWait.reset();
     // The docket's own time line has no rate, so the server gives it no
     // basis: it stays a time line, its times and quantity open to edit.
     for (size_t n = 0; n < svcs.size() && n < bases.size(); ++n)
@@ -492,7 +516,7 @@ void TFManifestDocket::priceNow()
             svcs[n].basis = bases[n];
     DisplayServicesFromMyJob();
     runningPrice = false;
-    if (closeWindow)
+    if (closeWindow && !m_closed)
         Button1Click();
 }
 
@@ -892,6 +916,8 @@ void TFManifestDocket::Button1Click()
 {
     if (runningPrice) {
         closeWindow = true;
+        if (!m_okWait)
+            m_okWait = std::make_unique<platform::AnswerWait>(this, okButton, QStringLiteral("Saving…"));
         return;
     }
     closeWindow = false;

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -15,6 +16,9 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class TFRateSearch;
+namespace platform {
+class AnswerWait;
+}
 
 // "Create Docket": one charge and driver-pay record for a manifest that has
 // been run, priced by the server on a pseudo job of the manifest, made by
@@ -52,10 +56,13 @@ public:
     void StoreFieldsToMyJob();
     // A pricing pass from the event loop, after the exit that asked for it.
     void RunPrice();
+    // OK while a price is on its way: the form waits for it as for its own
+    // save, which follows the price; a form closed meanwhile sends nothing.
     void Button1Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -95,6 +102,8 @@ private:
     std::array<QLabel *, 12> m_block{};
     bool m_shown = false;
     UnansweredSend m_unanswered;
+    std::unique_ptr<platform::AnswerWait> m_okWait; // an OK waiting for the price
+    bool m_closed = false;
 };
 
 // Makes the billing docket of a manifest; true with the docket's number and

@@ -325,8 +325,6 @@ void TFShowCalOptions::OkClick()
         group->setFocus();
         return;
     }
-    if (startDate->date() > finishDate->date())
-        finishDate->setDate(startDate->date());
     // A time typed that is none is said at its box; the entry stays to be put right.
     const std::optional<QTime> start = CalendarTime(startHour->currentText(), startMinutes->currentText(),
                                                     startAmPm->currentIndex() == 1);
@@ -344,14 +342,15 @@ void TFShowCalOptions::OkClick()
                                           QStringLiteral("The finish"), QDateTime(finishDate->date(), *finish))))
         return;
     const int n = CalendarDays(startDate->date(), finishDate->date());
-    if (n > CalendarMaxDays) {
-        platform::Dialogs::error(QStringLiteral("You cannot create an event that lasts more than 100 days"));
-        reject();
+    // A range refused, or not meant, stays to be put right with the name and
+    // description typed; Cancel still throws it away.
+    if (RefuseIn(finishDate, n > CalendarMaxDays
+                                 ? QStringLiteral("You cannot create an event that lasts more than 100 days")
+                                 : QString()))
         return;
-    }
     if (n > CalendarAskDays
         && !platform::Dialogs::question(QStringLiteral("You are creating an event that lasts for %1 days").arg(n))) {
-        reject();
+        finishDate->setFocus();
         return;
     }
     DiaryEntry entry;

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 
@@ -108,6 +109,9 @@ TFSetTime::TFSetTime(QWidget *parent) : TFSetTime(parent, false) {}
 
 TFSetTime::~TFSetTime()
 {
+    // The parts of the form that end a wait are gone by now.
+    if (m_okWait)
+        m_okWait->windowGoing();
     // A field that has the keyboard as the form goes says its editing is
     // finished while the form is being taken apart: no handler may run then.
     for (QLineEdit *edit : findChildren<QLineEdit *>())
@@ -1222,12 +1226,19 @@ void TFSetTime::TimerTimer()
     }
     beforeRePrice();
     const int covered = m_changes;
+    const QPointer<TFSetTime> alive(this);
     const bool came = myJob.PricePay();
+    if (!alive)
+        return;
+    // The OK carries on from here and waits for its own answer.
+    m_okWait.reset();
     if (came)
         m_priced = covered;
     afterRePrice();
     DisplayServicesFromMyJob();
     runningPrice = false;
+    if (m_closed)
+        closeWindow = false;
     if (closeWindow) {
         closeWindow = false;
         // No price came for what OK waited on: said, and asked, before the
@@ -1250,6 +1261,8 @@ bool TFSetTime::okWaitsForPrice()
         RunPrice();
     }
     closeWindow = true;
+    if (!m_okWait)
+        m_okWait = std::make_unique<platform::AnswerWait>(this, Button1, QStringLiteral("Saving…"));
     return true;
 }
 
@@ -1390,5 +1403,9 @@ void TFSetTime::done(int result)
 {
     processExits = false;
     Timer.stop();
+    // Closed, by the despatcher or the program: nothing it held goes afterwards.
+    m_closed = true;
+    closeWindow = false;
+    m_okWait.reset();
     QDialog::done(result);
 }

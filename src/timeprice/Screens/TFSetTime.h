@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +21,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TListJob;
+namespace platform {
+class AnswerWait;
+}
 
 // The generic Set Time form: a job's actual customer and driver times,
 // breaks, quantities, prices and pays line by line, re-priced by the server
@@ -53,8 +57,9 @@ public:
     virtual void Button1Click();
     // OK while a re-price is on its way, or while a change awaits a price
     // that did not come (asked for again now): true, and the save follows
-    // the price. When none comes, the form says so and asks before saving
-    // at the price from before the change.
+    // the price, the form waiting for it as for the save's own answer. When
+    // none comes, the form says so and asks before saving at the price from
+    // before the change. A form closed meanwhile saves and asks nothing.
     bool okWaitsForPrice();
 
     // Column 1..13 (1..15 with returns) of line 1..6.
@@ -194,6 +199,8 @@ private:
     // The changes that asked for a price, those a price came for, and those
     // the despatcher chose to save at the price before them.
     int m_changes = 0, m_priced = 0, m_oldPriceTakenAt = -1;
+    std::unique_ptr<platform::AnswerWait> m_okWait; // an OK waiting for the price
+    bool m_closed = false;
     int m_columns = Columns;
     bool m_siteLayout = true;
     int m_amountWidth = DesignedAmountWidth;
