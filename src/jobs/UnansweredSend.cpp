@@ -2,6 +2,30 @@
 
 #include "jobs/CommandAnswer.h"
 #include "platform/Dialogs.h"
+#include "platform/StateReset.h"
+
+#include <map>
+
+namespace {
+
+std::map<QString, UnansweredSend> &recordSends()
+{
+    static std::map<QString, UnansweredSend> sends;
+    return sends;
+}
+
+void forgetRecordSends()
+{
+    recordSends().clear();
+}
+const bool g_recordSendsReset = platform::addStateReset(platform::StateLayer::Jobs, &forgetRecordSends);
+
+}
+
+UnansweredSend &UnansweredSend::forRecord(const QString &record)
+{
+    return recordSends()[record];
+}
 
 bool UnansweredSend::noAnswer(const CommandAnswer &answer, const Words &words)
 {

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace platform {
 
 namespace {
 
+// The windows waiting, in the order their waits began.
 QList<QPointer<QWidget>> &waitingWindows()
 {
     static QList<QPointer<QWidget>> windows;
@@ -172,6 +174,20 @@ namespace {
 
 constexpr const char *kKeepButtons = "corvaneKeepsButtonsWhileWaiting";
 
+// The waits that hold a window, in the order they began.
+std::vector<AnswerWait *> &activeWaits()
+{
+    static std::vector<AnswerWait *> waits;
+    return waits;
+}
+
+// Whether widget stands in a form of its own that window owns.
+bool ownedForm(const QWidget *window, const QWidget *widget)
+{
+    const QWidget *own = widget->window();
+    return own != window && (own->windowType() == Qt::Dialog || own->windowType() == Qt::Window);
+}
+
 bool keepsButtons(const QWidget *window)
 {
     return window->property(kKeepButtons).toBool();
@@ -205,8 +221,11 @@ AnswerWait::AnswerWait(QWidget *window, QAbstractButton *pressed, const QString 
     if (const PressAfterAnswer *guard = pressAfterAnswer())
         k.sentAt = guard->lastPress();
 
-    const QList<QAbstractButton *> buttons =
+    // The window's own, with its popups: a form opened from it (a window it
+    // owns) waits for nothing and keeps its buttons.
+    QList<QAbstractButton *> buttons =
         keepsButtons(top) ? QList<QAbstractButton *>() : top->findChildren<QAbstractButton *>();
+    buttons.removeIf([top](const QAbstractButton *b) { return ownedForm(top, b); });
     // A button about to go off would hand the keyboard on to the next field,
     // whose leaving checks would then run mid-wait: the window keeps it.
     k.focus = top->focusWidget();
@@ -226,12 +245,13 @@ AnswerWait::AnswerWait(QWidget *window, QAbstractButton *pressed, const QString 
     QList<QWidget *> widgets = top->findChildren<QWidget *>();
     widgets.prepend(top);
     for (QWidget *w : std::as_const(widgets))
-        if (w == top || w->testAttribute(Qt::WA_SetCursor)) {
+        if (w == top || (w->testAttribute(Qt::WA_SetCursor) && !ownedForm(top, w))) {
             k.pointers.push_back({w, w->testAttribute(Qt::WA_SetCursor), w->cursor()});
             w->setCursor(Qt::BusyCursor);
         }
 
     waitingWindows().append(top);
+    activeWaits().push_back(this);
     if (!inputHold()) {
         inputHold() = new InputHold;
         QCoreApplication::instance()->installEventFilter(inputHold());
@@ -240,9 +260,16 @@ AnswerWait::AnswerWait(QWidget *window, QAbstractButton *pressed, const QString 
 
 AnswerWait::~AnswerWait()
 {
+    release();
+}
+
+void AnswerWait::release()
+{
     if (!m_kept)
         return;
-    Kept &k = *m_kept;
+    const std::unique_ptr<Kept> kept = std::move(m_kept);
+    const Kept &k = *kept;
+    std::erase(activeWaits(), this);
     waitingWindows().removeAll(k.window);
     waitingWindows().removeAll(nullptr);
     if (waitingWindows().isEmpty())
@@ -268,6 +295,20 @@ AnswerWait::~AnswerWait()
         k.focus->setFocus(Qt::OtherFocusReason);
 }
 
+void AnswerWait::answered(const QWidget *window)
+{
+    const QWidget *top = window ? window->window() : nullptr;
+    if (!top)
+        return;
+    std::vector<AnswerWait *> &waits = activeWaits();
+    const auto own =
+        std::find_if(waits.begin(), waits.end(), [top](const AnswerWait *w) { return w->m_kept->window == top; });
+    // The last wait begun returns as soon as its loop ends. One begun before
+    // it cannot: its frame lies under the later wait's loop until that ends.
+    if (own != waits.end() && own + 1 != waits.end())
+        (*own)->release();
+}
+
 bool AnswerWait::waiting(const QWidget *widget)
 {
     return widget && isWaitingWindow(widget->window());
@@ -287,10 +328,16 @@ PressWait::PressWait(const QString &saying)
     // A press in a menu or a box that has gone counts for the window it
     // came from.
     QWidget *window = OpeningWindow(press.widget);
+    m_window = window;
     if (!window || isWaitingWindow(window))
         return;
     QAbstractButton *button = press.button && press.button->window() == window ? press.button : nullptr;
     m_wait.emplace(window, button, saying);
+}
+
+void PressWait::answered() const
+{
+    AnswerWait::answered(qobject_cast<QWidget *>(m_window.data()));
 }
 
 }

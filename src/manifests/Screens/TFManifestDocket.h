@@ -94,7 +94,6 @@ private:
     QPushButton *m_cancel = nullptr;
     std::array<QLabel *, 12> m_block{};
     bool m_shown = false;
-    UnansweredSend m_unanswered;
 };
 
 // Makes the billing docket of a manifest; true with the docket's number and
