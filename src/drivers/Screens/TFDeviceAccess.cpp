@@ -378,7 +378,7 @@ void TFDeviceAccess::SaveClick()
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("device %1").arg(change.id));
     const UnansweredSend::Next next = unanswered.beforeSending([&] {
         const std::optional<TDevice> held = readBack(tab, change.id);
-        if (!held)
+        if (!self || !held)
             return UnansweredSend::Found::CannotTell;
         const bool same = held->name == change.name && held->status == change.status && held->config == config
                           && (tab != Tab::Drivers || held->number == int(number));
@@ -437,9 +437,10 @@ void TFDeviceAccess::SaveClick()
 
 std::optional<TDevice> TFDeviceAccess::readBack(Tab tab, const QString &id)
 {
+    const QPointer<TFDeviceAccess> self(this);
     const platform::HttpReply answer = deviceservice::List(__global_devicecompanyid, proxy());
     deviceaccess::DeviceLists fresh;
-    if (!answer.ok
+    if (!self || !answer.ok
         || deviceaccess::ReadDeviceList(answer.text(), showDeleted->isChecked(), fresh)
                == deviceaccess::ListOutcome::Unreadable)
         return std::nullopt;
