@@ -95,10 +95,10 @@ bool LoadDespatchUsers(std::vector<TUser> &users)
     return true;
 }
 
-bool SaveDespatchUsers(const std::vector<TUser> &users, QString *error)
+bool SaveDespatchUsers(const std::vector<TUser> &users, QString *error, bool *answered)
 {
     pugi::xml_document file;
     pugi::xml_node zel = file.append_child("zel");
     deviceaccess::WriteUsers(users, zel);
-    return SaveServerFile(UsersFile, zel, error);
+    return SaveServerFile(UsersFile, zel, error, answered);
 }

@@ -60,5 +60,6 @@ bool Succeeded(const platform::HttpReply &reply);
 // "despatchUsers.xml" read with the `xml` request; false when no reply came
 // or it held no file.
 bool LoadDespatchUsers(std::vector<TUser> &users);
-// Written whole; false, with the reason, when the server did not take it.
-bool SaveDespatchUsers(const std::vector<TUser> &users, QString *error);
+// Written whole; false, with the reason, when the server did not take it;
+// answered false when no reply came (the server may have saved it).
+bool SaveDespatchUsers(const std::vector<TUser> &users, QString *error, bool *answered = nullptr);

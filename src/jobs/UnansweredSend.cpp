@@ -4,9 +4,11 @@
 #include "jobs/UnansweredJournal.h"
 #include "platform/Dialogs.h"
 #include "platform/QuitSignals.h"
+#include "platform/StateReset.h"
 
 #include <QCoreApplication>
 
+#include <map>
 #include <utility>
 
 namespace {
@@ -16,6 +18,18 @@ bool ConsoleEnding()
 {
     return platform::QuitRequested() || QCoreApplication::closingDown();
 }
+
+std::map<QString, UnansweredSend> &recordSends()
+{
+    static std::map<QString, UnansweredSend> sends;
+    return sends;
+}
+
+void forgetRecordSends()
+{
+    recordSends().clear();
+}
+const bool g_recordSendsReset = platform::addStateReset(platform::StateLayer::Jobs, &forgetRecordSends);
 
 }
 
@@ -28,6 +42,11 @@ void UnansweredSend::forget()
 {
     m_words.reset();
     settle();
+}
+
+UnansweredSend &UnansweredSend::forRecord(const QString &record)
+{
+    return recordSends()[record];
 }
 
 bool UnansweredSend::noAnswer(const CommandAnswer &answer, const Words &words)

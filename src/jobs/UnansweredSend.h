@@ -13,13 +13,21 @@ struct CommandAnswer;
 // the next press unless the despatcher says so (or the window has found out
 // for itself that it did not go).
 //
-// One per window: told of each answer after a send, asked before the next.
-// A send the console's end cut before its answer is set down on file
-// (UnansweredJournal) before anything else is done, and said at the next
-// start; windows whose record the server can be asked about write theirs
-// before the send goes.
+// One per window: told of each answer after a send, asked before the next;
+// or one per record, where the send concerns a record a window can leave
+// and come back to (see forRecord). A send the console's end cut before its
+// answer is set down on file (UnansweredJournal) before anything else is
+// done, and said at the next start; windows whose record the server can be
+// asked about write theirs before the send goes.
 class UnansweredSend {
 public:
+    // What may have gone through for a record ("signature 1042 on
+    // 2026-12-16", "docket of manifest 7"), kept for the record itself, not
+    // for the window or the search that showed it, until an answer for it
+    // settles it: another window, or the same one after another search,
+    // asks before sending it again.
+    static UnansweredSend &forRecord(const QString &record);
+
     // The words for what was sent.
     struct Words {
         QString what;     // singular, as in a sentence: "the message to driver 12"

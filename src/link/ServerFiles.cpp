@@ -48,12 +48,16 @@ bool LoadServerFile(const QString &filename, pugi::xml_document &file, QString *
     return true;
 }
 
-bool SaveServerFile(const QString &filename, const pugi::xml_node &root, QString *error)
+bool SaveServerFile(const QString &filename, const pugi::xml_node &root, QString *error, bool *answered)
 {
+    if (answered)
+        *answered = false;
     if (!FZELP)
         return fail(error, QStringLiteral("No server connection"));
     if (!FZELP->SaveFile(filename, root))
         return fail(error, QStringLiteral("No reply saving %1").arg(filename));
+    if (answered)
+        *answered = true;
     const pugi::xml_node saved = FZELP->GetFirstNode(QStringLiteral("xmlsave"));
     if (!IsSuccess(saved)) {
         const QString reason = XMLGetNodeString(saved, "ERROR");

@@ -13,8 +13,10 @@
 bool LoadServerFile(const QString &filename, pugi::xml_document &file, QString *error = nullptr);
 
 // Stores root as the file. False, with the reason, unless the server
-// confirmed the save with STATUS "SUCCESS".
-bool SaveServerFile(const QString &filename, const pugi::xml_node &root, QString *error = nullptr);
+// confirmed the save with STATUS "SUCCESS"; answered, when given, tells
+// whether any reply came (without one the server may have saved it).
+bool SaveServerFile(const QString &filename, const pugi::xml_node &root, QString *error = nullptr,
+                    bool *answered = nullptr);
 // As SaveServerFile, and a save the server did not confirm is said to the
 // despatcher in an error box: "Failed to save <filename>" and the reason.
 bool SaveServerFileSaying(const QString &filename, const pugi::xml_node &root);

@@ -127,6 +127,7 @@ struct TFZELP::Pending {
     TPZELPReplyCallBack replyCallback;
     QElapsedTimer started;
     QEventLoop *loop = nullptr;
+    const platform::PressWait *wait = nullptr; // of the caller waiting in loop
     bool sent = false;
     bool done = false;
     bool ok = false;
@@ -266,10 +267,12 @@ bool TFZELP::MessageZEL(const QString &module, int inType, int outType, int time
     QPointer<TFZELP> self(this);
     QEventLoop loop;
     p->loop = &loop;
+    p->wait = &wait;
     enqueue(p);
     if (!p->done)
         loop.exec();
     p->loop = nullptr;
+    p->wait = nullptr;
     if (!self)
         return false; // the connection was freed during the wait
     if (!p->done) {
@@ -482,6 +485,8 @@ void TFZELP::finish(const std::shared_ptr<Pending> &p, bool ok, const QString &e
     if (m_queue.empty() && !m_onWire)
         m_timer->stop();
     if (p->loop) {
+        if (p->wait)
+            p->wait->answered();
         p->loop->quit();
     } else if (p->replyCallback) {
         QTimer::singleShot(0, this, [p] { p->replyCallback(p->ok, p->reply); });

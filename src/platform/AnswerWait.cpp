@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace platform {
 
 namespace {
 
+// The windows waiting, in the order their waits began.
 QList<QPointer<QWidget>> &waitingWindows()
 {
     static QList<QPointer<QWidget>> windows;
@@ -87,6 +89,20 @@ void stopHolding(const QPointer<QWidget> &window)
 
 constexpr const char *kKeepButtons = "corvaneKeepsButtonsWhileWaiting";
 
+// The waits that hold a window, in the order they began.
+std::vector<AnswerWait *> &activeWaits()
+{
+    static std::vector<AnswerWait *> waits;
+    return waits;
+}
+
+// Whether widget stands in a form of its own that window owns.
+bool ownedForm(const QWidget *window, const QWidget *widget)
+{
+    const QWidget *own = widget->window();
+    return own != window && (own->windowType() == Qt::Dialog || own->windowType() == Qt::Window);
+}
+
 bool keepsButtons(const QWidget *window)
 {
     return window->property(kKeepButtons).toBool();
@@ -117,8 +133,11 @@ AnswerWait::AnswerWait(QWidget *window, QAbstractButton *pressed, const QString 
     Kept &k = *m_kept;
     k.window = top;
 
-    const QList<QAbstractButton *> buttons =
+    // The window's own, with its popups: a form opened from it (a window it
+    // owns) waits for nothing and keeps its buttons.
+    QList<QAbstractButton *> buttons =
         keepsButtons(top) ? QList<QAbstractButton *>() : top->findChildren<QAbstractButton *>();
+    buttons.removeIf([top](const QAbstractButton *b) { return ownedForm(top, b); });
     // A button about to go off would hand the keyboard on to the next field,
     // whose leaving checks would then run mid-wait: the window keeps it.
     k.focus = top->focusWidget();
@@ -138,12 +157,13 @@ AnswerWait::AnswerWait(QWidget *window, QAbstractButton *pressed, const QString 
     QList<QWidget *> widgets = top->findChildren<QWidget *>();
     widgets.prepend(top);
     for (QWidget *w : std::as_const(widgets))
-        if (w == top || w->testAttribute(Qt::WA_SetCursor)) {
+        if (w == top || (w->testAttribute(Qt::WA_SetCursor) && !ownedForm(top, w))) {
             k.pointers.push_back({w, w->testAttribute(Qt::WA_SetCursor), w->cursor()});
             w->setCursor(Qt::BusyCursor);
         }
 
     waitingWindows().append(top);
+    activeWaits().push_back(this);
     if (!inputHold()) {
         inputHold() = new InputHold;
         QCoreApplication::instance()->installEventFilter(inputHold());
@@ -152,9 +172,16 @@ AnswerWait::AnswerWait(QWidget *window, QAbstractButton *pressed, const QString 
 
 AnswerWait::~AnswerWait()
 {
+    release();
+}
+
+void AnswerWait::release()
+{
     if (!m_kept)
         return;
-    Kept &k = *m_kept;
+    const std::unique_ptr<Kept> kept = std::move(m_kept);
+    const Kept &k = *kept;
+    std::erase(activeWaits(), this);
     stopHolding(k.window);
     if (!k.window)
         return;
@@ -179,8 +206,23 @@ void AnswerWait::windowGoing()
 {
     if (!m_kept)
         return;
+    std::erase(activeWaits(), this);
     stopHolding(m_kept->window);
     m_kept.reset();
+}
+
+void AnswerWait::answered(const QWidget *window)
+{
+    const QWidget *top = window ? window->window() : nullptr;
+    if (!top)
+        return;
+    std::vector<AnswerWait *> &waits = activeWaits();
+    const auto own =
+        std::find_if(waits.begin(), waits.end(), [top](const AnswerWait *w) { return w->m_kept->window == top; });
+    // The last wait begun returns as soon as its loop ends. One begun before
+    // it cannot: its frame lies under the later wait's loop until that ends.
+    if (own != waits.end() && own + 1 != waits.end())
+        (*own)->release();
 }
 
 bool AnswerWait::waiting(const QWidget *widget)
@@ -202,10 +244,16 @@ PressWait::PressWait(const QString &saying)
     // A press in a menu or a box that has gone counts for the window it
     // came from.
     QWidget *window = OpeningWindow(press.widget);
+    m_window = window;
     if (!window || isWaitingWindow(window))
         return;
     QAbstractButton *button = press.button && press.button->window() == window ? press.button : nullptr;
     m_wait.emplace(window, button, saying);
+}
+
+void PressWait::answered() const
+{
+    AnswerWait::answered(qobject_cast<QWidget *>(m_window.data()));
 }
 
 }

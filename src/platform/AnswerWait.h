@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -54,7 +56,15 @@ public:
     // A wait there holds the input and shows the busy pointer only.
     static void keepButtons(QWidget *window);
 
+    // The answer the window of widget waited on is in (or its time-out). A
+    // wait begun later in another window runs its loop above this one's, so
+    // this one's frame cannot return until that ends: the window comes back
+    // now, as if its wait had ended, and the second window's wait is its own.
+    static void answered(const QWidget *widget);
+
 private:
+    void release();
+
     struct Kept;
     std::unique_ptr<Kept> m_kept; // empty for a wait within a wait
 };
@@ -71,7 +81,12 @@ public:
     PressWait(const PressWait &) = delete;
     PressWait &operator=(const PressWait &) = delete;
 
+    // The request's answer (or its time-out) is in: the window pressed stops
+    // waiting now, whichever wait holds it (see AnswerWait::answered).
+    void answered() const;
+
 private:
+    QPointer<QObject> m_window; // the window pressed, waiting already or by this
     std::optional<AnswerWait> m_wait;
 };
 

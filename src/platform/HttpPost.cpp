@@ -1,5 +1,8 @@
 #include "platform/HttpPost.h"
 
+#include "platform/AnswerWait.h"
+#include "platform/StateReset.h"
+
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -16,6 +19,14 @@
 namespace platform {
 
 namespace {
+
+int &standardTimeoutMs()
+{
+    static int ms = 30000;
+    return ms;
+}
+void resetStandardTimeout() { standardTimeoutMs() = 30000; }
+const bool g_standardTimeoutReset = addStateReset(StateLayer::Platform, &resetStandardTimeout);
 
 QByteArray charsetOf(const QByteArray &contentType)
 {
@@ -79,10 +90,11 @@ struct HttpPost::Data {
     QString password;
     bool auth = false;
     QList<QPair<QByteArray, QByteArray>> headers;
-    int timeoutMs = 30000;
+    int timeoutMs = standardTimeoutMs();
     std::optional<QNetworkProxy> proxy;
     HttpPost::Sink sink;
     HttpPost::Progress progress;
+    QString saying = QStringLiteral("Waiting…");
 };
 
 HttpPost::HttpPost(const QString &url) : d(std::make_unique<Data>())
@@ -137,6 +149,11 @@ HttpPost &HttpPost::header(const QByteArray &name, const QByteArray &value)
     return *this;
 }
 
+void HttpPost::setStandardTimeout(int ms)
+{
+    standardTimeoutMs() = std::max(1, ms);
+}
+
 HttpPost &HttpPost::timeout(int ms)
 {
     d->timeoutMs = std::max(1, ms);
@@ -158,6 +175,12 @@ HttpPost &HttpPost::sink(Sink sink)
 HttpPost &HttpPost::progress(Progress progress)
 {
     d->progress = std::move(progress);
+    return *this;
+}
+
+HttpPost &HttpPost::saying(const QString &words)
+{
+    d->saying = words;
     return *this;
 }
 
@@ -207,6 +230,9 @@ HttpReply HttpPost::exchange(bool post) const
     for (const auto &[name, value] : d->headers)
         request.setRawHeader(name, value);
 
+    // Sent for a press, the window pressed waits for the answer as it waits
+    // for the server's.
+    const PressWait wait(d->saying);
     QNetworkAccessManager manager;
     if (d->proxy)
         manager.setProxy(*d->proxy);
@@ -245,7 +271,10 @@ HttpReply HttpPost::exchange(bool post) const
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
     if (d->progress)
         QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, d->progress);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, [&] {
+        wait.answered();
+        loop.quit();
+    });
     timer.start(d->timeoutMs);
     if (!reply->isFinished())
         loop.exec();
@@ -265,6 +294,7 @@ HttpReply HttpPost::exchange(bool post) const
     } else if (timedOut) {
         out.status = 0;
         out.error = QStringLiteral("The service at %1 did not answer within %2 seconds").arg(service, seconds(d->timeoutMs));
+        out.unanswered = true;
     } else if (out.status == 401 || out.status == 407) {
         out.error = QStringLiteral("The service at %1 refused the user name or password").arg(service);
     } else if (out.status > 0 && (out.status < 200 || out.status > 299)) {
@@ -272,12 +302,14 @@ HttpReply HttpPost::exchange(bool post) const
         out.error = QStringLiteral("The service at %1 answered %2 %3").arg(service).arg(out.status).arg(reason).trimmed();
     } else if (reply->error() == QNetworkReply::RemoteHostClosedError && out.status == 0) {
         out.error = QStringLiteral("The service at %1 closed the connection without an answer").arg(service);
+        out.unanswered = true;
     } else if (reply->error() != QNetworkReply::NoError && out.status > 0) {
         out.error = QStringLiteral("The service at %1 broke off its answer: %2").arg(service, reply->errorString());
     } else if (reply->error() != QNetworkReply::NoError) {
         out.error = QStringLiteral("The service at %1 could not be reached: %2").arg(service, reply->errorString());
     } else if (out.status == 0) {
         out.error = QStringLiteral("The service at %1 sent no answer").arg(service);
+        out.unanswered = true;
     } else if (length.isValid() && length.toLongLong() != received) {
         // A body cut short by the peer closing is not a finished answer.
         out.error = QStringLiteral("The service at %1 broke off its answer").arg(service);

@@ -15,7 +15,8 @@ class QNetworkProxy;
 // Posts to the maker's web services (device approval, address look-up,
 // suburb locate) and fetches from them (the update service, the map's
 // address search). The caller waits for the answer while its event loop
-// keeps turning, as it waits for every request of the console.
+// keeps turning, and the window pressed waits with it, as for every request
+// of the console.
 namespace platform {
 
 struct HttpReply {
@@ -26,6 +27,9 @@ struct HttpReply {
     QByteArray contentType;
     // Why it failed, fit to show the despatcher; empty when ok.
     QString error;
+    // The request reached the service but no answer came (a time-out, the
+    // connection closed without one): the service may have carried it out.
+    bool unanswered = false;
     // Where the service sent the request on to when that was outside its
     // own origin (scheme, host and port): the request, and any account with
     // it, did not go there. Empty when it did not.
@@ -55,8 +59,11 @@ public:
     // Sent with the first request, not after a challenge.
     HttpPost &basicAuth(const QString &user, const QString &password);
     HttpPost &header(const QByteArray &name, const QByteArray &value);
-    // The whole exchange; 30 seconds unless set.
+    // The whole exchange; the standard time unless set.
     HttpPost &timeout(int ms);
+    // The time every exchange is given unless it sets its own: 30 seconds
+    // (tests shorten it to see a service that does not answer).
+    static void setStandardTimeout(int ms);
     // Without one, Qt's application proxy (none unless the program sets one).
     HttpPost &proxy(const QNetworkProxy &proxy);
     // Takes the answer's body as it arrives, in place of the reply's body;
@@ -67,6 +74,8 @@ public:
     // (-1 when none was announced).
     using Progress = std::function<void(qint64 received, qint64 total)>;
     HttpPost &progress(Progress progress);
+    // What the button pressed says while its window waits ("Waiting…" unless set).
+    HttpPost &saying(const QString &words);
 
     // Posts the form, or the body when one is set.
     HttpReply send() const;

@@ -10,8 +10,12 @@
 #include "support/HeldAnswer.h"
 #include "support/TestMain.h"
 
+#include "devserver/DevSite.h"
+#include "devserver/DevicePeer.h"
+#include "drivers/DeviceAccessRules.h"
 #include "drivers/Screens/DriverHoursPage.h"
 #include "drivers/Screens/TFAddSignature.h"
+#include "drivers/Screens/TFDeviceAccess.h"
 #include "drivers/Screens/TFDriverDetails.h"
 #include "drivers/Screens/TFMessageAllDrivers.h"
 #include "drivers/Screens/TFMessageDriver.h"
@@ -26,6 +30,8 @@
 #include "jobedit/Screens/TFSetTimeSollen.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Globals.h"
+#include "link/LayoutOptions.h"
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestRequests.h"
@@ -33,6 +39,7 @@
 #include "manifests/Screens/TFManifestHistory.h"
 #include "manifests/Screens/TFNewManifest.h"
 #include "manifests/Screens/TFNewManifestStop.h"
+#include "platform/HttpPost.h"
 #include "platform/Shell.h"
 #include "timeprice/Screens/TFSetTime.h"
 #include "worklists/Screens/TFQueryJob.h"
@@ -63,7 +70,16 @@ using corvane::test::waitFor;
 
 class WaitingWindowsTest : public ::testing::Test, protected DevSiteFixtureUpTo<HookFiller::Settings> {
 protected:
-    void SetUp() override { ASSERT_TRUE(startSite()) << siteError.toStdString(); }
+    void SetUp() override
+    {
+        // Device Access works against the site's own device service.
+        httpServices = true;
+        ASSERT_TRUE(startSite()) << siteError.toStdString();
+        ASSERT_NE(site.devices(), nullptr);
+        BrelvinKey().writeString(QStringLiteral("DeviceServiceURL"), site.devices()->url());
+        // The site's firm at the device service.
+        __global_devicecompanyid = 12;
+    }
     void TearDown() override { stopSite(); }
 
     // A job of the board, as the lists hold it.
@@ -97,7 +113,7 @@ protected:
     }
     // A window made ready to send: the window, the button that sends and the
     // request it sends (module, element and command; any command of the
-    // element when none).
+    // element when none), or the device service's path it posts to.
     struct Sender {
         QWidget *window = nullptr;
         QAbstractButton *press = nullptr;
@@ -105,6 +121,7 @@ protected:
         const char *element = "";
         std::shared_ptr<QObject> owner; // keeps the window alive for the row
         const char *command = "";
+        const char *devicePath = nullptr;
     };
     // The windows that send, each with what it says of a send that got no
     // answer, and whether it reads back that the send went; a window that
@@ -262,6 +279,37 @@ protected:
                  return Sender{w.get(), w->UploadButton, "addsig", "sig", w};
              },
              false, {QStringLiteral("Signature uploaded successfully")}},
+            {"Device Access' Save, to the device service", "Waiting…",
+             "the change to the device \"a106\" may have gone through", true,
+             [=] {
+                 auto w = std::make_shared<TFDeviceAccess>();
+                 w->FormShow();
+                 EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join('|').toStdString();
+                 const std::vector<TDevice> &list = w->lists().devices;
+                 const auto at = std::find_if(list.begin(), list.end(),
+                                              [](const TDevice &d) { return d.id == QLatin1String("a106"); });
+                 EXPECT_NE(at, list.end());
+                 if (at == list.end())
+                     return Sender{};
+                 w->driversGrid->setCurrentIndex(w->driversGrid->model()->index(int(at - list.begin()), 0));
+                 w->numberEdit->setText(QStringLiteral("131"));
+                 w->nameEdit->setText(QStringLiteral("Night van"));
+                 return Sender{w.get(), w->saveButton, "", "", w, "", "update.php"};
+             }},
+            {"Despatch Users' Add, a file saved on the server", "Waiting…",
+             "the list of despatch users may have been saved", true,
+             [=] {
+                 auto w = std::make_shared<TFDeviceAccess>();
+                 w->FormShow();
+                 w->tabs->setCurrentIndex(int(deviceaccess::Tab::Users));
+                 w->userEdit->setText(QStringLiteral("night"));
+                 w->passwordEdit->setText(QStringLiteral("owl2"));
+                 QPushButton *add = nullptr;
+                 for (QPushButton *b : w->findChildren<QPushButton *>())
+                     if (b->text() == QLatin1String("Add"))
+                         add = b;
+                 return Sender{w.get(), add, "zelpsmallfiles", "xmlsave", w};
+             }},
             {"Driver Hours' Add", "Adding…", "the shift from 22:10 may have been added", true,
              [=] {
                  ShowDriverDetails(drno);
@@ -291,10 +339,53 @@ protected:
         }
         return s;
     }
-    // How many requests of the window's element and this command came.
+    // The request of the window, held back by the server (or the service)
+    // until released.
+    void hold(const Sender &s)
+    {
+        if (s.devicePath)
+            site.devices()->holdPosts(QString::fromLatin1(s.devicePath));
+        else
+            site.server().holdRequests(QString::fromLatin1(s.module), QString::fromLatin1(s.element),
+                                       QString::fromLatin1(s.command));
+    }
+    int heldCount(const Sender &s) { return s.devicePath ? site.devices()->heldCount() : site.server().heldCount(); }
+    void release(const Sender &s)
+    {
+        if (s.devicePath)
+            site.devices()->releaseHeld();
+        else
+            site.server().releaseHeld();
+    }
+    std::unique_ptr<HeldAnswer> heldAnswer(const Sender &s, std::function<void()> meanwhile)
+    {
+        if (s.devicePath)
+            return std::make_unique<HeldAnswer>(*site.devices(), QString::fromLatin1(s.devicePath), std::move(meanwhile));
+        return std::make_unique<HeldAnswer>(site.server(), QString::fromLatin1(s.module), QString::fromLatin1(s.element),
+                                            QString::fromLatin1(s.command), std::move(meanwhile));
+    }
+    void clearReceived()
+    {
+        site.server().clearReceived();
+        site.devices()->clearPosts();
+    }
+    // The command (the service's path) of the window's last request.
+    QString lastCommand(const Sender &s)
+    {
+        if (s.devicePath)
+            return site.devices()->posts().isEmpty() ? QString() : site.devices()->posts().constLast().path;
+        return site.server().received().isEmpty() ? QString() : site.server().received().constLast().command;
+    }
+    // How many requests of the window's element and this command came (of
+    // its path, for the device service).
     int sentOf(const Sender &s, const QString &command)
     {
         int sent = 0;
+        if (s.devicePath) {
+            for (const devserver::DevicePeer::Post &p : site.devices()->posts())
+                sent += p.path == command;
+            return sent;
+        }
         for (const devserver::Received &r : site.server().received())
             sent += r.element.compare(QLatin1String(s.element), Qt::CaseInsensitive) == 0 && r.command == command;
         return sent;
@@ -321,20 +412,27 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
         const Sender s = openShown(row);
         ASSERT_TRUE(s.window && s.press);
         const QString pressedText = s.press->text();
-        site.server().clearReceived();
+        clearReceived();
         WaitingLook seen;
-        HeldAnswer held(site.server(), QString::fromLatin1(s.module), QString::fromLatin1(s.element),
-                        QString::fromLatin1(s.command), [&] {
+        bool pressedAgain = false;
+        // The second press is posted, to run within the held answer: a wait
+        // that let it through sends a second request there and then.
+        const std::unique_ptr<HeldAnswer> held = heldAnswer(s, [&] {
             seen = WaitingLook::of(s.window, s.press);
-            QTest::mouseClick(s.press, Qt::LeftButton);
-            QTest::keyClick(s.press, Qt::Key_Return);
-            QTest::keyClick(s.window, Qt::Key_Enter);
+            QTimer::singleShot(0, s.window, [&] {
+                QTest::mouseClick(s.press, Qt::LeftButton);
+                QTest::keyClick(s.press, Qt::Key_Return);
+                QTest::keyClick(s.window, Qt::Key_Enter);
+                pressedAgain = true;
+            });
         });
         if (row.asksFirst)
             dialogs().queueAnswer(platform::DialogAnswer::Yes);
         QTest::mouseClick(s.press, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return held.held() == 1; }));
-        EXPECT_EQ(sentOf(s, held.command()), 1) << "one press, one request";
+        ASSERT_TRUE(waitFor([&] { return held->held() >= 1; }));
+        EXPECT_TRUE(pressedAgain);
+        EXPECT_EQ(held->held(), 1);
+        EXPECT_EQ(sentOf(s, held->command()), 1) << "one press, one request";
         EXPECT_TRUE(seen.waiting);
         EXPECT_EQ(seen.pressedText, QString::fromUtf8(row.saying));
         EXPECT_TRUE(seen.buttonsOff);
@@ -350,6 +448,63 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
     }
 }
 
+// Two windows waiting at once: the second was pressed while the first
+// waited, so its wait runs within the first's. The first comes back as soon
+// as its own answer is in, while the second still waits for its own; both
+// sent once.
+TEST_F(WaitingWindowsTest, EachWindowsWaitEndsWithItsOwnAnswer)
+{
+    const std::vector<SenderRow> rows = senderRows();
+    const auto rowOf = [&](const char *name) {
+        return std::find_if(rows.begin(), rows.end(), [name](const SenderRow &r) { return qstrcmp(r.window, name) == 0; });
+    };
+    const auto firstRow = rowOf("Vehicle Type"), secondRow = rowOf("Despatch Note");
+    ASSERT_TRUE(firstRow != rows.end() && secondRow != rows.end());
+    const Sender first = openShown(*firstRow);
+    const Sender second = openShown(*secondRow);
+    ASSERT_TRUE(first.press && second.press);
+    const QString firstText = first.press->text();
+    clearReceived();
+    hold(first);
+    WaitingLook firstMeanwhile, secondMeanwhile;
+    int heldSoFar = 0;
+    const QMetaObject::Connection heard =
+        QObject::connect(&site.server(), &devserver::DevServer::requestHeld, first.window, [&] {
+            ++heldSoFar;
+            if (heldSoFar == 1) {
+                // The second window pressed within the first's wait; the
+                // first's answer comes while the second's request is held.
+                QTimer::singleShot(0, second.window, [&] { QTest::mouseClick(second.press, Qt::LeftButton); });
+                QTimer::singleShot(0, first.window, [&] {
+                    site.server().releaseHeld();
+                    hold(second);
+                });
+                return;
+            }
+            QTimer::singleShot(0, second.window, [&] {
+                firstMeanwhile = WaitingLook::of(first.window, first.press);
+                secondMeanwhile = WaitingLook::of(second.window, second.press);
+                site.server().releaseHeld();
+            });
+        });
+    QTest::mouseClick(first.press, Qt::LeftButton);
+    QObject::disconnect(heard);
+    QStringList got;
+    for (const devserver::Received &r : site.server().received())
+        got << r.element + ' ' + r.command;
+    ASSERT_EQ(heldSoFar, 2) << got.join('|').toStdString() << dialogs().shownTexts().join('|').toStdString();
+    EXPECT_FALSE(firstMeanwhile.waiting) << "its answer was in";
+    EXPECT_FALSE(firstMeanwhile.buttonsOff);
+    EXPECT_FALSE(firstMeanwhile.busyPointer);
+    EXPECT_EQ(firstMeanwhile.pressedText, firstText);
+    EXPECT_TRUE(secondMeanwhile.waiting);
+    EXPECT_TRUE(secondMeanwhile.busyPointer);
+    EXPECT_FALSE(platform::AnswerWait::waiting(first.window));
+    EXPECT_FALSE(platform::AnswerWait::waiting(second.window));
+    EXPECT_EQ(sentOf(first, QString::fromLatin1(first.command)), 1);
+    EXPECT_EQ(sentOf(second, QString::fromLatin1(second.command)), 1);
+}
+
 // A send whose answer does not come (the server stopped, then woke and
 // carried it out): the window warns that it may have gone through and keeps
 // what was typed. On the next press a window that can read back what it
@@ -362,19 +517,19 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
     // A request's time-out passes in half a second, even with no board open.
     FZELP->timeoutUnitMs = 20;
     FZELP->closingLimitMs = 500;
+    platform::HttpPost::setStandardTimeout(500);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.window);
         dialogs().clear();
         const Sender s = openShown(row);
         ASSERT_TRUE(s.window && s.press);
-        site.server().clearReceived();
-        site.server().holdRequests(QString::fromLatin1(s.module), QString::fromLatin1(s.element),
-                                   QString::fromLatin1(s.command));
+        clearReceived();
+        hold(s);
         if (row.asksFirst)
             dialogs().queueAnswer(platform::DialogAnswer::Yes);
         QTest::mouseClick(s.press, Qt::LeftButton);
-        ASSERT_EQ(site.server().heldCount(), 1);
-        const QString command = site.server().received().constLast().command;
+        ASSERT_EQ(heldCount(s), 1);
+        const QString command = lastCommand(s);
         const QString mayHave = QStringLiteral("No answer came in time, so ") + row.mayHave + '.';
         QStringList said = dialogs().shownTexts();
         if (row.asksFirst && !said.isEmpty())
@@ -383,7 +538,7 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
         EXPECT_TRUE(said.constFirst().startsWith(mayHave + '\r')) << said.constFirst().toStdString();
         EXPECT_EQ(dialogs().shown().back().icon, platform::DialogIcon::Warning) << "not a failure";
         EXPECT_TRUE(s.window->isVisible());
-        site.server().releaseHeld();
+        release(s);
         ASSERT_EQ(sentOf(s, command), 1);
 
         dialogs().clear();

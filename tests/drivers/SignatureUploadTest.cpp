@@ -250,7 +250,8 @@ TEST_F(AddSignatureTest, RefusedCancelledAndFailedUploadsKeepTheDialogOpen)
     EXPECT_TRUE(dialog.UploadButton->isEnabled());
 }
 
-// No answer: it may have gone, so the next press asks before it goes again.
+// No answer: it may have gone, so the next press asks before it goes again,
+// for that job, whatever was searched meanwhile.
 TEST_F(AddSignatureTest, AnUploadThatGotNoAnswerMayHaveGoneThroughAndGoesAgainOnlyWhenAsked)
 {
     server.registerHandler("addsig", QString(), [this](const devserver::Request &r) {
@@ -275,6 +276,13 @@ TEST_F(AddSignatureTest, AnUploadThatGotNoAnswerMayHaveGoneThroughAndGoesAgainOn
     EXPECT_EQ(dialog.PrintedName->text(), "J Smith");
     EXPECT_TRUE(dialog.UploadButton->isEnabled());
 
+    // Another job searched, then this one again: the upload is still the job's.
+    dialog.JobNumber->setText("1009");
+    dialog.SearchClick();
+    dialog.JobNumber->setText("1002");
+    dialog.SearchClick();
+    ASSERT_EQ(dialog.BookLabel->text(), "1002");
+    dialog.PrintedName->setText("J Smith");
     dialogs().clear();
     dialogs().queueText(file);
     dialogs().queueAnswer(platform::DialogAnswer::No);

@@ -217,8 +217,10 @@ TEST_F(DocketWindowTest, TheDocketIsMadeOnOkAndAnUnansweredSaveKeepsTheDialogOpe
     // despatcher is asked about and says Yes to.
     DespatchCommand::setTimeoutSeconds(1);
     bool hangUp = true;
+    int creates = 0;
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("manifest"), QStringLiteral("manifestCreateDocket"),
                            [&](const devserver::Request &r) {
+                               ++creates;
                                return std::exchange(hangUp, false) ? devserver::Reply::hangUp() : manifests.handleManifest(r);
                            });
     const QString billsNothing = QStringLiteral("The docket has no service on it, so it bills the manifest at $0.00.\r"
@@ -232,17 +234,32 @@ TEST_F(DocketWindowTest, TheDocketIsMadeOnOkAndAnUnansweredSaveKeepsTheDialogOpe
               (QStringList{billsNothing, QStringLiteral("No answer came in time, so the docket may have been made.\r"
                                                         "It is not sent again unless you say so.")}));
     EXPECT_EQ(manifests.manifest(manid)->billDocket, 0);
+    EXPECT_FALSE(hangUp);
+
+    // Cancelled and opened again on the same manifest: the docket may still
+    // have been made, so it is asked about; No, the answer ready, sends nothing.
+    dialog.reject();
+    TFManifestDocket again(m, span.start, span.finish);
+    again.show();
+    const QString askAgain = QStringLiteral("No answer came when the docket was sent, so it may have been made already.\r"
+                                            "Make it again?");
+    corvane::test::dialogs().clear();
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    again.Button1Click();
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), (QStringList{billsNothing, askAgain}));
+    EXPECT_EQ(corvane::test::dialogs().shown().back().defaultButton, platform::DialogAnswer::No);
+    EXPECT_EQ(creates, 1) << "nothing is sent unasked";
+    EXPECT_NE(again.result(), QDialog::Accepted);
 
     corvane::test::dialogs().clear();
     corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
     corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
-    dialog.Button1Click();
-    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
-              (QStringList{billsNothing, QStringLiteral("No answer came when the docket was sent, so it may have been made already.\r"
-                                                        "Make it again?")}));
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.doc, manifests.manifest(manid)->billDocket);
-    EXPECT_GT(dialog.doc, 0);
+    again.Button1Click();
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), (QStringList{billsNothing, askAgain}));
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_EQ(again.doc, manifests.manifest(manid)->billDocket);
+    EXPECT_GT(again.doc, 0);
+    EXPECT_EQ(creates, 2);
     EXPECT_TRUE(lastRequest().startsWith(QStringLiteral("manifest command=manifestCreateDocket manifestid=%1 ").arg(manid)));
     EXPECT_TRUE(lastRequest().contains(QStringLiteral("starttime=070120210810 finishtime=070120211140")));
 }

@@ -1,11 +1,14 @@
 #pragma once
 
-// A development server that answers late: one request is held back, as a
-// stopped server holds it, while the console waits for its answer. What the
-// test does meanwhile runs inside that wait, as a despatcher's second press
-// would; then the server takes the request up and answers.
+// A development server (or the device service) that answers late: one
+// request is held back, as a stopped server holds it, while the console
+// waits for its answer. What the test does meanwhile runs inside that wait;
+// what it posts from there (a second press) runs before the server takes the
+// request up and answers, so a press the wait let through sends within the
+// held answer and shows as a second request, never as a hang.
 
 #include "devserver/DevServer.h"
+#include "devserver/DevicePeer.h"
 #include "platform/AnswerWait.h"
 
 #include <QAbstractButton>
@@ -20,19 +23,21 @@ public:
     // An empty command holds any command of the element.
     HeldAnswer(devserver::DevServer &server, const QString &module, const QString &element, const QString &command,
                std::function<void()> meanwhile)
-        : m_server(server), m_meanwhile(std::move(meanwhile))
+        : m_context(&server), m_release([&server] { server.releaseHeld(); }), m_meanwhile(std::move(meanwhile))
     {
         server.holdRequests(module, element, command);
         m_connection = QObject::connect(&server, &devserver::DevServer::requestHeld, &server,
                                         [this](const QString &, const QString &, const QString &command) {
-            m_command = command;
-            QTimer::singleShot(0, &m_server, [this] {
-                ++m_held;
-                if (m_meanwhile)
-                    m_meanwhile();
-                m_server.releaseHeld();
-            });
+            held(command);
         });
+    }
+    // A post to the device service whose path ends in pathEnd.
+    HeldAnswer(devserver::DevicePeer &peer, const QString &pathEnd, std::function<void()> meanwhile)
+        : m_context(&peer), m_release([&peer] { peer.releaseHeld(); }), m_meanwhile(std::move(meanwhile))
+    {
+        peer.holdPosts(pathEnd);
+        m_connection = QObject::connect(&peer, &devserver::DevicePeer::postHeld, &peer,
+                                        [this](const QString &path) { held(path); });
     }
     ~HeldAnswer() { QObject::disconnect(m_connection); }
     HeldAnswer(const HeldAnswer &) = delete;
@@ -40,11 +45,24 @@ public:
 
     // How many requests were held: 1 once the one awaited came.
     int held() const { return m_held; }
-    // The command of the request held.
+    // The command (the path, for the device service) of the request held.
     QString command() const { return m_command; }
 
 private:
-    devserver::DevServer &m_server;
+    void held(const QString &command)
+    {
+        m_command = command;
+        QTimer::singleShot(0, m_context, [this] {
+            ++m_held;
+            if (m_meanwhile)
+                m_meanwhile();
+            // After whatever meanwhile posted.
+            QTimer::singleShot(0, m_context, m_release);
+        });
+    }
+
+    QObject *m_context;
+    std::function<void()> m_release;
     std::function<void()> m_meanwhile;
     QMetaObject::Connection m_connection;
     int m_held = 0;

@@ -12,6 +12,8 @@
 
 #include <pugixml.hpp>
 
+#include <utility>
+
 namespace devserver {
 
 namespace {
@@ -159,13 +161,38 @@ void DevicePeer::serve(QTcpSocket *socket)
     socket->setProperty("pending", QByteArray());
     post.fields = formFields(request.mid(end + 4, length));
     m_posts.append(post);
+    for (const QString &held : std::as_const(m_holds))
+        if (post.path.endsWith(held)) {
+            m_held.append({post, socket});
+            emit postHeld(post.path);
+            return;
+        }
+    reply(post, socket);
+}
 
+void DevicePeer::holdPosts(const QString &pathEnd)
+{
+    m_holds << pathEnd;
+}
+
+void DevicePeer::releaseHeld()
+{
+    m_holds.clear();
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &h : held)
+        reply(h.post, h.socket);
+}
+
+void DevicePeer::reply(const Post &post, QTcpSocket *socket)
+{
     QByteArray status = "200 OK";
     const QByteArray body = answer(post, status);
     QByteArray head = "HTTP/1.1 " + status + "\r\nContent-Type: text/xml; charset=UTF-8\r\nContent-Length: "
                       + QByteArray::number(body.size()) + "\r\nConnection: close\r\n";
     if (status.startsWith("401"))
         head += "WWW-Authenticate: Basic realm=\"devices\"\r\n";
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
     socket->write(head + "\r\n" + body);
     socket->disconnectFromHost();
 }

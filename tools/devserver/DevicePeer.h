@@ -4,6 +4,8 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -56,16 +58,36 @@ public:
     QList<Device> &devices() { return m_devices; }
     QList<Event> &history(const QString &id) { return m_history[id]; }
     const QList<Post> &posts() const { return m_posts; }
+    void clearPosts() { m_posts.clear(); }
+
+    // Posts to a path ending in pathEnd are taken and held unanswered, as a
+    // service that stopped holds them, until releaseHeld(): then each is
+    // carried out and answered (a client that gave up hears nothing).
+    void holdPosts(const QString &pathEnd);
+    void releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
+
+signals:
+    // A post is held (holdPosts).
+    void postHeld(const QString &path);
 
 private:
     void serve(QTcpSocket *socket);
     QByteArray answer(const Post &post, QByteArray &status);
+    // Carried out and answered, when the socket still listens.
+    void reply(const Post &post, QTcpSocket *socket);
 
     QTcpServer *m_server;
     QByteArray m_expectedAuth;
     QList<Device> m_devices;
     QMap<QString, QList<Event>> m_history;
     QList<Post> m_posts;
+    QStringList m_holds;
+    struct Held {
+        Post post;
+        QPointer<QTcpSocket> socket;
+    };
+    QList<Held> m_held;
 };
 
 }

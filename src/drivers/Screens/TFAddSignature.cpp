@@ -247,10 +247,15 @@ void TFAddSignature::forgetShownJob()
     if (!myJob)
         return;
     myJob.reset();
-    unanswered.forget();
     clearCaptions();
     CustomerTitle->hide();
     DriverTitle->hide();
+}
+
+UnansweredSend &TFAddSignature::unanswered() const
+{
+    return UnansweredSend::forRecord(
+        QStringLiteral("signature %1 on %2").arg(myJob->book).arg(shownDay.toString(Qt::ISODate)));
 }
 
 bool TFAddSignature::mayUpload()
@@ -296,7 +301,8 @@ bool TFAddSignature::UploadFile(const QString &fileName, QAbstractButton *presse
     const QString book = QString::number(myJob->book);
     const UnansweredSend::Words words{QStringLiteral("the signature for job ") + book, QStringLiteral("gone through"),
                                       QStringLiteral("Upload it again?")};
-    if (!unanswered.maySend()) {
+    UnansweredSend &unansweredUpload = unanswered();
+    if (!unansweredUpload.maySend()) {
         enableButtons(true, true, true);
         return false;
     }
@@ -307,7 +313,7 @@ bool TFAddSignature::UploadFile(const QString &fileName, QAbstractButton *presse
     if (!self)
         return false;
     // Nothing is lost: the job and the file stay for another try.
-    if (unanswered.noAnswer(answer, words)) {
+    if (unansweredUpload.noAnswer(answer, words)) {
         enableButtons(true, true, true);
         return false;
     }

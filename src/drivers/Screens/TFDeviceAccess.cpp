@@ -5,6 +5,7 @@
 #include "drivers/DeviceAccessRequests.h"
 #include "drivers/Screens/DeviceGridModel.h"
 #include "drivers/Screens/TFDeviceHistory.h"
+#include "jobs/UnansweredSend.h"
 #include "link/FieldRules.h"
 #include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
@@ -368,10 +369,41 @@ void TFDeviceAccess::SaveClick()
         change.driver = QString::number(number);
     change.name = nameEdit->text();
     change.status = statusBox->currentIndex() < 0 ? QString() : statusBox->currentText();
+    const QString config = configBox->currentIndex() < 0 ? QString() : configBox->currentText();
     const QPointer<TFDeviceAccess> self(this);
+    const TDevice &listed = m_lists.of(tab)[size_t(row)];
+    const UnansweredSend::Words words{
+        QStringLiteral("the change to the device \"%1\"").arg(listed.name.isEmpty() ? listed.id : listed.name),
+        QStringLiteral("gone through"), QStringLiteral("Save it again?")};
+    UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("device %1").arg(change.id));
+    const UnansweredSend::Next next = unanswered.beforeSending([&] {
+        const std::optional<TDevice> held = readBack(tab, change.id);
+        if (!self || !held)
+            return UnansweredSend::Found::CannotTell;
+        const bool same = held->name == change.name && held->status == change.status && held->config == config
+                          && (tab != Tab::Drivers || held->number == int(number));
+        return same ? UnansweredSend::Found::Yes : UnansweredSend::Found::No;
+    });
+    if (!self || next == UnansweredSend::Next::Hold)
+        return;
+    if (next == UnansweredSend::Next::Done) {
+        m_chosen[size_t(tab)].clear();
+        clearBoxes();
+        redisplay();
+        formescape::Saved(this);
+        return;
+    }
     const platform::HttpReply answer = deviceservice::Update(__global_devicecompanyid, change, proxy());
     if (!self)
         return;
+    // No answer is not a failure: the service may have stored it. The boxes
+    // keep what was typed, and the next Save reads the list back first.
+    if (answer.unanswered) {
+        unanswered.noAnswer(false, words);
+        return;
+    }
+    if (answer.status > 0)
+        unanswered.forget();
     if (!answer.ok) {
         // Nothing reached the service: the despatcher's changes stay in the boxes.
         platform::Dialogs::error(QStringLiteral("Failed to save the device\r") + answer.error);
@@ -391,7 +423,7 @@ void TFDeviceAccess::SaveClick()
     if (held != list.end()) {
         TDevice &d = *held;
         d.name = change.name;
-        d.config = configBox->currentIndex() < 0 ? QString() : configBox->currentText();
+        d.config = config;
         d.status = change.status;
         if (tab == Tab::Drivers)
             d.number = int(number);
@@ -401,6 +433,22 @@ void TFDeviceAccess::SaveClick()
     clearBoxes();
     redisplay();
     formescape::Saved(this);
+}
+
+std::optional<TDevice> TFDeviceAccess::readBack(Tab tab, const QString &id)
+{
+    const QPointer<TFDeviceAccess> self(this);
+    const platform::HttpReply answer = deviceservice::List(__global_devicecompanyid, proxy());
+    deviceaccess::DeviceLists fresh;
+    if (!self || !answer.ok
+        || deviceaccess::ReadDeviceList(answer.text(), showDeleted->isChecked(), fresh)
+               == deviceaccess::ListOutcome::Unreadable)
+        return std::nullopt;
+    m_lists = std::move(fresh);
+    redisplay();
+    const std::vector<TDevice> &list = m_lists.of(tab);
+    const auto at = std::find_if(list.begin(), list.end(), [&](const TDevice &d) { return d.id == id; });
+    return at == list.end() ? std::nullopt : std::optional<TDevice>(*at);
 }
 
 void TFDeviceAccess::ShowHistoryClick()
@@ -493,13 +541,46 @@ void TFDeviceAccess::loadUsers()
     usersList->blockSignals(false);
 }
 
+namespace {
+
+bool sameUsers(const std::vector<TUser> &a, const std::vector<TUser> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TUser &x, const TUser &y) {
+        return x.user == y.user && x.password == y.password && x.customers == y.customers && x.drivers == y.drivers;
+    });
+}
+
+}
+
 bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users)
 {
-    QString error;
     // The window may close while the server answers.
     const QPointer<TFDeviceAccess> self(this);
-    const bool saved = SaveDespatchUsers(users, &error);
+    // A save that got no answer is the file's: the next change reads the file
+    // back first, and the list becomes what the server holds.
+    UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("despatchUsers.xml"));
+    const std::vector<TUser> before = m_users;
+    const UnansweredSend::Next next = unanswered.beforeSending([&] {
+        std::vector<TUser> held;
+        if (!LoadDespatchUsers(held) || !self)
+            return UnansweredSend::Found::CannotTell;
+        m_users = held;
+        showUsers(-1);
+        if (sameUsers(held, users))
+            return UnansweredSend::Found::Yes;
+        return sameUsers(held, before) ? UnansweredSend::Found::No : UnansweredSend::Found::CannotTell;
+    });
+    if (!self || next == UnansweredSend::Next::Hold)
+        return false;
+    if (next == UnansweredSend::Next::Done)
+        return true;
+    QString error;
+    bool answered = false;
+    const bool saved = SaveDespatchUsers(users, &error, &answered);
     if (!self)
+        return false;
+    if (unanswered.noAnswer(answered, {QStringLiteral("the list of despatch users"), QStringLiteral("been saved"),
+                                       QStringLiteral("Save it again?")}))
         return false;
     if (saved) {
         m_users = users;

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class DeviceGridModel;
@@ -98,6 +99,9 @@ private:
     void clearUserEdits();
     TUser userFromEdits() const;
     QNetworkProxy proxy();
+    // The service's list read again and shown; the device of id on tab as
+    // it holds it, or nothing when the list did not come or lacks it.
+    std::optional<TDevice> readBack(deviceaccess::Tab tab, const QString &id);
 
     deviceaccess::DeviceLists m_lists;
     std::vector<TUser> m_users;

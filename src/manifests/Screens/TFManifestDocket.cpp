@@ -958,13 +958,15 @@ void TFManifestDocket::Button1Click()
         platform::Dialogs::errorIn(lines[0].cFrom, DocketRules::NoSpanMessage());
         return;
     }
-    if (!linesMaySave() || !chargedOrAsked() || !m_unanswered.maySend())
+    // The manifest's docket, whichever window sent it: one made already bills it.
+    UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("docket of manifest %1").arg(m_manifest.manid));
+    if (!linesMaySave() || !chargedOrAsked() || !unanswered.maySend())
         return;
     const CommandAnswerWith<ManifestRequests::Docket> made =
         platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"), [this, span] {
             return ManifestRequests::CreateDocket(m_manifest, myJob, span.start, span.finish);
         });
-    if (m_unanswered.noAnswer(made, {QStringLiteral("the docket"), QStringLiteral("been made"),
+    if (unanswered.noAnswer(made, {QStringLiteral("the docket"), QStringLiteral("been made"),
                                      QStringLiteral("Make it again?")})
         || !made)
         return;

@@ -101,7 +101,6 @@ private:
     QPushButton *m_cancel = nullptr;
     std::array<QLabel *, 12> m_block{};
     bool m_shown = false;
-    UnansweredSend m_unanswered;
     std::unique_ptr<platform::AnswerWait> m_okWait; // an OK waiting for the price
     bool m_closed = false;
 };
