@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -30,6 +31,17 @@ public:
         const HandWatch *watch = one();
         return watch && watch->m_inHand;
     }
+    // The widget a drag is passing over (or being dropped on) and where in
+    // it; null when no drag is over one of ours.
+    static const QWidget *dragOver(QPoint *at = nullptr)
+    {
+        const HandWatch *watch = one();
+        if (!watch || !watch->m_dragOver)
+            return nullptr;
+        if (at)
+            *at = watch->m_dragAt;
+        return watch->m_dragOver;
+    }
     static void install()
     {
         if (one() || !qApp)
@@ -40,8 +52,22 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            if (auto *w = qobject_cast<QWidget *>(watched)) {
+                m_dragOver = w;
+                m_dragAt = static_cast<QDragMoveEvent *>(event)->position().toPoint();
+            }
+            break;
+        case QEvent::DragLeave:
+            if (watched == m_dragOver)
+                m_dragOver = nullptr;
+            break;
+        default: break;
+        }
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -49,6 +75,20 @@ protected:
         case QEvent::KeyPress:
         case QEvent::DragMove:
         case QEvent::Drop:
+            // The drop is handled with the rows as the drag saw them; the
+            // drag is over once it is.
+            if (event->type() == QEvent::Drop && watched == m_dragOver)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, over = m_dragOver] {
+                        if (m_dragOver != over)
+                            return;
+                        m_dragOver = nullptr;
+                        if (over)
+                            if (RowAnchor *anchor = RowAnchor::of(qobject_cast<QTableView *>(over->parentWidget())))
+                                anchor->dropped();
+                    },
+                    Qt::QueuedConnection);
             if (!m_inHand) {
                 m_inHand = true;
                 QMetaObject::invokeMethod(this, [this] { m_inHand = false; }, Qt::QueuedConnection);
@@ -68,6 +108,8 @@ private:
         return watch;
     }
     bool m_inHand = false;
+    QPointer<QWidget> m_dragOver;
+    QPoint m_dragAt;
 };
 
 }
@@ -502,10 +544,18 @@ bool RowAnchor::pointerOnRows() const
     return rows->isVisible() && rows->rect().contains(rows->mapFromGlobal(QCursor::pos()));
 }
 
+bool RowAnchor::dragOverRows(QPoint *at) const
+{
+    return HandWatch::dragOver(at) == m_view->viewport();
+}
+
 int RowAnchor::aimedY() const
 {
     if (m_pressed && (!m_pressFromSystem || QGuiApplication::mouseButtons() != Qt::NoButton))
         return m_pressAt.y();
+    // A drag over the rows drops on the row drawn under it.
+    if (QPoint at; dragOverRows(&at))
+        return at.y();
     // At its top a list hides nothing from the pointer that it cannot count.
     if (!m_pointerIn || !pointerOnRows() || (atTop() && m_view->horizontalHeader()->isHidden()))
         return -1;
@@ -527,7 +577,14 @@ bool RowAnchor::holding() const
     // release went elsewhere (a drag), once the window system says no
     // button is down.
     const bool pressing = m_pressed && (!m_pressFromSystem || QGuiApplication::mouseButtons() != Qt::NoButton);
-    return pressing || (m_pointerIn && pointerOnRows());
+    return pressing || dragOverRows() || (m_pointerIn && pointerOnRows());
+}
+
+void RowAnchor::dropped()
+{
+    // The hand that dropped rests where it let go.
+    m_pointerIn = pointerOnRows();
+    endHold();
 }
 
 void RowAnchor::setLongestWait(int ms)
@@ -604,6 +661,7 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Enter:
     case QEvent::MouseMove:
     case QEvent::Leave:
+    case QEvent::DragLeave:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
@@ -639,6 +697,10 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
             m_pressed = false;
             endHold();
         }
+        break;
+    case QEvent::DragLeave:
+        if (onRows)
+            endHold();
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -59,8 +59,8 @@ public:
     // The view's anchor; null when it has none.
     static RowAnchor *of(const QTableView *view);
 
-    // The pointer is over the rows, or a press on them is under way, and no
-    // dialog is up over the grid's window.
+    // The pointer is over the rows (a drag passing over them too), or a press
+    // on them is under way, and no dialog is up over the grid's window.
     bool holding() const;
     // The lines waiting above the rows in view.
     int waiting() const;
@@ -69,6 +69,9 @@ public:
     // The scroll that follows shows a row the despatcher chose (a job found,
     // the row toolbar he opened): his own, which the grid keeps.
     void scrolledForChoice();
+    // A drag was dropped on the rows and its drop handled: the hold goes on
+    // while the hand rests where it let go.
+    void dropped();
 
 signals:
     // The lines that waited show: the pointer left the rows with no press
@@ -109,6 +112,8 @@ private:
     int shownAbove(int row) const;
     bool atTop() const;
     bool pointerOnRows() const;
+    // A drag is passing over the rows, or being dropped on them (at: where).
+    bool dragOverRows(QPoint *at = nullptr) const;
     bool blockedByDialog() const;
     // What the grid lists now waits: the hand holds the rows, and the change
     // is not its own doing.
