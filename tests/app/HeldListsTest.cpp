@@ -395,6 +395,118 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
     }
 }
 
+// A job opened by a click halfway down the unallocated work, the list at
+// its top; jobs given back come in above it and a job above it is cancelled,
+// with the pointer gone from the rows, or resting on another row and going
+// after. The chosen row, open with its toolbar, stays where it was drawn;
+// what came above it stands above the rows in view, counted by the mark
+// until the list is at its top again.
+TEST_F(HeldListsTest, TheChosenRowKeepsItsPlaceAsJobsComeAndGoAboveIt)
+{
+    auto *panel = window->findChild<TFrameUnallocated *>();
+    ASSERT_TRUE(panel);
+    QTableView *grid = panel->JobList;
+    QWidget *rows = grid->viewport();
+    JobGridModel *model = panel->model();
+    RowAnchor *anchor = RowAnchor::of(grid);
+    anchor->setLongestWait(10 * 60 * 1000);
+    std::vector<TListJob> toGiveBack = allocatedJobs();
+
+    for (const bool resting : {false, true}) {
+        SCOPED_TRACE(resting ? "the pointer resting on another row" : "the pointer away from the rows");
+        QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+        settle();
+        grid->verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(WaitingMark(grid).isEmpty());
+        // A job halfway down whose row opens whole without the grid scrolling.
+        int row = grid->rowAt(rows->height() / 2);
+        while (row > 0 && (!model->jobAt(row) || grid->rowViewportPosition(row) + panel->JobExpandedHeight + 20 > rows->height()))
+            --row;
+        ASSERT_GT(row, 0);
+        const int job = model->jobAt(row)->book;
+        corvane::test::Hand hand(rows);
+        hand.click(rows, QPoint(rows->width() - 30, grid->rowViewportPosition(row) + grid->rowHeight(row) / 2));
+        settle();
+        ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job);
+        ASSERT_EQ(grid->rowHeight(row), panel->JobExpandedHeight) << "the row opened";
+        ASSERT_TRUE(panel->ControlPanel && panel->ControlPanel->isVisible());
+        const int top = grid->rowViewportPosition(row);
+        const QPoint toolbarAt = panel->ControlPanel->mapTo(grid, QPoint(0, 0));
+
+        // The hand away from the rows, or resting on a job row below the open one.
+        QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+        if (resting) {
+            QPoint at(40, top + panel->JobExpandedHeight + 2);
+            while (at.y() < rows->height() && (DrawnAt(grid, at) == 0 || rows->childAt(at)))
+                at.ry() += 4;
+            QTest::mouseMove(rows, at);
+        }
+        settle();
+        ASSERT_EQ(anchor->holding(), resting);
+        const auto stays = [&](const std::string &after) {
+            ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job) << after;
+            EXPECT_EQ(grid->rowViewportPosition(panel->chosenRow()), top) << after;
+            EXPECT_EQ(grid->rowHeight(panel->chosenRow()), panel->JobExpandedHeight) << after;
+            EXPECT_TRUE(panel->ControlPanel->isVisible()) << after;
+            EXPECT_EQ(panel->ControlPanel->mapTo(grid, QPoint(0, 0)), toolbarAt) << after;
+        };
+
+        // Jobs given back until three came in above it.
+        const int rowBefore = panel->chosenRow();
+        for (;;) {
+            int listedAbove = 0;
+            for (const SJob &r : model->rows()) {
+                if (r.key.book == job)
+                    break;
+                ++listedAbove;
+            }
+            if (listedAbove >= rowBefore + 3)
+                break;
+            ASSERT_FALSE(toGiveBack.empty());
+            const TListJob back = toGiveBack.back();
+            toGiveBack.pop_back();
+            command(QStringLiteral("deallocate"), back.book, back.bday);
+            settle();
+            stays("job " + std::to_string(back.book) + " given back");
+        }
+        // A job above it cancelled (its group heading going too, when it
+        // was the group's only job).
+        QList<int> above;
+        for (const SJob &r : model->rows()) {
+            if (r.key.book == job)
+                break;
+            if (!r.group)
+                above << r.key.book;
+        }
+        ASSERT_FALSE(above.isEmpty());
+        for (const int book : {above.first()}) {
+            const std::optional<TListJob> j = cached(book);
+            ASSERT_TRUE(j);
+            ASSERT_TRUE(command(QStringLiteral("cancel"), j->book, j->bday));
+            settle();
+            stays("job " + std::to_string(book) + " cancelled");
+        }
+        if (resting) {
+            EXPECT_FALSE(WaitingMark(grid).isEmpty()) << "what came waits while the hand rests";
+            QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+            settle();
+            stays("the hand gone");
+        }
+
+        // What came above stands above the rows in view, and the mark counts it.
+        int rowsAbove = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            rowsAbove += !grid->isRowHidden(r) && grid->rowViewportPosition(r) < 0 ? 1 : 0;
+        EXPECT_EQ(rowsAbove, panel->chosenRow() - rowBefore);
+        EXPECT_GT(rowsAbove, 0);
+        EXPECT_EQ(WaitingMark(grid), WaitingText(rowsAbove));
+        grid->verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(WaitingMark(grid).isEmpty()) << "at its top the list shows what came";
+    }
+}
+
 // A job opened by a click, then a driver dragged from the Driver List and
 // dropped on the lower half of its open row while jobs given back come in
 // above it: the press that starts the drag takes the keyboard from the

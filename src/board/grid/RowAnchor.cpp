@@ -138,6 +138,15 @@ RowAnchor::RowAnchor(QTableView *view) : QObject(view), m_view(view)
     // The scroll bar moved by the despatcher: dragged, clicked, or the wheel
     // over the rows.
     connect(view->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_ownScroll = true; });
+    // What came above the chosen row is seen once the list is at its top
+    // again; fewer of them above, the mark counts fewer.
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_cameAbove)
+            return;
+        if (atTop())
+            m_cameAbove = false;
+        markWaiting();
+    });
 }
 
 RowAnchor::~RowAnchor()
@@ -169,6 +178,7 @@ void RowAnchor::follow(QAbstractItemModel *model)
     m_shown.clear();
     m_pointed = m_chosen = -1;
     m_taken = false;
+    m_cameAbove = false;
     // The view's rows heading keeps what it hid across a change of model.
     showAllRows();
     if (m_grid) {
@@ -346,13 +356,21 @@ void RowAnchor::restore()
             for (int i : {pointed - d, pointed + d})
                 if (anchor < 0 && i < int(shown.size()) && standsInView(i))
                     anchor = i;
-    // Away from the pointer a list at its top stays there; scrolled down,
-    // the chosen row, else the first row in view, keeps its place.
+    // Away from the pointer the chosen row keeps its place, at the list's
+    // top as anywhere: what comes above it goes above the rows in view, and
+    // the mark tells of it. With no row chosen a list at its top stays there
+    // and, scrolled down, its first row in view keeps its place.
+    if (anchor < 0 && standsInView(chosen))
+        anchor = chosen;
     if (anchor < 0 && !m_atTop)
-        anchor = standsInView(chosen) ? chosen : first;
+        anchor = first;
     const Shown *keepInView = standsInView(chosen) ? &shown[size_t(chosen)] : nullptr;
     if (anchor >= 0 || keepInView)
         keepPlaces(anchor >= 0 ? &shown[size_t(anchor)] : nullptr, keepInView);
+    if (m_atTop && pointed < 0 && anchor >= 0 && anchor == chosen && !atTop()) {
+        m_cameAbove = true;
+        markWaiting();
+    }
 }
 
 void RowAnchor::holdAbove(const Shown &anchor, const std::vector<Shown> &shown)
@@ -460,12 +478,23 @@ void RowAnchor::scrollTo(int value)
     bar->setValue(value);
 }
 
+int RowAnchor::cameAbove() const
+{
+    if (!m_cameAbove)
+        return 0;
+    const int first = m_view->rowAt(0);
+    if (first < 0)
+        return 0;
+    // The rows above the first one in view, itself when its top is cut.
+    return shownAbove(first) + (m_view->rowViewportPosition(first) < 0 ? 1 : 0);
+}
+
 int RowAnchor::waiting() const
 {
     const int hidden = int(std::count_if(m_waiting.begin(), m_waiting.end(), [this](const QPersistentModelIndex &i) {
         return i.isValid() && m_view->isRowHidden(i.row());
     }));
-    return hidden + (m_grid ? m_grid->rowsWaiting() : 0);
+    return hidden + (m_grid ? m_grid->rowsWaiting() : 0) + cameAbove();
 }
 
 bool RowAnchor::holdsNow() const

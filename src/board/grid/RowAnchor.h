@@ -30,7 +30,9 @@ class QTimer;
 //
 // A list at its top stays at its top, so that what comes first shows,
 // except while the pointer is over the rows or a press on them is under
-// way: then the rows hold still. A grid model that can hold its rows
+// way: then the rows hold still; and a chosen row in view keeps its place
+// there too, what came above it counted by the mark until the list is at
+// its top again. A grid model that can hold its rows
 // (GridModel::canHoldRows, every job grid's) keeps every row where it is
 // drawn: lines that come, above the rows in view or among them, wait; lines
 // that go stay, greyed and taking no press; none moves. Other models' lines
@@ -110,6 +112,9 @@ private:
     void scrollTo(int value);
     // The rows shown (not waiting) above row.
     int shownAbove(int row) const;
+    // The rows above the rows in view, when rows that came above the chosen
+    // row took the list off its top; 0 otherwise.
+    int cameAbove() const;
     bool atTop() const;
     bool pointerOnRows() const;
     // A drag is passing over the rows, or being dropped on them (at: where).
@@ -167,4 +172,7 @@ private:
     bool m_pressAtTop = false;
     int m_pressTop = 0;
     bool m_ownScroll = false;
+    // Rows came above the chosen row, the list at its top: they stand above
+    // the rows in view until the list is at its top again.
+    bool m_cameAbove = false;
 };
