@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -505,6 +506,90 @@ TEST_F(HeldListsTest, TheChosenRowKeepsItsPlaceAsJobsComeAndGoAboveIt)
         QCoreApplication::processEvents();
         EXPECT_TRUE(WaitingMark(grid).isEmpty()) << "at its top the list shows what came";
     }
+}
+
+// The pointer resting on a job near the top of the unallocated work, the
+// list at its top: a job drawn above it is cancelled and jobs given back
+// come in, and the hold reaches its bound again and again. What came shows
+// each time; the job cancelled stays greyed in its place, so nothing slides
+// up under the pointer, until the hand goes.
+TEST_F(HeldListsTest, AJobLeavingAboveARestingPointerStaysUntilTheHandGoes)
+{
+    auto *panel = window->findChild<TFrameUnallocated *>();
+    ASSERT_TRUE(panel);
+    QTableView *grid = panel->JobList;
+    QWidget *rows = grid->viewport();
+    JobGridModel *model = panel->model();
+    RowAnchor *anchor = RowAnchor::of(grid);
+    anchor->setLongestWait(10 * 60 * 1000);
+    std::vector<TListJob> toGiveBack = allocatedJobs();
+    ASSERT_GE(toGiveBack.size(), 4u);
+    grid->verticalScrollBar()->setValue(0);
+    settle();
+
+    // A job a few rows down, clear of any toolbar, with jobs drawn above it.
+    QPoint at(40, 4);
+    std::map<int, int> before = Drawn(grid);
+    QList<int> above;
+    for (const auto &[y, book] : before) {
+        if (y < rows->height() / 3 || above.size() < 2) {
+            if (!above.contains(book))
+                above << book;
+            continue;
+        }
+        if (!rows->childAt(QPoint(40, y)) && !above.contains(book)) {
+            at.setY(y);
+            break;
+        }
+    }
+    const int aimedJob = DrawnAt(grid, at);
+    ASSERT_GT(aimedJob, 0);
+    above.removeAll(aimedJob);
+    ASSERT_FALSE(above.isEmpty());
+    QTest::mouseMove(rows, at);
+    settle();
+    ASSERT_TRUE(anchor->holding());
+    before = Drawn(grid);
+
+    const std::optional<TListJob> leaving = cached(above.first());
+    ASSERT_TRUE(leaving);
+    ASSERT_TRUE(command(QStringLiteral("cancel"), leaving->book, leaving->bday));
+    settle();
+    EXPECT_EQ(Drawn(grid), before) << "the job cancelled stands greyed in its place";
+    const auto greyedStill = [&] {
+        bool shown = false;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (const SJob *s = model->shownRowAt(r); s && !s->group && s->key.book == leaving->book)
+                shown = true;
+        return shown && model->rowOf({leaving->book, leaving->bday}) < 0;
+    };
+
+    // The hold's bound, passed twice with nothing else, then with jobs come.
+    QSignalSpy bounds(anchor, &RowAnchor::holdEnded);
+    anchor->setLongestWait(30);
+    ASSERT_TRUE(waitFor([&] { return bounds.count() >= 2; }));
+    anchor->setLongestWait(10 * 60 * 1000);
+    settle();
+    EXPECT_EQ(Drawn(grid), before) << "the bound passed, the hand resting";
+    EXPECT_TRUE(greyedStill());
+    for (int n = 0; n < 3; ++n) {
+        command(QStringLiteral("deallocate"), toGiveBack.back().book, toGiveBack.back().bday);
+        toGiveBack.pop_back();
+    }
+    settle();
+    const int boundsBefore = bounds.count();
+    anchor->setLongestWait(30);
+    ASSERT_TRUE(waitFor([&] { return bounds.count() > boundsBefore && model->rowsWaiting() == 0; }));
+    anchor->setLongestWait(10 * 60 * 1000);
+    settle();
+    EXPECT_EQ(DrawnAt(grid, at), aimedJob) << "what came shows, the job under the pointer where it was";
+    EXPECT_TRUE(greyedStill());
+    EXPECT_TRUE(anchor->holding());
+
+    QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+    settle();
+    EXPECT_FALSE(greyedStill()) << "the hand gone, it goes";
+    EXPECT_EQ(model->rowCount(), int(model->rows().size()));
 }
 
 // A job opened by a click, then a driver dragged from the Driver List and

@@ -523,8 +523,15 @@ void RowAnchor::releaseWaiting()
     m_recheck->stop();
     // Nothing holds while what waited shows: it shows in one step.
     const bool wasReleasing = std::exchange(m_releasing, true);
-    if (m_grid && m_grid->rowsHeld())
-        m_grid->showListedRows();
+    if (m_grid && m_grid->rowsHeld()) {
+        // Let go by its bound with the hand still on the rows: what came
+        // shows, but what left above the rows aimed at stays drawn as gone
+        // until the hand goes, so nothing slides up under it.
+        if (const int kept = keptRow(); kept >= 0 && holding())
+            m_grid->showListedRowsKeepingGoneAbove(kept);
+        else
+            m_grid->showListedRows();
+    }
     m_waiting.clear();
     markWaiting();
     if (m_model && m_view->model() == m_model && m_view->verticalHeader()->hiddenSectionCount() > 0) {
@@ -545,6 +552,23 @@ void RowAnchor::releaseWaiting()
             restore();
     }
     m_releasing = wasReleasing;
+    // Rows kept as gone: the hold goes on for them.
+    if (m_grid && m_grid->rowsHeld()) {
+        m_longest->start();
+        m_recheck->start();
+    }
+}
+
+int RowAnchor::keptRow() const
+{
+    const int aimed = aimedY();
+    int row = aimed >= 0 ? m_view->rowAt(aimed) : -1;
+    if (const RowChoice *choice = RowChoice::of(m_view))
+        if (const int chosen = choice->chosenRow(); chosen >= 0 && !m_view->isRowHidden(chosen)
+                                                     && m_view->rowViewportPosition(chosen) < m_view->viewport()->height()
+                                                     && m_view->rowViewportPosition(chosen) + m_view->rowHeight(chosen) > 0)
+            row = std::max(row, chosen);
+    return row;
 }
 
 void RowAnchor::showAllRows()

@@ -120,6 +120,9 @@ private:
     // A drag is passing over the rows, or being dropped on them (at: where).
     bool dragOverRows(QPoint *at = nullptr) const;
     bool blockedByDialog() const;
+    // The lowest row the hand aims at (under the pointer, or chosen in
+    // view); -1 for none.
+    int keptRow() const;
     // What the grid lists now waits: the hand holds the rows, and the change
     // is not its own doing.
     bool holdsNow() const;
