@@ -9,18 +9,24 @@
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/RowAnchor.h"
+#include "drivers/Frames/DriverButtonBoard.h"
+#include "drivers/Frames/TFrameDriverList.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/LiveDay.h"
 #include "jobactions/Frames/TframeJobDetails.h"
+#include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
+#include "support/Hand.h"
 #include "support/WaitingLines.h"
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -369,7 +375,314 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
             settle();
             EXPECT_EQ(grid->rowViewportPosition(panel->chosenRow()), top) << "the pointer gone";
         }
+
+        // Back on it, the despatcher sees the job he chose leave the list:
+        // it stands greyed in its open row, and nothing below it slides up
+        // under the pointer, until the hand moves on.
+        anchor->setLongestWait(10 * 60 * 1000);
+        QTest::mouseMove(hand, at);
+        ASSERT_TRUE(anchor->holding());
+        const int open = panel->chosenRow();
+        const int height = grid->rowHeight(open);
+        const std::map<int, int> drawn = Drawn(grid);
+        ASSERT_TRUE(command(QStringLiteral("cancel"), job, panel->chosenJob()->bday));
+        settle();
+        EXPECT_EQ(Drawn(grid), drawn) << "the job cancelled";
+        EXPECT_EQ(grid->rowHeight(open), height) << "its row keeps its space";
+        QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+        settle();
+        EXPECT_EQ(model->rowCount(), int(model->rows().size())) << "the pointer gone, it goes";
+        EXPECT_TRUE(WaitingMark(grid).isEmpty());
     }
+}
+
+// A job opened by a click halfway down the unallocated work, the list at
+// its top; jobs given back come in above it and a job above it is cancelled,
+// with the pointer gone from the rows, or resting on another row and going
+// after. The chosen row, open with its toolbar, stays where it was drawn;
+// what came above it stands above the rows in view, counted by the mark
+// until the list is at its top again.
+TEST_F(HeldListsTest, TheChosenRowKeepsItsPlaceAsJobsComeAndGoAboveIt)
+{
+    auto *panel = window->findChild<TFrameUnallocated *>();
+    ASSERT_TRUE(panel);
+    QTableView *grid = panel->JobList;
+    QWidget *rows = grid->viewport();
+    JobGridModel *model = panel->model();
+    RowAnchor *anchor = RowAnchor::of(grid);
+    anchor->setLongestWait(10 * 60 * 1000);
+    std::vector<TListJob> toGiveBack = allocatedJobs();
+
+    for (const bool resting : {false, true}) {
+        SCOPED_TRACE(resting ? "the pointer resting on another row" : "the pointer away from the rows");
+        QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+        settle();
+        grid->verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(WaitingMark(grid).isEmpty());
+        // A job halfway down whose row opens whole without the grid scrolling.
+        int row = grid->rowAt(rows->height() / 2);
+        while (row > 0 && (!model->jobAt(row) || grid->rowViewportPosition(row) + panel->JobExpandedHeight + 20 > rows->height()))
+            --row;
+        ASSERT_GT(row, 0);
+        const int job = model->jobAt(row)->book;
+        corvane::test::Hand hand(rows);
+        hand.click(rows, QPoint(rows->width() - 30, grid->rowViewportPosition(row) + grid->rowHeight(row) / 2));
+        settle();
+        ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job);
+        ASSERT_EQ(grid->rowHeight(row), panel->JobExpandedHeight) << "the row opened";
+        ASSERT_TRUE(panel->ControlPanel && panel->ControlPanel->isVisible());
+        const int top = grid->rowViewportPosition(row);
+        const QPoint toolbarAt = panel->ControlPanel->mapTo(grid, QPoint(0, 0));
+
+        // The hand away from the rows, or resting on a job row below the open one.
+        QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+        if (resting) {
+            QPoint at(40, top + panel->JobExpandedHeight + 2);
+            while (at.y() < rows->height() && (DrawnAt(grid, at) == 0 || rows->childAt(at)))
+                at.ry() += 4;
+            QTest::mouseMove(rows, at);
+        }
+        settle();
+        ASSERT_EQ(anchor->holding(), resting);
+        const auto stays = [&](const std::string &after) {
+            ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job) << after;
+            EXPECT_EQ(grid->rowViewportPosition(panel->chosenRow()), top) << after;
+            EXPECT_EQ(grid->rowHeight(panel->chosenRow()), panel->JobExpandedHeight) << after;
+            EXPECT_TRUE(panel->ControlPanel->isVisible()) << after;
+            EXPECT_EQ(panel->ControlPanel->mapTo(grid, QPoint(0, 0)), toolbarAt) << after;
+        };
+
+        // Jobs given back until three came in above it.
+        const int rowBefore = panel->chosenRow();
+        for (;;) {
+            int listedAbove = 0;
+            for (const SJob &r : model->rows()) {
+                if (r.key.book == job)
+                    break;
+                ++listedAbove;
+            }
+            if (listedAbove >= rowBefore + 3)
+                break;
+            ASSERT_FALSE(toGiveBack.empty());
+            const TListJob back = toGiveBack.back();
+            toGiveBack.pop_back();
+            command(QStringLiteral("deallocate"), back.book, back.bday);
+            settle();
+            stays("job " + std::to_string(back.book) + " given back");
+        }
+        // A job above it cancelled (its group heading going too, when it
+        // was the group's only job).
+        QList<int> above;
+        for (const SJob &r : model->rows()) {
+            if (r.key.book == job)
+                break;
+            if (!r.group)
+                above << r.key.book;
+        }
+        ASSERT_FALSE(above.isEmpty());
+        for (const int book : {above.first()}) {
+            const std::optional<TListJob> j = cached(book);
+            ASSERT_TRUE(j);
+            ASSERT_TRUE(command(QStringLiteral("cancel"), j->book, j->bday));
+            settle();
+            stays("job " + std::to_string(book) + " cancelled");
+        }
+        if (resting) {
+            EXPECT_FALSE(WaitingMark(grid).isEmpty()) << "what came waits while the hand rests";
+            QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+            settle();
+            stays("the hand gone");
+        }
+
+        // What came above stands above the rows in view, and the mark counts it.
+        int rowsAbove = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            rowsAbove += !grid->isRowHidden(r) && grid->rowViewportPosition(r) < 0 ? 1 : 0;
+        EXPECT_EQ(rowsAbove, panel->chosenRow() - rowBefore);
+        EXPECT_GT(rowsAbove, 0);
+        EXPECT_EQ(WaitingMark(grid), WaitingText(rowsAbove));
+        grid->verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(WaitingMark(grid).isEmpty()) << "at its top the list shows what came";
+    }
+}
+
+// The pointer resting on a job near the top of the unallocated work, the
+// list at its top: a job drawn above it is cancelled and jobs given back
+// come in, and the hold reaches its bound again and again. What came shows
+// each time; the job cancelled stays greyed in its place, so nothing slides
+// up under the pointer, until the hand goes.
+TEST_F(HeldListsTest, AJobLeavingAboveARestingPointerStaysUntilTheHandGoes)
+{
+    auto *panel = window->findChild<TFrameUnallocated *>();
+    ASSERT_TRUE(panel);
+    QTableView *grid = panel->JobList;
+    QWidget *rows = grid->viewport();
+    JobGridModel *model = panel->model();
+    RowAnchor *anchor = RowAnchor::of(grid);
+    anchor->setLongestWait(10 * 60 * 1000);
+    std::vector<TListJob> toGiveBack = allocatedJobs();
+    ASSERT_GE(toGiveBack.size(), 4u);
+    grid->verticalScrollBar()->setValue(0);
+    settle();
+
+    // A job a few rows down, clear of any toolbar, with jobs drawn above it.
+    QPoint at(40, 4);
+    std::map<int, int> before = Drawn(grid);
+    QList<int> above;
+    for (const auto &[y, book] : before) {
+        if (y < rows->height() / 3 || above.size() < 2) {
+            if (!above.contains(book))
+                above << book;
+            continue;
+        }
+        if (!rows->childAt(QPoint(40, y)) && !above.contains(book)) {
+            at.setY(y);
+            break;
+        }
+    }
+    const int aimedJob = DrawnAt(grid, at);
+    ASSERT_GT(aimedJob, 0);
+    above.removeAll(aimedJob);
+    ASSERT_FALSE(above.isEmpty());
+    QTest::mouseMove(rows, at);
+    settle();
+    ASSERT_TRUE(anchor->holding());
+    before = Drawn(grid);
+
+    const std::optional<TListJob> leaving = cached(above.first());
+    ASSERT_TRUE(leaving);
+    ASSERT_TRUE(command(QStringLiteral("cancel"), leaving->book, leaving->bday));
+    settle();
+    EXPECT_EQ(Drawn(grid), before) << "the job cancelled stands greyed in its place";
+    const auto greyedStill = [&] {
+        bool shown = false;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (const SJob *s = model->shownRowAt(r); s && !s->group && s->key.book == leaving->book)
+                shown = true;
+        return shown && model->rowOf({leaving->book, leaving->bday}) < 0;
+    };
+
+    // The hold's bound, passed twice with nothing else, then with jobs come.
+    QSignalSpy bounds(anchor, &RowAnchor::holdEnded);
+    anchor->setLongestWait(30);
+    ASSERT_TRUE(waitFor([&] { return bounds.count() >= 2; }));
+    anchor->setLongestWait(10 * 60 * 1000);
+    settle();
+    EXPECT_EQ(Drawn(grid), before) << "the bound passed, the hand resting";
+    EXPECT_TRUE(greyedStill());
+    for (int n = 0; n < 3; ++n) {
+        command(QStringLiteral("deallocate"), toGiveBack.back().book, toGiveBack.back().bday);
+        toGiveBack.pop_back();
+    }
+    settle();
+    const int boundsBefore = bounds.count();
+    anchor->setLongestWait(30);
+    ASSERT_TRUE(waitFor([&] { return bounds.count() > boundsBefore && model->rowsWaiting() == 0; }));
+    anchor->setLongestWait(10 * 60 * 1000);
+    settle();
+    EXPECT_EQ(DrawnAt(grid, at), aimedJob) << "what came shows, the job under the pointer where it was";
+    EXPECT_TRUE(greyedStill());
+    EXPECT_TRUE(anchor->holding());
+
+    QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+    settle();
+    EXPECT_FALSE(greyedStill()) << "the hand gone, it goes";
+    EXPECT_EQ(model->rowCount(), int(model->rows().size()));
+}
+
+// A job opened by a click, then a driver dragged from the Driver List and
+// dropped on the lower half of its open row while jobs given back come in
+// above it: the press that starts the drag takes the keyboard from the
+// grid, yet nothing opens, closes or slides under the drag, and the drop
+// preallocates the job drawn there, the one opened.
+TEST_F(HeldListsTest, ADriverDroppedOnTheOpenedJobGoesToThatJob)
+{
+    auto *panel = window->findChild<TFrameUnallocated *>();
+    ASSERT_TRUE(panel);
+    auto *board = window->findChild<DriverButtonBoard *>();
+    auto *drivers = window->findChild<TFrameDriverList *>();
+    ASSERT_TRUE(board && drivers);
+    QTableView *grid = panel->JobList;
+    QWidget *rows = grid->viewport();
+    JobGridModel *model = panel->model();
+    RowAnchor::of(grid)->setLongestWait(10 * 60 * 1000);
+    std::vector<TListJob> toGiveBack = allocatedJobs();
+    ASSERT_GE(toGiveBack.size(), 4u);
+
+    // A job with no driver in the upper rows, where its row opens whole
+    // without the grid scrolling.
+    grid->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    int row = 2;
+    while (row < model->rowCount() && !(model->jobAt(row) && model->jobAt(row)->drno == 0))
+        ++row;
+    ASSERT_LT(row, model->rowCount());
+    const JobKey job{model->jobAt(row)->book, model->jobAt(row)->bday};
+    ASSERT_LT(grid->rowViewportPosition(row) + panel->JobExpandedHeight, rows->height());
+    corvane::test::Hand hand(rows);
+    const QPoint onRow(rows->width() - 30, grid->rowViewportPosition(row) + grid->rowHeight(row) / 2);
+    hand.click(rows, onRow);
+    settle();
+    ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job.book);
+    ASSERT_EQ(grid->rowHeight(row), panel->JobExpandedHeight) << "the row opened";
+
+    // The lower half of the open row, clear of its toolbar.
+    QPoint aimed(rows->width() - 30, grid->rowViewportPosition(row) + panel->JobExpandedHeight * 3 / 4);
+    while (rows->childAt(aimed) && aimed.x() > 40)
+        aimed.rx() -= 10;
+    ASSERT_FALSE(rows->childAt(aimed));
+    ASSERT_EQ(DrawnAt(grid, aimed), job.book);
+
+    // A driver's button pressed and moved: the drag starts, carrying him.
+    const int driver = drivers->drivers().front().drno;
+    const QRect button = board->buttonRect(0);
+    ASSERT_TRUE(button.isValid());
+    const auto preallocatedTo = [&] {
+        QSet<int> books;
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (j.drno == driver && !j.time_a.isValid())
+                books.insert(j.book);
+        });
+        return books;
+    };
+    const QSet<int> before = preallocatedTo();
+    hand.moveOver(board);
+    hand.press(board, button.center());
+    // However the test ends, no button stays down for the tests after it.
+    const auto up = qScopeGuard([&] {
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            hand.release(rows, aimed);
+    });
+    hand.moveHeld(board, button.center() + QPoint(12, 12));
+    ASSERT_FALSE(grid->hasFocus()) << "the press took the keyboard from the grid";
+    EXPECT_EQ(grid->rowHeight(row), panel->JobExpandedHeight) << "the open row stays open as the drag starts";
+    // The drag ends at once offscreen; the window system would carry what it
+    // carries, made as the Driver List makes it, over the window.
+    const std::unique_ptr<TDragDrop> carried = drivers->DriverDragObject(0, {});
+    ASSERT_TRUE(carried && carried->drv);
+    ASSERT_EQ(carried->drv->drNumber, driver);
+    settle();
+
+    // Over the rows, the drag passes the open row while jobs come in above it.
+    const std::map<int, int> drawn = Drawn(grid);
+    hand.dragOver(rows, QPoint(aimed.x(), 4), carried.get());
+    for (int n = 0; n < 3; ++n) {
+        command(QStringLiteral("deallocate"), toGiveBack.back().book, toGiveBack.back().bday);
+        toGiveBack.pop_back();
+        hand.dragOver(rows, aimed - QPoint(0, 3 - n), carried.get());
+        settle();
+        EXPECT_EQ(Drawn(grid), drawn) << "nothing slid under the drag";
+        EXPECT_EQ(grid->rowHeight(row), panel->JobExpandedHeight) << "the open row stays open";
+    }
+    EXPECT_GT(model->rowsWaiting(), 0) << "what came waits";
+    ASSERT_EQ(DrawnAt(grid, aimed), job.book);
+    EXPECT_TRUE(hand.drop(rows, aimed, carried.get()));
+    hand.release(rows, aimed);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return preallocatedTo() != before; }));
+    EXPECT_EQ(preallocatedTo() - before, QSet<int>{job.book}) << "the job opened, and no other, is preallocated";
 }
 
 // The pricing summary of one driver's work, every row in view, the pointer
@@ -462,6 +775,11 @@ TEST_F(HeldListsTest, ThePricingSummaryHoldsStillUnderTheHandOnALiveDay)
         const SJob *r = at >= 0 ? model->rowAt(at) : nullptr;
         EXPECT_EQ(r ? r->key.book : 0, aimedJob) << "after " << after.toStdString();
         EXPECT_EQ(form->detailsJob(), aimedJob) << "after " << after.toStdString();
+        // What the details show is that job's, as Edit Job and Close Job act on it.
+        if (const TListJob *j = r ? form->job(r->key) : nullptr) {
+            EXPECT_EQ(form->detailLabel("fromadd2")->text(), j->faddr) << "after " << after.toStdString();
+            EXPECT_EQ(form->detailLabel("toadd2")->text(), j->taddr) << "after " << after.toStdString();
+        }
         for (int row = 0; row < model->rowCount(); ++row)
             EXPECT_EQ(grid->rowHeight(row) > grid->rowHeight(at == 0 ? 1 : 0), row == at)
                 << "row " << row << " after " << after.toStdString();

@@ -46,6 +46,16 @@ using corvane::test::waitFor;
 using corvane::test::WaitingMark;
 using corvane::test::WaitingText;
 
+// The mark of a list that rows coming above its chosen row took off its top:
+// it counts the rows above the rows in view; none once it is at its top.
+QString MarkOfRowsAbove(const QTableView *view)
+{
+    int above = 0;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        above += !view->isRowHidden(r) && view->rowViewportPosition(r) < 0 ? 1 : 0;
+    return above ? WaitingText(above) : QString();
+}
+
 struct ClientCells : JobGridCells {
     QString text(const SJob &, const TListJob &j, int) const override { return j.client; }
     QString heading(int) const override { return {}; }
@@ -607,6 +617,15 @@ TEST_F(GridRowsFixture, AListAtItsTopHoldsItsRowsWhileThePointerIsOverIt)
             }
             QCoreApplication::processEvents();
             EXPECT_FALSE(RowAnchor::of(view)->holding());
+            // The job chosen stays where it was drawn where the list can
+            // scroll, what came above it counted; at its top again the list
+            // shows what came first.
+            if (c.pointer && view->verticalScrollBar()->maximum() > 0) {
+                EXPECT_EQ(drawnAt(c.still.back()), was[c.still.back()]) << "the job chosen";
+            }
+            EXPECT_EQ(WaitingMark(view), MarkOfRowsAbove(view));
+            view->verticalScrollBar()->setValue(0);
+            QCoreApplication::processEvents();
             EXPECT_TRUE(WaitingMark(view).isEmpty());
             ASSERT_EQ(view->rowAt(0), 0);
             EXPECT_EQ(model.jobAt(0)->book, QString(c.after).section(QLatin1Char(' '), 0, 0).toInt())
@@ -803,7 +822,9 @@ TEST_F(GridRowsFixture, RowsUnderThePointerHoldStillWhateverComesGoesOrMoves)
 
             QTest::mouseMove(view, QPoint(-40, -40));
             QCoreApplication::processEvents();
-            EXPECT_TRUE(WaitingMark(view).isEmpty());
+            // Nothing waits; what came above the job chosen at the list's
+            // top is counted.
+            EXPECT_EQ(WaitingMark(view), c.firstInView == 101 ? MarkOfRowsAbove(view) : QString());
             ASSERT_EQ(size_t(model.rowCount()), model.rows().size()) << "the rows as listed";
             for (int r = 0; r < model.rowCount(); ++r)
                 ASSERT_EQ(model.index(r, 0).data().toInt(), model.rows()[size_t(r)].key.book) << r;
@@ -912,7 +933,10 @@ TEST_F(GridRowsFixture, TheRowsAimedAtKeepTheirPlaceAsWhatWaitedShows)
             case End::NothingHeld: break;
             }
             QCoreApplication::processEvents();
-            EXPECT_TRUE(WaitingMark(view).isEmpty());
+            // Nothing waits; the chosen row kept at the list's top, away from
+            // the pointer, the mark counts what came above it.
+            const bool chosenKeptFromTop = !c.firstInView && (!aimed || c.end == End::Leave);
+            EXPECT_EQ(WaitingMark(view), chosenKeptFromTop ? MarkOfRowsAbove(view) : QString());
             ASSERT_EQ(size_t(model.rowCount()), model.rows().size()) << "every row as listed";
             if (c.aimedStays) {
                 EXPECT_EQ(topOf(aimed), aimedTop) << "the row under the pointer";

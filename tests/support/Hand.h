@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPoint>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
+
+#include <utility>
 
 namespace corvane::test {
 
@@ -23,6 +27,8 @@ public:
     }
 
     void press(QWidget *on, QPoint at) { send(on, at, QEvent::MouseButtonPress); }
+    // The pointer moving with the left button held down.
+    void moveHeld(QWidget *on, QPoint at) { send(on, at, QEvent::MouseMove); }
     void release(QWidget *on, QPoint at) { send(on, at, QEvent::MouseButtonRelease); }
     // Down and up again, the events of the turn handled after each.
     void click(QWidget *on, QPoint at)
@@ -34,6 +40,32 @@ public:
     {
         click(on, at);
         click(on, at);
+    }
+    // A drag the window system carries over the hand's window, as it does
+    // into a window of ours while a drag is under way: it comes in (at the
+    // first move), moves with the pointer and drops. Each goes to the window,
+    // which finds the widget under the pointer that takes drops. drop() says
+    // whether the drop was taken.
+    void dragOver(QWidget *on, QPoint at, const QMimeData *data)
+    {
+        const QPointF local = m_window->mapFromGlobal(on->mapToGlobal(QPointF(at)));
+        if (!std::exchange(m_dragging, true)) {
+            QDragEnterEvent enter(local.toPoint(), kDragActions, data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_window, &enter);
+        }
+        QDragMoveEvent move(local.toPoint(), kDragActions, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window, &move);
+        QCoreApplication::processEvents();
+    }
+    bool drop(QWidget *on, QPoint at, const QMimeData *data)
+    {
+        dragOver(on, at, data);
+        m_dragging = false;
+        QDropEvent drop(m_window->mapFromGlobal(on->mapToGlobal(QPointF(at))), kDragActions, data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window, &drop);
+        QCoreApplication::processEvents();
+        return drop.isAccepted();
     }
     // The hand goes on to another window, its clock running on: what was
     // under the pointer has closed, say.
@@ -52,14 +84,18 @@ private:
         QTest::lastMouseTimestamp = int(m_time + QTest::mouseDoubleClickInterval);
         const QPointF global = on->mapToGlobal(QPointF(at));
         const QPointF local = m_window->mapFromGlobal(global);
-        const bool down = type == QEvent::MouseButtonPress;
-        qt_handleMouseEvent(m_window, local, global, down ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
-                            Qt::NoModifier, int(m_time));
+        const bool down = type != QEvent::MouseButtonRelease;
+        qt_handleMouseEvent(m_window, local, global, down ? Qt::LeftButton : Qt::NoButton,
+                            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, type, Qt::NoModifier,
+                            int(m_time));
         QCoreApplication::processEvents();
     }
 
+    static constexpr Qt::DropActions kDragActions = Qt::MoveAction | Qt::CopyAction;
+
     QWindow *m_window;
     qint64 m_time;
+    bool m_dragging = false;
 };
 
 }

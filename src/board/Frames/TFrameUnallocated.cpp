@@ -314,8 +314,12 @@ void TFrameUnallocated::onFlush()
     const int openBefore = m_expandedKey.book ? m_model->rowOf(m_expandedKey) : -1;
     SortMe();
     // The grid leaves the open height at the place of a job that went, on
-    // the row that took that place.
-    if (openBefore >= 0 && m_model->rowOf(m_expandedKey) < 0) {
+    // the row that took that place. A job that went while the rows are held
+    // under the hand stands greyed in its place, its open row's space kept
+    // until the hold ends: nothing below it slides up under the pointer.
+    const SJob *heldThere = openBefore >= 0 ? m_model->shownRowAt(openBefore) : nullptr;
+    const bool openHeld = heldThere && !heldThere->group && heldThere->key == m_expandedKey;
+    if (openBefore >= 0 && m_model->rowOf(m_expandedKey) < 0 && !openHeld) {
         if (openBefore < m_model->rowCount())
             JobList->setRowHeight(openBefore, RowHeightForFontSize(OptionFontSize->value()));
         m_expandedKey = {};

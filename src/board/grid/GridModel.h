@@ -77,6 +77,10 @@ public:
     int rowsWaiting() const { return m_rowsWaiting; }
     // The hold is over: the rows listed last show.
     virtual void showListedRows() {}
+    // What waited shows while the hand still rests on the rows: the rows
+    // listed last show, but those that left at or above row stay drawn as
+    // gone where they stand, and the hold goes on for them.
+    virtual void showListedRowsKeepingGoneAbove(int) { showListedRows(); }
 
 signals:
     // The rows began or stopped waiting, or their count changed.

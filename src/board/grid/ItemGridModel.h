@@ -63,6 +63,7 @@ public:
 
     bool canHoldRows() const override { return true; }
     void showListedRows() override;
+    void showListedRowsKeepingGoneAbove(int row) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     QVariant data(const QModelIndex &index, int role) const override;

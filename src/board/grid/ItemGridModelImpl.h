@@ -113,6 +113,68 @@ void ItemGridModel<Row, Item>::showListedRows()
 }
 
 template <class Row, class Item>
+void ItemGridModel<Row, Item>::showListedRowsKeepingGoneAbove(int row)
+{
+    if (!rowsHeld())
+        return;
+    QSet<Key> listed;
+    for (const Row &r : m_listed)
+        if (!r.group)
+            listed.insert(r.key);
+    // Each gone row at or above row goes before the first row after it
+    // that is still listed, so that it stands between the same neighbours.
+    QHash<Key, std::vector<size_t>> goneBefore;
+    std::vector<size_t> pending;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const Row &r = m_rows[i];
+        if (r.group)
+            continue;
+        if (m_gone.contains(r.key)) {
+            if (int(i) <= row)
+                pending.push_back(i);
+            continue;
+        }
+        if (!pending.empty() && listed.contains(r.key))
+            goneBefore.insert(r.key, std::exchange(pending, {}));
+    }
+    std::vector<Row> rows;
+    rows.reserve(m_listed.size() + pending.size());
+    QSet<Key> kept;
+    const auto keep = [&](const std::vector<size_t> &gone) {
+        for (size_t i : gone) {
+            rows.push_back(m_rows[i]);
+            kept.insert(m_rows[i].key);
+        }
+    };
+    for (const Row &r : m_listed) {
+        if (!r.group)
+            if (const auto at = goneBefore.constFind(r.key); at != goneBefore.cend())
+                keep(*at);
+        rows.push_back(r);
+    }
+    keep(pending);
+    if (kept.isEmpty()) {
+        showListedRows();
+        return;
+    }
+    std::vector<Row> listedRows = std::exchange(m_listed, {});
+    // The rows kept as gone follow their places like any row; they are drawn
+    // as gone again once laid out.
+    QSet<Key> repaint = std::exchange(m_gone, {});
+    showRows(std::move(rows), repaint);
+    m_gone = kept;
+    std::vector<int> keptRows;
+    for (const Key &k : std::as_const(kept))
+        if (const int r = m_index.value(k, -1); r >= 0)
+            keptRows.push_back(r);
+    std::sort(keptRows.begin(), keptRows.end());
+    if (!keptRows.empty())
+        emitRowsChanged(keptRows.front(), keptRows.back(), &keptRows);
+    m_listed = std::move(listedRows);
+    setHeld(true, 0);
+}
+
+template <class Row, class Item>
 void ItemGridModel<Row, Item>::showHeld(std::vector<Row> rows, QSet<Key> repaint)
 {
     // The rows drawn as gone are drawn again wherever they stand.

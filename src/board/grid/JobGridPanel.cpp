@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -344,11 +345,16 @@ void JobGridPanel::revealRow(int row)
     m_revealKey = r->key;
     // While a click may still become a double click the rows stay where
     // they were drawn (as the item views' own scrolling waits): the second
-    // press lands on the row the first one chose.
-    if (QGuiApplication::mouseButtons() != Qt::NoButton || m_reveal->isActive()) {
+    // press lands on the row the first one chose. Only the hand puts the
+    // reveal off: the panel asking again as its list changes leaves the
+    // time the press set, else a busy list would put it off for good and
+    // scroll the row away under a pointer that has come to rest on it.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
         m_reveal->start(QApplication::doubleClickInterval() + 100);
         return;
     }
+    if (m_reveal->isActive())
+        return;
     revealNow();
 }
 
@@ -423,9 +429,20 @@ void JobGridPanel::gridFocusChanged(const QFocusEvent &event)
     if (event.lostFocus()) {
         m_toolbarAwaits = {};
         m_reopenWaits = false;
+        // Taken by a press elsewhere, which may yet become a drag onto these
+        // rows (a driver dragged from the Driver List onto the open job): the
+        // rows stay as drawn until that press is over, the drop landing on
+        // the job drawn under it.
+        if (event.reason() == Qt::MouseFocusReason) {
+            awaitPressEnd();
+            return;
+        }
+        m_lossAwaitsPress = false;
         gridFocusLost(event.reason());
         return;
     }
+    // Back before the press that took it was over: nothing was lost.
+    m_lossAwaitsPress = false;
     // The window came forward with the pointer over the rows, most likely
     // by a press on them that has still to arrive: nothing may open and
     // slide the rows under it first. The row opens again when a key comes
@@ -449,6 +466,53 @@ void JobGridPanel::gridFocusChanged(const QFocusEvent &event)
         if (std::exchange(m_focusPress, FocusPress::None) == FocusPress::OnNoRow)
             return;
         reopenForKeyboard();
+    });
+}
+
+namespace {
+
+// Calls back once the mouse buttons are all up again, whichever widget the
+// release goes to (a drag's release comes once its drop is handled).
+class PressEndWatch : public QObject {
+public:
+    PressEndWatch(QObject *owner, std::function<void()> ended) : QObject(owner), m_ended(std::move(ended))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton
+            && !m_done) {
+            m_done = true;
+            // After the release is handled where it goes.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_ended();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_ended;
+    bool m_done = false;
+};
+
+}
+
+void JobGridPanel::awaitPressEnd()
+{
+    if (std::exchange(m_lossAwaitsPress, true))
+        return;
+    new PressEndWatch(this, [this] {
+        if (!std::exchange(m_lossAwaitsPress, false) || JobList->hasFocus())
+            return;
+        gridFocusLost(Qt::MouseFocusReason);
     });
 }
 

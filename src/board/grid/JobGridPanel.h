@@ -199,6 +199,10 @@ private:
     // The look's note that the toolbar shows; the grid is drawn again when it turns.
     void toolbarShown(bool on);
     void gridFocusChanged(const QFocusEvent &event);
+    // The grid lost the keyboard to a press elsewhere: it counts as lost once
+    // that press (or the drag it became) is over, the grid not having taken
+    // the keyboard back.
+    void awaitPressEnd();
     // The row revealRow asked for, when it is still the chosen one.
     void revealNow();
     // The chosen row opens again with its toolbar, the grid holding the keyboard.
@@ -210,6 +214,8 @@ private:
     bool m_focusDue = false;
     // The grid took the keyboard with its window, the pointer over the rows.
     bool m_reopenWaits = false;
+    // The keyboard went with a press that is not over yet.
+    bool m_lossAwaitsPress = false;
     // The grid took the keyboard with a press: whether that press, once the
     // rows have it, landed on a row.
     enum class FocusPress { None, Awaited, OnRow, OnNoRow };

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -31,6 +32,17 @@ public:
         const HandWatch *watch = one();
         return watch && watch->m_inHand;
     }
+    // The widget a drag is passing over (or being dropped on) and where in
+    // it; null when no drag is over one of ours.
+    static const QWidget *dragOver(QPoint *at = nullptr)
+    {
+        const HandWatch *watch = one();
+        if (!watch || !watch->m_dragOver)
+            return nullptr;
+        if (at)
+            *at = watch->m_dragAt;
+        return watch->m_dragOver;
+    }
     static void install()
     {
         if (one() || !qApp)
@@ -41,15 +53,38 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         using platform::HandInput;
-        switch (platform::HandInputOf(event->type())) {
+        const HandInput hand = platform::HandInputOf(event->type());
+        if (hand == HandInput::DragOver) {
+            if (auto *w = qobject_cast<QWidget *>(watched)) {
+                m_dragOver = w;
+                m_dragAt = static_cast<QDragMoveEvent *>(event)->position().toPoint();
+            }
+        } else if (event->type() == QEvent::DragLeave && watched == m_dragOver) {
+            m_dragOver = nullptr;
+        }
+        switch (hand) {
         case HandInput::Press:
         case HandInput::Release:
         case HandInput::Key:
         case HandInput::DragOver:
         case HandInput::Drop:
+            // The drop is handled with the rows as the drag saw them; the
+            // drag is over once it is.
+            if (hand == HandInput::Drop && watched == m_dragOver)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, over = m_dragOver] {
+                        if (m_dragOver != over)
+                            return;
+                        m_dragOver = nullptr;
+                        if (over)
+                            if (RowAnchor *anchor = RowAnchor::of(qobject_cast<QTableView *>(over->parentWidget())))
+                                anchor->dropped();
+                    },
+                    Qt::QueuedConnection);
             if (!m_inHand) {
                 m_inHand = true;
                 QMetaObject::invokeMethod(this, [this] { m_inHand = false; }, Qt::QueuedConnection);
@@ -69,6 +104,8 @@ private:
         return watch;
     }
     bool m_inHand = false;
+    QPointer<QWidget> m_dragOver;
+    QPoint m_dragAt;
 };
 
 }
@@ -97,6 +134,15 @@ RowAnchor::RowAnchor(QTableView *view) : QObject(view), m_view(view)
     // The scroll bar moved by the despatcher: dragged, clicked, or the wheel
     // over the rows.
     connect(view->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_ownScroll = true; });
+    // What came above the chosen row is seen once the list is at its top
+    // again; fewer of them above, the mark counts fewer.
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_cameAbove)
+            return;
+        if (atTop())
+            m_cameAbove = false;
+        markWaiting();
+    });
 }
 
 RowAnchor::~RowAnchor()
@@ -128,6 +174,7 @@ void RowAnchor::follow(QAbstractItemModel *model)
     m_shown.clear();
     m_pointed = m_chosen = -1;
     m_taken = false;
+    m_cameAbove = false;
     // The view's rows heading keeps what it hid across a change of model.
     showAllRows();
     if (m_grid) {
@@ -305,13 +352,21 @@ void RowAnchor::restore()
             for (int i : {pointed - d, pointed + d})
                 if (anchor < 0 && i < int(shown.size()) && standsInView(i))
                     anchor = i;
-    // Away from the pointer a list at its top stays there; scrolled down,
-    // the chosen row, else the first row in view, keeps its place.
+    // Away from the pointer the chosen row keeps its place, at the list's
+    // top as anywhere: what comes above it goes above the rows in view, and
+    // the mark tells of it. With no row chosen a list at its top stays there
+    // and, scrolled down, its first row in view keeps its place.
+    if (anchor < 0 && standsInView(chosen))
+        anchor = chosen;
     if (anchor < 0 && !m_atTop)
-        anchor = standsInView(chosen) ? chosen : first;
+        anchor = first;
     const Shown *keepInView = standsInView(chosen) ? &shown[size_t(chosen)] : nullptr;
     if (anchor >= 0 || keepInView)
         keepPlaces(anchor >= 0 ? &shown[size_t(anchor)] : nullptr, keepInView);
+    if (m_atTop && pointed < 0 && anchor >= 0 && anchor == chosen && !atTop()) {
+        m_cameAbove = true;
+        markWaiting();
+    }
 }
 
 void RowAnchor::holdAbove(const Shown &anchor, const std::vector<Shown> &shown)
@@ -419,12 +474,23 @@ void RowAnchor::scrollTo(int value)
     bar->setValue(value);
 }
 
+int RowAnchor::cameAbove() const
+{
+    if (!m_cameAbove)
+        return 0;
+    const int first = m_view->rowAt(0);
+    if (first < 0)
+        return 0;
+    // The rows above the first one in view, itself when its top is cut.
+    return shownAbove(first) + (m_view->rowViewportPosition(first) < 0 ? 1 : 0);
+}
+
 int RowAnchor::waiting() const
 {
     const int hidden = int(std::count_if(m_waiting.begin(), m_waiting.end(), [this](const QPersistentModelIndex &i) {
         return i.isValid() && m_view->isRowHidden(i.row());
     }));
-    return hidden + (m_grid ? m_grid->rowsWaiting() : 0);
+    return hidden + (m_grid ? m_grid->rowsWaiting() : 0) + cameAbove();
 }
 
 bool RowAnchor::holdsNow() const
@@ -453,8 +519,15 @@ void RowAnchor::releaseWaiting()
     m_recheck->stop();
     // Nothing holds while what waited shows: it shows in one step.
     const bool wasReleasing = std::exchange(m_releasing, true);
-    if (m_grid && m_grid->rowsHeld())
-        m_grid->showListedRows();
+    if (m_grid && m_grid->rowsHeld()) {
+        // Let go by its bound with the hand still on the rows: what came
+        // shows, but what left above the rows aimed at stays drawn as gone
+        // until the hand goes, so nothing slides up under it.
+        if (const int kept = keptRow(); kept >= 0 && holding())
+            m_grid->showListedRowsKeepingGoneAbove(kept);
+        else
+            m_grid->showListedRows();
+    }
     m_waiting.clear();
     markWaiting();
     if (m_model && m_view->model() == m_model && m_view->verticalHeader()->hiddenSectionCount() > 0) {
@@ -475,6 +548,23 @@ void RowAnchor::releaseWaiting()
             restore();
     }
     m_releasing = wasReleasing;
+    // Rows kept as gone: the hold goes on for them.
+    if (m_grid && m_grid->rowsHeld()) {
+        m_longest->start();
+        m_recheck->start();
+    }
+}
+
+int RowAnchor::keptRow() const
+{
+    const int aimed = aimedY();
+    int row = aimed >= 0 ? m_view->rowAt(aimed) : -1;
+    if (const RowChoice *choice = RowChoice::of(m_view))
+        if (const int chosen = choice->chosenRow(); chosen >= 0 && !m_view->isRowHidden(chosen)
+                                                     && m_view->rowViewportPosition(chosen) < m_view->viewport()->height()
+                                                     && m_view->rowViewportPosition(chosen) + m_view->rowHeight(chosen) > 0)
+            row = std::max(row, chosen);
+    return row;
 }
 
 void RowAnchor::showAllRows()
@@ -503,10 +593,18 @@ bool RowAnchor::pointerOnRows() const
     return rows->isVisible() && rows->rect().contains(rows->mapFromGlobal(QCursor::pos()));
 }
 
+bool RowAnchor::dragOverRows(QPoint *at) const
+{
+    return HandWatch::dragOver(at) == m_view->viewport();
+}
+
 int RowAnchor::aimedY() const
 {
     if (m_pressed && (!m_pressFromSystem || QGuiApplication::mouseButtons() != Qt::NoButton))
         return m_pressAt.y();
+    // A drag over the rows drops on the row drawn under it.
+    if (QPoint at; dragOverRows(&at))
+        return at.y();
     // At its top a list hides nothing from the pointer that it cannot count.
     if (!m_pointerIn || !pointerOnRows() || (atTop() && m_view->horizontalHeader()->isHidden()))
         return -1;
@@ -528,7 +626,14 @@ bool RowAnchor::holding() const
     // release went elsewhere (a drag), once the window system says no
     // button is down.
     const bool pressing = m_pressed && (!m_pressFromSystem || QGuiApplication::mouseButtons() != Qt::NoButton);
-    return pressing || (m_pointerIn && pointerOnRows());
+    return pressing || dragOverRows() || (m_pointerIn && pointerOnRows());
+}
+
+void RowAnchor::dropped()
+{
+    // The hand that dropped rests where it let go.
+    m_pointerIn = pointerOnRows();
+    endHold();
 }
 
 void RowAnchor::setLongestWait(int ms)
@@ -605,6 +710,7 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Enter:
     case QEvent::MouseMove:
     case QEvent::Leave:
+    case QEvent::DragLeave:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
@@ -640,6 +746,10 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
             m_pressed = false;
             endHold();
         }
+        break;
+    case QEvent::DragLeave:
+        if (onRows)
+            endHold();
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -30,7 +30,9 @@ class QTimer;
 //
 // A list at its top stays at its top, so that what comes first shows,
 // except while the pointer is over the rows or a press on them is under
-// way: then the rows hold still. A grid model that can hold its rows
+// way: then the rows hold still; and a chosen row in view keeps its place
+// there too, what came above it counted by the mark until the list is at
+// its top again. A grid model that can hold its rows
 // (GridModel::canHoldRows, every job grid's) keeps every row where it is
 // drawn: lines that come, above the rows in view or among them, wait; lines
 // that go stay, greyed and taking no press; none moves. Other models' lines
@@ -59,8 +61,8 @@ public:
     // The view's anchor; null when it has none.
     static RowAnchor *of(const QTableView *view);
 
-    // The pointer is over the rows, or a press on them is under way, and no
-    // dialog is up over the grid's window.
+    // The pointer is over the rows (a drag passing over them too), or a press
+    // on them is under way, and no dialog is up over the grid's window.
     bool holding() const;
     // The lines waiting above the rows in view.
     int waiting() const;
@@ -69,6 +71,9 @@ public:
     // The scroll that follows shows a row the despatcher chose (a job found,
     // the row toolbar he opened): his own, which the grid keeps.
     void scrolledForChoice();
+    // A drag was dropped on the rows and its drop handled: the hold goes on
+    // while the hand rests where it let go.
+    void dropped();
 
 signals:
     // The lines that waited show: the pointer left the rows with no press
@@ -107,9 +112,17 @@ private:
     void scrollTo(int value);
     // The rows shown (not waiting) above row.
     int shownAbove(int row) const;
+    // The rows above the rows in view, when rows that came above the chosen
+    // row took the list off its top; 0 otherwise.
+    int cameAbove() const;
     bool atTop() const;
     bool pointerOnRows() const;
+    // A drag is passing over the rows, or being dropped on them (at: where).
+    bool dragOverRows(QPoint *at = nullptr) const;
     bool blockedByDialog() const;
+    // The lowest row the hand aims at (under the pointer, or chosen in
+    // view); -1 for none.
+    int keptRow() const;
     // What the grid lists now waits: the hand holds the rows, and the change
     // is not its own doing.
     bool holdsNow() const;
@@ -162,4 +175,7 @@ private:
     bool m_pressAtTop = false;
     int m_pressTop = 0;
     bool m_ownScroll = false;
+    // Rows came above the chosen row, the list at its top: they stand above
+    // the rows in view until the list is at its top again.
+    bool m_cameAbove = false;
 };

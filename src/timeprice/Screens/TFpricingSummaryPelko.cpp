@@ -544,7 +544,7 @@ void TFpricingSummaryPelko::ps_gridTopLeftChanged()
 
 void TFpricingSummaryPelko::tellMainWindow()
 {
-    const TListJob *j = m_model->jobAt(currentRow);
+    const TListJob *j = openJob();
     if (!j || !FZELDespatch)
         return;
     // A copy: the main window keeps what it is shown, and the list may change under it.
@@ -665,9 +665,14 @@ void TFpricingSummaryPelko::psCustCodeSearch()
     }
 }
 
+const TListJob *TFpricingSummaryPelko::openJob() const
+{
+    return currentRow >= 0 ? m_model->job(m_openKey) : nullptr;
+}
+
 void TFpricingSummaryPelko::fillDetails()
 {
-    const TListJob *j = m_model->jobAt(currentRow);
+    const TListJob *j = openJob();
     if (!j)
         return;
     const auto place = [](const QString &state, const QString &pcode) {
@@ -692,7 +697,7 @@ void TFpricingSummaryPelko::fillDetails()
 
 void TFpricingSummaryPelko::BtnEditJobClick()
 {
-    const TListJob *j = m_model->jobAt(currentRow);
+    const TListJob *j = openJob();
     if (!j)
         return;
     const TListJob copy = *j;
@@ -703,7 +708,7 @@ void TFpricingSummaryPelko::BtnEditJobClick()
 
 void TFpricingSummaryPelko::BtnClosejobClick()
 {
-    const TListJob *j = m_model->jobAt(currentRow);
+    const TListJob *j = openJob();
     if (!j)
         return;
     const TListJob copy = *j;

@@ -71,6 +71,9 @@ protected:
 private:
     void jobItem(int action, const JobKey &key, const TListJob *job);
     void refreshGrid(const QSet<JobKey> &changed);
+    // The job whose details are open, by its key: the rows may have moved
+    // under the row it was opened on. Null when closed.
+    const TListJob *openJob() const;
     void fillDetails();
     void placeDetails();
     // The rows moved: the details go with their job.
