@@ -729,3 +729,42 @@ TEST_F(WaitingWindowsTest, AfterAnUnansweredChangeTheListComesToWhatTheServerHol
         EXPECT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
     }
 }
+
+// Despatch Users' other changes say what they do while the server keeps the
+// file: Modify saves, Delete deletes.
+TEST_F(WaitingWindowsTest, DespatchUsersChangesSayWhatTheyDoWhileTheyWait)
+{
+    struct Row {
+        const char *button;
+        const char *saying;
+    };
+    for (const Row &row : {Row{"Modify", "Saving…"}, Row{"Delete", "Deleting…"}}) {
+        SCOPED_TRACE(row.button);
+        dialogs().clear();
+        TFDeviceAccess w;
+        w.show();
+        w.FormShow();
+        w.tabs->setCurrentIndex(int(deviceaccess::Tab::Users));
+        QPushButton *press = nullptr;
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->text() == QLatin1String(row.button))
+                press = b;
+        ASSERT_NE(press, nullptr);
+        if (w.users().empty()) {
+            w.userEdit->setText(QStringLiteral("spare"));
+            w.passwordEdit->setText(QStringLiteral("sp4re"));
+            w.AddUserClick();
+        }
+        ASSERT_FALSE(w.users().empty());
+        w.usersList->setCurrentRow(0);
+        w.UsersSelect(0);
+        dialogs().queueAnswer(platform::DialogAnswer::Yes); // Delete asks first
+        QString said;
+        HeldAnswer held(site.server(), QStringLiteral("zelpsmallfiles"), QStringLiteral("xmlsave"), QString(),
+                        [&] { said = press->text(); });
+        QTest::mouseClick(press, Qt::LeftButton);
+        EXPECT_EQ(held.held(), 1);
+        EXPECT_EQ(said, QString::fromUtf8(row.saying));
+        EXPECT_EQ(press->text(), QLatin1String(row.button));
+    }
+}
