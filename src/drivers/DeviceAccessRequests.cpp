@@ -5,6 +5,7 @@
 #include "link/LoginGlobals.h"
 #include "link/ServerFiles.h"
 #include "link/VerInfo/UpdateService.h"
+#include "platform/AnswerWait.h"
 
 #include <pugixml.hpp>
 
@@ -39,19 +40,24 @@ QNetworkProxy DeviceServiceProxy(const QNetworkProxy &system, const QString &ser
 
 namespace deviceservice {
 
-platform::HttpReply Post(const char *path, const QList<QPair<QString, QString>> &fields, const QNetworkProxy &proxy)
+platform::HttpReply Post(const char *path, const QList<QPair<QString, QString>> &fields, const QNetworkProxy &proxy,
+                         const QString &saying, int timeoutMs)
 {
     const DeviceServiceSettings settings = ReadDeviceServiceSettings();
     platform::HttpPost post(platform::HttpPost::serviceUrl(settings.baseUrl, QString::fromLatin1(path)));
     for (const auto &[name, value] : fields)
         post.field(name, value);
     post.basicAuth(settings.user, settings.password).proxy(proxy);
+    if (!saying.isEmpty())
+        post.saying(saying);
+    if (timeoutMs > 0)
+        post.timeout(timeoutMs);
     return post.send();
 }
 
-platform::HttpReply List(int company, const QNetworkProxy &proxy)
+platform::HttpReply List(int company, const QNetworkProxy &proxy, int timeoutMs)
 {
-    return Post(ListPath, {{QStringLiteral("company"), QString::number(company)}}, proxy);
+    return Post(ListPath, {{QStringLiteral("company"), QString::number(company)}}, proxy, {}, timeoutMs);
 }
 
 platform::HttpReply Update(int company, const DeviceChange &change, const QNetworkProxy &proxy)
@@ -64,7 +70,7 @@ platform::HttpReply Update(int company, const DeviceChange &change, const QNetwo
                  {QStringLiteral("name"), change.name},
                  {QStringLiteral("status"), change.status},
                  {QStringLiteral("optr"), __global_zelusername}},
-                proxy);
+                proxy, QStringLiteral("Saving…"));
 }
 
 platform::HttpReply History(int company, const QString &id, const QNetworkProxy &proxy)
@@ -84,10 +90,10 @@ bool Succeeded(const platform::HttpReply &reply)
 
 }
 
-bool LoadDespatchUsers(std::vector<TUser> &users)
+bool LoadDespatchUsers(std::vector<TUser> &users, int timeoutSeconds)
 {
     users.clear();
-    DespatchCommand request(QStringLiteral("zelpsmallfiles"), "xml", QString(), 25);
+    DespatchCommand request(QStringLiteral("zelpsmallfiles"), "xml", QString(), timeoutSeconds);
     request.attribute("filename", UsersFile);
     if (!request.send(DCConvention::Sent) || !request.reply())
         return false;
@@ -95,8 +101,11 @@ bool LoadDespatchUsers(std::vector<TUser> &users)
     return true;
 }
 
-bool SaveDespatchUsers(const std::vector<TUser> &users, QString *error, bool *answered)
+bool SaveDespatchUsers(const std::vector<TUser> &users, QString *error, bool *answered, const QString &saying)
 {
+    // The file goes by the sender, which waits as for a press; the window
+    // waits here first so that its button says what is being done.
+    const platform::PressWait wait(saying.isEmpty() ? QStringLiteral("Waiting…") : saying);
     pugi::xml_document file;
     pugi::xml_node zel = file.append_child("zel");
     deviceaccess::WriteUsers(users, zel);

@@ -35,9 +35,12 @@ inline constexpr const char *UpdatePath = "ios/maintain/update.php";
 inline constexpr const char *HistoryPath = "ios/maintain/listOperatorLog.php";
 
 // A form post to one of the paths with basic authentication.
-platform::HttpReply Post(const char *path, const QList<QPair<QString, QString>> &fields, const QNetworkProxy &proxy);
+// saying: what the button pressed says while the window waits ("Waiting…"
+// when empty); timeoutMs: the standard time when 0.
+platform::HttpReply Post(const char *path, const QList<QPair<QString, QString>> &fields, const QNetworkProxy &proxy,
+                         const QString &saying = {}, int timeoutMs = 0);
 
-platform::HttpReply List(int company, const QNetworkProxy &proxy);
+platform::HttpReply List(int company, const QNetworkProxy &proxy, int timeoutMs = 0);
 // The device's new driver (empty off the Drivers tab), name, status and
 // configuration file, as the despatcher changed them.
 struct DeviceChange {
@@ -59,7 +62,9 @@ bool Succeeded(const platform::HttpReply &reply);
 
 // "despatchUsers.xml" read with the `xml` request; false when no reply came
 // or it held no file.
-bool LoadDespatchUsers(std::vector<TUser> &users);
+bool LoadDespatchUsers(std::vector<TUser> &users, int timeoutSeconds = 25);
 // Written whole; false, with the reason, when the server did not take it;
 // answered false when no reply came (the server may have saved it).
-bool SaveDespatchUsers(const std::vector<TUser> &users, QString *error, bool *answered = nullptr);
+// saying: what the button pressed says while the window waits.
+bool SaveDespatchUsers(const std::vector<TUser> &users, QString *error, bool *answered = nullptr,
+                       const QString &saying = {});

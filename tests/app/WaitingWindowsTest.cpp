@@ -29,6 +29,7 @@
 #include "jobedit/JobFormRequests.h"
 #include "jobedit/Screens/TFSetTimeSollen.h"
 #include "jobs/TDriverListHandler.h"
+#include "jobs/UnansweredSend.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
@@ -60,7 +61,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -279,7 +282,7 @@ protected:
                  return Sender{w.get(), w->UploadButton, "addsig", "sig", w};
              },
              false, {QStringLiteral("Signature uploaded successfully")}},
-            {"Device Access' Save, to the device service", "Waiting…",
+            {"Device Access' Save, to the device service", "Saving…",
              "the change to the device \"a106\" may have gone through", true,
              [=] {
                  auto w = std::make_shared<TFDeviceAccess>();
@@ -296,7 +299,7 @@ protected:
                  w->nameEdit->setText(QStringLiteral("Night van"));
                  return Sender{w.get(), w->saveButton, "", "", w, "", "update.php"};
              }},
-            {"Despatch Users' Add, a file saved on the server", "Waiting…",
+            {"Despatch Users' Add, a file saved on the server", "Saving…",
              "the list of despatch users may have been saved", true,
              [=] {
                  auto w = std::make_shared<TFDeviceAccess>();
@@ -614,4 +617,154 @@ TEST_F(WaitingWindowsTest, AWindowThatLoadsWaitsTooAndClosedMeanwhileSaysNothing
     QTest::mouseClick(w.Button1, Qt::LeftButton);
     site.server().releaseHeld();
     EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Failed to download Manifests")});
+}
+
+// A change that got no answer while the site was paused: once the site
+// answers again, the window's list comes to what the server holds with no
+// press (the device's new driver, the user it saved), the chosen row and what
+// is typed stay, and what was remembered as unanswered is settled, so the
+// next press neither asks nor reads back first.
+TEST_F(WaitingWindowsTest, AfterAnUnansweredChangeTheListComesToWhatTheServerHoldsWithNoPress)
+{
+    FZELP->timeoutUnitMs = 20;
+    FZELP->closingLimitMs = 500;
+    platform::HttpPost::setStandardTimeout(500);
+    TFDeviceAccess::setRereadInterval(50);
+    const std::shared_ptr<void> usualInterval(nullptr, [](void *) { TFDeviceAccess::setRereadInterval(4000); });
+    struct Row {
+        const char *change;
+        const char *record; // what the window remembers as unanswered
+        std::function<void(TFDeviceAccess &)> type;
+        std::function<QAbstractButton *(TFDeviceAccess &)> press;
+        std::function<void()> pause;
+        std::function<void()> wake;
+        std::function<bool(const TFDeviceAccess &)> shownAsHeld;
+        std::function<void(const TFDeviceAccess &)> kept;
+    };
+    const auto button = [](TFDeviceAccess &w, const char *text) {
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->text() == QLatin1String(text) && b->isVisible())
+                return static_cast<QAbstractButton *>(b);
+        return static_cast<QAbstractButton *>(nullptr);
+    };
+    const auto a106 = [](const TFDeviceAccess &w) {
+        const std::vector<TDevice> &list = w.lists().devices;
+        const auto at = std::find_if(list.begin(), list.end(), [](const TDevice &d) { return d.id == QLatin1String("a106"); });
+        return at == list.end() ? std::optional<TDevice>() : std::optional<TDevice>(*at);
+    };
+    const std::vector<Row> rows{
+        {"Device Access' Save", "device a106",
+         [&](TFDeviceAccess &w) {
+             const std::vector<TDevice> &list = w.lists().devices;
+             const auto at = std::find_if(list.begin(), list.end(),
+                                          [](const TDevice &d) { return d.id == QLatin1String("a106"); });
+             ASSERT_NE(at, list.end());
+             w.driversGrid->setCurrentIndex(w.driversGrid->model()->index(int(at - list.begin()), 0));
+             w.numberEdit->setText(QStringLiteral("131"));
+             w.nameEdit->setText(QStringLiteral("Night van"));
+         },
+         [&](TFDeviceAccess &w) { return static_cast<QAbstractButton *>(w.saveButton); },
+         // Paused, the service answers nothing, the list included.
+         [&] { site.devices()->holdPosts(QStringLiteral(".php")); }, [&] { site.devices()->releaseHeld(); },
+         [&](const TFDeviceAccess &w) {
+             const std::optional<TDevice> d = a106(w);
+             return d && d->number == 131 && d->name == QLatin1String("Night van");
+         },
+         [&](const TFDeviceAccess &w) {
+             EXPECT_EQ(w.nameEdit->text(), QStringLiteral("Night van"));
+             EXPECT_EQ(w.numberEdit->text(), QStringLiteral("131"));
+             const std::optional<TDevice> d = a106(w);
+             const QModelIndex chosen = w.driversGrid->currentIndex();
+             ASSERT_TRUE(chosen.isValid());
+             EXPECT_EQ(w.lists().devices[size_t(chosen.row())].id, QStringLiteral("a106"));
+         }},
+        {"Despatch Users' Add", "despatchUsers.xml",
+         [&](TFDeviceAccess &w) {
+             w.tabs->setCurrentIndex(int(deviceaccess::Tab::Users));
+             w.userEdit->setText(QStringLiteral("night"));
+             w.passwordEdit->setText(QStringLiteral("owl2"));
+         },
+         [&](TFDeviceAccess &w) { return button(w, "Add"); },
+         [&] {
+             site.server().holdRequests(QStringLiteral("zelpsmallfiles"), QStringLiteral("xmlsave"));
+             site.server().holdRequests(QStringLiteral("zelpsmallfiles"), QStringLiteral("xml"));
+         },
+         [&] { site.server().releaseHeld(); },
+         [&](const TFDeviceAccess &w) {
+             return std::any_of(w.users().begin(), w.users().end(),
+                                [](const TUser &u) { return u.user == QLatin1String("night"); })
+                    && w.usersList->count() == int(w.users().size());
+         },
+         [&](const TFDeviceAccess &w) {
+             EXPECT_EQ(w.userEdit->text(), QStringLiteral("night"));
+             EXPECT_EQ(w.passwordEdit->text(), QStringLiteral("owl2"));
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.change);
+        dialogs().clear();
+        auto w = std::make_unique<TFDeviceAccess>();
+        w->show();
+        w->FormShow();
+        ASSERT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join('|').toStdString();
+        row.type(*w);
+        QAbstractButton *press = row.press(*w);
+        ASSERT_NE(press, nullptr);
+        row.pause();
+        QTest::mouseClick(press, Qt::LeftButton);
+        ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
+        EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(QStringLiteral("No answer came in time")));
+        EXPECT_TRUE(w->rereading());
+        // Still paused: looked for and not found, the list stays as it was.
+        QTest::qWait(300);
+        EXPECT_FALSE(row.shownAsHeld(*w));
+        EXPECT_TRUE(UnansweredSend::forRecord(QString::fromLatin1(row.record)).pending());
+
+        row.wake();
+        EXPECT_TRUE(waitFor([&] { return row.shownAsHeld(*w); }, 20000)) << "shown with no press";
+        EXPECT_FALSE(w->rereading());
+        EXPECT_FALSE(UnansweredSend::forRecord(QString::fromLatin1(row.record)).pending());
+        EXPECT_FALSE(platform::AnswerWait::waiting(w.get())) << "the read back holds no one up";
+        row.kept(*w);
+        EXPECT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
+    }
+}
+
+// Despatch Users' other changes say what they do while the server keeps the
+// file: Modify saves, Delete deletes.
+TEST_F(WaitingWindowsTest, DespatchUsersChangesSayWhatTheyDoWhileTheyWait)
+{
+    struct Row {
+        const char *button;
+        const char *saying;
+    };
+    for (const Row &row : {Row{"Modify", "Saving…"}, Row{"Delete", "Deleting…"}}) {
+        SCOPED_TRACE(row.button);
+        dialogs().clear();
+        TFDeviceAccess w;
+        w.show();
+        w.FormShow();
+        w.tabs->setCurrentIndex(int(deviceaccess::Tab::Users));
+        QPushButton *press = nullptr;
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->text() == QLatin1String(row.button))
+                press = b;
+        ASSERT_NE(press, nullptr);
+        if (w.users().empty()) {
+            w.userEdit->setText(QStringLiteral("spare"));
+            w.passwordEdit->setText(QStringLiteral("sp4re"));
+            w.AddUserClick();
+        }
+        ASSERT_FALSE(w.users().empty());
+        w.usersList->setCurrentRow(0);
+        w.UsersSelect(0);
+        dialogs().queueAnswer(platform::DialogAnswer::Yes); // Delete asks first
+        QString said;
+        HeldAnswer held(site.server(), QStringLiteral("zelpsmallfiles"), QStringLiteral("xmlsave"), QString(),
+                        [&] { said = press->text(); });
+        QTest::mouseClick(press, Qt::LeftButton);
+        EXPECT_EQ(held.held(), 1);
+        EXPECT_EQ(said, QString::fromUtf8(row.saying));
+        EXPECT_EQ(press->text(), QLatin1String(row.button));
+    }
 }

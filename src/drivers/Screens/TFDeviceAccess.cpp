@@ -10,9 +10,11 @@
 #include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
 #include "link/ProxySettings.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShowEvent>
@@ -32,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using deviceaccess::Tab;
 
@@ -52,6 +56,30 @@ QTableView *makeDeviceGrid(QWidget *parent)
     return grid;
 }
 
+}
+
+namespace {
+
+// A few seconds apart, for about two minutes: a site paused longer is
+// looked at again with Refresh or the next press.
+int rereadIntervalMs = 4000;
+constexpr int RereadTries = 30;
+// Each read back gives up sooner than a press's request: it holds no one up,
+// and the window closes without waiting long for it.
+constexpr int RereadDeviceTimeoutMs = 3000;
+constexpr int RereadUsersTimeoutSeconds = 3;
+
+bool sameDevice(const TDevice &a, const TDevice &b, deviceaccess::Tab tab)
+{
+    return a.name == b.name && a.status == b.status && a.config == b.config
+           && (tab != deviceaccess::Tab::Drivers || a.number == b.number);
+}
+
+}
+
+void TFDeviceAccess::setRereadInterval(int ms)
+{
+    rereadIntervalMs = ms;
 }
 
 TFDeviceAccess::TFDeviceAccess(QWidget *parent) : QDialog(parent)
@@ -117,6 +145,11 @@ TFDeviceAccess::TFDeviceAccess(QWidget *parent) : QDialog(parent)
         if (isVisible() && !m_formShown)
             FormShow();
     });
+
+    m_rereadTimer = new QTimer(this);
+    m_rereadTimer->setSingleShot(true);
+    m_rereadTimer->setInterval(rereadIntervalMs);
+    connect(m_rereadTimer, &QTimer::timeout, this, &TFDeviceAccess::reread);
 }
 
 TFDeviceAccess::~TFDeviceAccess() = default;
@@ -277,6 +310,7 @@ QNetworkProxy TFDeviceAccess::proxy()
 
 void TFDeviceAccess::RefreshClick()
 {
+    ++m_changes;
     m_lists = deviceaccess::DeviceLists();
     redisplay();
     const platform::HttpReply answer = deviceservice::List(__global_devicecompanyid, proxy());
@@ -393,6 +427,7 @@ void TFDeviceAccess::SaveClick()
         formescape::Saved(this);
         return;
     }
+    ++m_changes;
     const platform::HttpReply answer = deviceservice::Update(__global_devicecompanyid, change, proxy());
     if (!self)
         return;
@@ -400,6 +435,16 @@ void TFDeviceAccess::SaveClick()
     // keep what was typed, and the next Save reads the list back first.
     if (answer.unanswered) {
         unanswered.noAnswer(false, words);
+        if (!self)
+            return;
+        TDevice meant = listed;
+        meant.name = change.name;
+        meant.status = change.status;
+        meant.config = config;
+        if (tab == Tab::Drivers)
+            meant.number = int(number);
+        m_awaitedDevice = AwaitedDevice{tab, listed, meant};
+        rereadLater();
         return;
     }
     if (answer.status > 0)
@@ -438,6 +483,7 @@ void TFDeviceAccess::SaveClick()
 std::optional<TDevice> TFDeviceAccess::readBack(Tab tab, const QString &id)
 {
     const QPointer<TFDeviceAccess> self(this);
+    ++m_changes;
     const platform::HttpReply answer = deviceservice::List(__global_devicecompanyid, proxy());
     deviceaccess::DeviceLists fresh;
     if (!self || !answer.ok
@@ -532,6 +578,7 @@ void TFDeviceAccess::loadUsers()
     usersList->blockSignals(false);
     clearUserEdits();
     m_users.clear();
+    ++m_changes;
     if (!LoadDespatchUsers(m_users))
         return;
     usersList->blockSignals(true);
@@ -552,7 +599,7 @@ bool sameUsers(const std::vector<TUser> &a, const std::vector<TUser> &b)
 
 }
 
-bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users)
+bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &saying)
 {
     // The window may close while the server answers.
     const QPointer<TFDeviceAccess> self(this);
@@ -560,6 +607,7 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users)
     // back first, and the list becomes what the server holds.
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("despatchUsers.xml"));
     const std::vector<TUser> before = m_users;
+    ++m_changes;
     const UnansweredSend::Next next = unanswered.beforeSending([&] {
         std::vector<TUser> held;
         if (!LoadDespatchUsers(held) || !self)
@@ -576,12 +624,18 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users)
         return true;
     QString error;
     bool answered = false;
-    const bool saved = SaveDespatchUsers(users, &error, &answered);
+    ++m_changes;
+    const bool saved = SaveDespatchUsers(users, &error, &answered, saying);
     if (!self)
         return false;
     if (unanswered.noAnswer(answered, {QStringLiteral("the list of despatch users"), QStringLiteral("been saved"),
-                                       QStringLiteral("Save it again?")}))
+                                       QStringLiteral("Save it again?")})) {
+        if (self) {
+            m_awaitedUsers = AwaitedUsers{before, users};
+            rereadLater();
+        }
         return false;
+    }
     if (saved) {
         m_users = users;
         return true;
@@ -632,7 +686,7 @@ void TFDeviceAccess::AddUserClick()
         return;
     std::vector<TUser> users = m_users;
     users.push_back(userFromEdits());
-    if (!saveUsers(users))
+    if (!saveUsers(users, QStringLiteral("Saving…")))
         return;
     showUsers(-1);
     clearUserEdits();
@@ -651,7 +705,7 @@ void TFDeviceAccess::DeleteUserClick()
         return;
     std::vector<TUser> users = m_users;
     users.erase(users.begin() + row);
-    if (!saveUsers(users))
+    if (!saveUsers(users, QStringLiteral("Deleting…")))
         return;
     showUsers(-1);
     clearUserEdits();
@@ -665,7 +719,7 @@ void TFDeviceAccess::ModifyUserClick()
         return;
     std::vector<TUser> users = m_users;
     users[size_t(row)] = userFromEdits();
-    if (!saveUsers(users))
+    if (!saveUsers(users, QStringLiteral("Saving…")))
         return;
     showUsers(row);
     formescape::Saved(this);
@@ -675,4 +729,96 @@ void RunDriverDevices()
 {
     TFDeviceAccess window;
     window.exec();
+}
+
+// ---- a change that got no answer, looked for again ---------------------------------
+
+bool TFDeviceAccess::rereading() const
+{
+    return m_awaitedDevice || m_awaitedUsers;
+}
+
+void TFDeviceAccess::rereadLater()
+{
+    m_rereadTries = 0;
+    m_rereadTimer->setInterval(rereadIntervalMs);
+    m_rereadTimer->start();
+}
+
+void TFDeviceAccess::reread()
+{
+    if (!isVisible() || m_closing) {
+        m_awaitedDevice.reset();
+        m_awaitedUsers.reset();
+        return;
+    }
+    if (!rereading() || m_rereadRunning)
+        return;
+    // Not under a press being answered or a question being asked: what they
+    // work on must not change beneath them. Looked at again next time.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (!platform::AnswerWait::waiting(this) && (!modal || modal == this)) {
+        const QPointer<TFDeviceAccess> self(this);
+        m_rereadRunning = true;
+        if (m_awaitedDevice)
+            rereadDevices();
+        if (!self)
+            return;
+        if (m_awaitedUsers)
+            rereadUsers();
+        if (!self)
+            return;
+        m_rereadRunning = false;
+    }
+    if (rereading() && ++m_rereadTries < RereadTries && isVisible())
+        m_rereadTimer->start();
+}
+
+void TFDeviceAccess::rereadDevices()
+{
+    const QPointer<TFDeviceAccess> self(this);
+    const int changes = m_changes;
+    const platform::HttpReply answer =
+        deviceservice::List(__global_devicecompanyid, proxy(), RereadDeviceTimeoutMs);
+    if (!self)
+        return;
+    deviceaccess::DeviceLists fresh;
+    // No answer yet, or a press read or sent meanwhile: looked at again later.
+    if (changes != m_changes || !answer.ok
+        || deviceaccess::ReadDeviceList(answer.text(), showDeleted->isChecked(), fresh)
+               == deviceaccess::ListOutcome::Unreadable)
+        return;
+    const AwaitedDevice awaited = *std::exchange(m_awaitedDevice, std::nullopt);
+    m_lists = std::move(fresh);
+    // The chosen row and the boxes stay as they are: the despatcher may be typing.
+    redisplay();
+    const std::vector<TDevice> &list = m_lists.of(awaited.tab);
+    const auto at =
+        std::find_if(list.begin(), list.end(), [&](const TDevice &d) { return d.id == awaited.meant.id; });
+    if (at == list.end())
+        return;
+    // Made, or found as it was: the service has answered for it either way.
+    // Changed otherwise, someone else changed it: the next Save still asks.
+    if (sameDevice(*at, awaited.meant, awaited.tab) || sameDevice(*at, awaited.before, awaited.tab))
+        UnansweredSend::forRecord(QStringLiteral("device %1").arg(awaited.meant.id)).forget();
+}
+
+void TFDeviceAccess::rereadUsers()
+{
+    const QPointer<TFDeviceAccess> self(this);
+    const int changes = m_changes;
+    std::vector<TUser> held;
+    const bool loaded = LoadDespatchUsers(held, RereadUsersTimeoutSeconds);
+    if (!self || !loaded || changes != m_changes)
+        return;
+    const AwaitedUsers awaited = *std::exchange(m_awaitedUsers, std::nullopt);
+    // The chosen user stays chosen wherever the file now holds it; the boxes
+    // keep what is typed.
+    const int row = usersList->currentRow();
+    const QString chosen = row >= 0 && row < int(m_users.size()) ? m_users[size_t(row)].user : QString();
+    m_users = std::move(held);
+    const auto at = std::find_if(m_users.begin(), m_users.end(), [&](const TUser &u) { return u.user == chosen; });
+    showUsers(chosen.isEmpty() || at == m_users.end() ? -1 : int(at - m_users.begin()));
+    if (sameUsers(m_users, awaited.meant) || sameUsers(m_users, awaited.before))
+        UnansweredSend::forRecord(QStringLiteral("despatchUsers.xml")).forget();
 }

@@ -18,6 +18,7 @@ class QNetworkProxy;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QTimer;
 class QWidget;
 
 // "Device Access": the firm's mobile devices at the maker's device service,
@@ -47,6 +48,11 @@ public:
     void ModifyUserClick();
 
     deviceaccess::Tab currentTab() const;
+    // How often, while the window is open, a change that got no answer is
+    // looked for at the server again (tests shorten it).
+    static void setRereadInterval(int ms);
+    // Whether a change that got no answer is still being looked for.
+    bool rereading() const;
     const deviceaccess::DeviceLists &lists() const { return m_lists; }
     const std::vector<TUser> &users() const { return m_users; }
     int sortBy = 0;
@@ -91,7 +97,8 @@ private:
     void setComboText(QComboBox *box, const QString &text);
     void loadUsers();
     // Writes users as the file; they become the window's once the server kept them.
-    bool saveUsers(const std::vector<TUser> &users);
+    // saying: what the button pressed says while the window waits.
+    bool saveUsers(const std::vector<TUser> &users, const QString &saying);
     void showUsers(int current);
     // A user without a name or a password cannot log in, and a name another
     // user holds (not the one at row) is no key: said at its box.
@@ -102,6 +109,33 @@ private:
     // The service's list read again and shown; the device of id on tab as
     // it holds it, or nothing when the list did not come or lacks it.
     std::optional<TDevice> readBack(deviceaccess::Tab tab, const QString &id);
+
+    // After a change that got no answer: the device list (or the users
+    // file) is read again every little while, as the program's own request,
+    // until the server answers, and shown; what the window remembered as
+    // unanswered is settled when the list shows the change made or not.
+    void rereadLater();
+    void reread();
+    void rereadDevices();
+    void rereadUsers();
+
+    struct AwaitedDevice {
+        deviceaccess::Tab tab;
+        TDevice before; // as listed when Save was pressed
+        TDevice meant;  // as Save sent it
+    };
+    struct AwaitedUsers {
+        std::vector<TUser> before;
+        std::vector<TUser> meant;
+    };
+    std::optional<AwaitedDevice> m_awaitedDevice;
+    std::optional<AwaitedUsers> m_awaitedUsers;
+    QTimer *m_rereadTimer = nullptr;
+    int m_rereadTries = 0;
+    bool m_rereadRunning = false;
+    // Counts the window's own reads and sends: a read back that a press
+    // overtook speaks for nothing.
+    int m_changes = 0;
 
     deviceaccess::DeviceLists m_lists;
     std::vector<TUser> m_users;
