@@ -7,6 +7,7 @@
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
+#include "jobs/UnansweredJournal.h"
 #include "jobs/WorkListsServices.h"
 #include "link/SettingsServices.h"
 #include "platform/StateReset.h"
@@ -109,16 +110,19 @@ void showDespatchCheckList()
     // ends while a modal box waits for the despatcher (the connection-lost
     // countdown above all, when the link comes back), it would cover the
     // box and leave the console unanswerable: it opens once no box is up.
+    // At a start it also waits until what the last run left unanswered has
+    // been looked up and said, which the first refresh often ends before.
+    const auto mustWait = [] { return QApplication::activeModalWidget() || unanswered::StillToSay(); };
     if (g_checkListWait)
         return;
-    if (!QApplication::activeModalWidget()) {
+    if (!mustWait()) {
         settingsServices().ShowDespatchCheckList();
         return;
     }
     g_checkListWait = new QTimer(qApp);
     g_checkListWait->setInterval(kModalWaitMs);
-    QObject::connect(g_checkListWait.data(), &QTimer::timeout, [] {
-        if (QApplication::activeModalWidget())
+    QObject::connect(g_checkListWait.data(), &QTimer::timeout, [mustWait] {
+        if (mustWait())
             return;
         g_checkListWait->deleteLater();
         g_checkListWait = nullptr;

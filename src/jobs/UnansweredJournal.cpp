@@ -1,5 +1,6 @@
 #include "jobs/UnansweredJournal.h"
 
+#include "link/TFZELP.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
 #include "platform/StateReset.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <QtDebug>
@@ -31,6 +33,7 @@ QHash<QString, LookUp> &JournalLookUps()
 
 QSet<QString> g_journalThisRun; // entries written by this run, still on file
 bool g_journalSaid = false;
+bool g_journalSaying = false; // looking up or saying, from within SayLeftFromBefore
 int g_journalWritten = 0;
 bool g_journalTouched = false; // the folder was used by this process
 
@@ -55,6 +58,7 @@ QJsonObject JournalObjectOf(const Entry &e)
             {QStringLiteral("what"), e.what},
             {QStringLiteral("happened"), e.happened},
             {QStringLiteral("pid"), qint64(::getpid())},
+            {QStringLiteral("server"), e.server},
             {QStringLiteral("record"), e.record}};
 }
 
@@ -80,7 +84,8 @@ std::optional<Entry> ReadJournalEntry(const QString &id, qint64 *pid = nullptr)
     if (pid)
         *pid = o.value(QStringLiteral("pid")).toInteger();
     return Entry{id, o.value(QStringLiteral("kind")).toString(), o.value(QStringLiteral("what")).toString(),
-                 o.value(QStringLiteral("happened")).toString(), o.value(QStringLiteral("record")).toObject()};
+                 o.value(QStringLiteral("happened")).toString(), o.value(QStringLiteral("record")).toObject(),
+                 o.value(QStringLiteral("server")).toString()};
 }
 
 QStringList JournalIds()
@@ -101,6 +106,7 @@ void ResetJournal()
             QFile::remove(JournalFileOf(id));
     g_journalThisRun.clear();
     g_journalSaid = false;
+    g_journalSaying = false;
 }
 
 const bool journalStateRegistered = platform::addStateReset(platform::StateLayer::Jobs, ResetJournal);
@@ -124,7 +130,7 @@ QString Write(const QString &kind, const QString &what, const QString &happened,
                 .arg(QDateTime::currentMSecsSinceEpoch(), 14, 10, QLatin1Char('0'))
                 .arg(::getpid())
                 .arg(++g_journalWritten),
-            kind, what, happened, record};
+            kind, what, happened, record, ThisServer()};
     if (!StoreJournalEntry(e))
         return QString();
     g_journalThisRun.insert(e.id);
@@ -150,8 +156,16 @@ void Settle(const QString &id)
     QFile::remove(JournalFileOf(id));
 }
 
+QString ThisServer()
+{
+    if (!FZELP || FZELP->serverAddress().isEmpty())
+        return QString();
+    return FZELP->serverAddress().toLower() + QLatin1Char(':') + QString::number(FZELP->serverPort());
+}
+
 std::vector<Entry> LeftFromBefore()
 {
+    const QString server = ThisServer();
     std::vector<Entry> left;
     for (const QString &id : JournalIds()) {
         if (g_journalThisRun.contains(id))
@@ -160,6 +174,8 @@ std::vector<Entry> LeftFromBefore()
         std::optional<Entry> e = ReadJournalEntry(id, &pid);
         // Another console of this user still waits on it.
         if (pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) == 0)
+            continue;
+        if (e && !e->server.isEmpty() && e->server != server)
             continue;
         if (e)
             left.push_back(std::move(*e));
@@ -180,6 +196,9 @@ void SayLeftFromBefore()
     if (g_journalSaid)
         return;
     g_journalSaid = true;
+    // The look-ups wait on the server, and the message on the despatcher.
+    g_journalSaying = true;
+    const auto saidAll = qScopeGuard([] { g_journalSaying = false; });
     QStringList said;
     for (const Entry &e : LeftFromBefore()) {
         const auto lookUp = JournalLookUps().constFind(e.kind);
@@ -201,6 +220,11 @@ void SayLeftFromBefore()
     }
     if (!said.isEmpty())
         platform::Dialogs::information(said.join(QStringLiteral("\r\r")));
+}
+
+bool StillToSay()
+{
+    return g_journalSaying || (!g_journalSaid && !LeftFromBefore().empty());
 }
 
 void ForgetThisRun()

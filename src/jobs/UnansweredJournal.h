@@ -21,6 +21,7 @@ struct Entry {
     QString what;       // as in a sentence: "the message to driver 12"
     QString happened;   // what it may have done: "gone through"
     QJsonObject record; // what the look-up reads
+    QString server;     // where it was sent ("address:port"); empty: written before servers were kept
 };
 
 // What a look-up made of an entry at the next start: the words to say, or
@@ -38,13 +39,26 @@ void Rewrite(const QString &id, const QJsonObject &record);
 // The send was answered, or the window found out what became of it.
 void Settle(const QString &id);
 
-// The entries on file that this run did not write, and that no other
-// console still running is waiting on.
+// The server this console sends its requests to, as an entry records it
+// ("address:port"); empty before one is set.
+QString ThisServer();
+
+// The entries on file that this run did not write, that no other console
+// still running is waiting on, and that were sent to this console's server
+// (or to one not recorded). The folder is shared by every console of the
+// user: an entry of another server is left on file for a console of that
+// server, since looked up here it could be wrongly found missing, and put
+// back on the wrong server.
 std::vector<Entry> LeftFromBefore();
 
 // Once logged in: each entry left from before is looked up and said, all in
 // one message. Once a run.
 void SayLeftFromBefore();
+
+// Whether this start has yet to finish saying what was left from before:
+// an entry is waiting to be said, or its look-up or message is under way.
+// What opens on top of the console by itself waits for it.
+bool StillToSay();
 
 // The words said when no look-up could tell.
 QString UnknownText(const Entry &entry);

@@ -381,8 +381,7 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementCutByAQuitWhileTheSiteIsPausedKeep
         ASSERT_EQ(::stat(QFile::encodeName(left[0]).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         // The console starts again with its private folder as the quit left it.
-        ASSERT_TRUE(QDir().mkpath(unanswered::Folder()));
-        ASSERT_TRUE(QFile::copy(left[0], unanswered::Folder() + '/' + QFileInfo(left[0]).fileName()));
+        ASSERT_TRUE(TakeLeftEntry(left[0], unanswered::Folder(), unanswered::ThisServer()));
         EXPECT_TRUE(shifts().isEmpty()) << "the delete was carried out when the site woke";
         unanswered::SayLeftFromBefore();
         EXPECT_EQ(shifts(), QStringList{"12:00-open ABC1 break 15"});

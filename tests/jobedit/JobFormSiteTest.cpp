@@ -356,8 +356,7 @@ TEST_F(JobFormSiteTest, ABookingCutByAQuitIsSaidWithItsJobNumberAtTheNextStart)
         form.reset();
         // The console starts again with its private folder as the quit left it.
         RegisterJobFormLookUps();
-        ASSERT_TRUE(QDir().mkpath(unanswered::Folder()));
-        ASSERT_TRUE(QFile::copy(left[0], unanswered::Folder() + QLatin1Char('/') + QFileInfo(left[0]).fileName()));
+        ASSERT_TRUE(TakeLeftEntry(left[0], unanswered::Folder(), unanswered::ThisServer()));
         dialogs().clear();
         unanswered::SayLeftFromBefore();
         EXPECT_EQ(dialogs().shownTexts(),

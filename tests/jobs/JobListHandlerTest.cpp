@@ -1,9 +1,12 @@
 #include "ListCacheFixture.h"
+#include "jobs/UnansweredJournal.h"
 #include "link/Clock.h"
 #include "link/SettingsServices.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <vector>
 
@@ -254,6 +257,43 @@ TEST_F(JobListHandlerTest, TheCheckListWaitsForAModalBoxToClose)
     ASSERT_TRUE(corvane::test::waitFor([&] { return opened > 0; }));
     EXPECT_FALSE(corvane::test::waitFor([&] { return opened > 1; }, 500));
     EXPECT_FALSE(boxUp);
+}
+
+// At a start the first refresh may end before what the last run left
+// unanswered is said: the check list (on top of everything) waits until
+// the look-up is done and the message answered, so that it never covers it.
+TEST_F(JobListHandlerTest, TheCheckListWaitsUntilWhatWasLeftUnansweredIsSaid)
+{
+    int opened = 0;
+    int saidWhenOpened = -1;
+    settingsServices().ShowDespatchCheckList = [&] {
+        ++opened;
+        saidWhenOpened = int(corvane::test::dialogs().shownTexts().size());
+    };
+    bool openedDuringLookUp = false;
+    unanswered::RegisterLookUp(QStringLiteral("probe"), [&](const unanswered::Entry &) -> std::optional<QString> {
+        // The server is waited on in an event loop of its own.
+        QTest::qWait(600);
+        openedDuringLookUp = opened > 0;
+        return QStringLiteral("It went through.");
+    });
+    const auto forget = qScopeGuard([] { unanswered::RegisterLookUp(QStringLiteral("probe"), nullptr); });
+    ASSERT_FALSE(unanswered::Write(QStringLiteral("probe"), QStringLiteral("the probe"), QStringLiteral("gone")).isEmpty());
+    unanswered::ForgetThisRun();
+    corvane::test::dialogs().clear();
+    ASSERT_TRUE(unanswered::StillToSay());
+    PrefDespatcherCheckList = true;
+    Push(lcInsert, Key(1) + QStringLiteral(" driver=\"12\" timea=\"%1\" bflags=\"D\"").arg(At(LocalNow())));
+    jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
+    EXPECT_FALSE(corvane::test::waitFor([&] { return opened > 0; }, 500)) << "nothing said yet";
+    unanswered::SayLeftFromBefore();
+    ASSERT_TRUE(corvane::test::waitFor([&] { return opened > 0; }));
+    EXPECT_FALSE(openedDuringLookUp);
+    EXPECT_EQ(saidWhenOpened, 1);
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("It went through.")});
+    // Said once: a later refresh opens it at once.
+    jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
+    EXPECT_EQ(opened, 2);
 }
 
 TEST_F(JobListHandlerTest, BoardIsToldAboutEveryActiveChange)

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -66,4 +69,19 @@ inline QStringList ChildFolderEntries(const QString &dir)
     QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     names.sort();
     return names;
+}
+
+// Puts an entry the child console left unanswered into folder, as sent to
+// server: the child's site, gone with it, stands in for the one this
+// console starts against.
+inline bool TakeLeftEntry(const QString &file, const QString &folder, const QString &server)
+{
+    QFile from(file);
+    if (!from.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject entry = QJsonDocument::fromJson(from.readAll()).object();
+    entry.insert(QStringLiteral("server"), server);
+    QFile to(folder + QLatin1Char('/') + QFileInfo(file).fileName());
+    return QDir().mkpath(folder) && to.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+           && to.write(QJsonDocument(entry).toJson(QJsonDocument::Compact)) > 0;
 }
