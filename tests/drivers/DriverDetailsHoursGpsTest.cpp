@@ -18,7 +18,6 @@
 
 #include "DriverDetailsFixture.h"
 
-#include <QDirIterator>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +28,6 @@
 #include <QTimer>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -47,19 +45,6 @@ constexpr char kQuitDuringReplacement[] = "CORVANE_TEST_QUIT_DURING_REPLACEMENT"
 // Set in the console's process of the quit test whose site stays paused: the
 // place of its private folder.
 constexpr char kQuitWhileSitePaused[] = "CORVANE_TEST_QUIT_WHILE_SITE_PAUSED";
-
-// The entries a console left on file in its private folder, made under place.
-QStringList LeftOnFile(const QString &place)
-{
-    QStringList out;
-    QDirIterator it(place, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        if (QFileInfo(file).absolutePath() != place)
-            out << file;
-    }
-    return out;
-}
 
 // Tells when the widget it watches closes.
 class CloseWatch : public QObject {
@@ -358,30 +343,11 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementCutByAQuitWhileTheSiteIsPausedKeep
     };
     if (!qEnvironmentVariableIsSet(kQuitWhileSitePaused)) {
         QTemporaryDir root;
-        ChildConsoleFolders folders;
-        ASSERT_TRUE(root.isValid() && folders.make(root.path()));
-        const QString place = root.filePath("place");
-        ASSERT_TRUE(QDir().mkpath(place));
-        QProcessEnvironment env = folders.environment();
-        env.insert(QLatin1String(kQuitWhileSitePaused), place);
-        QProcess console;
-        StartThisTestAlone(console, env);
-        ASSERT_TRUE(console.waitForStarted());
-        const bool ended = console.waitForFinished(120000);
-        if (!ended)
-            console.kill();
-        const std::string output = QString::fromLocal8Bit(console.readAll()).toStdString();
-        ASSERT_TRUE(ended) << output;
-        EXPECT_EQ(console.exitCode(), 0) << output;
-        ASSERT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-
-        const QStringList left = LeftOnFile(place);
-        ASSERT_EQ(left.size(), 1) << left.join(',').toStdString();
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(left[0]).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        ASSERT_TRUE(root.isValid());
+        const QString left = RunThisTestLeavingOneEntry(root.path(), kQuitWhileSitePaused);
+        ASSERT_FALSE(left.isEmpty());
         // The console starts again with its private folder as the quit left it.
-        ASSERT_TRUE(TakeLeftEntry(left[0], unanswered::Folder(), unanswered::ThisServer()));
+        ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
         EXPECT_TRUE(shifts().isEmpty()) << "the delete was carried out when the site woke";
         unanswered::SayLeftFromBefore();
         EXPECT_EQ(shifts(), QStringList{"12:00-open ABC1 break 15"});

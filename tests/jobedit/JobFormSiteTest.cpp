@@ -20,7 +20,6 @@
 #include "support/DevSiteLogin.h"
 #include "support/HeldAnswer.h"
 
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -29,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -41,16 +39,6 @@ using corvane::test::dialogs;
 
 // Set in the console's process of the quit test: the place of its private folder.
 constexpr char kQuitWhileBooking[] = "CORVANE_TEST_QUIT_WHILE_BOOKING";
-
-// The entries a console left on file in its private folder, made under place.
-QStringList LeftOnFile(const QString &place)
-{
-    QStringList out;
-    QDirIterator it(place, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << it.next();
-    return out;
-}
 
 class JobFormSiteTest : public ::testing::Test, protected DevSiteLogin {
 protected:
@@ -326,28 +314,9 @@ TEST_F(JobFormSiteTest, ABookingCutByAQuitIsSaidWithItsJobNumberAtTheNextStart)
     const QString ref = QStringLiteral("PO-LOGOUT");
     if (!qEnvironmentVariableIsSet(kQuitWhileBooking)) {
         QTemporaryDir root;
-        ChildConsoleFolders folders;
-        ASSERT_TRUE(root.isValid() && folders.make(root.path()));
-        const QString place = root.filePath(QStringLiteral("place"));
-        ASSERT_TRUE(QDir().mkpath(place));
-        QProcessEnvironment env = folders.environment();
-        env.insert(QLatin1String(kQuitWhileBooking), place);
-        QProcess console;
-        StartThisTestAlone(console, env);
-        ASSERT_TRUE(console.waitForStarted());
-        const bool ended = console.waitForFinished(120000);
-        if (!ended)
-            console.kill();
-        const std::string output = QString::fromLocal8Bit(console.readAll()).toStdString();
-        ASSERT_TRUE(ended) << output;
-        EXPECT_EQ(console.exitCode(), 0) << output;
-        ASSERT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-
-        const QStringList left = LeftOnFile(place);
-        ASSERT_EQ(left.size(), 1) << left.join(',').toStdString();
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(left[0]).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        ASSERT_TRUE(root.isValid());
+        const QString left = RunThisTestLeavingOneEntry(root.path(), kQuitWhileBooking);
+        ASSERT_FALSE(left.isEmpty());
         // The site wakes and books it.
         openBooking(ref);
         QTest::mouseClick(form->Button3, Qt::LeftButton);
@@ -356,7 +325,7 @@ TEST_F(JobFormSiteTest, ABookingCutByAQuitIsSaidWithItsJobNumberAtTheNextStart)
         form.reset();
         // The console starts again with its private folder as the quit left it.
         RegisterJobFormLookUps();
-        ASSERT_TRUE(TakeLeftEntry(left[0], unanswered::Folder(), unanswered::ThisServer()));
+        ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
         dialogs().clear();
         unanswered::SayLeftFromBefore();
         EXPECT_EQ(dialogs().shownTexts(),

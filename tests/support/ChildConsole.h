@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 struct ChildConsoleFolders {
     QString tmp;
@@ -84,4 +86,56 @@ inline bool TakeLeftEntry(const QString &file, const QString &folder, const QStr
     QFile to(folder + QLatin1Char('/') + QFileInfo(file).fileName());
     return QDir().mkpath(folder) && to.open(QIODevice::WriteOnly | QIODevice::NewOnly)
            && to.write(QJsonDocument(entry).toJson(QJsonDocument::Compact)) > 0;
+}
+
+// The entries a console left unanswered in its private folder, made under
+// place: the files of a folder below it.
+inline QStringList LeftOnFile(const QString &place)
+{
+    QStringList out;
+    QDirIterator it(place, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (QFileInfo(file).absolutePath() != place)
+            out << file;
+    }
+    return out;
+}
+
+// Runs the running test again as a console of its own, told by the variable
+// `variable` where to make its private folder (under root), and expects it
+// to pass. The one entry it left unanswered, readable by its user alone;
+// empty when it left other than one.
+inline QString RunThisTestLeavingOneEntry(const QString &root, const char *variable)
+{
+    ChildConsoleFolders folders;
+    const QString place = root + QStringLiteral("/place");
+    if (!folders.make(root) || !QDir().mkpath(place)) {
+        ADD_FAILURE() << "the child's folders could not be made";
+        return {};
+    }
+    QProcessEnvironment env = folders.environment();
+    env.insert(QLatin1String(variable), place);
+    QProcess console;
+    StartThisTestAlone(console, env);
+    if (!console.waitForStarted()) {
+        ADD_FAILURE() << "the child console did not start";
+        return {};
+    }
+    const bool ended = console.waitForFinished(120000);
+    if (!ended)
+        console.kill();
+    const std::string output = QString::fromLocal8Bit(console.readAll()).toStdString();
+    EXPECT_TRUE(ended) << output;
+    EXPECT_EQ(console.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    const QStringList left = LeftOnFile(place);
+    if (left.size() != 1) {
+        ADD_FAILURE() << "left on file: " << left.join(u',').toStdString();
+        return {};
+    }
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(left[0]).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    return left[0];
 }
