@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 // The list carries its texts cut to a few characters more than 20: a text
@@ -86,6 +88,32 @@ std::vector<JobKey> NewJobsMatching(const BookingTrace &trace)
     return found;
 }
 
+namespace {
+
+// Turns the event loop until the job lists bring what done looks for, at
+// most limitMs: the lists come a moment after the login.
+void WaitForTheLists(int limitMs, const std::function<bool(int action, int book, TListJob *item)> &done)
+{
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    TJobListHandler *lists = jlHandler;
+    const TJobListHandler::ListenerId id = lists->AddJobListHandler(
+        [&loop, &done](int action, int book, int, TListJob *item) {
+            if (done(action, book, item))
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        },
+        false);
+    limit.start(limitMs);
+    loop.exec();
+    // The lists go only with the console.
+    if (jlHandler == lists)
+        lists->RemoveJobListHandler(id);
+}
+
+}
+
 bool WaitUntilListed(int book, int limitMs)
 {
     const auto listed = [book] {
@@ -96,22 +124,9 @@ bool WaitUntilListed(int book, int limitMs)
     };
     if (!jlHandler || listed())
         return listed();
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    TJobListHandler *lists = jlHandler;
-    const TJobListHandler::ListenerId id = lists->AddJobListHandler(
-        [&loop, book](int action, int listedBook, int, TListJob *) {
-            if (action == lcInsert && listedBook == book)
-                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        },
-        false);
-    limit.start(limitMs);
-    loop.exec();
-    // The lists go only with the console.
-    if (jlHandler == lists)
-        lists->RemoveJobListHandler(id);
+    WaitForTheLists(limitMs, [book](int action, int listedBook, TListJob *) {
+        return action == lcInsert && listedBook == book;
+    });
     return listed();
 }
 
@@ -169,21 +184,9 @@ void WaitForTheListsWith(const BookingTrace &trace, int limitMs)
 {
     if (!jlHandler || !NewJobsMatching(trace).empty())
         return;
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    TJobListHandler *lists = jlHandler;
-    const TJobListHandler::ListenerId id = lists->AddJobListHandler(
-        [&loop, &trace](int action, int, int, TListJob *item) {
-            if (action == lcFinish || (action == lcInsert && item && ListJobMatchesBooking(*item, trace)))
-                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        },
-        false);
-    limit.start(limitMs);
-    loop.exec();
-    if (jlHandler == lists)
-        lists->RemoveJobListHandler(id);
+    WaitForTheLists(limitMs, [&trace](int action, int, TListJob *item) {
+        return action == lcFinish || (action == lcInsert && item && ListJobMatchesBooking(*item, trace));
+    });
 }
 
 }
