@@ -29,8 +29,10 @@ void AddDocketKey(pugi::xml_node parent, const char *name, const char *dateField
 }
 
 std::vector<TListJob> SearchDockets(const QString &driverText, const QDate &day, bool usePodTime,
-                                    const std::function<bool()> &goOn)
+                                    const std::function<bool()> &goOn, bool *answered)
 {
+    if (answered)
+        *answered = false;
     std::vector<TListJob> jobs;
     QSet<JobKey> seen;
     bool first = true;
@@ -45,8 +47,10 @@ std::vector<TListJob> SearchDockets(const QString &driverText, const QDate &day,
             AddDocketKey(request.element(), "tokey", "d_todate", day, driverText);
         }
         first = false;
-        const bool answered = request.send(DCConvention::Sent);
-        if (!answered || (goOn && !goOn()))
+        const bool came = request.send(DCConvention::Sent);
+        if (answered)
+            *answered = came;
+        if (!came || (goOn && !goOn()))
             return jobs;
         DocketBatch batch = ReadDocketBatch(request.reply(), usePodTime);
         int fresh = 0;

@@ -14,8 +14,9 @@ namespace completedwork {
 // search, then further batches while the server answers "Success" with a
 // full batch. Stops early (with what came so far) when a request fails or
 // going on returns false after a wait. driverText is the number as the
-// window's label shows it ("%.4d").
+// window's label shows it ("%.4d"). answered, when given, tells whether
+// every batch asked for was answered (an empty list then means none).
 std::vector<TListJob> SearchDockets(const QString &driverText, const QDate &day, bool usePodTime,
-                                    const std::function<bool()> &goOn = {});
+                                    const std::function<bool()> &goOn = {}, bool *answered = nullptr);
 
 }

@@ -65,6 +65,8 @@ struct TTmpTime {
     QString description;
     int book = 0;
     int bday = 0;
+
+    bool operator==(const TTmpTime &) const = default;
 };
 // The driver's pickups and deliveries of today (by the server's clock), in
 // time order, from his completed jobs and then his active ones.

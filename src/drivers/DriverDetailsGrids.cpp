@@ -5,6 +5,7 @@
 #include "board/grid/ItemGridModelImpl.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QSet>
 #include <QTableView>
 
@@ -85,4 +86,31 @@ QTableView *MakeDetailGrid(QWidget *parent, GridModel *model, const std::vector<
         view->setColumnWidth(int(i), columns[i].width);
     view->horizontalHeader()->setStretchLastSection(true);
     return view;
+}
+
+int ChosenRow(const QTableView *view)
+{
+    const QModelIndex current = view->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QuietChoice::QuietChoice(QTableView *view)
+    : m_view(view), m_wasBlocked(view->selectionModel()->blockSignals(true))
+{
+}
+
+QuietChoice::~QuietChoice()
+{
+    m_view->selectionModel()->blockSignals(m_wasBlocked);
+    m_view->viewport()->update();
+}
+
+void QuietChoice::choose(int row)
+{
+    QItemSelectionModel *selection = m_view->selectionModel();
+    if (row < 0)
+        selection->clear();
+    else
+        selection->setCurrentIndex(m_view->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -7,7 +7,9 @@
 #include "drivers/DriverHoursRules.h"
 #include "drivers/GpsHistoryRules.h"
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QColor;
@@ -78,6 +80,55 @@ CORVANE_DETAIL_GRID(driverhours::ChartItem)
 CORVANE_DETAIL_GRID(gpshistory::TGPS)
 CORVANE_DETAIL_GRID(completedwork::TTmpTime)
 #undef CORVANE_DETAIL_GRID
+
+// The row chosen in a page's list; -1 for none.
+int ChosenRow(const QTableView *view);
+// While it lives, the list's choice changes without being acted on, as it
+// would be on a click: rows replaced and one chosen again, not by the
+// despatcher. The view draws the choice anew at its end.
+class QuietChoice {
+public:
+    explicit QuietChoice(QTableView *view);
+    ~QuietChoice();
+    QuietChoice(const QuietChoice &) = delete;
+    QuietChoice &operator=(const QuietChoice &) = delete;
+
+    // Chooses the row; none for -1.
+    void choose(int row);
+
+private:
+    QTableView *m_view;
+    bool m_wasBlocked;
+};
+
+// A list read again after the server came back: shown when it differs from
+// the list shown (alike: the same in all that is shown or used), the row
+// chosen chosen again where its record (same: the same record) is still
+// listed, the choice not acted on again. What it did.
+struct ShownAgain {
+    bool changed = false;
+    bool choiceGone = false; // a row was chosen and its record is no longer listed
+};
+template <class Item, class Alike, class Same>
+ShownAgain ShowReadAgain(DetailGridModel<Item> &model, QTableView *view, std::vector<Item> fresh, Alike alike, Same same)
+{
+    ShownAgain out;
+    const std::vector<Item> &shown = model.items();
+    if (std::equal(fresh.begin(), fresh.end(), shown.begin(), shown.end(), alike))
+        return out;
+    out.changed = true;
+    const Item *chosen = model.at(ChosenRow(view));
+    const std::optional<Item> was = chosen ? std::optional<Item>(*chosen) : std::nullopt;
+    QuietChoice quiet(view);
+    model.setItems(std::move(fresh));
+    int again = -1;
+    for (size_t i = 0; was && again < 0 && i < model.items().size(); ++i)
+        if (same(model.items()[i], *was))
+            again = int(i);
+    quiet.choose(again);
+    out.choiceGone = was && again < 0;
+    return out;
+}
 
 // Columns 0..count-1 of the given widths, each captioned by heading.
 std::vector<TZELColumn> DetailColumns(const std::function<QString(int)> &heading, const std::vector<int> &widths);

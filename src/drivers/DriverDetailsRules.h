@@ -76,6 +76,8 @@ struct MessageRow {
     int fromdrno = 0;
     QString optr;
     QString text;
+
+    bool operator==(const MessageRow &) const = default;
 };
 // Every child of the reply element is a message, whatever its name.
 std::vector<MessageRow> ReadMessages(const pugi::xml_node &replyElement);
@@ -98,6 +100,8 @@ struct TPODJob {
     QString docday; // as sent
     QString client, sfrom, sto, srate;
     QDateTime ptime, ctime;
+
+    bool operator==(const TPODJob &) const = default;
 };
 std::vector<TPODJob> ReadPaperwork(const pugi::xml_node &replyElement);
 enum PaperworkColumn { PColJobNo, PColDate, PColClient, PColFrom, PColTo, PColRate, PColPickup, PColComplete, PaperworkColumnCount };
@@ -116,6 +120,8 @@ struct TDrFileList {
     QString description;
     int id = 0;
     QDateTime timestamp;
+
+    bool operator==(const TDrFileList &) const = default;
 };
 // The children named "file" (any case); other children are skipped.
 std::vector<TDrFileList> ReadDriverFiles(const pugi::xml_node &replyElement);

@@ -4,6 +4,8 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 
+#include <QStringList>
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -15,6 +17,22 @@ Currency HourlyPay(int minutes, const QString &basis, int hourlyCents)
     if (basis.trimmed().compare(u"H", Qt::CaseInsensitive) != 0)
         return {};
     return Currency::fromCents(std::int64_t(minutes) * hourlyCents).dividedBy(60);
+}
+
+QString CarriedWords(const QString &fault, int signature)
+{
+    const QString report = fault.trimmed();
+    QStringList carried;
+    if (!report.isEmpty())
+        carried << QStringLiteral("a fault report (\"%1\")").arg(report);
+    if (signature > 0)
+        carried << QStringLiteral("a signature");
+    return carried.join(QStringLiteral(" and "));
+}
+
+QString CarriedWords(const TDrHours &h)
+{
+    return CarriedWords(h.fault, h.dhSig);
 }
 
 HoursBatch ReadHoursBatch(const pugi::xml_node &drhours, const QString &basis, int hourlyCents)
@@ -127,6 +145,20 @@ void SortChart(std::vector<ChartItem> &items)
             return a.job.time_p < b.job.time_p;
         return a.job.time_c < b.job.time_c;
     });
+}
+
+bool SameChart(const std::vector<ChartItem> &a, const std::vector<ChartItem> &b)
+{
+    const auto same = [](const ChartItem &x, const ChartItem &y) {
+        if (x.kind != y.kind || x.job.book != y.job.book || x.job.bday != y.job.bday || x.speed != y.speed
+            || ChartFrom(x) != ChartFrom(y) || ChartTo(x) != ChartTo(y) || x.job.chg != y.job.chg || x.job.pay != y.job.pay)
+            return false;
+        for (int c = 0; c < CColFirstHour; ++c)
+            if (ChartCell(x, c) != ChartCell(y, c))
+                return false;
+        return true;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
 }
 
 QString ChartHeading(int column)

@@ -30,7 +30,15 @@ struct TDrHours {
     int dhSig = 0;   // signature number, 0 for none
     Currency pay;    // hourly-paid drivers only
     QString fault;
+
+    bool operator==(const TDrHours &) const = default;
 };
+
+// What an entry carries that an add cannot put on file again: the driver's
+// fault report and his signature, in words ("a fault report ("Left mirror
+// cracked") and a signature"); empty when it carries neither.
+QString CarriedWords(const QString &fault, int signature);
+QString CarriedWords(const TDrHours &h);
 
 // Pay for the minutes when the driver is paid by the hour ("H", any case):
 // the pay quantity is his hourly rate in cents. Zero otherwise.
@@ -74,6 +82,9 @@ QDateTime ChartFrom(const ChartItem &item);
 QDateTime ChartTo(const ChartItem &item);
 // Earliest pickup first, then earliest completion.
 void SortChart(std::vector<ChartItem> &items);
+// Whether two charts show the same: the same rows, bars, texts and the
+// money the totals add up.
+bool SameChart(const std::vector<ChartItem> &a, const std::vector<ChartItem> &b);
 // The chart's columns: "Client", "From", "To", "Rate", "Speed", then the
 // hours "6:00" to "19:00".
 inline constexpr int ChartFirstHour = 6;

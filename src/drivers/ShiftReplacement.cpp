@@ -52,7 +52,10 @@ QString Owe(const QString &driverText, const QDate &day, const QDateTime &start,
         record.insert(QStringLiteral("old"), QJsonObject{{QStringLiteral("start"), ShiftStampOf(replaced->start)},
                                                          {QStringLiteral("finish"), ShiftStampOf(replaced->finish)},
                                                          {QStringLiteral("rego"), replaced->rego},
-                                                         {QStringLiteral("break"), replaced->dhBreak}});
+                                                         {QStringLiteral("break"), replaced->dhBreak},
+                                                         // Kept to say what a shift put back no longer has.
+                                                         {QStringLiteral("fault"), replaced->fault},
+                                                         {QStringLiteral("signature"), replaced->dhSig}});
     return unanswered::Write(QLatin1String(Kind),
                              QStringLiteral("the replacement of driver %1's shift from %2 on %3")
                                  .arg(driverText, ShiftClock(start), QLocale().toString(day, QLocale::ShortFormat)),
@@ -96,9 +99,12 @@ std::optional<QString> Settle(const QJsonObject &record)
     if (!put)
         // Refused: a shift of that start came on file since the look.
         return replacing + QStringLiteral(" The server holds a shift from %1 again; the new one was not added.").arg(ShiftClock(start));
+    const QString lost = driverhours::CarriedWords(old.value(QStringLiteral("fault")).toString(),
+                                                   old.value(QStringLiteral("signature")).toInt());
     return replacing
-           + QStringLiteral(" The old one had been deleted without it, so it was put back (%1). The new one was not added.")
-                 .arg(ShiftSpan(back.start, back.finish));
+           + QStringLiteral(" The old one had been deleted without it, so it was put back (%1)").arg(ShiftSpan(back.start, back.finish))
+           + (lost.isEmpty() ? QStringLiteral(".") : QStringLiteral(", but it carried %1, which the shift put back does not have.").arg(lost))
+           + QStringLiteral(" The new one was not added.");
 }
 
 void RegisterLookUp()

@@ -31,6 +31,13 @@ void LinkWatch::refreshed(qint64 connectedMs)
         answered();
 }
 
+void LinkWatch::channelBack()
+{
+    // Windows read the server again on it, waiting for answers: not while
+    // the channel is in the middle of a message.
+    QMetaObject::invokeMethod(this, [this] { emit listsBack(); }, Qt::QueuedConnection);
+}
+
 void LinkWatch::reset()
 {
     m_lost = false;

@@ -23,9 +23,17 @@ public:
     void refreshed(qint64 connectedMs);
     // Not lost, nothing remembered (tests, through the link's reset).
     void reset();
+    // A list channel connected again after losing its connection and has
+    // every list it asked for afresh back whole. Said from the event loop,
+    // not from within the channel's handling of the list.
+    void channelBack();
 
 signals:
     void back();
+    // What the server holds may have changed while the channel was cut off
+    // (or be another server's now): the lists have followed, and a window
+    // showing what it read from the server before reads it again.
+    void listsBack();
 
 private:
     bool m_lost = false;

@@ -326,6 +326,8 @@ void TDListComms::UnregisterList(const QString &listname)
     // subscription ends with the connection anyway.
     if (IsConnected() && !hasRegistration(r->name))
         unsubscribe(r->name);
+    if (!hasRegistration(r->name))
+        refreshedAfterLoss(r->key); // no longer fed: not waited for
     handler->ListEvent(lcFinish, pugi::xml_node(), myID);
 }
 
@@ -469,6 +471,16 @@ void TDListComms::onConnected()
     const quint64 connection = m_connection;
     QPointer<TDListComms> self(this);
     const auto snapshot = handlers;
+    // Reconnected: what the server holds may have changed meanwhile, and the
+    // lists asked for afresh are awaited before it is said to be back. Known
+    // before any handler runs, as a handler's wait lets items in.
+    m_backLists.clear();
+    if (m_connectedBefore)
+        for (const auto &r : snapshot)
+            if (r->active && r->name.compare(kDrmsg, Qt::CaseInsensitive) != 0
+                && std::none_of(m_backLists.begin(), m_backLists.end(), [&](const QByteArray &k) { return r->matches(k); }))
+                m_backLists.push_back(r->key);
+    m_connectedBefore = true;
     // Each list is asked for once, however many handlers it has, so that no
     // handler sees the list twice.
     QStringList subscribed;
@@ -489,6 +501,7 @@ void TDListComms::onDisconnected()
 {
     ++m_connection;
     resetReceive();
+    m_backLists.clear();
     const auto &hooks = ListCommsHooks();
     if (hooks.MainWindowClosing && hooks.MainWindowClosing())
         return;
@@ -682,7 +695,23 @@ bool TDListComms::dispatchItem(const std::vector<std::shared_ptr<Registration>> 
             return false;
     }
     // A refresh that came through shows the server working.
-    if (command == lcFinish)
+    if (command == lcFinish) {
         LinkWatch::instance().refreshed(m_connectedAt);
+        refreshedAfterLoss(list);
+        if (!self || connection != m_connection)
+            return false;
+    }
     return true;
+}
+
+void TDListComms::refreshedAfterLoss(QByteArrayView list)
+{
+    const auto it = std::find_if(m_backLists.begin(), m_backLists.end(), [&](const QByteArray &k) {
+        return list.size() == k.size() && qstrnicmp(list.data(), k.constData(), k.size()) == 0;
+    });
+    if (it == m_backLists.end())
+        return;
+    m_backLists.erase(it);
+    if (m_backLists.empty())
+        LinkWatch::instance().channelBack();
 }

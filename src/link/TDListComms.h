@@ -195,6 +195,10 @@ private:
     void unsubscribe(const QString &listname);
     bool writeFrame(const QByteArray &bytes);
     void resetReceive();
+    // A list asked for afresh after a reconnection came back whole (or is
+    // no longer fed): once every one has, the server is said to be back
+    // with its lists.
+    void refreshedAfterLoss(QByteArrayView list);
     void forgetHandler(TListCommsHandler *handler);
     bool hasRegistration(const QString &listname) const;
 
@@ -216,6 +220,8 @@ private:
     bool m_wanted = false;    // started and not finished: keep it connected
     int m_failures = 0;       // attempts in a row that failed or did not hold
     qint64 m_connectedAt = 0; // monotonic ms of the last connect
+    bool m_connectedBefore = false; // a connect now is a reconnection
+    std::vector<QByteArray> m_backLists; // asked for afresh on this reconnection, not back whole yet
     bool busy = false;     // frames are being read or a message worked through
     bool busyloop = false; // a read event came while busy
     int myID = 0;

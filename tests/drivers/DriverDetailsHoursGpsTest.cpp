@@ -8,6 +8,7 @@
 #include "jobs/TdriverDetails.h"
 #include "jobs/UnansweredJournal.h"
 #include "link/Globals.h"
+#include "link/RegionalDateTime.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Registry.h"
 #include "platform/QuitSignals.h"
@@ -387,13 +388,14 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementCutByAQuitWhileTheSiteIsPausedKeep
 // is finished at the next start. There, what the server holds decides.
 TEST_F(DriverDetailsHoursGpsTest, AReplacementLeftOwingIsSettledByWhatTheServerHoldsAtTheNextStart)
 {
-    details.addHours({12, At(12, 0), QDateTime(), "ABC1", 15, 0, QString()});
+    details.addHours({12, At(12, 0), QDateTime(), "ABC1", 15, 42, "Tyre"});
     DriverHoursPage &page = OpenHours();
     server.holdRequests("despatch", "drhours", "delete");
     page.DriverStart->setText("12:00");
     page.DriverFinish->setText("16:00");
+    dialogs().queueAnswer(platform::DialogAnswer::Yes); // to replace what it carries
     page.AddClick();
-    ASSERT_EQ(BoxTexts().size(), 1) << "the delete's time-out said";
+    ASSERT_EQ(BoxTexts().size(), 2) << "the delete's time-out said";
     // The window goes before the site wakes, and the site then deletes.
     delete FDriverDetails.data();
     server.releaseHeld();
@@ -415,9 +417,9 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementLeftOwingIsSettledByWhatTheServerH
         std::optional<QString> said;
         int adds;
     } cases[] = {
-        {"gone: put back", std::nullopt, true,
-         replacing + "The old one had been deleted without it, so it was put back (from 12:00, open). The new one was not "
-                     "added.",
+        {"gone: put back, without what the add cannot carry", std::nullopt, true,
+         replacing + "The old one had been deleted without it, so it was put back (from 12:00, open), but it carried a fault "
+                     "report (\"Tyre\") and a signature, which the shift put back does not have. The new one was not added.",
          1},
         {"the new one there", Hours{12, At(12, 0), At(16, 0), "NEW2", 0, 0, {}}, true, replacing + "The server holds the new one.", 0},
         {"the old one there", Hours{12, At(12, 0), QDateTime(), "ABC1", 15, 0, {}}, true,
@@ -440,6 +442,114 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementLeftOwingIsSettledByWhatTheServerH
             EXPECT_EQ(details.hours.size(), 1);
         }
     }
+}
+
+// The add cannot carry a fault report or a signature: a replacement that
+// would drop them is asked about first, with No ready, from what the
+// server holds of the shift then (a fault the driver reported since the
+// list was read included). No sends nothing and keeps what was typed.
+TEST_F(DriverDetailsHoursGpsTest, AReplacementThatWouldDropAFaultReportOrASignatureIsAskedAbout)
+{
+    using Hours = devserver::DriverDetailsServer::Hours;
+    const QString day = At(0, 0).toString("ddMMyyyy");
+    const QString asked = QStringLiteral("The shift from %1 carries %2, which the new shift will not have. Replace it?");
+    const QString at603 = TypedTimeText(QTime(6, 3));
+    const struct {
+        const char *name;
+        QString faults;
+        int signature;
+        QString reportedSince; // on file once the page has listed the shift
+        platform::DialogAnswer answer;
+        QString question;
+        bool replaced;
+    } cases[] = {
+        {"a fault report and a signature, not replaced", "Left mirror cracked", 7104, {}, platform::DialogAnswer::No,
+         asked.arg(at603, R"(a fault report ("Left mirror cracked") and a signature)"), false},
+        {"a fault report, replaced", "Tyre", 0, {}, platform::DialogAnswer::Yes, asked.arg(at603, R"(a fault report ("Tyre"))"), true},
+        {"a signature, replaced", {}, 55, {}, platform::DialogAnswer::Yes, asked.arg(at603, "a signature"), true},
+        {"a fault reported since the list was read", {}, 0, "Brake light out", platform::DialogAnswer::No,
+         asked.arg(at603, R"(a fault report ("Brake light out"))"), false},
+        {"nothing it carries, or a blank report", "  ", 0, {}, platform::DialogAnswer::No, {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetDriverDetails();
+        details.hours.clear();
+        details.addHours(Hours{12, At(6, 3), At(10, 3), "104XT", 0, c.signature, c.faults});
+        dialogs().clear();
+        DriverHoursPage &page = OpenHours();
+        ASSERT_EQ(page.entries().size(), 1u);
+        if (!c.reportedSince.isEmpty())
+            details.hours[0].faults = c.reportedSince;
+        server.clearReceived();
+        page.HoursList->setCurrentIndex(page.hoursModel->index(0, 0));
+        page.DriverFinish->setText("10:30");
+        dialogs().queueAnswer(c.answer);
+        page.AddClick();
+        if (c.question.isEmpty()) {
+            EXPECT_TRUE(dialogs().shown().empty()) << BoxTexts().join('|').toStdString();
+        } else {
+            ASSERT_EQ(dialogs().shown().size(), 1u) << BoxTexts().join('|').toStdString();
+            EXPECT_EQ(dialogs().shown()[0].text, c.question);
+            EXPECT_EQ(dialogs().shown()[0].defaultButton, platform::DialogAnswer::No);
+        }
+        if (c.replaced) {
+            EXPECT_EQ(HoursCommands(HoursWrites()), QStringList({"delete " + day + "0603-", "add " + day + "0603-" + day + "1030 break="}));
+            ASSERT_EQ(details.hours.size(), 1);
+            EXPECT_EQ(details.hours[0].finish, At(10, 30));
+        } else {
+            EXPECT_TRUE(HoursWrites().empty()) << HoursCommands(HoursWrites()).join(',').toStdString();
+            EXPECT_EQ(details.hours[0].finish, At(10, 3));
+            EXPECT_EQ(page.DriverFinish->text(), TypedTimeText(QTime(10, 30))) << "what was typed stays";
+            EXPECT_EQ(page.DriverStart->text(), "6:03 am");
+        }
+    }
+}
+
+// A shift put back after its replacement failed has lost what the add
+// cannot carry, and whatever puts it back says so in the terms of the
+// question: the page once the server answers again, and the refusal of the
+// new shift.
+TEST_F(DriverDetailsHoursGpsTest, AShiftPutBackSaysWhatItNoLongerCarries)
+{
+    details.addHours({12, At(6, 3), At(10, 3), "104XT", 0, 7104, "Left mirror cracked"});
+    DriverHoursPage &page = OpenHours();
+    const QString lost = R"(it carried a fault report ("Left mirror cracked") and a signature, which the shift put back does not have.)";
+    const auto replace = [&] {
+        page.DriverStart->setText("6:03");
+        page.DriverFinish->setText("10:30");
+        dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        page.AddClick();
+    };
+
+    // The delete unanswered, then carried out when the site wakes.
+    server.holdRequests("despatch", "drhours", "delete");
+    replace();
+    ASSERT_EQ(BoxTexts().size(), 2) << BoxTexts().join('|').toStdString();
+    dialogs().clear();
+    server.releaseHeld();
+    ASSERT_TRUE(waitFor([&] { return !BoxTexts().isEmpty(); }, 5000));
+    EXPECT_EQ(BoxTexts(), QStringList{"The shift from 06:03 had been deleted without the shift that was to replace it, so it "
+                                      "was put back, but " + lost});
+    ASSERT_EQ(details.hours.size(), 1);
+    EXPECT_EQ(details.hours[0].finish, At(10, 3));
+    EXPECT_TRUE(details.hours[0].faults.isEmpty());
+
+    // The new shift refused, the old one put back: said with the refusal.
+    details.hours[0].faults = "Left mirror cracked";
+    details.hours[0].signature = 7104;
+    server.registerHandler("despatch", "drhours", "add", [this](const devserver::Request &r) {
+        if (r.attribute("finish").endsWith("1030"))
+            return devserver::Reply::zel("<drhours command='add' STATUS='FAILED'/>");
+        details.hours.append({12, XMLGetNodeDateTime(r.commandElement(), "start"), XMLGetNodeDateTime(r.commandElement(), "finish"),
+                              r.attribute("rego"), 0, 0, QString()});
+        return devserver::Reply::zel("<drhours command='add' STATUS='SUCCESS'/>");
+    });
+    dialogs().clear();
+    replace();
+    ASSERT_EQ(BoxTexts().size(), 2) << BoxTexts().join('|').toStdString();
+    EXPECT_EQ(BoxTexts()[1], "Failed to write these times. \rMaybe another time has been entered with the same start?\r"
+                             "The shift from " + TypedTimeText(QTime(6, 3)) + " was put back, but " + lost);
 }
 
 TEST_F(DriverDetailsHoursGpsTest, TheRosteredStartGoesToTheServerAndTheDriver)

@@ -3,15 +3,23 @@
 // before anything goes, and the boxes and buttons after each.
 #include "DriverSiteFixture.h"
 
+#include "devserver/DevServer.h"
 #include "devserver/DriverDetailsServer.h"
+#include "devserver/ListServer.h"
+#include "devserver/TrailDayServer.h"
 #include "drivers/DriverDetailsGrids.h"
+#include "drivers/Screens/DriverDetailsMessagesPage.h"
+#include "drivers/Screens/DriverFilesPage.h"
 #include "drivers/Screens/DriverHoursPage.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
 #include "link/FieldRules.h"
 #include "link/Figures.h"
+#include "link/JobDay.h"
+#include "link/LinkWatch.h"
 #include "link/RegionalDateTime.h"
+#include "link/TDListComms.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,6 +28,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <list>
 
 namespace {
 
@@ -178,4 +189,122 @@ TEST_F(DriverHoursSiteTest, WhatThePageAsksOrRefusesBeforeAnAdd)
     }
 }
 
+// Driver Details open while the site is killed and a fresh one, holding
+// otherwise, is started on its ports: once the lists are back, the page
+// showing reads the server again and shows what the new one holds, as the
+// board's lists do. On the hours page the entry chosen stays chosen and
+// what was typed stays.
+TEST_F(DriverHoursSiteTest, ThePageShowingReadsTheServerAgainWhenItComesBack)
+{
+    const quint16 requestPort = site.requestPort(), listPort = site.listPort();
+    std::list<devserver::DevSite> sites; // each started after the one before was killed
+    devserver::DevSite *current = &site;
+    const QDate today = LocalNow().date();
+    // A driver with hours on file today.
+    for (const devserver::DriverDetailsServer::Hours &h : drivers().hours)
+        if (!drno && h.start.date() == today && GetDriverDetails(h.drno))
+            drno = h.drno;
+    ASSERT_GT(drno, 0);
+    const auto clock = [](const QDateTime &t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString(); };
+    struct Row {
+        const char *page;
+        int index;
+        std::function<QStringList(TFDriverDetails &)> shown;
+        // What the new site holds otherwise: what the page is to show then.
+        std::function<QString(devserver::DevSite &)> change;
+        // The hand on the page before the site goes, and what it left after.
+        std::function<void(TFDriverDetails &)> before = {};
+        std::function<void(TFDriverDetails &)> after = {};
+    };
+    const Row rows[] = {
+        {"hours", TFDriverDetails::PageHours,
+         [](TFDriverDetails &w) { return listed(*w.hoursPage); },
+         [&](devserver::DevSite &s) {
+             for (devserver::DriverDetailsServer::Hours &h : s.driverDetails().hours)
+                 if (h.drno == drno && h.start.date() == today) {
+                     h.finish = h.start.addSecs(4 * 3600 + 30 * 60);
+                     return clock(h.start) + '-' + clock(h.finish);
+                 }
+             return QString();
+         },
+         [](TFDriverDetails &w) {
+             DriverHoursPage &page = *w.hoursPage;
+             const QRect cell = page.HoursList->visualRect(page.hoursModel->index(0, driverhours::HColStart));
+             QTest::mouseClick(page.HoursList->viewport(), Qt::LeftButton, {}, cell.center());
+             fill(page.DriverFinish, QStringLiteral("23:59"));
+         },
+         [](TFDriverDetails &w) {
+             DriverHoursPage &page = *w.hoursPage;
+             EXPECT_EQ(page.DriverFinish->text(), QStringLiteral("23:59")) << "what was typed stays";
+             EXPECT_EQ(page.HoursList->currentIndex().row(), 0) << "the entry chosen stays chosen";
+             EXPECT_FALSE(page.DriverStart->text().isEmpty());
+         }},
+        {"messages", TFDriverDetails::PageMessages,
+         [](TFDriverDetails &w) {
+             QStringList out;
+             for (const driverdetails::MessageRow &m : w.messagesPage->model->items())
+                 out << m.text;
+             return out;
+         },
+         [&](devserver::DevSite &s) {
+             const QString text = QStringLiteral("Running late, traffic on the bridge");
+             s.driverDays().addMessage(drno, JobDayFromDate(today), {LocalNow(), 0, 1, QString(), text});
+             return text;
+         }},
+        {"files", TFDriverDetails::PageFiles,
+         [](TFDriverDetails &w) {
+             QStringList out;
+             for (const driverdetails::TDrFileList &f : w.filesPage->model->items())
+                 out << f.filename;
+             return out;
+         },
+         [&](devserver::DevSite &s) {
+             s.driverDetails().addFile({drno, 9901, QStringLiteral("medical-certificate.pdf"), QStringLiteral("Medical"),
+                                        LocalNow(), QByteArrayLiteral("%PDF-1.4\n%%EOF\n")});
+             return QStringLiteral("medical-certificate.pdf");
+         }},
+    };
+    int back = 0;
+    QObject listening;
+    QObject::connect(&LinkWatch::instance(), &LinkWatch::listsBack, &listening, [&] { ++back; });
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.page);
+        ResetDriverDetails();
+        ShowDriverDetails(drno);
+        TFDriverDetails &w = *FDriverDetails;
+        w.ShowPage(row.index);
+        ASSERT_TRUE(waitFor([&] { return w.runOption == 0; }));
+        const QStringList before = row.shown(w);
+        if (row.before)
+            row.before(w);
+
+        // Killed: both ports closed, every connection dropped.
+        current->server().close();
+        current->lists().close();
+        ASSERT_TRUE(waitFor([&] { return !first->IsConnected() && !second->IsConnected(); }));
+        devserver::DevSiteOptions options;
+        options.plan = smallDay();
+        options.plan.now = site.day().now();
+        options.requestPort = requestPort;
+        options.listPort = listPort;
+        devserver::DevSite &next = sites.emplace_back();
+        QString error;
+        ASSERT_TRUE(next.start(options, &error)) << error.toStdString();
+        current = &next;
+        const QString now = row.change(next);
+        ASSERT_FALSE(now.isEmpty());
+        ASSERT_FALSE(before.contains(now)) << "the new site holds otherwise";
+
+        const int backBefore = back;
+        ASSERT_TRUE(waitFor([&] { return back > backBefore; }, 15000)) << "the lists came back";
+        EXPECT_TRUE(waitFor([&] { return row.shown(w).contains(now); })) << row.shown(w).join(u',').toStdString();
+        EXPECT_TRUE(said().isEmpty()) << said().join(u'|').toStdString();
+        if (row.after)
+            row.after(w);
+        // Both channels back before the next kill.
+        ASSERT_TRUE(waitFor([&] { return back == backBefore + 2; }, 15000)) << back - backBefore;
+    }
 }
+
+}
+

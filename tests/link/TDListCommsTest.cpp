@@ -8,6 +8,7 @@
 #include "link/XMLValues.h"
 #include "support/TestMain.h"
 
+#include <QCoreApplication>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtEndian>
@@ -654,4 +655,40 @@ TEST_F(ListChannel, ARefreshOnANewConnectionShowsTheServerBack)
     EXPECT_EQ(back, 1);
 }
 
+}
+
+// A channel that connects again after losing its connection says the
+// server is back with its lists once every list it asked for afresh has
+// come back whole, once, and from the event loop; its first connection, a
+// list asked for again on the same connection and the driver messages
+// (subscribed, never asked for whole) say nothing.
+TEST_F(ListChannel, AReconnectionSaysTheListsAreBackOnceEveryListIsBackWhole)
+{
+    Recorder jobs, completed, messages;
+    comms.RegisterList(u"joblist"_qs, &jobs, true);
+    comms.RegisterList(u"complete"_qs, &completed, true);
+    comms.RegisterList(u"drmsg"_qs, &messages, true);
+    const auto refreshes = [](const Recorder &r, const QString &list) {
+        return std::count(r.events.begin(), r.events.end(), Event{lcFinish, u"refreshed"_qs, list, {}});
+    };
+    int back = 0;
+    std::vector<std::pair<qsizetype, qsizetype>> wholeWhenBack;
+    QObject::connect(&LinkWatch::instance(), &LinkWatch::listsBack, &comms, [&] {
+        ++back;
+        wholeWhenBack.emplace_back(refreshes(jobs, u"joblist"_qs), refreshes(completed, u"complete"_qs));
+    });
+    ASSERT_TRUE(open({"joblist", "complete", "drmsg"}));
+    comms.RegisterList(u"joblist"_qs, &jobs, true);
+    ASSERT_TRUE(waitFor([&] { return refreshes(jobs, u"joblist"_qs) == 2; }));
+
+    server.dropConnections();
+    ASSERT_TRUE(waitFor([&] { return back > 0; })) << "refreshed: " << refreshes(jobs, u"joblist"_qs) << " and "
+                                                    << refreshes(completed, u"complete"_qs);
+    EXPECT_EQ(wholeWhenBack, (std::vector<std::pair<qsizetype, qsizetype>>{{3, 2}}));
+    // Said once: a later refresh on the same connection is no reconnection.
+    comms.RegisterList(u"complete"_qs, &completed, true);
+    ASSERT_TRUE(waitFor([&] { return refreshes(completed, u"complete"_qs) == 3; }));
+    ASSERT_TRUE(allAcknowledged());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(back, 1);
 }

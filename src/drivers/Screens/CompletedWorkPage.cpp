@@ -232,8 +232,9 @@ void CompletedWorkPage::LoadCompletedDate()
     m_keys.clear();
     m_dockets.clear();
     m_fromDocket = true;
+    m_docketDay = DatePicker->date();
     const QPointer<CompletedWorkPage> alive = this;
-    std::vector<TListJob> jobs = completedwork::SearchDockets(m_host->driverNumberText(), DatePicker->date(),
+    std::vector<TListJob> jobs = completedwork::SearchDockets(m_host->driverNumberText(), m_docketDay,
                                                              PrefUsePODTimeInPlaceOfCompleteTime, [alive] { return !alive.isNull(); });
     if (!alive)
         return;
@@ -245,6 +246,53 @@ void CompletedWorkPage::LoadCompletedDate()
         m_dockets.insert(k, std::move(j));
     }
     setRows(std::move(keys));
+}
+
+void CompletedWorkPage::ReadAgain()
+{
+    if (!m_fromDocket)
+        return;
+    const QPointer<CompletedWorkPage> alive = this;
+    bool answered = false;
+    std::vector<TListJob> jobs = completedwork::SearchDockets(m_host->driverNumberText(), m_docketDay,
+                                                             PrefUsePODTimeInPlaceOfCompleteTime,
+                                                             [alive] { return !alive.isNull(); }, &answered);
+    if (!alive || !answered || !m_fromDocket)
+        return;
+    QHash<JobKey, TListJob> dockets;
+    std::vector<JobKey> keys;
+    for (TListJob &j : jobs) {
+        const JobKey k{j.book, j.bday};
+        if (!dockets.contains(k))
+            keys.push_back(k);
+        dockets.insert(k, std::move(j));
+    }
+    // The same jobs showing the same: nothing changes under the despatcher.
+    const auto shownAlike = [](const TListJob &a, const TListJob &b) {
+        for (int c = 0; c < completedwork::ColumnCount; ++c)
+            if (completedwork::CellText(a, c, PrefShowOwnNo) != completedwork::CellText(b, c, PrefShowOwnNo))
+                return false;
+        return completedwork::RowColour(a, PrefDangerousGoodsColour) == completedwork::RowColour(b, PrefDangerousGoodsColour)
+               && a.time_c == b.time_c && a.time_p == b.time_p && a.chg == b.chg && a.pay == b.pay;
+    };
+    const bool same = QSet<JobKey>(keys.begin(), keys.end()) == QSet<JobKey>(m_keys.begin(), m_keys.end())
+                      && std::all_of(keys.begin(), keys.end(), [&](const JobKey &k) {
+                             const auto shown = m_dockets.constFind(k);
+                             return shown != m_dockets.constEnd() && shownAlike(shown.value(), dockets.value(k));
+                         });
+    if (same)
+        return;
+    const TListJob *chosen = jobAt(selectedRow());
+    const std::optional<JobKey> was = chosen ? std::optional<JobKey>(JobKey{chosen->book, chosen->bday}) : std::nullopt;
+    QuietChoice quiet(CompletedList);
+    model->setRows({}, {});
+    m_dockets = std::move(dockets);
+    setRows(std::move(keys));
+    int again = -1;
+    for (int r = 0; was && again < 0 && r < model->rowCount(); ++r)
+        if (const TListJob *j = jobAt(r); j && JobKey{j->book, j->bday} == *was)
+            again = r;
+    quiet.choose(again);
 }
 
 const TListJob *CompletedWorkPage::jobAt(int row) const

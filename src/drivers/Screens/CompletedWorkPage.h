@@ -34,6 +34,10 @@ public:
     void Reload();
     void LoadCompletedWork();
     void LoadCompletedDate();
+    // The server is back after its lists were cut off: a day read from the
+    // docket file is read again and, where it differs, shown as the server
+    // holds it now (today's work follows the completed list).
+    void ReadAgain();
     void RowClicked(int row);
     void RowDoubleClicked(int row);
     void UncompleteClick();
@@ -88,5 +92,6 @@ private:
     QHash<JobKey, TListJob> m_dockets;
     std::vector<JobKey> m_keys;
     bool m_fromDocket = false;
+    QDate m_docketDay; // of the dockets listed
     bool m_sorted = false;
 };

@@ -80,11 +80,27 @@ void DriverDetailsMessagesPage::LoadMessages()
     model->setItems({});
     CurrentMessage->clear();
     const QPointer<DriverDetailsMessagesPage> alive = this;
+    m_shownDay = DatePicker->date();
     std::optional<std::vector<driverdetails::MessageRow>> rows =
-        driverdetails::ListMessages(m_host->currentDriver, DatePicker->date());
+        driverdetails::ListMessages(m_host->currentDriver, m_shownDay);
     if (!alive || !rows)
         return;
     model->setItems(std::move(*rows));
+}
+
+void DriverDetailsMessagesPage::ReadAgain()
+{
+    if (!m_shownDay.isValid())
+        return;
+    const QPointer<DriverDetailsMessagesPage> alive = this;
+    std::optional<std::vector<driverdetails::MessageRow>> rows =
+        driverdetails::ListMessages(m_host->currentDriver, m_shownDay);
+    if (!alive || !rows)
+        return;
+    const auto same = std::equal_to<driverdetails::MessageRow>();
+    // The message shown in full goes with its row.
+    if (ShowReadAgain(*model, MessageList, std::move(*rows), same, same).choiceGone)
+        RowClicked(-1);
 }
 
 void DriverDetailsMessagesPage::RowClicked(int row)

@@ -2,6 +2,7 @@
 
 #include "drivers/DriverDetailsRules.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <memory>
@@ -30,6 +31,9 @@ public:
     void Open();
     // "Display messages for this date".
     void LoadMessages();
+    // The server is back after its lists were cut off: what the page shows
+    // is read again and, where it differs, shown as the server holds it now.
+    void ReadAgain();
     void RowClicked(int row);
     void ExportClick();
 
@@ -45,5 +49,6 @@ private:
     void showSignature(int id);
 
     TFDriverDetails *m_host;
+    QDate m_shownDay; // of the messages listed
     std::unique_ptr<DetailCells<driverdetails::MessageRow>> m_cells;
 };

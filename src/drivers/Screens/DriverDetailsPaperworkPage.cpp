@@ -57,6 +57,18 @@ void DriverDetailsPaperworkPage::Load()
     model->setItems(std::move(*jobs));
 }
 
+void DriverDetailsPaperworkPage::ReadAgain()
+{
+    const QPointer<DriverDetailsPaperworkPage> alive = this;
+    std::optional<std::vector<driverdetails::TPODJob>> jobs = driverdetails::ListPaperwork(m_host->currentDriver);
+    if (!alive || !jobs)
+        return;
+    ShowReadAgain(*model, PaperworkList, std::move(*jobs), std::equal_to<driverdetails::TPODJob>(),
+                  [](const driverdetails::TPODJob &a, const driverdetails::TPODJob &b) {
+                      return a.jobno == b.jobno && a.docday == b.docday;
+                  });
+}
+
 void DriverDetailsPaperworkPage::RowClicked(int row)
 {
     const driverdetails::TPODJob *p = model->at(row);

@@ -23,6 +23,9 @@ public:
     ~DriverDetailsPaperworkPage() override;
 
     void Load();
+    // The server is back after its lists were cut off: what the page shows
+    // is read again and, where it differs, shown as the server holds it now.
+    void ReadAgain();
     void RowClicked(int row);
     void ReturnPaperworkClick();
     void ExportClick();

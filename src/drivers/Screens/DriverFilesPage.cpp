@@ -60,6 +60,16 @@ void DriverFilesPage::Load()
     model->setItems(std::move(*files));
 }
 
+void DriverFilesPage::ReadAgain()
+{
+    const QPointer<DriverFilesPage> alive = this;
+    std::optional<std::vector<driverdetails::TDrFileList>> files = driverdetails::ListDriverFiles(m_host->currentDriver);
+    if (!alive || !files)
+        return;
+    ShowReadAgain(*model, FileList, std::move(*files), std::equal_to<driverdetails::TDrFileList>(),
+                  [](const driverdetails::TDrFileList &a, const driverdetails::TDrFileList &b) { return a.id == b.id; });
+}
+
 void DriverFilesPage::AddFileClick()
 {
     enableButtons(false);

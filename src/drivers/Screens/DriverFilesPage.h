@@ -23,6 +23,9 @@ public:
     ~DriverFilesPage() override;
 
     void Load();
+    // The server is back after its lists were cut off: what the page shows
+    // is read again and, where it differs, shown as the server holds it now.
+    void ReadAgain();
     void AddFileClick();
     void DeleteFileClick();
     // Sends the file for the shown driver; true when the server took it.

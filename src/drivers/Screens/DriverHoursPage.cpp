@@ -298,6 +298,7 @@ void DriverHoursPage::editsChanged(QLineEdit *changed)
 
 void DriverHoursPage::ResetDriverHours()
 {
+    const Busy busy(*this);
     clearEdits();
     hoursModel->setItems({});
     chartModel->setItems({});
@@ -319,7 +320,9 @@ void DriverHoursPage::ResetDriverHours()
     const auto goOn = [alive] { return !alive.isNull(); };
     const QDate day = DatePicker->date();
     const int drno = m_host->currentDriver;
-    if (day >= LocalToday() && !PrefHoursShowTodaysDockets) {
+    m_chartDay = day;
+    m_jobsFromCache = day >= LocalToday() && !PrefHoursShowTodaysDockets;
+    if (m_jobsFromCache) {
         DatePicker->showTodaysWork(true);
         if (jlHandler)
             static_cast<const TJobListHandler *>(jlHandler)->ForEachCompletedJob([&](const TListJob &j) {
@@ -349,6 +352,7 @@ void DriverHoursPage::ResetDriverHours()
         if (item.job.time_p.isValid() && item.job.time_c.isValid() && item.job.book > 0)
             item.speed = driverhours::AverageSpeed(chartPositions, item.job.time_p, item.job.time_c);
     rebuildChart();
+    m_loaded = true;
     LoadHoursEntries();
 }
 
@@ -376,7 +380,7 @@ void DriverHoursPage::StopMinutesChanged()
     ShowDriverHoursTotal();
 }
 
-void DriverHoursPage::rebuildChart()
+std::vector<ChartItem> DriverHoursPage::chartRows() const
 {
     std::vector<ChartItem> items = m_jobs;
     for (const TDrHours &h : hoursModel->items())
@@ -384,16 +388,23 @@ void DriverHoursPage::rebuildChart()
             items.push_back(driverhours::HoursChartItem(h));
     items.insert(items.end(), m_stops.begin(), m_stops.end());
     driverhours::SortChart(items);
-    chartModel->setItems(std::move(items));
+    return items;
+}
+
+void DriverHoursPage::rebuildChart()
+{
+    chartModel->setItems(chartRows());
 }
 
 void DriverHoursPage::LoadHoursEntries()
 {
+    const Busy busy(*this);
     hoursModel->setItems({});
     rebuildChart();
     const QPointer<DriverHoursPage> alive = this;
+    m_entriesDay = DatePicker->date();
     std::vector<TDrHours> entries =
-        driverhours::SearchHours(m_host->driverNumberText(), DatePicker->date(), m_host->currentBasis,
+        driverhours::SearchHours(m_host->driverNumberText(), m_entriesDay, m_host->currentBasis,
                                  m_host->currentHourly, [alive] { return !alive.isNull(); });
     if (!alive)
         return;
@@ -423,6 +434,7 @@ void DriverHoursPage::EntryClicked(int row)
     const TDrHours *h = hoursModel->at(row);
     if (!h)
         return;
+    const Busy busy(*this);
     const TDrHours entry = *h;
     clearEdits();
     DriverStart->setText(HoursAmPm(entry.start));
@@ -507,6 +519,7 @@ void DriverHoursPage::putBackIfDeleted()
     m_putBackTimer->stop();
     if (!m_putBack)
         return;
+    const Busy busy(*this);
     const PutBack kept = *m_putBack;
     const QPointer<DriverHoursPage> alive = this;
     const auto lookAgain = [&] {
@@ -549,11 +562,130 @@ void DriverHoursPage::putBackIfDeleted()
         if (!alive)
             return;
     }
-    if (back)
-        platform::Dialogs::information(
-            QStringLiteral("The shift from %1 had been deleted without the shift that was to replace it, so it was "
-                           "put back.")
-                .arg(kept.entry.start.toString(QStringLiteral("HH:mm"))));
+    if (!back)
+        return;
+    const QString lost = driverhours::CarriedWords(kept.entry);
+    platform::Dialogs::information(
+        QStringLiteral("The shift from %1 had been deleted without the shift that was to replace it, so it was put back")
+            .arg(kept.entry.start.toString(QStringLiteral("HH:mm")))
+        + (lost.isEmpty() ? QStringLiteral(".") : QStringLiteral(", but it carried %1, which the shift put back does not have.").arg(lost)));
+}
+
+void DriverHoursPage::showEntries(std::vector<TDrHours> entries)
+{
+    // The edits show what the despatcher chose or typed: they stay.
+    const ShownAgain shown = ShowReadAgain(*hoursModel, HoursList, std::move(entries), std::equal_to<TDrHours>(),
+                                           [](const TDrHours &a, const TDrHours &b) { return SameMinute(a.start, b.start); });
+    if (!shown.changed)
+        return;
+    if (shown.choiceGone)
+        btnDelete->setEnabled(false);
+    rebuildChart();
+    ShowDriverHoursTotal();
+}
+
+std::optional<TDrHours> DriverHoursPage::shiftOnFile(const QDateTime &start)
+{
+    const QPointer<DriverHoursPage> alive = this;
+    bool answered = false;
+    std::vector<TDrHours> onFile;
+    {
+        const platform::AnswerWait wait(this, btnAdd, QStringLiteral("Adding…"));
+        onFile = driverhours::SearchHours(m_host->driverNumberText(), DatePicker->date(), m_host->currentBasis,
+                                          m_host->currentHourly, [alive] { return !alive.isNull(); }, &answered);
+    }
+    if (!alive || !answered)
+        return alive ? listedEntry(start) : std::nullopt;
+    std::optional<TDrHours> found;
+    for (const TDrHours &h : onFile)
+        if (SameMinute(h.start, start))
+            found = h;
+    // The list follows what was read, when it is of the day it shows.
+    if (m_entriesDay == DatePicker->date())
+        showEntries(std::move(onFile));
+    return found;
+}
+
+void DriverHoursPage::ReadAgain()
+{
+    if (!m_loaded)
+        return;
+    if (m_busy > 0) {
+        m_readOwed = true;
+        return;
+    }
+    const Busy busy(*this);
+    const QPointer<DriverHoursPage> alive = this;
+    const auto goOn = [alive] { return !alive.isNull(); };
+    const int drno = m_host->currentDriver;
+    const QString driverText = m_host->driverNumberText();
+    // The jobs: what failed to read keeps what was shown.
+    std::optional<std::vector<ChartItem>> jobs;
+    if (m_jobsFromCache) {
+        jobs.emplace();
+        if (jlHandler)
+            static_cast<const TJobListHandler *>(jlHandler)->ForEachCompletedJob([&](const TListJob &j) {
+                if (j.drno == drno)
+                    jobs->push_back({ChartKind::Job, j, 0});
+            });
+    } else {
+        bool answered = false;
+        std::vector<TListJob> dockets =
+            completedwork::SearchDockets(driverText, m_chartDay, PrefUsePODTimeInPlaceOfCompleteTime, goOn, &answered);
+        if (!alive)
+            return;
+        if (answered) {
+            jobs.emplace();
+            for (TListJob &j : dockets)
+                jobs->push_back({ChartKind::Job, std::move(j), 0});
+        }
+    }
+    std::optional<std::vector<gpshistory::TGPS>> positions = gpshistory::ListPositions(drno, m_chartDay, __global_usa);
+    if (!alive)
+        return;
+    bool entriesAnswered = false;
+    std::vector<TDrHours> entries = driverhours::SearchHours(driverText, m_entriesDay, m_host->currentBasis,
+                                                             m_host->currentHourly, goOn, &entriesAnswered);
+    if (!alive)
+        return;
+
+    if (positions) {
+        m_gpsList = std::move(*positions);
+        markStops();
+    }
+    if (jobs || positions) {
+        if (jobs)
+            m_jobs = std::move(*jobs);
+        std::vector<driverhours::ChartPosition> chartPositions;
+        for (const gpshistory::TGPS &p : m_gpsList)
+            chartPositions.push_back({p.time, p.stop, p.rawSpeed});
+        for (ChartItem &item : m_jobs)
+            item.speed = item.job.time_p.isValid() && item.job.time_c.isValid() && item.job.book > 0
+                             ? driverhours::AverageSpeed(chartPositions, item.job.time_p, item.job.time_c)
+                             : 0;
+    }
+    if (entriesAnswered && entries != hoursModel->items()) {
+        showEntries(std::move(entries));
+        return;
+    }
+    std::vector<ChartItem> rows = chartRows();
+    if (driverhours::SameChart(rows, chartModel->items()))
+        return;
+    chartModel->setItems(std::move(rows));
+    ShowDriverHoursTotal();
+}
+
+DriverHoursPage::Busy::Busy(DriverHoursPage &page) : m_page(&page)
+{
+    ++page.m_busy;
+}
+
+DriverHoursPage::Busy::~Busy()
+{
+    if (!m_page || --m_page->m_busy > 0 || !m_page->m_readOwed)
+        return;
+    m_page->m_readOwed = false;
+    QTimer::singleShot(0, m_page.data(), &DriverHoursPage::ReadAgain);
 }
 
 std::optional<driverhours::AddTimes> DriverHoursPage::typedTimes()
@@ -604,6 +736,7 @@ std::optional<driverhours::AddTimes> DriverHoursPage::typedTimes()
 
 void DriverHoursPage::AddClick()
 {
+    const Busy busy(*this);
     const QPointer<DriverHoursPage> alive = this;
     const std::optional<driverhours::AddTimes> typed = typedTimes();
     if (!typed || !alive)
@@ -624,6 +757,22 @@ void DriverHoursPage::AddClick()
     }
     if (!alive)
         return;
+    // The add cannot carry a fault report or a signature: a replacement
+    // that would drop them is asked about first.
+    std::optional<TDrHours> listed;
+    if (plan.deleteFirst) {
+        listed = shiftOnFile(plan.deleteStart);
+        if (!alive)
+            return;
+        const QString lost = listed ? driverhours::CarriedWords(*listed) : QString();
+        if (!lost.isEmpty()) {
+            const bool replace = platform::Dialogs::destructiveQuestion(
+                QStringLiteral("The shift from %1 carries %2, which the new shift will not have. Replace it?")
+                    .arg(TypedTimeText(listed->start.time()), lost));
+            if (!alive || !replace)
+                return;
+        }
+    }
 
     // A shift of the same start is replaced: deleted, then the new one
     // added. The pair is whole or nothing: a quit signal lets it finish, and
@@ -635,7 +784,6 @@ void DriverHoursPage::AddClick()
     std::optional<TDrHours> replaced;
     QString owed; // the replacement's entry on file, until the driver is known to hold a shift
     if (plan.deleteFirst) {
-        const std::optional<TDrHours> listed = listedEntry(plan.deleteStart);
         if (m_putBack && m_putBack->driver == driver && SameMinute(m_putBack->entry.start, plan.deleteStart))
             dropPutBack(); // replaced now, as the despatcher meant then
         // On file before the delete goes: a console ended before the add
@@ -702,12 +850,17 @@ void DriverHoursPage::AddClick()
         emptyEdits();
         return;
     }
+    // What the shift put back no longer carries is said with the failure.
+    QString putBack;
     if (replaced) {
         const CommandAnswer back = driverhours::AddHours(driver, {EntryElement(*replaced)});
         if (!alive)
             return;
         if (back.answered)
             unanswered::Settle(owed);
+        if (const QString lost = driverhours::CarriedWords(*replaced); back && !lost.isEmpty())
+            putBack = QStringLiteral("\rThe shift from %1 was put back, but it carried %2, which the shift put back does not have.")
+                          .arg(TypedTimeText(replaced->start.time()), lost);
         LoadHoursEntries();
         if (!alive)
             return;
@@ -716,9 +869,9 @@ void DriverHoursPage::AddClick()
     if (added.refused()) {
         DriverStart->setFocus();
         platform::Dialogs::error(
-            QStringLiteral("Failed to write these times. \rMaybe another time has been entered with the same start?"));
+            QStringLiteral("Failed to write these times. \rMaybe another time has been entered with the same start?") + putBack);
     } else {
-        platform::Dialogs::error(QStringLiteral("Failed to add driver hours"));
+        platform::Dialogs::error(QStringLiteral("Failed to add driver hours") + putBack);
     }
 }
 
@@ -728,6 +881,7 @@ void DriverHoursPage::DeleteClick()
     const TDrHours *h = current.isValid() ? hoursModel->at(current.row()) : nullptr;
     if (!h)
         return;
+    const Busy busy(*this);
     const QPointer<DriverHoursPage> alive = this;
     // Deleted as the despatcher means now: not put back.
     if (m_putBack && m_putBack->driver == m_host->driverNumberText() && SameMinute(m_putBack->entry.start, h->start))
@@ -752,6 +906,7 @@ void DriverHoursPage::DeleteClick()
 
 void DriverHoursPage::RosteredExit()
 {
+    const Busy busy(*this);
     QTime t;
     if (!RosteredStart->text().trimmed().isEmpty() && !ValidTime(RosteredStart, t, true)) {
         RosteredStart->setFocus();

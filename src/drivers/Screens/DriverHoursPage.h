@@ -4,6 +4,8 @@
 #include "drivers/GpsHistoryRules.h"
 #include "jobs/UnansweredSend.h"
 
+#include <QDate>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -50,6 +52,11 @@ public:
     // Leaving one of the four time edits (not towards "Close"): false when
     // its time does not read (the focus goes back to it).
     bool TimeEditExit(QLineEdit *edit);
+    // The server is back after its lists were cut off: what the page showed
+    // is read again and, where it differs, shown as the server holds it now.
+    // What is typed stays. While the page waits on the server itself, once
+    // that is over.
+    void ReadAgain();
 
     const std::vector<driverhours::TDrHours> &entries() const;
     const std::vector<driverhours::ChartItem> &chartItems() const;
@@ -94,6 +101,15 @@ private:
     void markStops();
     void paintChart(QPainter &p, const QRect &cell, const driverhours::ChartItem &item, int column) const;
     std::optional<driverhours::TDrHours> listedEntry(const QDateTime &start) const;
+    // The entries as read: shown when they differ from those listed, the
+    // chosen one staying chosen while it is still there.
+    void showEntries(std::vector<driverhours::TDrHours> entries);
+    // The shift of that start a replacement deletes, as the server holds it
+    // now (a fault the driver reported since the list was read included);
+    // as listed when the server does not answer.
+    std::optional<driverhours::TDrHours> shiftOnFile(const QDateTime &start);
+    // The chart as the jobs, stops and entries make it.
+    std::vector<driverhours::ChartItem> chartRows() const;
     // After an Add that got no answer: the list read again shows whether
     // the shift went in (its start and finish listed).
     UnansweredSend::Found listsShift(const driverhours::HoursElement &shift);
@@ -105,7 +121,28 @@ private:
     // Nothing is owed of the shift kept for putting back any more.
     void dropPutBack();
 
+    // While the page waits on the server (a reload, an Add, a Delete, a
+    // signature, a question), a read owed waits for it.
+    class Busy {
+    public:
+        explicit Busy(DriverHoursPage &page);
+        ~Busy();
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        QPointer<DriverHoursPage> m_page;
+    };
+
     TFDriverDetails *m_host;
+    int m_busy = 0;
+    bool m_readOwed = false;
+    // What was last read: whether the chart's jobs came from the completed
+    // list, and for which day; the day of the entries.
+    bool m_loaded = false;
+    bool m_jobsFromCache = false;
+    QDate m_chartDay;
+    QDate m_entriesDay;
     std::unique_ptr<DetailCells<driverhours::TDrHours>> m_hoursCells;
     std::unique_ptr<DetailCells<driverhours::ChartItem>> m_chartCells;
     std::vector<driverhours::ChartItem> m_jobs;

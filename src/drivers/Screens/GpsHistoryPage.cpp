@@ -118,8 +118,9 @@ void GpsHistoryPage::GPSDateChange()
     model->setItems({});
     Distance->clear();
     const QPointer<GpsHistoryPage> alive = this;
+    m_shownDay = DatePicker->date();
     std::optional<std::vector<gpshistory::TGPS>> positions =
-        gpshistory::ListPositions(m_host->currentDriver, DatePicker->date(), __global_usa);
+        gpshistory::ListPositions(m_host->currentDriver, m_shownDay, __global_usa);
     if (!alive || !positions)
         return;
     if (positions->empty()) {
@@ -129,6 +130,27 @@ void GpsHistoryPage::GPSDateChange()
     gpshistory::DetectStops(*positions, MinStop->value());
     Distance->setText(gpshistory::DistanceText(gpshistory::Distance(*positions), __global_usa));
     model->setItems(std::move(*positions));
+}
+
+void GpsHistoryPage::ReadAgain()
+{
+    // An address look-up writes into the rows by their places.
+    if (!m_shownDay.isValid() || m_host->busy)
+        return;
+    const QPointer<GpsHistoryPage> alive = this;
+    std::optional<std::vector<gpshistory::TGPS>> positions =
+        gpshistory::ListPositions(m_host->currentDriver, m_shownDay, __global_usa);
+    if (!alive || !positions || m_host->busy)
+        return;
+    gpshistory::DetectStops(*positions, MinStop->value());
+    // The same fixes keep the addresses looked up for them.
+    const auto sameFix = [](const gpshistory::TGPS &a, const gpshistory::TGPS &b) {
+        return a.time == b.time && a.latText == b.latText && a.lonText == b.lonText && a.rawSpeed == b.rawSpeed
+               && a.heading == b.heading && a.stop == b.stop;
+    };
+    if (ShowReadAgain(*model, PositionList, std::move(*positions), sameFix, sameFix).changed)
+        Distance->setText(model->items().empty() ? QString()
+                                                 : gpshistory::DistanceText(gpshistory::Distance(model->items()), __global_usa));
 }
 
 void GpsHistoryPage::GPSMinsChange()

@@ -31,6 +31,9 @@ public:
     void Open();
     // "Check For GPS History for this date".
     void GPSDateChange();
+    // The server is back after its lists were cut off: what the page shows
+    // is read again (not while addresses are looked up for its rows) and, where it differs, shown as the server holds it now.
+    void ReadAgain();
     // The minimum stop length changed.
     void GPSMinsChange();
     void SelectAll();
@@ -57,4 +60,5 @@ protected:
 private:
     TFDriverDetails *m_host;
     std::unique_ptr<DetailCells<gpshistory::TGPS>> m_cells;
+    QDate m_shownDay; // of the positions listed; none before a date was checked
 };

@@ -28,6 +28,7 @@
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
 #include "link/LayoutOptions.h"
+#include "link/LinkWatch.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
@@ -163,6 +164,7 @@ TFDriverDetails::TFDriverDetails(QWidget *parent) : QWidget(parent, Qt::Window |
     Timer1->setInterval(10);
     connect(Timer1, &QTimer::timeout, this, &TFDriverDetails::Timer1Timer);
     m_driverFeed = new DriverListFeed([this](const QSet<int> &drivers) { onDriversChanged(drivers); }, this);
+    connect(&LinkWatch::instance(), &LinkWatch::listsBack, this, &TFDriverDetails::ListsBack);
 
     // The allocated panel, with the window's own record of its callbacks.
     processEvents = false;
@@ -648,6 +650,22 @@ void TFDriverDetails::Timer1Timer()
         completedPage->Reload();
     else if (option == 1)
         hoursPage->ResetDriverHours();
+}
+
+void TFDriverDetails::ListsBack()
+{
+    if (!m_shown || m_closed)
+        return;
+    switch (currentPage()) {
+    case PageCompleted: completedPage->ReadAgain(); break;
+    case PageWorkOrder: workOrderPage->ReadAgain(); break;
+    case PageMessages: messagesPage->ReadAgain(); break;
+    case PageGps: gpsPage->ReadAgain(); break;
+    case PagePaperwork: paperworkPage->ReadAgain(); break;
+    case PageHours: hoursPage->ReadAgain(); break;
+    case PageFiles: filesPage->ReadAgain(); break;
+    default: break;
+    }
 }
 
 QPoint TFDriverDetails::suburbPickerAt() const

@@ -67,6 +67,10 @@ public:
     // The one-shot timer's work: 2 reloads the completed page, 1 the hours page.
     void Timer1Timer();
     void RunLater(int option);
+    // The server is back after the lists were cut off: the page showing
+    // reads again what it read from the server (the others read afresh
+    // when their button is pressed; the active work follows the lists).
+    void ListsBack();
 
     // What the pages read of the header.
     QString driverNumberText() const;

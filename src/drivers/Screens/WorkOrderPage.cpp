@@ -36,7 +36,9 @@ WorkOrderPage::~WorkOrderPage()
     model->setItems({});
 }
 
-void WorkOrderPage::LoadWorkOrder()
+namespace {
+
+std::vector<completedwork::TTmpTime> WorkOrderOf(int drno)
 {
     std::vector<const TListJob *> completed, active;
     if (jlHandler) {
@@ -44,5 +46,19 @@ void WorkOrderPage::LoadWorkOrder()
         jobs->ForEachCompletedJob([&](const TListJob &j) { completed.push_back(&j); });
         jobs->ForEachActiveJob([&](const TListJob &j) { active.push_back(&j); });
     }
-    model->setItems(completedwork::WorkOrder(completed, active, m_host->currentDriver, GetTimeNow().date(), PrefShowOwnNo));
+    return completedwork::WorkOrder(completed, active, drno, GetTimeNow().date(), PrefShowOwnNo);
+}
+
+}
+
+void WorkOrderPage::LoadWorkOrder()
+{
+    model->setItems(WorkOrderOf(m_host->currentDriver));
+}
+
+void WorkOrderPage::ReadAgain()
+{
+    // The job lists came back whole: the order is made again from them.
+    const auto same = std::equal_to<completedwork::TTmpTime>();
+    ShowReadAgain(*model, WorkOrderList, WorkOrderOf(m_host->currentDriver), same, same);
 }

@@ -22,6 +22,9 @@ public:
     ~WorkOrderPage() override;
 
     void LoadWorkOrder();
+    // The server is back after its lists were cut off: what the page shows
+    // is read again and, where it differs, shown as the server holds it now.
+    void ReadAgain();
 
     QTableView *WorkOrderList = nullptr;
     DetailGridModel<completedwork::TTmpTime> *model = nullptr;
