@@ -91,6 +91,18 @@ void SyncJournalFolder()
     ::close(fd);
 }
 
+// Lets go of the lock; removeFile tells whether its file goes too (a run that
+// ends as it should leaves no lock behind).
+void ReleaseRunLock(bool removeFile)
+{
+    if (g_journalRun.lockFd < 0)
+        return;
+    if (removeFile)
+        ::unlink(QFile::encodeName(JournalLockOf(g_journalRun.id)).constData());
+    ::close(g_journalRun.lockFd);
+    g_journalRun = {};
+}
+
 // The run's lock, taken on first use. The lock file is locked before it has
 // its name, so that no start ever finds it unlocked while its run lives.
 bool HoldRunLock()
@@ -118,19 +130,10 @@ bool HoldRunLock()
     if (::write(fd, pid.constData(), size_t(pid.size())) < 0)
         qWarning() << "the lock file's process id could not be written";
     g_journalRun = {id, fd};
+    // A console that ends as it should takes its lock with it.
+    static const bool releasedAtTheEnd = (qAddPostRoutine([] { ReleaseRunLock(true); }), true);
+    Q_UNUSED(releasedAtTheEnd);
     return true;
-}
-
-// Lets go of the lock; gone tells whether its file goes too (a run that
-// ends as it should leaves no lock behind).
-void ReleaseRunLock(bool removeFile)
-{
-    if (g_journalRun.lockFd < 0)
-        return;
-    if (removeFile)
-        ::unlink(QFile::encodeName(JournalLockOf(g_journalRun.id)).constData());
-    ::close(g_journalRun.lockFd);
-    g_journalRun = {};
 }
 
 // An entry's name: when it was written and by which run ("r" and 16 hex

@@ -73,8 +73,6 @@ public:
         }
 
         const Words &words() const { return m_words; }
-        // On file (for tests): its entry's id, empty once settled.
-        const QString &entry() const { return m_entry; }
 
         // Says text (the words of a send that got no answer) as a warning
         // and settles the entry once the despatcher has answered it; kept

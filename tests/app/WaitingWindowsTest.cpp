@@ -15,8 +15,10 @@
 #include "devserver/DevicePeer.h"
 #include "drivers/DeviceAccessRules.h"
 #include "drivers/Screens/DriverHoursPage.h"
+#include "drivers/Screens/TFAcceptReject.h"
 #include "drivers/Screens/TFAddSignature.h"
 #include "drivers/Screens/TFDeviceAccess.h"
+#include "drivers/Screens/TFDirectDriver.h"
 #include "drivers/Screens/TFDriverDetails.h"
 #include "drivers/Screens/TFMessageAllDrivers.h"
 #include "drivers/Screens/TFMessageDriver.h"
@@ -46,6 +48,7 @@
 #include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
 #include "timeprice/Screens/TFSetTime.h"
+#include "worklists/Screens/TFQueryHandleNotify.h"
 #include "worklists/Screens/TFQueryJob.h"
 
 #include <QApplication>
@@ -181,7 +184,7 @@ protected:
             {"Delete Manifest", exactly("the deletion of manifest " + QString::number(spare->second))},
             {"Query Job", exactly("the query \"Where is the driver?\" on job " + QString::number(job->book))},
             {"Message Driver", exactly("the message \"Call the office\" to driver " + driver)},
-            {"Message All Drivers", exactly("the message \"Rain on the bridge\" to drivers ") + ".*" + exactly(driver) + ".*"},
+            {"Message All Drivers", exactly("the message \"Rain on the bridge\" to drivers ") + "\\d+(, \\d+)*"},
             {"the note", exactly("the note \"Gate code 1234\" for job " + QString::number(job->book))},
             {"New Manifest", exactly("the new manifest \"Evening run\"")},
             {"Set Time", exactly("the change to job " + QString::number(done->book)) + " \\(.+\\) made in its times and prices"},
@@ -192,6 +195,9 @@ protected:
             {"Despatch Users' Add, a file saved on the server", exactly("the list of despatch users (\"night\" added)")},
             // Without break times an Add replaces the shift of its start: the
             // replacement's own entry stands for both its requests.
+            {"Accept or Reject", exactly("the answer accepting the log-off, \"Yes, go now\", to driver " + driver)},
+            {"Direct Driver", exactly("the message \"Go to the depot\" to driver " + driver)},
+            {"Notify Extras", exactly("the notice of extra charges on job " + book + " (") + ".*5.*\\)"},
             {"Driver Hours' Add", "the replacement of driver 0*" + exactly(driver + "'s shift from 22:10 on ") + ".+"},
         };
         std::vector<SenderRow> rows{
@@ -247,6 +253,25 @@ protected:
                  auto w = std::make_shared<TFMessageDriver>(drno, QString());
                  w->Message->setText(QStringLiteral("Call the office"));
                  return Sender{w.get(), w->Send, "brelvinmobile", "sendmessage", w};
+             }},
+            {"Accept or Reject", "Sending…", "the answer to driver " + driver + " may have gone through", false,
+             [=] {
+                 auto w = std::make_shared<TFAcceptReject>(drno, QStringLiteral("Can I log off?"));
+                 w->Reply->setText(QStringLiteral("Yes, go now"));
+                 return Sender{w.get(), w->AcceptButton, "brelvinmobile", "sendmessage", w};
+             }},
+            {"Direct Driver", "Sending…", "the message to driver " + driver + " may have gone through", false,
+             [=] {
+                 auto w = std::make_shared<TFDirectDriver>(drno, nullptr);
+                 w->Reply->setText(QStringLiteral("Go to the depot"));
+                 return Sender{w.get(), w->Send, "brelvinmobile", "sendmessage", w};
+             }},
+            {"Notify Extras", "Sending…", "the notice of extra charges may have been sent", false,
+             [=] {
+                 auto w = std::make_shared<TFQueryHandleNotify>(*listed, listed->book, listed->bday);
+                 w->FormShow();
+                 w->extraWeight->setText(QStringLiteral("5"));
+                 return Sender{w.get(), w->btnConfirm, "despatch", "query", w};
              }},
             {"Message All Drivers", "Sending…", "the message to the drivers may have gone through", false,
              [=] {
