@@ -331,4 +331,47 @@ QString DeleteUserQuestion(const TUser &user)
     return QStringLiteral("Delete the despatch user \"%1\"?").arg(user.user);
 }
 
+UnansweredSend::Words ChangeWords(Tab tab, const TDevice &listed, const DeviceMeant &meant)
+{
+    const QString device = !listed.unitID.trimmed().isEmpty() ? listed.unitID.trimmed()
+                           : !listed.name.trimmed().isEmpty() ? QStringLiteral("\"%1\"").arg(listed.name.trimmed())
+                                                              : listed.id;
+    const QString what = QStringLiteral("the change to the device %1").arg(device);
+    const auto quoted = [](const QString &text, const char *none) {
+        return text.trimmed().isEmpty() ? QString::fromLatin1(none) : QStringLiteral("\"%1\"").arg(text.trimmed());
+    };
+    QStringList changed;
+    if (tab == Tab::Drivers && meant.number != listed.number)
+        changed << (meant.number > 0 ? QStringLiteral("driver %1").arg(meant.number) : QStringLiteral("no driver"));
+    if (meant.name != listed.name)
+        changed << QStringLiteral("name ") + quoted(meant.name, "left empty");
+    if (meant.status != listed.status)
+        changed << QStringLiteral("status ") + quoted(meant.status, "left empty");
+    if (meant.config.compare(listed.config, Qt::CaseInsensitive) != 0)
+        changed << QStringLiteral("configuration ") + quoted(meant.config, "left empty");
+    return {what, QStringLiteral("gone through"), QStringLiteral("Save it again?"), QString(),
+            changed.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, changed.join(QStringLiteral(", ")))};
+}
+
+QString UsersChangeWords(const std::vector<TUser> &before, const std::vector<TUser> &after)
+{
+    const auto find = [](const std::vector<TUser> &users, const QString &name) {
+        return std::find_if(users.begin(), users.end(),
+                            [&](const TUser &u) { return u.user.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    QStringList changes;
+    for (const TUser &u : after) {
+        const auto was = find(before, u.user);
+        if (was == before.end())
+            changes << QStringLiteral("\"%1\" added").arg(u.user);
+        else if (was->password != u.password || was->customers != u.customers || was->drivers != u.drivers)
+            changes << QStringLiteral("\"%1\" changed").arg(u.user);
+    }
+    for (const TUser &u : before)
+        if (find(after, u.user) == after.end())
+            changes << QStringLiteral("\"%1\" removed").arg(u.user);
+    const QString what = QStringLiteral("the list of despatch users");
+    return changes.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, changes.join(QStringLiteral(", ")));
+}
+
 }

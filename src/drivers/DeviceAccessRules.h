@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/UnansweredSend.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -120,5 +122,18 @@ void WriteUsers(const std::vector<TUser> &users, pugi::xml_node zel);
 QString UserNameProblem(const std::vector<TUser> &users, const QString &name, int row);
 // What Delete asks before it removes a user from the file.
 QString DeleteUserQuestion(const TUser &user);
+
+// What a Save sends for a device: the driver number (Drivers tab), name,
+// status and configuration's name.
+struct DeviceMeant {
+    int number = 0;
+    QString name, status, config;
+};
+// The words of a device's Save that may go unanswered: the device as the
+// grid names it ("the change to the device U-A106"), and in full with what
+// was changed on it ("(driver 131, name \"Night van\")").
+UnansweredSend::Words ChangeWords(Tab tab, const TDevice &listed, const DeviceMeant &meant);
+// The list of despatch users saved, with who was added, changed or removed.
+QString UsersChangeWords(const std::vector<TUser> &before, const std::vector<TUser> &after);
 
 }

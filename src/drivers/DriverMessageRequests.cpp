@@ -45,10 +45,12 @@ QString SendFailureText(const QString &what, const CommandAnswer &answer)
     return QStringLiteral("Failed to send %1 [%2]").arg(what, answer.reason);
 }
 
-UnansweredSend::Words MessageWords(int drno, const QString &kind)
+UnansweredSend::Words MessageWords(int drno, const QString &text, const QString &kind)
 {
-    return {QStringLiteral("the %1 to driver %2").arg(kind, GetDriverDisplayNumber(drno).trimmed()),
-            QStringLiteral("gone through"), QStringLiteral("Send it again?")};
+    const QString driver = GetDriverDisplayNumber(drno).trimmed();
+    return {QStringLiteral("the %1 to driver %2").arg(kind, driver), QStringLiteral("gone through"),
+            QStringLiteral("Send it again?"), QString(),
+            QStringLiteral("the %1 \"%2\" to driver %3").arg(kind, text.trimmed(), driver)};
 }
 
 CommandAnswer SendDriverMessage(int drno, const QString &text)

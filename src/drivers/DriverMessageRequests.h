@@ -32,5 +32,6 @@ CommandAnswer ReadSendReply(bool answered, const pugi::xml_node &root, QAnyStrin
 // The text a send the server refused shows: what failed, then its reason.
 QString SendFailureText(const QString &what, const CommandAnswer &answer);
 // What is said of a text to driver drno that got no answer ("the message
-// to driver 12 may have gone through"); kind names the text.
-UnansweredSend::Words MessageWords(int drno, const QString &kind = QStringLiteral("message"));
+// to driver 12 may have gone through"); kind names the text. The next start
+// says the text in full ("the message \"please ring base\" to driver 12").
+UnansweredSend::Words MessageWords(int drno, const QString &text, const QString &kind = QStringLiteral("message"));

@@ -28,12 +28,14 @@ void addNote(pugi::xml_node booking, const QString &text, const QString &optr, c
 
 }
 
-std::optional<TZELJob> LoadJobByJobNo(int book, int bday)
+std::optional<TZELJob> LoadJobByJobNo(int book, int bday, bool *answered)
 {
+    if (answered)
+        *answered = false;
     const QDate day = JobDayToDate(bday);
     if (!day.isValid())
         return std::nullopt;
-    std::optional<TZELJob> job = LoadZELJob(book, day);
+    std::optional<TZELJob> job = LoadZELJob(book, day, false, answered);
     if (!job || job->Stops.empty())
         return std::nullopt;
     job->bday = day;

@@ -15,7 +15,9 @@ struct TCubic;
 
 // The job of that number and day (the integer job day or YYYYMMDD), its day
 // set from the number given; nothing for a bad day, no reply or an unreadable one.
-std::optional<TZELJob> LoadJobByJobNo(int book, int bday);
+// answered, when given, says whether the server answered: nothing from an
+// answer is a job the server does not hold.
+std::optional<TZELJob> LoadJobByJobNo(int book, int bday, bool *answered = nullptr);
 
 // The saves take the reply's `message` as the reason.
 

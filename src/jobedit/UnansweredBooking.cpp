@@ -205,9 +205,13 @@ std::optional<QString> LookUpBooking(const QJsonObject &record, int listsLimitMs
     const QString cut = QStringLiteral("When the console last ended, no answer had come for %1").arg(OwedBookingWords(trace));
     // The lists do not say who booked a job, the job itself does.
     for (const JobKey &key : NewJobsMatching(trace)) {
-        const std::optional<TZELJob> job = LoadJobByJobNo(key.book, key.bday);
-        if (!job)
+        bool answered = false;
+        const std::optional<TZELJob> job = LoadJobByJobNo(key.book, key.bday, &answered);
+        if (!answered)
             return std::nullopt;
+        // Gone from the server since the lists showed it: not the booking.
+        if (!job)
+            continue;
         if (job->optrB.trimmed().compare(user, Qt::CaseInsensitive) == 0)
             return cut + QStringLiteral(", but it was booked: job %1.").arg(key.book);
     }
@@ -227,10 +231,16 @@ QString OweChange(const TZELJob &job)
 std::optional<QString> LookUpChange(const QJsonObject &record)
 {
     const int book = record.value(QStringLiteral("book")).toInt();
-    const std::optional<TZELJob> onServer = LoadJobByJobNo(book, record.value(QStringLiteral("bday")).toInt());
-    if (!onServer)
+    // Not a job as written: said as it was set down.
+    if (book <= 0 || !JobDayToDate(record.value(QStringLiteral("bday")).toInt()).isValid())
+        return QString();
+    bool answered = false;
+    const std::optional<TZELJob> onServer = LoadJobByJobNo(book, record.value(QStringLiteral("bday")).toInt(), &answered);
+    if (!answered)
         return std::nullopt;
     const QString cut = QStringLiteral("When the console last ended, no answer had come for the change to job %1").arg(book);
+    if (!onServer)
+        return cut + QStringLiteral(", and job %1 is no longer on the server.").arg(book);
     if (ReplacedContentText(*onServer) == record.value(QStringLiteral("content")).toString())
         return cut + QStringLiteral(", but it went through: the job holds it.");
     return cut + QStringLiteral(", and the job does not hold it as it was sent: modify the job again if it is still "

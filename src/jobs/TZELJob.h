@@ -142,5 +142,6 @@ private:
 
 // The booking load: the whole job of that number and day from the server
 // (fromDocket when the job details show a job from the docket). Nothing when
-// there was no reply or the server answered with an error.
-std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket = false);
+// there was no reply or the server answered with an error; answered, when
+// given, tells the two apart (an answer without the job: it has no such job).
+std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket = false, bool *answered = nullptr);

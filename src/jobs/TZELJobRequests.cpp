@@ -302,8 +302,10 @@ bool TZELJob::SaveReturnTimes()
     return bool(firstReplyChildNamed(request, "returntime"));
 }
 
-std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket)
+std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket, bool *answered)
 {
+    if (answered)
+        *answered = false;
     if (!FZELP)
         return std::nullopt;
     DespatchCommand request(QStringLiteral("booking"), "version", QString(), 10);
@@ -314,7 +316,11 @@ std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket)
         .attribute("cust", QStringLiteral("*"))
         .flag("fromdocket", fromDocket)
         .attribute("command", QStringLiteral("STATUS"));
-    if (!request.send(DCConvention::Sent) || !request.reply())
+    if (!request.send(DCConvention::Sent))
+        return std::nullopt;
+    if (answered)
+        *answered = true;
+    if (!request.reply())
         return std::nullopt;
     return TZELJob::fromXML(request.replyRoot().first_child(), true);
 }

@@ -3,19 +3,27 @@
 #include "link/TFZELP.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
+#include "platform/QuitSignals.h"
 #include "platform/StateReset.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <QtDebug>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,80 +39,349 @@ QHash<QString, LookUp> &JournalLookUps()
     return table;
 }
 
-QSet<QString> g_journalThisRun; // entries written by this run, still on file
+// This run: the name its entries and its lock file carry, and the lock it
+// holds on that file for as long as it runs. The kernel lets go of the lock
+// however the process ends, so a lock that can be taken is a run that ended.
+struct JournalRun {
+    QString id;
+    int lockFd = -1;
+};
+JournalRun g_journalRun;
+QSet<QString> g_journalTaken; // entries taken from runs that ended, still to be said by this one
 bool g_journalSaid = false;
 bool g_journalSaying = false; // looking up or saying, from within SayLeftFromBefore
 int g_journalWritten = 0;
 bool g_journalTouched = false; // the folder was used by this process
+QHash<QString, QStringList> g_journalAddresses; // a host as spelt → its addresses
 
 const char kJournalExtension[] = ".json";
+const char kJournalLockExtension[] = ".lock";
 
 QString JournalFileOf(const QString &id)
 {
     return Folder() + QLatin1Char('/') + id + QLatin1String(kJournalExtension);
 }
 
+QString JournalLockOf(const QString &run)
+{
+    return Folder() + QLatin1Char('/') + run + QLatin1String(kJournalLockExtension);
+}
+
 // Made 0700 on first use. Not in the private folder's record of its working
 // files, so it outlasts their day there: an entry may wait a weekend.
 bool MakeJournalFolder()
 {
+    g_journalTouched = true;
     const QByteArray path = QFile::encodeName(Folder());
     return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
 }
 
-QJsonObject JournalObjectOf(const Entry &e)
+bool ConsoleEnding()
 {
-    return {{QStringLiteral("kind"), e.kind},
-            {QStringLiteral("what"), e.what},
-            {QStringLiteral("happened"), e.happened},
-            {QStringLiteral("pid"), qint64(::getpid())},
-            {QStringLiteral("server"), e.server},
-            {QStringLiteral("record"), e.record}};
+    return platform::QuitRequested() || QCoreApplication::closingDown();
 }
 
+// The folder's own record of the names in it reaches the disk.
+void SyncJournalFolder()
+{
+    const int fd = ::open(QFile::encodeName(Folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Lets go of the lock; removeFile tells whether its file goes too (a run that
+// ends as it should leaves no lock behind).
+void ReleaseRunLock(bool removeFile)
+{
+    if (g_journalRun.lockFd < 0)
+        return;
+    if (removeFile)
+        ::unlink(QFile::encodeName(JournalLockOf(g_journalRun.id)).constData());
+    ::close(g_journalRun.lockFd);
+    g_journalRun = {};
+}
+
+// The run's lock, taken on first use. The lock file is locked before it has
+// its name, so that no start ever finds it unlocked while its run lives.
+bool HoldRunLock()
+{
+    if (g_journalRun.lockFd >= 0)
+        return true;
+    if (!MakeJournalFolder())
+        return false;
+    const QString id =
+        QStringLiteral("r%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    const QByteArray fresh = QFile::encodeName(Folder() + QStringLiteral("/.") + id + QStringLiteral(".locking"));
+    const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        qWarning().noquote() << "What waits for the server's answer cannot be kept on file: its lock could not be made";
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(fresh.constData(), QFile::encodeName(JournalLockOf(id)).constData()) != 0) {
+        ::unlink(fresh.constData());
+        ::close(fd);
+        qWarning().noquote() << "What waits for the server's answer cannot be kept on file: its lock could not be held";
+        return false;
+    }
+    // For whoever looks into the folder.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::write(fd, pid.constData(), size_t(pid.size())) < 0)
+        qWarning() << "the lock file's process id could not be written";
+    g_journalRun = {id, fd};
+    // A console that ends as it should takes its lock with it.
+    static const bool releasedAtTheEnd = (qAddPostRoutine([] { ReleaseRunLock(true); }), true);
+    Q_UNUSED(releasedAtTheEnd);
+    return true;
+}
+
+// An entry's name: when it was written and by which run ("r" and 16 hex
+// digits; or, written before runs held a lock, the console's process id).
+struct JournalName {
+    qint64 writtenMs = 0;
+    QString run;
+};
+
+std::optional<JournalName> JournalNameOf(const QString &id)
+{
+    const QStringList parts = id.split(QLatin1Char('-'));
+    bool ok = false;
+    const qint64 ms = parts.value(0).toLongLong(&ok);
+    if (parts.size() != 3 || !ok || parts[1].isEmpty())
+        return std::nullopt;
+    return JournalName{ms, parts[1]};
+}
+
+// A console's process as its /proc entry tells it: the program's name and
+// when it started (ms since the epoch); nothing when it cannot be read.
+std::optional<std::pair<QByteArray, qint64>> ConsoleProcess(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid)), system(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly) || !system.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // "pid (name) state ...": the start is the 20th field after the name.
+    const QByteArray line = stat.readAll();
+    const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    qint64 bootSeconds = -1;
+    for (const QByteArray &l : system.readAll().split('\n'))
+        if (l.startsWith("btime "))
+            bootSeconds = l.mid(6).trimmed().toLongLong();
+    bool ok = false;
+    const qint64 ticks = fields.value(19).toLongLong(&ok);
+    if (!ok || bootSeconds < 0)
+        return std::nullopt;
+    return std::make_pair(line.mid(open + 1, close - open - 1), bootSeconds * 1000 + ticks * 1000 / ::sysconf(_SC_CLK_TCK));
+}
+
+// An entry named after a process id: its console still runs only when
+// that process is this program and started before the entry was written
+// (after a restart any process may have the number).
+bool OlderConsoleRunning(qint64 pid, qint64 writtenMs)
+{
+    if (pid <= 0 || pid == ::getpid() || ::kill(pid_t(pid), 0) != 0)
+        return false;
+    const std::optional<std::pair<QByteArray, qint64>> process = ConsoleProcess(pid);
+    const std::optional<std::pair<QByteArray, qint64>> self = ConsoleProcess(::getpid());
+    if (!process || !self)
+        return true; // cannot tell: left for now, as it was before
+    return process->first == self->first && process->second <= writtenMs + 1000;
+}
+
+enum class JournalOwner { ThisRun, Running, Gone };
+
+JournalOwner OwnerOf(const std::optional<JournalName> &name)
+{
+    // Not named as entries are: no console waits on it.
+    if (!name)
+        return JournalOwner::Gone;
+    if (!g_journalRun.id.isEmpty() && name->run == g_journalRun.id)
+        return JournalOwner::ThisRun;
+    if (!name->run.startsWith(QLatin1Char('r')))
+        return OlderConsoleRunning(name->run.toLongLong(), name->writtenMs) ? JournalOwner::Running : JournalOwner::Gone;
+    const int fd = ::open(QFile::encodeName(JournalLockOf(name->run)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? JournalOwner::Gone : JournalOwner::Running;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked ? JournalOwner::Running : JournalOwner::Gone;
+}
+
+QJsonObject JournalObjectOf(const Entry &e)
+{
+    QJsonObject o{{QStringLiteral("kind"), e.kind},
+                  {QStringLiteral("what"), e.what},
+                  {QStringLiteral("happened"), e.happened},
+                  {QStringLiteral("server"), e.server},
+                  {QStringLiteral("record"), e.record}};
+    if (!e.said.isEmpty())
+        o.insert(QStringLiteral("said"), e.said);
+    return o;
+}
+
+// Written whole beside its name, flushed to the disk, then renamed into
+// place and the folder flushed: a power cut leaves the entry as it was or
+// as it is, never empty.
 bool StoreJournalEntry(const Entry &e)
 {
-    g_journalTouched = true;
-    QString error;
-    if (MakeJournalFolder()
-        && platform::PrivateFolder::writeFile(JournalFileOf(e.id), QJsonDocument(JournalObjectOf(e)).toJson(QJsonDocument::Compact), &error))
+    const QByteArray data = QJsonDocument(JournalObjectOf(e)).toJson(QJsonDocument::Compact);
+    QString error, writeError;
+    const bool stored = MakeJournalFolder()
+                        && platform::PrivateFolder::replaceFile(
+                            JournalFileOf(e.id),
+                            [&](const QString &fresh) {
+                                QFile file(fresh);
+                                if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush()
+                                    && ::fsync(file.handle()) == 0)
+                                    return true;
+                                writeError = file.errorString();
+                                return false;
+                            },
+                            &error);
+    if (stored) {
+        SyncJournalFolder();
         return true;
-    qWarning().noquote() << "What is waiting for the server's answer could not be kept on file:" << error;
+    }
+    qWarning().noquote() << "What is waiting for the server's answer could not be kept on file:"
+                         << (writeError.isEmpty() ? error : writeError);
     return false;
 }
 
-std::optional<Entry> ReadJournalEntry(const QString &id, qint64 *pid = nullptr)
+std::optional<Entry> ReadJournalEntry(const QString &id)
 {
     QByteArray data;
     if (!platform::PrivateFolder::readFile(JournalFileOf(id), &data))
         return std::nullopt;
-    const QJsonObject o = QJsonDocument::fromJson(data).object();
-    if (o.isEmpty())
+    QJsonParseError parsed;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parsed);
+    const QJsonObject o = doc.object();
+    const QString what = o.value(QStringLiteral("what")).toString();
+    if (parsed.error != QJsonParseError::NoError || !doc.isObject() || what.trimmed().isEmpty())
         return std::nullopt;
-    if (pid)
-        *pid = o.value(QStringLiteral("pid")).toInteger();
-    return Entry{id, o.value(QStringLiteral("kind")).toString(), o.value(QStringLiteral("what")).toString(),
-                 o.value(QStringLiteral("happened")).toString(), o.value(QStringLiteral("record")).toObject(),
-                 o.value(QStringLiteral("server")).toString()};
+    return Entry{id,
+                 o.value(QStringLiteral("kind")).toString(),
+                 what,
+                 o.value(QStringLiteral("happened")).toString(),
+                 o.value(QStringLiteral("record")).toObject(),
+                 o.value(QStringLiteral("server")).toString(),
+                 o.value(QStringLiteral("said")).toString(),
+                 false};
+}
+
+QStringList JournalFilesEnding(const char *extension)
+{
+    g_journalTouched = true;
+    QStringList names;
+    const QString end = QLatin1String(extension);
+    const QStringList files = QDir(Folder()).entryList({QStringLiteral("*") + end}, QDir::Files | QDir::System, QDir::Name);
+    for (const QString &f : files)
+        names << f.chopped(end.size());
+    return names;
 }
 
 QStringList JournalIds()
 {
-    g_journalTouched = true;
-    QStringList ids;
-    const QStringList files = QDir(Folder()).entryList({QStringLiteral("*") + QLatin1String(kJournalExtension)}, QDir::Files, QDir::Name);
-    for (const QString &f : files)
-        ids << f.chopped(int(sizeof kJournalExtension) - 1);
-    return ids;
+    return JournalFilesEnding(kJournalExtension);
+}
+
+// The entry becomes this run's, by a rename that only one start can make:
+// two consoles started together never both say it.
+QString TakeJournalEntry(const QString &id, const std::optional<JournalName> &name)
+{
+    if (!HoldRunLock())
+        return QString();
+    const qint64 ms = name ? name->writtenMs : QDateTime::currentMSecsSinceEpoch();
+    const QString taken = QStringLiteral("%1-%2-%3").arg(ms, 14, 10, QLatin1Char('0')).arg(g_journalRun.id).arg(++g_journalWritten);
+    if (::rename(QFile::encodeName(JournalFileOf(id)).constData(), QFile::encodeName(JournalFileOf(taken)).constData()) != 0)
+        return QString();
+    g_journalTaken.insert(taken);
+    return taken;
+}
+
+// The lock files of runs that ended and left nothing more on file.
+void RemoveEndedRunLocks()
+{
+    QSet<QString> owning;
+    for (const QString &id : JournalIds())
+        if (const std::optional<JournalName> name = JournalNameOf(id))
+            owning.insert(name->run);
+    for (const QString &run : JournalFilesEnding(kJournalLockExtension)) {
+        if (run == g_journalRun.id || owning.contains(run))
+            continue;
+        const QByteArray path = QFile::encodeName(JournalLockOf(run));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+// An entry that could not be read goes where it is kept, not deleted.
+void PutAside(const QString &id)
+{
+    const QByteArray aside = QFile::encodeName(AsideFolder());
+    if (::mkdir(aside.constData(), 0700) != 0 && errno != EEXIST)
+        return;
+    const QString to = AsideFolder() + QLatin1Char('/') + id + QLatin1String(kJournalExtension);
+    if (::rename(QFile::encodeName(JournalFileOf(id)).constData(), QFile::encodeName(to).constData()) == 0)
+        g_journalTaken.remove(id);
+}
+
+// The words a look-up gave are kept with the entry until they are answered.
+void KeepSaid(const Entry &e, const QString &said)
+{
+    Entry kept = e;
+    kept.said = said;
+    StoreJournalEntry(kept);
+}
+
+// The addresses of a host, loopback ones alike and IPv4 ones however
+// written; looked up once a run.
+QStringList AddressesOf(QString host)
+{
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    const QString key = host.toLower();
+    if (const auto known = g_journalAddresses.constFind(key); known != g_journalAddresses.cend())
+        return *known;
+    QList<QHostAddress> found;
+    QHostAddress literal;
+    if (literal.setAddress(host))
+        found << literal;
+    else if (!host.isEmpty())
+        found = QHostInfo::fromName(host).addresses();
+    QStringList addresses;
+    for (QHostAddress a : found) {
+        bool v4 = false;
+        const quint32 four = a.toIPv4Address(&v4);
+        if (v4)
+            a = QHostAddress(four);
+        addresses << (a.isLoopback() ? QStringLiteral("loopback") : a.toString());
+    }
+    g_journalAddresses.insert(key, addresses);
+    return addresses;
 }
 
 void ResetJournal()
 {
+    const bool touched = std::exchange(g_journalTouched, false);
+    ReleaseRunLock(true);
     // Only where this process used it: asking for the folder makes it.
-    if (std::exchange(g_journalTouched, false))
+    if (touched) {
         for (const QString &id : JournalIds())
             QFile::remove(JournalFileOf(id));
-    g_journalThisRun.clear();
+        for (const QString &run : JournalFilesEnding(kJournalLockExtension))
+            QFile::remove(JournalLockOf(run));
+        QDir(AsideFolder()).removeRecursively();
+        g_journalTouched = false;
+    }
+    g_journalTaken.clear();
+    g_journalAddresses.clear();
     g_journalSaid = false;
     g_journalSaying = false;
 }
@@ -118,6 +395,11 @@ QString Folder()
     return platform::PrivateFolder::path() + QStringLiteral("/unanswered");
 }
 
+QString AsideFolder()
+{
+    return Folder() + QStringLiteral("/unreadable");
+}
+
 void RegisterLookUp(const QString &kind, LookUp lookUp)
 {
     JournalLookUps().insert(kind, std::move(lookUp));
@@ -125,16 +407,15 @@ void RegisterLookUp(const QString &kind, LookUp lookUp)
 
 QString Write(const QString &kind, const QString &what, const QString &happened, const QJsonObject &record)
 {
+    if (!HoldRunLock())
+        return QString();
     // Named so that the folder lists them in the order they were sent.
     Entry e{QStringLiteral("%1-%2-%3")
                 .arg(QDateTime::currentMSecsSinceEpoch(), 14, 10, QLatin1Char('0'))
-                .arg(::getpid())
+                .arg(g_journalRun.id)
                 .arg(++g_journalWritten),
-            kind, what, happened, record, ThisServer()};
-    if (!StoreJournalEntry(e))
-        return QString();
-    g_journalThisRun.insert(e.id);
-    return e.id;
+            kind, what, happened, record, ThisServer(), QString(), false};
+    return StoreJournalEntry(e) ? e.id : QString();
 }
 
 void Rewrite(const QString &id, const QJsonObject &record)
@@ -152,7 +433,7 @@ void Settle(const QString &id)
 {
     if (id.isEmpty())
         return;
-    g_journalThisRun.remove(id);
+    g_journalTaken.remove(id);
     QFile::remove(JournalFileOf(id));
 }
 
@@ -163,25 +444,58 @@ QString ThisServer()
     return FZELP->serverAddress().toLower() + QLatin1Char(':') + QString::number(FZELP->serverPort());
 }
 
+bool SameServer(const QString &a, const QString &b)
+{
+    const qsizetype colonA = a.lastIndexOf(QLatin1Char(':')), colonB = b.lastIndexOf(QLatin1Char(':'));
+    if (colonA < 0 || colonB < 0)
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.mid(colonA + 1).toInt() != b.mid(colonB + 1).toInt())
+        return false;
+    const QString hostA = a.left(colonA), hostB = b.left(colonB);
+    if (hostA.compare(hostB, Qt::CaseInsensitive) == 0)
+        return true;
+    const QStringList of = AddressesOf(hostB);
+    for (const QString &address : AddressesOf(hostA))
+        if (of.contains(address))
+            return true;
+    return false;
+}
+
 std::vector<Entry> LeftFromBefore()
 {
     const QString server = ThisServer();
     std::vector<Entry> left;
     for (const QString &id : JournalIds()) {
-        if (g_journalThisRun.contains(id))
+        const std::optional<JournalName> name = JournalNameOf(id);
+        QString taken = id;
+        switch (OwnerOf(name)) {
+        case JournalOwner::ThisRun:
+            if (!g_journalTaken.contains(id))
+                continue; // written by this run, or left for the next start
+            break;
+        case JournalOwner::Running:
             continue;
-        qint64 pid = 0;
-        std::optional<Entry> e = ReadJournalEntry(id, &pid);
-        // Another console of this user still waits on it.
-        if (pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) == 0)
-            continue;
-        if (e && !e->server.isEmpty() && e->server != server)
-            continue;
-        if (e)
+        case JournalOwner::Gone: {
+            const std::optional<Entry> e = ReadJournalEntry(id);
+            if (e && !e->server.isEmpty() && !SameServer(e->server, server))
+                continue;
+            taken = TakeJournalEntry(id, name);
+            if (taken.isEmpty())
+                continue; // another start took it
+            break;
+        }
+        }
+        if (std::optional<Entry> e = ReadJournalEntry(taken)) {
+            e->id = taken;
             left.push_back(std::move(*e));
-        else
-            QFile::remove(JournalFileOf(id)); // not one of ours as written: nothing to say of it
+        } else {
+            Entry unreadable;
+            unreadable.id = taken;
+            unreadable.unreadable = true;
+            left.push_back(std::move(unreadable));
+        }
     }
+    RemoveEndedRunLocks();
     return left;
 }
 
@@ -189,6 +503,13 @@ QString UnknownText(const Entry &entry)
 {
     return QStringLiteral("When the console last ended, no answer had come for %1, so it may have %2.")
         .arg(entry.what, entry.happened);
+}
+
+QString UnreadableText(const QString &folder)
+{
+    return QStringLiteral("Something left unanswered by an earlier run could not be read, so what it was and whether it "
+                          "went through is not known. It is kept in %1.")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 void SayLeftFromBefore()
@@ -199,27 +520,46 @@ void SayLeftFromBefore()
     // The look-ups wait on the server, and the message on the despatcher.
     g_journalSaying = true;
     const auto saidAll = qScopeGuard([] { g_journalSaying = false; });
-    QStringList said;
+    QStringList said, answered, unreadable;
     for (const Entry &e : LeftFromBefore()) {
-        const auto lookUp = JournalLookUps().constFind(e.kind);
-        if (e.kind.isEmpty() || lookUp == JournalLookUps().cend() || !*lookUp) {
-            said << UnknownText(e);
-            Settle(e.id);
+        if (e.unreadable) {
+            unreadable << e.id;
             continue;
         }
-        if (const std::optional<QString> text = (*lookUp)(e)) {
-            said << *text;
-            Settle(e.id);
+        QString text = e.said;
+        const auto lookUp = JournalLookUps().constFind(e.kind);
+        if (!text.isEmpty() || e.kind.isEmpty() || lookUp == JournalLookUps().cend() || !*lookUp) {
+            if (text.isEmpty())
+                text = UnknownText(e);
+        } else if (const std::optional<QString> found = (*lookUp)(e)) {
+            text = found->trimmed().isEmpty() ? UnknownText(e) : *found;
+            // What the server was found to hold (a shift put back) is said
+            // in these words even if the console ends before they are read.
+            KeepSaid(e, text);
         } else {
             said << UnknownText(e)
                         + QStringLiteral(" The server could not be asked what became of it: it is asked again at the "
                                          "next start.");
             // Looked up afresh at the next start, not by this run.
-            g_journalThisRun.insert(e.id);
+            g_journalTaken.remove(e.id);
+            continue;
         }
+        said << text;
+        answered << e.id;
     }
-    if (!said.isEmpty())
-        platform::Dialogs::information(said.join(QStringLiteral("\r\r")));
+    if (!unreadable.isEmpty())
+        said << UnreadableText(AsideFolder());
+    if (said.isEmpty())
+        return;
+    platform::Dialogs::information(said.join(QStringLiteral("\r\r")));
+    // Cut by the console's end before the despatcher answered it: said
+    // again at the next start.
+    if (ConsoleEnding())
+        return;
+    for (const QString &id : answered)
+        Settle(id);
+    for (const QString &id : unreadable)
+        PutAside(id);
 }
 
 bool StillToSay()
@@ -229,7 +569,8 @@ bool StillToSay()
 
 void ForgetThisRun()
 {
-    g_journalThisRun.clear();
+    ReleaseRunLock(false);
+    g_journalTaken.clear();
     g_journalSaid = false;
 }
 

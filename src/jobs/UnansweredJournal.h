@@ -13,6 +13,11 @@
 // or worse, finds it at its next start, asks the server what became of it
 // and tells the despatcher, so that nothing he did is lost unsaid or done
 // twice for want of knowing.
+//
+// The folder is shared by every console of the user. Each run holds a lock
+// file there for as long as it runs, and names its entries after it: an
+// entry whose run's lock is no longer held (the console ended, however) is
+// taken by the next start, one start alone.
 namespace unanswered {
 
 struct Entry {
@@ -22,6 +27,10 @@ struct Entry {
     QString happened;   // what it may have done: "gone through"
     QJsonObject record; // what the look-up reads
     QString server;     // where it was sent ("address:port"); empty: written before servers were kept
+    // The words its look-up gave, kept once it was looked up: said as they
+    // are should the console end before the despatcher has answered them.
+    QString said;
+    bool unreadable = false; // not an entry as written: said so, and put aside
 };
 
 // What a look-up made of an entry at the next start: the words to say, or
@@ -31,8 +40,8 @@ using LookUp = std::function<std::optional<QString>(const Entry &)>;
 // The look-up of a kind, given by the library whose window writes it.
 void RegisterLookUp(const QString &kind, LookUp lookUp);
 
-// Writes an entry, before its send; its id, empty when it could not be
-// written (the send goes all the same).
+// Writes an entry, before its send, flushed to the disk before it is named;
+// its id, empty when it could not be written (the send goes all the same).
 QString Write(const QString &kind, const QString &what, const QString &happened, const QJsonObject &record = {});
 // Replaces what an entry holds (its kind and words stay).
 void Rewrite(const QString &id, const QJsonObject &record);
@@ -42,17 +51,20 @@ void Settle(const QString &id);
 // The server this console sends its requests to, as an entry records it
 // ("address:port"); empty before one is set.
 QString ThisServer();
+// Whether two servers so recorded are one: the same port, and a host of
+// the same address however it is spelt ("localhost", "127.0.0.1", "::1").
+bool SameServer(const QString &a, const QString &b);
 
-// The entries on file that this run did not write, that no other console
-// still running is waiting on, and that were sent to this console's server
-// (or to one not recorded). The folder is shared by every console of the
-// user: an entry of another server is left on file for a console of that
-// server, since looked up here it could be wrongly found missing, and put
-// back on the wrong server.
+// The entries on file that no console still running owns and that were
+// sent to this console's server (or to one not recorded), taken for this
+// run to say. An entry of another server is left on file for a console of
+// that server, since looked up here it could be wrongly found missing, and
+// put back on the wrong server. What cannot be read is taken too, marked
+// unreadable.
 std::vector<Entry> LeftFromBefore();
 
 // Once logged in: each entry left from before is looked up and said, all in
-// one message. Once a run.
+// one message, and settled once the despatcher has answered it. Once a run.
 void SayLeftFromBefore();
 
 // Whether this start has yet to finish saying what was left from before:
@@ -62,12 +74,17 @@ bool StillToSay();
 
 // The words said when no look-up could tell.
 QString UnknownText(const Entry &entry);
+// The words said of entries that could not be read, put aside in folder.
+QString UnreadableText(const QString &folder);
 
 // The file behind the entries ("unanswered" in the private folder).
 QString Folder();
+// Where entries that could not be read are put aside.
+QString AsideFolder();
 
-// As a console started anew sees the file: what this run wrote counts as
-// left from before. For tests, which end no process between runs.
+// As a console started anew sees the file: this run ends as a killed one
+// would (its lock let go, its entries left), and a new one begins. For
+// tests, which end no process between runs.
 void ForgetThisRun();
 
 }

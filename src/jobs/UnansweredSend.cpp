@@ -33,15 +33,52 @@ const bool g_recordSendsReset = platform::addStateReset(platform::StateLayer::Jo
 
 }
 
-void UnansweredSend::settle()
+UnansweredSend::Sending::Sending(Words words)
+    : m_words(std::move(words)),
+      m_entry(unanswered::Write(QString(), m_words.inFull.isEmpty() ? m_words.what : m_words.inFull, m_words.happened))
+{
+}
+
+UnansweredSend::Sending::Sending(Words words, const QString &onFileAs)
+    : m_words(std::move(words))
+{
+    if (onFileAs.isEmpty())
+        m_entry = unanswered::Write(QString(), m_words.inFull.isEmpty() ? m_words.what : m_words.inFull, m_words.happened);
+}
+
+UnansweredSend::Sending::~Sending()
+{
+    // Unanswered and untold (the window went meanwhile, or the console is
+    // ending): the next start says it.
+    if (m_state != State::Unanswered)
+        settle();
+}
+
+void UnansweredSend::Sending::tookAnswer(bool answered)
+{
+    m_state = answered ? State::Answered : State::Unanswered;
+    if (answered)
+        settle();
+}
+
+void UnansweredSend::Sending::settle()
 {
     unanswered::Settle(std::exchange(m_entry, QString()));
+}
+
+void UnansweredSend::Sending::sayNoAnswer(const QString &text)
+{
+    tookAnswer(false);
+    tellNoAnswer(text);
+    // Seen and answered: the despatcher knows. A box the console's end cut
+    // was not.
+    if (!ConsoleEnding())
+        settle();
 }
 
 void UnansweredSend::forget()
 {
     m_words.reset();
-    settle();
 }
 
 UnansweredSend &UnansweredSend::forRecord(const QString &record)
@@ -49,23 +86,20 @@ UnansweredSend &UnansweredSend::forRecord(const QString &record)
     return recordSends()[record];
 }
 
-bool UnansweredSend::noAnswer(const CommandAnswer &answer, const Words &words)
+bool UnansweredSend::noAnswer(const CommandAnswer &answer, Sending &sending)
 {
-    return noAnswer(answer.answered, words);
+    return noAnswer(answer.answered, sending);
 }
 
-bool UnansweredSend::noAnswer(bool answered, const Words &words)
+bool UnansweredSend::noAnswer(bool answered, Sending &sending)
 {
+    sending.tookAnswer(answered);
     if (answered) {
         forget();
         return false;
     }
-    m_words = words;
-    // The console's end cut the wait: set down now, it is said at the next
-    // start.
-    if (m_entry.isEmpty() && ConsoleEnding())
-        m_entry = unanswered::Write(QString(), words.what, words.happened);
-    tellNoAnswer(noAnswerText(words));
+    m_words = sending.words();
+    sending.sayNoAnswer(noAnswerText(sending.words()));
     return true;
 }
 

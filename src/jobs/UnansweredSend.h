@@ -15,10 +15,10 @@ struct CommandAnswer;
 //
 // One per window: told of each answer after a send, asked before the next;
 // or one per record, where the send concerns a record a window can leave
-// and come back to (see forRecord). A send the console's end cut before its
-// answer is set down on file (UnansweredJournal) before anything else is
-// done, and said at the next start; windows whose record the server can be
-// asked about write theirs before the send goes.
+// and come back to (see forRecord). Every send is on file (UnansweredJournal)
+// from before its request goes (Sending) until its answer is in, or until
+// the despatcher has been told that none came: whatever ends the console
+// meanwhile, a kill included, the next start says it.
 class UnansweredSend {
 public:
     // What may have gone through for a record ("signature 1042 on
@@ -35,6 +35,59 @@ public:
         QString again;    // the question's last line: "Send it again?"
         // Where to look, in place of saying that nothing goes again unasked.
         QString hint = {};
+        // What was sent as the next start says it, with what the despatcher
+        // typed, so that it need not be typed again from memory ("the
+        // message \"please ring base\" to driver 12"); what when empty.
+        QString inFull = {};
+    };
+
+    // A send about to go, on file (written and flushed to the disk) from
+    // before its request goes. Made just before the send, and told its
+    // answer the moment the send returns, before anything else is touched
+    // (the window may have gone meanwhile): an answer settles it; without
+    // one it stays on file until the despatcher has been told (noAnswer),
+    // or for the next start when nobody could be told. Never told, nothing
+    // was sent: it goes with it.
+    class Sending {
+    public:
+        explicit Sending(Words words);
+        // A send already on file as part of a change of several requests,
+        // under that change's own entry (which its look-up settles at the
+        // next start): nothing more is written. Without one, as above.
+        Sending(Words words, const QString &onFileAs);
+        ~Sending();
+        Sending(const Sending &) = delete;
+        Sending &operator=(const Sending &) = delete;
+
+        // The answer, as it came (anything with `answered`).
+        template <class Answer>
+        const Answer &took(const Answer &answer)
+        {
+            tookAnswer(answer.answered);
+            return answer;
+        }
+        bool took(bool answered)
+        {
+            tookAnswer(answered);
+            return answered;
+        }
+
+        const Words &words() const { return m_words; }
+
+        // Says text (the words of a send that got no answer) as a warning
+        // and settles the entry once the despatcher has answered it; kept
+        // for the next start when the console's end cuts it.
+        void sayNoAnswer(const QString &text);
+
+    private:
+        friend class UnansweredSend;
+        enum class State { Waiting, Answered, Unanswered };
+        void tookAnswer(bool answered);
+        void settle();
+
+        Words m_words;
+        QString m_entry;
+        State m_state = State::Waiting;
     };
 
     // What finding out for itself told the window.
@@ -53,8 +106,8 @@ public:
     // After a send: true when no answer came, which is said (the window
     // keeps what was typed and the words for the next press); false when an
     // answer came, and what was unanswered before is forgotten.
-    bool noAnswer(const CommandAnswer &answer, const Words &words);
-    bool noAnswer(bool answered, const Words &words);
+    bool noAnswer(const CommandAnswer &answer, Sending &sending);
+    bool noAnswer(bool answered, Sending &sending);
 
     // Before a send. find, when given, finds out whether the unanswered send
     // went; without it, or when it cannot tell, the despatcher is asked
@@ -84,10 +137,7 @@ public:
     static bool askSendAgain(const QString &question);
 
 private:
-    void settle();
-
     std::optional<Words> m_words; // of the send that got no answer
-    QString m_entry;              // on file when the console's end cut it, while unsettled
 };
 
 // No price came for a change made on a form (its price request got no

@@ -6,6 +6,7 @@
 // "may have gone through", and nothing goes again unless the despatcher says
 // so, or the window has read back that it went.
 
+#include "support/ChildConsole.h"
 #include "support/DevSiteFixture.h"
 #include "support/HeldAnswer.h"
 #include "support/TestMain.h"
@@ -14,8 +15,10 @@
 #include "devserver/DevicePeer.h"
 #include "drivers/DeviceAccessRules.h"
 #include "drivers/Screens/DriverHoursPage.h"
+#include "drivers/Screens/TFAcceptReject.h"
 #include "drivers/Screens/TFAddSignature.h"
 #include "drivers/Screens/TFDeviceAccess.h"
+#include "drivers/Screens/TFDirectDriver.h"
 #include "drivers/Screens/TFDriverDetails.h"
 #include "drivers/Screens/TFMessageAllDrivers.h"
 #include "drivers/Screens/TFMessageDriver.h"
@@ -29,6 +32,7 @@
 #include "jobedit/JobFormRequests.h"
 #include "jobedit/Screens/TFSetTimeSollen.h"
 #include "jobs/TDriverListHandler.h"
+#include "jobs/UnansweredJournal.h"
 #include "jobs/UnansweredSend.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Globals.h"
@@ -41,12 +45,19 @@
 #include "manifests/Screens/TFNewManifest.h"
 #include "manifests/Screens/TFNewManifestStop.h"
 #include "platform/HttpPost.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
 #include "timeprice/Screens/TFSetTime.h"
+#include "worklists/Screens/TFQueryHandleNotify.h"
 #include "worklists/Screens/TFQueryJob.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -64,11 +75,16 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
 using corvane::test::dialogs;
+
+// Set in the console's process of the kill test: the place of its private folder.
+constexpr char kKilledWhileWaiting[] = "CORVANE_TEST_KILLED_WHILE_WAITING";
 using corvane::test::waitFor;
 
 class WaitingWindowsTest : public ::testing::Test, protected DevSiteFixtureUpTo<HookFiller::Settings> {
@@ -138,6 +154,12 @@ protected:
         std::function<Sender()> open;
         bool asksFirst = false;
         QStringList saysWhenTaken = {};
+        // What is on file while the send waits (a pattern of the whole
+        // text): the record as the window shows it, with what was typed.
+        QString onFile = {};
+        // A change of several requests keeps an entry of its own, settled
+        // once the server is known to hold what it should (not by a warning).
+        bool ownEntry = false;
     };
     // The windows, opened ready to send.
     std::vector<SenderRow> senderRows() const
@@ -151,7 +173,34 @@ protected:
             return {};
         const QString driver = GetDriverDisplayNumber(drno).trimmed();
         const QString book = QString::number(listed->book);
-        return {
+        const auto exactly = [](const QString &text) { return QRegularExpression::escape(text); };
+        const std::map<std::string, QString> onFile{
+            {"Despatch Note", exactly("the despatch note \"Ring before delivery\" for job " + book)},
+            {"Vehicle Type", exactly("the vehicle type \"VAN\" for job " + book)},
+            {"Set Suburb", "the suburb .+ for driver " + exactly(driver)},
+            {"Modify stop times", exactly("the change to the stop times of job " + QString::number(job->book))
+                                      + " \\(stop 1 (arrive|leave) 05:55\\)"},
+            {"New Manifest Stop", exactly("the stop \"Rear Dock\"")},
+            {"Delete Manifest", exactly("the deletion of manifest " + QString::number(spare->second))},
+            {"Query Job", exactly("the query \"Where is the driver?\" on job " + QString::number(job->book))},
+            {"Message Driver", exactly("the message \"Call the office\" to driver " + driver)},
+            {"Message All Drivers", exactly("the message \"Rain on the bridge\" to drivers ") + "\\d+(, \\d+)*"},
+            {"the note", exactly("the note \"Gate code 1234\" for job " + QString::number(job->book))},
+            {"New Manifest", exactly("the new manifest \"Evening run\"")},
+            {"Set Time", exactly("the change to job " + QString::number(done->book)) + " \\(.+\\) made in its times and prices"},
+            {"a firm's time form", exactly("the change to job " + QString::number(done->book)) + " \\(.+\\) made on .+"},
+            {"Add Signature", exactly("the signature of \"J Smith\" for job " + QString::number(job->book) + ", leg ") + "\\d+"},
+            {"Device Access' Save, to the device service",
+             exactly("the change to the device U-A106 (driver 131, name \"Night van\")")},
+            {"Despatch Users' Add, a file saved on the server", exactly("the list of despatch users (\"night\" added)")},
+            // Without break times an Add replaces the shift of its start: the
+            // replacement's own entry stands for both its requests.
+            {"Accept or Reject", exactly("the answer accepting the log-off, \"Yes, go now\", to driver " + driver)},
+            {"Direct Driver", exactly("the message \"Go to the depot\" to driver " + driver)},
+            {"Notify Extras", exactly("the notice of extra charges on job " + book + " (") + ".*5.*\\)"},
+            {"Driver Hours' Add", "the replacement of driver 0*" + exactly(driver + "'s shift from 22:10 on ") + ".+"},
+        };
+        std::vector<SenderRow> rows{
             {"Despatch Note", "Saving…", "the despatch note of job " + book + " may have been changed", false,
              [=] {
                  auto w = std::make_shared<TFDespatchNote>(*listed);
@@ -204,6 +253,25 @@ protected:
                  auto w = std::make_shared<TFMessageDriver>(drno, QString());
                  w->Message->setText(QStringLiteral("Call the office"));
                  return Sender{w.get(), w->Send, "brelvinmobile", "sendmessage", w};
+             }},
+            {"Accept or Reject", "Sending…", "the answer to driver " + driver + " may have gone through", false,
+             [=] {
+                 auto w = std::make_shared<TFAcceptReject>(drno, QStringLiteral("Can I log off?"));
+                 w->Reply->setText(QStringLiteral("Yes, go now"));
+                 return Sender{w.get(), w->AcceptButton, "brelvinmobile", "sendmessage", w};
+             }},
+            {"Direct Driver", "Sending…", "the message to driver " + driver + " may have gone through", false,
+             [=] {
+                 auto w = std::make_shared<TFDirectDriver>(drno, nullptr);
+                 w->Reply->setText(QStringLiteral("Go to the depot"));
+                 return Sender{w.get(), w->Send, "brelvinmobile", "sendmessage", w};
+             }},
+            {"Notify Extras", "Sending…", "the notice of extra charges may have been sent", false,
+             [=] {
+                 auto w = std::make_shared<TFQueryHandleNotify>(*listed, listed->book, listed->bday);
+                 w->FormShow();
+                 w->extraWeight->setText(QStringLiteral("5"));
+                 return Sender{w.get(), w->btnConfirm, "despatch", "query", w};
              }},
             {"Message All Drivers", "Sending…", "the message to the drivers may have gone through", false,
              [=] {
@@ -283,7 +351,7 @@ protected:
              },
              false, {QStringLiteral("Signature uploaded successfully")}},
             {"Device Access' Save, to the device service", "Saving…",
-             "the change to the device \"a106\" may have gone through", true,
+             "the change to the device U-A106 may have gone through", true,
              [=] {
                  auto w = std::make_shared<TFDeviceAccess>();
                  w->FormShow();
@@ -326,6 +394,11 @@ protected:
                  return Sender{FDriverDetails, page.btnAdd, "despatch", "drhours", nullptr, "add"};
              }},
         };
+        for (SenderRow &row : rows) {
+            row.onFile = onFile.at(row.window);
+            row.ownEntry = row.window == std::string("Driver Hours' Add");
+        }
+        return rows;
     }
 
     // The row's window opened, shown and ready for a press.
@@ -394,6 +467,23 @@ protected:
         return sent;
     }
 
+    // What is on file as waiting for an answer: each entry's words.
+    static QStringList onFileNow()
+    {
+        QStringList words;
+        const QDir folder(unanswered::Folder());
+        for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+            QFile f(folder.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                words << QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("what")).toString();
+        }
+        return words;
+    }
+    static bool matchesWhole(const QString &pattern, const QString &text)
+    {
+        return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch();
+    }
+
     static int loggedOnDriver()
     {
         for (const auto &d : dlHandler->driverList())
@@ -418,10 +508,12 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
         clearReceived();
         WaitingLook seen;
         bool pressedAgain = false;
+        QStringList onFileMeanwhile;
         // The second press is posted, to run within the held answer: a wait
         // that let it through sends a second request there and then.
         const std::unique_ptr<HeldAnswer> held = heldAnswer(s, [&] {
             seen = WaitingLook::of(s.window, s.press);
+            onFileMeanwhile = onFileNow();
             QTimer::singleShot(0, s.window, [&] {
                 QTest::mouseClick(s.press, Qt::LeftButton);
                 QTest::keyClick(s.press, Qt::Key_Return);
@@ -446,8 +538,66 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
         if (row.asksFirst && !said.isEmpty())
             said.removeFirst();
         EXPECT_EQ(said, row.saysWhenTaken) << said.join('|').toStdString();
+        // On file from before the request went, in the despatcher's terms,
+        // and settled by its answer.
+        ASSERT_EQ(onFileMeanwhile.size(), 1) << onFileMeanwhile.join('|').toStdString();
+        EXPECT_TRUE(matchesWhole(row.onFile, onFileMeanwhile.constFirst()))
+            << onFileMeanwhile.constFirst().toStdString() << " against " << row.onFile.toStdString();
+        EXPECT_TRUE(onFileNow().isEmpty()) << onFileNow().join('|').toStdString();
         if (s.window == FDriverDetails)
             FDriverDetails->close();
+    }
+}
+
+// A console killed while a window waits for its answer (a crash, a power
+// cut: nothing of the console runs after it) leaves that send on file, as
+// the window shows it and with what was typed, and the next start says it.
+// Each row runs as a console of its own (this test again), killed once its
+// request is held.
+TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextStart)
+{
+    const char *const killed[] = {"Message Driver", "Device Access' Save, to the device service", "Despatch Note",
+                                  "Vehicle Type", "Modify stop times", "Query Job"};
+    const std::vector<SenderRow> rows = senderRows();
+    ASSERT_FALSE(rows.empty());
+    const auto rowOf = [&](const QString &name) {
+        return std::find_if(rows.begin(), rows.end(), [&](const SenderRow &r) { return name == QLatin1String(r.window); });
+    };
+    if (qEnvironmentVariableIsSet(kKilledWhileWaiting)) {
+        platform::PrivateFolder::setPlace(qEnvironmentVariable(kKilledWhileWaiting));
+        const auto row = rowOf(qEnvironmentVariable(kChildConsoleRow));
+        ASSERT_NE(row, rows.end());
+        const Sender s = openShown(*row);
+        ASSERT_TRUE(s.window && s.press);
+        hold(s);
+        const auto waits = [] { SayTheChildConsoleWaits(); };
+        if (s.devicePath)
+            QObject::connect(site.devices(), &devserver::DevicePeer::postHeld, s.window, waits);
+        else
+            QObject::connect(&site.server(), &devserver::DevServer::requestHeld, s.window, waits);
+        QTest::mouseClick(s.press, Qt::LeftButton);
+        ADD_FAILURE() << "the console was to be killed while it waited";
+        return;
+    }
+    for (const char *name : killed) {
+        SCOPED_TRACE(name);
+        const auto row = rowOf(QString::fromLatin1(name));
+        ASSERT_NE(row, rows.end());
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString left = KillThisTestWhileItWaits(root.path(), kKilledWhileWaiting, QString::fromLatin1(name));
+        ASSERT_FALSE(left.isEmpty());
+        // The console starts again with its private folder as the kill left it.
+        ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
+        dialogs().clear();
+        unanswered::ForgetThisRun();
+        unanswered::SayLeftFromBefore();
+        ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
+        EXPECT_TRUE(matchesWhole(QStringLiteral("When the console last ended, no answer had come for ") + row->onFile
+                                     + QStringLiteral(", so it may have [a-z ]+\\."),
+                                 dialogs().shownTexts().constFirst()))
+            << dialogs().shownTexts().constFirst().toStdString();
+        EXPECT_TRUE(onFileNow().isEmpty()) << "said once: " << onFileNow().join('|').toStdString();
     }
 }
 
@@ -530,10 +680,22 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
         hold(s);
         if (row.asksFirst)
             dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        QStringList onFileWhileTold;
+        dialogs().whileOpen = [&](const platform::DialogRecord &shown) {
+            if (shown.text.startsWith(QStringLiteral("No answer came in time")))
+                onFileWhileTold = onFileNow();
+        };
         QTest::mouseClick(s.press, Qt::LeftButton);
+        dialogs().whileOpen = nullptr;
         ASSERT_EQ(heldCount(s), 1);
         const QString command = lastCommand(s);
         const QString mayHave = QStringLiteral("No answer came in time, so ") + row.mayHave + '.';
+        // Told, and the told answered, the despatcher knows: nothing stays on file.
+        if (!row.ownEntry) {
+            EXPECT_EQ(onFileWhileTold.size(), 1) << onFileWhileTold.join('|').toStdString();
+        }
+        EXPECT_TRUE(onFileNow().isEmpty()) << onFileNow().join('|').toStdString();
+        dialogs().whileOpen = nullptr;
         QStringList said = dialogs().shownTexts();
         if (row.asksFirst && !said.isEmpty())
             said.removeFirst();

@@ -46,6 +46,8 @@ constexpr char kQuitDuringReplacement[] = "CORVANE_TEST_QUIT_DURING_REPLACEMENT"
 // Set in the console's process of the quit test whose site stays paused: the
 // place of its private folder.
 constexpr char kQuitWhileSitePaused[] = "CORVANE_TEST_QUIT_WHILE_SITE_PAUSED";
+// Set in the console's process of the kill test: the place of its private folder.
+constexpr char kKilledWhileSitePaused[] = "CORVANE_TEST_KILLED_WHILE_SITE_PAUSED";
 
 // Tells when the widget it watches closes.
 class CloseWatch : public QObject {
@@ -381,6 +383,40 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementCutByAQuitWhileTheSiteIsPausedKeep
     EXPECT_TRUE(Requests("drhours", "add").empty()) << "no add without the delete's answer";
     EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('|').toStdString();
     EXPECT_EQ(LeftOnFile(qEnvironmentVariable(kQuitWhileSitePaused)).size(), 1);
+}
+
+// The same replacement cut by a kill (a crash, a power cut: nothing of the
+// console runs after it): what it owes was on file before its delete went,
+// and the next start puts the shift back.
+TEST_F(DriverDetailsHoursGpsTest, AReplacementCutByAKillWhileTheSiteIsPausedKeepsTheShiftAtTheNextStart)
+{
+    if (!qEnvironmentVariableIsSet(kKilledWhileSitePaused)) {
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString left = KillThisTestWhileItWaits(root.path(), kKilledWhileSitePaused);
+        ASSERT_FALSE(left.isEmpty());
+        ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
+        unanswered::SayLeftFromBefore();
+        ASSERT_EQ(details.hours.size(), 1);
+        EXPECT_EQ(details.hours[0].start, At(12, 0)) << "put back";
+        EXPECT_EQ(BoxTexts(), QStringList{QString("When the console last ended, driver 0012's shift from 12:00 on %1 was "
+                                                  "being replaced by one from 12:00 to 16:00. The old one had been deleted "
+                                                  "without it, so it was put back (from 12:00, open). The new one was not "
+                                                  "added.")
+                                              .arg(QLocale().toString(At(0, 0).date(), QLocale::ShortFormat))});
+        EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
+        return;
+    }
+
+    platform::PrivateFolder::setPlace(qEnvironmentVariable(kKilledWhileSitePaused));
+    details.addHours({12, At(12, 0), QDateTime(), "ABC1", 15, 0, QString()});
+    DriverHoursPage &page = OpenHours();
+    server.holdRequests("despatch", "drhours", "delete");
+    QObject::connect(&server, &devserver::DevServer::requestHeld, &page, [] { SayTheChildConsoleWaits(); });
+    page.DriverStart->setText("12:00");
+    page.DriverFinish->setText("16:00");
+    page.AddClick();
+    ADD_FAILURE() << "the console was to be killed while it waited";
 }
 
 // What a replacement owes is on file until the driver is known to hold a

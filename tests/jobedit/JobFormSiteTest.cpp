@@ -30,6 +30,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,8 @@ using corvane::test::dialogs;
 
 // Set in the console's process of the quit test: the place of its private folder.
 constexpr char kQuitWhileBooking[] = "CORVANE_TEST_QUIT_WHILE_BOOKING";
+// Set in the console's process of the kill test: the place of its private folder.
+constexpr char kKilledWhileSaving[] = "CORVANE_TEST_KILLED_WHILE_SAVING";
 
 class JobFormSiteTest : public ::testing::Test, protected DevSiteLogin {
 protected:
@@ -349,6 +352,85 @@ TEST_F(JobFormSiteTest, ABookingCutByAQuitIsSaidWithItsJobNumberAtTheNextStart)
     EXPECT_TRUE(dialogs().shownTexts().isEmpty()) << dialogs().shownTexts().join('|').toStdString();
     EXPECT_EQ(onTheBoard(ref), 0);
     EXPECT_EQ(LeftOnFile(qEnvironmentVariable(kQuitWhileBooking)).size(), 1);
+}
+
+// A console killed while Book Job, or Modify Job's save, waits on a paused
+// site (a crash, a power cut: nothing of the console runs after it) has the
+// send on file from before it went. The site then wakes and carries it out;
+// the console started again finds what the server made of it and says so.
+// The console runs in a process of its own (this test again) and its site
+// goes with it: the site that woke is this process's, where the same
+// booking or change is made.
+TEST_F(JobFormSiteTest, ABookingOrAChangeCutByAKillIsSaidWithWhatTheServerMadeOfItAtTheNextStart)
+{
+    const QString ref = QStringLiteral("PO-KILLED");
+    // The job the change is made to: the first on the board not yet allocated.
+    const auto openChange = [&] {
+        std::optional<TListJob> waiting;
+        jlHandler->ForEachActiveJob([&](const TListJob &j) {
+            if (!waiting && j.drno <= 0 && !j.time_a.isValid())
+                waiting = j;
+        });
+        ASSERT_TRUE(waiting.has_value());
+        const std::optional<TZELJob> job = LoadJobByJobNo(waiting->book, waiting->bday);
+        ASSERT_TRUE(job.has_value());
+        form = std::make_unique<TFJobMod>();
+        form->SetupModify(*job);
+        form->show();
+        QCoreApplication::processEvents();
+        form->Ref1->setText(ref);
+        form->StopFieldExit(form->Ref1);
+    };
+    if (qEnvironmentVariableIsSet(kKilledWhileSaving)) {
+        platform::PrivateFolder::setPlace(qEnvironmentVariable(kKilledWhileSaving));
+        devserver::DevServer &server = site.server();
+        if (qEnvironmentVariable(kChildConsoleRow) == QLatin1String("booking")) {
+            openBooking(ref);
+            server.holdRequests("booking", "booking", "ADD");
+        } else {
+            openChange();
+            server.holdRequests("despatch", "job", "replace");
+        }
+        QObject::connect(&server, &devserver::DevServer::requestHeld, form.get(), [] { SayTheChildConsoleWaits(); });
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        ADD_FAILURE() << "the console was to be killed while it waited";
+        return;
+    }
+
+    RegisterJobFormLookUps();
+    const struct {
+        const char *row;
+        std::function<void()> open;
+        QString said; // %1: the job's number
+    } rows[] = {
+        {"booking", [&] { openBooking(ref); },
+         QStringLiteral("When the console last ended, no answer had come for the booking for ACME (reference %1), but it "
+                        "was booked: job %2.")
+             .arg(ref)},
+        {"change", openChange,
+         QStringLiteral("When the console last ended, no answer had come for the change to job %1, but it went through: "
+                        "the job holds it.")},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.row);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString left = KillThisTestWhileItWaits(root.path(), kKilledWhileSaving, QString::fromLatin1(r.row));
+        ASSERT_FALSE(left.isEmpty());
+        // The site wakes and carries it out.
+        r.open();
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        ASSERT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
+        const int book = form->myJob.book;
+        form.reset();
+        // The console starts again with its private folder as the kill left it.
+        ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
+        dialogs().clear();
+        unanswered::ForgetThisRun();
+        unanswered::SayLeftFromBefore();
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{r.said.arg(book)});
+        EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
+    }
 }
 
 // Console A has a job open in Modify Job when console B cancels it.

@@ -914,6 +914,37 @@ TEST_F(JobFormTest, AChangeLeftUnansweredIsSaidWithWhatTheJobHoldsAtTheNextStart
     }
 }
 
+// The server answers that the job changed is no longer there: said once, in
+// those words, and settled; only a server that does not answer is asked
+// again at the next start.
+TEST_F(JobFormTest, AChangeToAJobTheServerNoLongerHoldsIsSaidOnce)
+{
+    RegisterJobFormLookUps();
+    openModify(1001);
+    form->myJob.book = 999999;
+    const QString id = OweChange(form->myJob);
+    ASSERT_FALSE(id.isEmpty());
+    form.reset();
+    const QString cut = QStringLiteral("When the console last ended, no answer had come for the change to job 999999");
+    const devserver::Handler load = server.handler("booking", "version");
+    ASSERT_TRUE(load);
+    server.registerHandler("booking", "version", [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+    zelp->timeoutUnitMs = 20;
+    unanswered::ForgetThisRun();
+    dialogs().clear();
+    unanswered::SayLeftFromBefore();
+    EXPECT_EQ(dialogs().shownTexts(),
+              QStringList{cut + QStringLiteral(", so it may have gone through. The server could not be asked what became "
+                                               "of it: it is asked again at the next start.")});
+    server.registerHandler("booking", "version", load);
+    unanswered::ForgetThisRun();
+    dialogs().clear();
+    unanswered::SayLeftFromBefore();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{cut + QStringLiteral(", and job 999999 is no longer on the server.")});
+    unanswered::ForgetThisRun();
+    EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
+}
+
 // The answer is on its way while the despatcher presses again (a
 // double-click, Enter, OK pressed while the prices come): the form takes no
 // second press, says what it waits on, and sends once.

@@ -1,21 +1,34 @@
-// What a quit left unanswered is looked up only at a start against the
-// server it was sent to: the folder is shared by every console of the user,
-// and an entry looked up on another server would be found missing there
-// (and a shift put back on the wrong server).
+// What a console left unanswered, as the next start finds it: looked up only
+// against the server it was sent to (however its address is spelt), taken
+// only from a console that no longer runs, said once and settled only after
+// the despatcher has answered it, and what cannot be read said and kept.
 #include "jobs/UnansweredJournal.h"
 #include "link/TFZELP.h"
+#include "platform/PrivateFolder.h"
+#include "support/ChildConsole.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using corvane::test::dialogs;
 
 namespace {
+
+// Set in the console's process of the tests that kill one: the place of the
+// private folder it shares with the test.
+constexpr char kSharedPlace[] = "CORVANE_TEST_SHARED_PLACE";
 
 class UnansweredJournal : public ::testing::Test {
 protected:
@@ -26,7 +39,46 @@ protected:
         FZELP = nullptr;
     }
 
-    QString fileOf(const QString &id) const { return unanswered::Folder() + QLatin1Char('/') + id + QStringLiteral(".json"); }
+    static QString fileOf(const QString &id) { return unanswered::Folder() + QLatin1Char('/') + id + QStringLiteral(".json"); }
+    // The entries on file, by name.
+    static QStringList onFile()
+    {
+        return QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    }
+    // An entry as another console wrote it, named for run.
+    static QString plant(const QString &run, const QByteArray &content)
+    {
+        static int n = 0;
+        const QString id = QStringLiteral("00000000000001-%1-%2").arg(run).arg(++n);
+        QDir().mkpath(unanswered::Folder());
+        QFile f(fileOf(id));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return id;
+    }
+    static QByteArray entry(const QString &what, const QString &server = QString())
+    {
+        return QJsonDocument(QJsonObject{{QStringLiteral("kind"), QStringLiteral("")},
+                                         {QStringLiteral("what"), what},
+                                         {QStringLiteral("happened"), QStringLiteral("gone through")},
+                                         {QStringLiteral("server"), server}})
+            .toJson();
+    }
+    static QString said(const QString &what)
+    {
+        return QStringLiteral("When the console last ended, no answer had come for %1, so it may have gone through.").arg(what);
+    }
+    // A start of the console: what it says.
+    static QStringList start()
+    {
+        unanswered::ForgetThisRun();
+        dialogs().clear();
+        unanswered::SayLeftFromBefore();
+        return dialogs().shownTexts();
+    }
+    // This test's private folder, as a console of its own is told it.
+    static QString sharedPlace() { return QFileInfo(platform::PrivateFolder::path()).absolutePath(); }
 
     TFZELP zelp;
 };
@@ -40,62 +92,214 @@ TEST_F(UnansweredJournal, AnEntryIsLookedUpAndSettledOnlyAtAStartAgainstTheServe
         lookedUp << e.server;
         return QStringLiteral("looked up");
     });
-    zelp.setServer(QStringLiteral("Site-A"), 8990);
-    const QString id = unanswered::Write(QStringLiteral("probe"), QStringLiteral("the probe"), QStringLiteral("gone"));
-    ASSERT_FALSE(id.isEmpty());
-    const QString file = fileOf(id);
-
     const struct {
         const char *name;
-        QString address;
-        quint16 port;
-    } others[] = {{"another site", QStringLiteral("site-b"), 8990}, {"another request port of the site", QStringLiteral("site-a"), 8991}};
-    for (const auto &o : others) {
-        SCOPED_TRACE(o.name);
-        unanswered::ForgetThisRun();
-        dialogs().clear();
-        zelp.setServer(o.address, o.port);
-        EXPECT_TRUE(unanswered::LeftFromBefore().empty());
-        unanswered::SayLeftFromBefore();
-        EXPECT_TRUE(lookedUp.isEmpty());
-        EXPECT_TRUE(dialogs().shownTexts().isEmpty());
-        EXPECT_TRUE(QFile::exists(file)) << "left for a console of its server";
+        QString writtenOn;
+        QString startedOn;
+        bool same;
+    } cases[] = {
+        {"another site", QStringLiteral("Site-A"), QStringLiteral("site-b"), false},
+        {"another request port of the site", QStringLiteral("site-a"), QStringLiteral("site-a:8991"), false},
+        {"the site, its name in other letters", QStringLiteral("Site-A"), QStringLiteral("site-a"), true},
+        {"this machine by name and by address", QStringLiteral("localhost"), QStringLiteral("127.0.0.1"), true},
+        {"this machine in IPv6 and in IPv4", QStringLiteral("::1"), QStringLiteral("localhost"), true},
+        {"an address in both forms", QStringLiteral("::ffff:10.1.2.3"), QStringLiteral("10.1.2.3"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lookedUp.clear();
+        zelp.setServer(c.writtenOn, 8990);
+        const QString id = unanswered::Write(QStringLiteral("probe"), QStringLiteral("the probe"), QStringLiteral("gone"));
+        ASSERT_FALSE(id.isEmpty());
+        const QStringList at = c.startedOn.split(QLatin1Char(':'));
+        zelp.setServer(at.size() == 2 ? at[0] : c.startedOn, at.size() == 2 ? quint16(at[1].toUInt()) : 8990);
+        if (!c.same) {
+            EXPECT_TRUE(start().isEmpty());
+            EXPECT_TRUE(lookedUp.isEmpty());
+            EXPECT_TRUE(QFile::exists(fileOf(id))) << "left for a console of its server";
+            zelp.setServer(c.writtenOn, 8990);
+        }
+        EXPECT_EQ(start(), QStringList{QStringLiteral("looked up")});
+        EXPECT_EQ(lookedUp.size(), 1);
+        EXPECT_TRUE(onFile().isEmpty()) << "settled: " << onFile().join(',').toStdString();
     }
-
-    unanswered::ForgetThisRun();
-    dialogs().clear();
-    zelp.setServer(QStringLiteral("site-a"), 8990);
-    unanswered::SayLeftFromBefore();
-    EXPECT_EQ(lookedUp, QStringList{QStringLiteral("site-a:8990")});
-    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("looked up")});
-    EXPECT_FALSE(QFile::exists(file)) << "settled";
 }
 
 // Written before entries kept their server: looked up by whichever console
 // starts, as then.
 TEST_F(UnansweredJournal, AnEntryWithNoServerRecordedIsLookedUpAtAnyStart)
 {
-    int lookedUp = 0;
+    const QString id = plant(QStringLiteral("rended"), entry(QStringLiteral("the probe")));
+    zelp.setServer(QStringLiteral("site-b"), 8990);
+    EXPECT_EQ(start(), QStringList{said(QStringLiteral("the probe"))});
+    EXPECT_TRUE(onFile().isEmpty());
+}
+
+// Whether the console that wrote an entry still runs is told by the lock it
+// holds while it runs, never by a process number alone: a number may belong
+// to any process after a restart.
+TEST_F(UnansweredJournal, OnlyTheEntriesOfAConsoleThatNoLongerRunsAreTaken)
+{
+    // A console still running holds its lock.
+    const QString live = QStringLiteral("r00000000000000aa");
+    QDir().mkpath(unanswered::Folder());
+    const QByteArray lockName = QFile::encodeName(unanswered::Folder() + QLatin1Char('/') + live + QStringLiteral(".lock"));
+    const int lock = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    plant(live, entry(QStringLiteral("the running console's message")));
+    // One that ended left its lock behind, unheld.
+    const QString ended = QStringLiteral("r00000000000000bb");
+    QFile endedLock(unanswered::Folder() + QLatin1Char('/') + ended + QStringLiteral(".lock"));
+    ASSERT_TRUE(endedLock.open(QIODevice::WriteOnly));
+    endedLock.close();
+    plant(ended, entry(QStringLiteral("the ended console's message")));
+    // Named by process number, as before locks: number 1 is no console.
+    plant(QStringLiteral("1"), entry(QStringLiteral("the older console's message")));
+
+    EXPECT_EQ(start(), QStringList{said(QStringLiteral("the older console's message")) + QStringLiteral("\r\r")
+                                   + said(QStringLiteral("the ended console's message"))});
+    EXPECT_EQ(onFile().size(), 1) << "the running console's";
+    EXPECT_FALSE(endedLock.exists()) << "the ended console's lock goes with its entries";
+    EXPECT_TRUE(start().isEmpty()) << "still running";
+    ::close(lock);
+    EXPECT_EQ(start(), QStringList{said(QStringLiteral("the running console's message"))}) << "once it ended";
+    EXPECT_TRUE(onFile().isEmpty());
+}
+
+// A console that took an entry at its start owns it until it ends: a second
+// console started meanwhile does not say it too, and once the first is
+// killed (before it could say it) the next start does. The first console
+// runs in a process of its own (this test again).
+TEST_F(UnansweredJournal, AnEntryTakenByARunningConsoleIsSaidByNoOtherUntilItIsKilled)
+{
+    if (qEnvironmentVariableIsSet(kSharedPlace)) {
+        platform::PrivateFolder::setPlace(qEnvironmentVariable(kSharedPlace));
+        ASSERT_EQ(unanswered::LeftFromBefore().size(), 1u);
+        SayTheChildConsoleWaits();
+        corvane::test::waitFor([] { return false; }, 60000);
+        ADD_FAILURE() << "the console was to be killed while it held the entry";
+        return;
+    }
+    plant(QStringLiteral("rended"), entry(QStringLiteral("the probe")));
+    ChildConsoleFolders folders;
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid() && folders.make(root.path()));
+    QProcessEnvironment env = folders.environment();
+    env.insert(QLatin1String(kSharedPlace), sharedPlace());
+    QProcess console;
+    StartThisTestAlone(console, env);
+    QByteArray output;
+    while (!output.contains(kChildConsoleWaits) && console.state() != QProcess::NotRunning && console.waitForReadyRead(60000))
+        output += console.readAll();
+    ASSERT_TRUE(output.contains(kChildConsoleWaits)) << output.toStdString();
+    EXPECT_TRUE(start().isEmpty()) << "taken by the console still running";
+    EXPECT_EQ(onFile().size(), 1);
+    console.kill();
+    ASSERT_TRUE(console.waitForFinished());
+    EXPECT_EQ(start(), QStringList{said(QStringLiteral("the probe"))});
+    EXPECT_TRUE(onFile().isEmpty());
+}
+
+// The message is the despatcher's to answer: an entry is settled once he
+// has, never while it is up. A console killed with the message up says it
+// again at the next start, in the same words, without asking the server
+// again (a shift already put back is not put back twice). The console
+// killed runs in a process of its own (this test again).
+TEST_F(UnansweredJournal, AnEntryIsSettledOnlyOnceItsMessageIsAnswered)
+{
+    int lookUps = 0;
     unanswered::RegisterLookUp(QStringLiteral("probe"), [&](const unanswered::Entry &) -> std::optional<QString> {
-        ++lookedUp;
-        return QStringLiteral("looked up");
+        ++lookUps;
+        return lookUps == 1 ? QStringLiteral("It went through: put back.") : QStringLiteral("Looked up again.");
     });
+    if (qEnvironmentVariableIsSet(kSharedPlace)) {
+        platform::PrivateFolder::setPlace(qEnvironmentVariable(kSharedPlace));
+        dialogs().whileOpen = [](const platform::DialogRecord &) {
+            SayTheChildConsoleWaits();
+            corvane::test::waitFor([] { return false; }, 60000);
+        };
+        unanswered::SayLeftFromBefore();
+        ADD_FAILURE() << "the console was to be killed with its message up";
+        return;
+    }
     const QString id = unanswered::Write(QStringLiteral("probe"), QStringLiteral("the probe"), QStringLiteral("gone"));
     ASSERT_FALSE(id.isEmpty());
-    const QString file = fileOf(id);
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-    f.close();
-    EXPECT_TRUE(o.contains(QStringLiteral("server")));
-    o.remove(QStringLiteral("server"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QJsonDocument(o).toJson());
-    f.close();
-
     unanswered::ForgetThisRun();
-    zelp.setServer(QStringLiteral("site-b"), 8990);
+    ChildConsoleFolders folders;
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid() && folders.make(root.path()));
+    QProcessEnvironment env = folders.environment();
+    env.insert(QLatin1String(kSharedPlace), sharedPlace());
+    QProcess console;
+    StartThisTestAlone(console, env);
+    QByteArray output;
+    while (!output.contains(kChildConsoleWaits) && console.state() != QProcess::NotRunning && console.waitForReadyRead(60000))
+        output += console.readAll();
+    ASSERT_TRUE(output.contains(kChildConsoleWaits)) << output.toStdString();
+    console.kill();
+    ASSERT_TRUE(console.waitForFinished());
+    EXPECT_EQ(onFile().size(), 1) << "not settled while its message was up";
+
+    QStringList onFileWhileUp;
+    unanswered::ForgetThisRun();
+    dialogs().clear();
+    dialogs().whileOpen = [&](const platform::DialogRecord &) { onFileWhileUp = onFile(); };
     unanswered::SayLeftFromBefore();
-    EXPECT_EQ(lookedUp, 1);
-    EXPECT_FALSE(QFile::exists(file));
+    dialogs().whileOpen = nullptr;
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("It went through: put back.")}) << "the words first said";
+    EXPECT_EQ(lookUps, 0) << "not asked again";
+    EXPECT_EQ(onFileWhileUp.size(), 1);
+    EXPECT_TRUE(onFile().isEmpty()) << "answered";
+}
+
+// What a look-up cannot put in words is said as it was set down; what the
+// server could not be asked about is said to be asked again, and is.
+TEST_F(UnansweredJournal, AnEmptyMessageIsNeverShown)
+{
+    std::optional<QString> found = QString();
+    unanswered::RegisterLookUp(QStringLiteral("probe"), [&](const unanswered::Entry &) { return found; });
+    unanswered::Write(QStringLiteral("probe"), QStringLiteral("the probe"), QStringLiteral("gone through"));
+    EXPECT_EQ(start(), QStringList{said(QStringLiteral("the probe"))});
+    EXPECT_TRUE(onFile().isEmpty());
+
+    found.reset();
+    unanswered::Write(QStringLiteral("probe"), QStringLiteral("the probe"), QStringLiteral("gone through"));
+    const QStringList unanswered = {said(QStringLiteral("the probe"))
+                                    + QStringLiteral(" The server could not be asked what became of it: it is asked again "
+                                                     "at the next start.")};
+    EXPECT_EQ(start(), unanswered);
+    EXPECT_EQ(start(), unanswered);
+    found = QStringLiteral("It went through.");
+    EXPECT_EQ(start(), QStringList{QStringLiteral("It went through.")});
+    EXPECT_TRUE(onFile().isEmpty());
+}
+
+// An entry that cannot be read (a power cut while it was written by an older
+// console, a file damaged or planted) is said in words, once, and kept where
+// it can be looked at: never deleted unsaid.
+TEST_F(UnansweredJournal, WhatCannotBeReadIsSaidOnceAndKeptAside)
+{
+    const struct {
+        const char *name;
+        QByteArray content;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"cut short", QByteArrayLiteral("{\"kind\":\"\",\"what\":\"the mes")},
+        {"a list", QByteArrayLiteral("[1,2]")},
+        {"no words", QByteArrayLiteral("{\"kind\":\"\"}")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = plant(QStringLiteral("rended"), c.content);
+        EXPECT_EQ(start(), QStringList{unanswered::UnreadableText(unanswered::AsideFolder())});
+        EXPECT_TRUE(onFile().isEmpty());
+        const QStringList aside = QDir(unanswered::AsideFolder()).entryList(QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(unanswered::AsideFolder() + QLatin1Char('/') + aside[0]);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.content) << "kept as it was";
+        kept.remove();
+        EXPECT_TRUE(start().isEmpty()) << "said once";
+    }
 }

@@ -3,15 +3,22 @@
 // failed, and before it goes again a question with No ready, so that a
 // Return, Enter or Space pressed as it opens (meant for the window, or the
 // second press of a double press) sends nothing.
+#include "jobs/UnansweredJournal.h"
 #include "jobs/UnansweredSend.h"
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using corvane::test::dialogs;
 
@@ -20,7 +27,8 @@ TEST(UnansweredSend, SaidAsAWarningAndAskedAboutWithNoReady)
     UnansweredSend send;
     const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
                                       QStringLiteral("Send it again?")};
-    EXPECT_TRUE(send.noAnswer(false, words));
+    UnansweredSend::Sending sending(words);
+    EXPECT_TRUE(send.noAnswer(false, sending));
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_EQ(dialogs().shown().back().icon, platform::DialogIcon::Warning);
 
@@ -54,4 +62,56 @@ TEST(UnansweredSend, OnScreenReturnEnterAndSpaceOnTheQuestionTakeNo)
         EXPECT_TRUE(noTaken);
     }
     platform::Dialogs::setResponder(&dialogs());
+}
+
+// Every send is on file from before its request goes until its answer is in,
+// or until the despatcher has answered the warning that none came; a send
+// whose window went before anyone could be told stays for the next start.
+TEST(UnansweredSend, ASendIsOnFileUntilItsAnswerOrTheWarningIsAnswered)
+{
+    const auto onFile = [] {
+        QStringList words;
+        const QDir folder(unanswered::Folder());
+        for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+            QFile f(folder.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                words << QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("what")).toString();
+        }
+        return words;
+    };
+    const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
+                                      QStringLiteral("Send it again?"), QString(),
+                                      QStringLiteral("the message \"please ring base\" to driver 12")};
+    const QStringList sent{words.inFull};
+    const struct {
+        const char *name;
+        std::function<void(UnansweredSend::Sending &)> after; // what becomes of the send
+        QStringList left;                                      // on file afterwards
+    } cases[] = {
+        {"answered", [](UnansweredSend::Sending &s) { s.took(true); }, {}},
+        {"not sent after all", [](UnansweredSend::Sending &) {}, {}},
+        {"no answer, its window gone before anyone was told", [](UnansweredSend::Sending &s) { s.took(false); }, sent},
+        {"no answer, told", [](UnansweredSend::Sending &s) {
+             UnansweredSend send;
+             send.noAnswer(false, s);
+         }, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        QStringList whileTold;
+        dialogs().whileOpen = [&](const platform::DialogRecord &) { whileTold = onFile(); };
+        {
+            UnansweredSend::Sending sending(words);
+            EXPECT_EQ(onFile(), sent) << "before the request goes";
+            c.after(sending);
+        }
+        dialogs().whileOpen = nullptr;
+        EXPECT_EQ(onFile(), c.left);
+        if (!dialogs().shown().empty()) {
+            EXPECT_EQ(whileTold, sent) << "kept while the warning is up";
+        }
+        for (const QString &name : QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}, QDir::Files))
+            QFile::remove(unanswered::Folder() + QLatin1Char('/') + name);
+    }
 }

@@ -7,6 +7,7 @@
 // of the environment it gives the child.
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -22,6 +23,9 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 
 struct ChildConsoleFolders {
     QString tmp;
@@ -132,6 +136,66 @@ inline QString RunThisTestLeavingOneEntry(const QString &root, const char *varia
     const QStringList left = LeftOnFile(place);
     if (left.size() != 1) {
         ADD_FAILURE() << "left on file: " << left.join(u',').toStdString();
+        return {};
+    }
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(left[0]).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    return left[0];
+}
+
+// What a child console prints once what it does waits on its server: its
+// parent then ends it as a crash or a power cut would.
+inline constexpr char kChildConsoleWaits[] = "corvane-test: the console waits for its answer";
+// The row of a table test a child console runs.
+inline constexpr char kChildConsoleRow[] = "CORVANE_TEST_CHILD_ROW";
+
+inline void SayTheChildConsoleWaits()
+{
+    std::fputs(kChildConsoleWaits, stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+}
+
+// Runs the running test again as a console of its own, told by the variable
+// `variable` where to make its private folder (under root) and by
+// kChildConsoleRow which row to run, and kills it (SIGKILL) once it says it
+// waits for an answer. The one entry it left unanswered, readable by its
+// user alone; empty when it left other than one.
+inline QString KillThisTestWhileItWaits(const QString &root, const char *variable, const QString &row = QString())
+{
+    ChildConsoleFolders folders;
+    const QString place = root + QStringLiteral("/place");
+    if (!folders.make(root) || !QDir().mkpath(place)) {
+        ADD_FAILURE() << "the child's folders could not be made";
+        return {};
+    }
+    QProcessEnvironment env = folders.environment();
+    env.insert(QLatin1String(variable), place);
+    env.insert(QLatin1String(kChildConsoleRow), row);
+    QProcess console;
+    StartThisTestAlone(console, env);
+    if (!console.waitForStarted()) {
+        ADD_FAILURE() << "the child console did not start";
+        return {};
+    }
+    QByteArray output;
+    QDeadlineTimer limit(120000);
+    while (!output.contains(kChildConsoleWaits) && console.state() == QProcess::Running && !limit.hasExpired()) {
+        console.waitForReadyRead(int(std::min<qint64>(limit.remainingTime(), 1000)));
+        output += console.readAll();
+    }
+    const bool waited = output.contains(kChildConsoleWaits);
+    console.kill();
+    console.waitForFinished(10000);
+    output += console.readAll();
+    if (!waited) {
+        ADD_FAILURE() << "the child console never waited: " << output.toStdString();
+        return {};
+    }
+    const QStringList left = LeftOnFile(place);
+    if (left.size() != 1) {
+        ADD_FAILURE() << "left on file: " << left.join(u',').toStdString() << "\n" << output.toStdString();
         return {};
     }
     struct stat st {};

@@ -169,10 +169,12 @@ void MessageDriverAbout(const TListJob &job, int k)
         return;
     const int driver = job.drno;
     const QString who = GetDriverDisplayNumber(driver).trimmed();
-    const CommandAnswer sent = SendQuickMessage(driver, text);
+    UnansweredSend::Sending sending({QStringLiteral("the message to driver %1").arg(who), QStringLiteral("gone through"),
+                                     QString(), text,
+                                     QStringLiteral("the message \"%1\" to driver %2").arg(text, who)});
+    const CommandAnswer sent = sending.took(SendQuickMessage(driver, text));
     if (!sent.answered) {
-        UnansweredSend::tellNoAnswer(UnansweredSend::noAnswerText(
-            {QStringLiteral("the message to driver %1").arg(who), QStringLiteral("gone through"), QString(), text}));
+        sending.sayNoAnswer(UnansweredSend::noAnswerText(sending.words()));
         return;
     }
     if (!sent.accepted) {

@@ -34,6 +34,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -92,6 +93,15 @@ bool SameMinute(const QDateTime &a, const QDateTime &b)
 QString ShiftWords(const QDateTime &start)
 {
     return QStringLiteral("the shift from %1").arg(start.toString(QStringLiteral("HH:mm")));
+}
+
+// "from 22:10 to 23:20", or "from 22:10, open".
+QString ShiftSpanWords(const driverhours::HoursElement &shift)
+{
+    const QString start = shift.start.toString(QStringLiteral("HH:mm"));
+    return shift.finish.isValid()
+               ? QStringLiteral("from %1 to %2").arg(start, shift.finish.toString(QStringLiteral("HH:mm")))
+               : QStringLiteral("from %1, open").arg(start);
 }
 
 }
@@ -789,7 +799,13 @@ void DriverHoursPage::AddClick()
         // On file before the delete goes: a console ended before the add
         // was answered finishes the replacement at its next start.
         owed = shiftreplacement::Owe(driver, DatePicker->date(), plan.deleteStart, listed, shift);
-        const CommandAnswer deleted = driverhours::DeleteHours(driver, plan.deleteStart, false);
+        UnansweredSend::Sending deleting(
+            {ShiftWords(plan.deleteStart), QStringLiteral("been deleted"), QString(),
+             listed ? QStringLiteral("The new one was not added. Should the shift have gone, it is put back once the "
+                                     "server answers.")
+                    : QStringLiteral("The new one was not added.")},
+            owed);
+        const CommandAnswer deleted = deleting.took(driverhours::DeleteHours(driver, plan.deleteStart, false));
         if (!alive)
             return;
         if (!deleted.answered) {
@@ -801,10 +817,7 @@ void DriverHoursPage::AddClick()
                 keepForPuttingBack(*listed, owed);
             else
                 unanswered::Settle(owed); // nothing listed to lose
-            m_unanswered.noAnswer(deleted, {ShiftWords(plan.deleteStart), QStringLiteral("been deleted"), QString(),
-                                            listed ? QStringLiteral("The new one was not added. Should the shift have "
-                                                                    "gone, it is put back once the server answers.")
-                                                   : QStringLiteral("The new one was not added.")});
+            m_unanswered.noAnswer(deleted, deleting);
             // Nothing of the new shift went: the next Add sends it without asking.
             m_unanswered.forget();
             return;
@@ -812,7 +825,15 @@ void DriverHoursPage::AddClick()
         if (listed && deleted)
             replaced = listed;
     }
-    const CommandAnswer added = driverhours::AddHours(driver, plan.elements);
+    UnansweredSend::Sending adding({ShiftWords(shift.start), QStringLiteral("been added"), QStringLiteral("Add it again?"),
+                                    replaced ? QStringLiteral("If it was not, the shift it was to replace is put back. "
+                                                              "It is not sent again unless you say so.")
+                                             : QString(),
+                                    QStringLiteral("the shift %1 for driver %2 on %3")
+                                        .arg(ShiftSpanWords(shift), driver,
+                                             QLocale().toString(DatePicker->date(), QLocale::ShortFormat))},
+                                   owed);
+    const CommandAnswer added = adding.took(driverhours::AddHours(driver, plan.elements));
     if (!alive)
         return;
     if (!added.answered) {
@@ -832,11 +853,7 @@ void DriverHoursPage::AddClick()
             unanswered::Settle(owed);
         }
         wait.reset();
-        m_unanswered.noAnswer(added, {ShiftWords(shift.start), QStringLiteral("been added"),
-                                      QStringLiteral("Add it again?"),
-                                      replaced ? QStringLiteral("If it was not, the shift it was to replace is put back. "
-                                                                "It is not sent again unless you say so.")
-                                               : QString()});
+        m_unanswered.noAnswer(added, adding);
         return;
     }
     m_unanswered.forget();

@@ -117,10 +117,15 @@ bool TFAcceptReject::answer(const QString &marker, QAbstractButton *pressed)
     if (!m_unanswered.maySend() || !self)
         return false;
     const int drno = currentDriver;
-    const CommandAnswer sent = platform::WaitForAnswer(this, pressed, QStringLiteral("Sending…"), [&] {
-        return SendDriverMessage(drno, marker + Reply->text());
-    });
-    if (!self || m_unanswered.noAnswer(sent, MessageWords(drno, QStringLiteral("answer"))))
+    const QString text = Reply->text();
+    UnansweredSend::Words words = MessageWords(drno, text, QStringLiteral("answer"));
+    words.inFull = QStringLiteral("the answer %1 the log-off, \"%2\", to driver %3")
+                       .arg(marker == QLatin1String("!accept!") ? QStringLiteral("accepting") : QStringLiteral("refusing"),
+                            text.trimmed(), GetDriverDisplayNumber(drno).trimmed());
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer sent = sending.took(platform::WaitForAnswer(
+        this, pressed, QStringLiteral("Sending…"), [&] { return SendDriverMessage(drno, marker + text); }));
+    if (!self || m_unanswered.noAnswer(sent, sending))
         return false;
     if (!sent.accepted)
         platform::Dialogs::error(SendFailureText(QStringLiteral("the answer to the driver"), sent));

@@ -299,21 +299,24 @@ bool TFAddSignature::UploadFile(const QString &fileName, QAbstractButton *presse
         return false;
     }
     const QString book = QString::number(myJob->book);
-    const UnansweredSend::Words words{QStringLiteral("the signature for job ") + book, QStringLiteral("gone through"),
-                                      QStringLiteral("Upload it again?")};
     UnansweredSend &unansweredUpload = unanswered();
     if (!unansweredUpload.maySend()) {
         enableButtons(true, true, true);
         return false;
     }
     const QPointer<TFAddSignature> self(this);
-    const CommandAnswer answer = platform::WaitForAnswer(this, pressed, QStringLiteral("Uploading…"), [&] {
+    UnansweredSend::Sending sending({QStringLiteral("the signature for job ") + book, QStringLiteral("gone through"),
+                                     QStringLiteral("Upload it again?"), QString(),
+                                     QStringLiteral("the signature of \"%1\" for job %2, leg %3")
+                                         .arg(PrintedName->text().trimmed(), book)
+                                         .arg(LegNo->value())});
+    const CommandAnswer answer = sending.took(platform::WaitForAnswer(this, pressed, QStringLiteral("Uploading…"), [&] {
         return signatureupload::Upload(book, shownDay, LegNo->value(), PrintedName->text(), fileName, check);
-    });
+    }));
     if (!self)
         return false;
     // Nothing is lost: the job and the file stay for another try.
-    if (unansweredUpload.noAnswer(answer, words)) {
+    if (unansweredUpload.noAnswer(answer, sending)) {
         enableButtons(true, true, true);
         return false;
     }

@@ -406,9 +406,8 @@ void TFDeviceAccess::SaveClick()
     const QString config = configBox->currentIndex() < 0 ? QString() : configBox->currentText();
     const QPointer<TFDeviceAccess> self(this);
     const TDevice &listed = m_lists.of(tab)[size_t(row)];
-    const UnansweredSend::Words words{
-        QStringLiteral("the change to the device \"%1\"").arg(listed.name.isEmpty() ? listed.id : listed.name),
-        QStringLiteral("gone through"), QStringLiteral("Save it again?")};
+    const UnansweredSend::Words words = deviceaccess::ChangeWords(
+        tab, listed, {change.driver.isEmpty() ? 0 : int(number), change.name, change.status, config});
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("device %1").arg(change.id));
     const UnansweredSend::Next next = unanswered.beforeSending([&] {
         const std::optional<TDevice> held = readBack(tab, change.id);
@@ -428,13 +427,15 @@ void TFDeviceAccess::SaveClick()
         return;
     }
     ++m_changes;
+    UnansweredSend::Sending sending(words);
     const platform::HttpReply answer = deviceservice::Update(__global_devicecompanyid, change, proxy());
+    sending.took(!answer.unanswered);
     if (!self)
         return;
     // No answer is not a failure: the service may have stored it. The boxes
     // keep what was typed, and the next Save reads the list back first.
     if (answer.unanswered) {
-        unanswered.noAnswer(false, words);
+        unanswered.noAnswer(false, sending);
         if (!self)
             return;
         TDevice meant = listed;
@@ -625,11 +626,14 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
     QString error;
     bool answered = false;
     ++m_changes;
+    UnansweredSend::Sending sending({QStringLiteral("the list of despatch users"), QStringLiteral("been saved"),
+                                     QStringLiteral("Save it again?"), QString(),
+                                     deviceaccess::UsersChangeWords(before, users)});
     const bool saved = SaveDespatchUsers(users, &error, &answered, saying);
+    sending.took(answered);
     if (!self)
         return false;
-    if (unanswered.noAnswer(answered, {QStringLiteral("the list of despatch users"), QStringLiteral("been saved"),
-                                       QStringLiteral("Save it again?")})) {
+    if (unanswered.noAnswer(answered, sending)) {
         if (self) {
             m_awaitedUsers = AwaitedUsers{before, users};
             rereadLater();

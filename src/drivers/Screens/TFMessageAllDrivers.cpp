@@ -182,10 +182,14 @@ void TFMessageAllDrivers::SendClick()
     const QPointer<TFMessageAllDrivers> self(this);
     if (!m_unanswered.maySend() || !self)
         return;
-    const CommandAnswer sent = platform::WaitForAnswer(this, Send, QStringLiteral("Sending…"),
-                                                       [&] { return BroadcastDriverMessage(Message->text(), drivers); });
-    if (!self || m_unanswered.noAnswer(sent, {QStringLiteral("the message to the drivers"), QStringLiteral("gone through"),
-                                             QStringLiteral("Send it again?")}))
+    const QString text = Message->text();
+    UnansweredSend::Sending sending({QStringLiteral("the message to the drivers"), QStringLiteral("gone through"),
+                                     QStringLiteral("Send it again?"), QString(),
+                                     QStringLiteral("the message \"%1\" to drivers %2")
+                                         .arg(text.trimmed(), drivers.join(QStringLiteral(", ")))});
+    const CommandAnswer sent = sending.took(platform::WaitForAnswer(
+        this, Send, QStringLiteral("Sending…"), [&] { return BroadcastDriverMessage(text, drivers); }));
+    if (!self || m_unanswered.noAnswer(sent, sending))
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the drivers"), sent));
@@ -213,10 +217,16 @@ void TFMessageAllDrivers::SendSMSClick()
     const QPointer<TFMessageAllDrivers> self(this);
     if (!m_unanswered.maySend() || !self)
         return;
-    const CommandAnswer sent =
-        platform::WaitForAnswer(this, SendSMS, QStringLiteral("Sending…"), [&] { return SendDriverSms(messages); });
-    if (!self || m_unanswered.noAnswer(sent, {QStringLiteral("the SMS to the drivers"), QStringLiteral("gone through"),
-                                             QStringLiteral("Send it again?")}))
+    QStringList drivers;
+    for (const DriverSms &m : messages)
+        drivers << m.driver;
+    UnansweredSend::Sending sending({QStringLiteral("the SMS to the drivers"), QStringLiteral("gone through"),
+                                     QStringLiteral("Send it again?"), QString(),
+                                     QStringLiteral("the SMS \"%1\" to drivers %2")
+                                         .arg(Message->text().trimmed(), drivers.join(QStringLiteral(", ")))});
+    const CommandAnswer sent = sending.took(
+        platform::WaitForAnswer(this, SendSMS, QStringLiteral("Sending…"), [&] { return SendDriverSms(messages); }));
+    if (!self || m_unanswered.noAnswer(sent, sending))
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the SMS to the drivers"), sent));

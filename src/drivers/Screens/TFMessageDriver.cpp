@@ -77,9 +77,11 @@ void TFMessageDriver::SendClick(bool thenDelete)
     if (!m_unanswered.maySend() || !self)
         return;
     const int drno = currentDriver;
-    const CommandAnswer sent = platform::WaitForAnswer(this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"),
-                                                       [&] { return SendDriverMessage(drno, Message->text()); });
-    if (!self || m_unanswered.noAnswer(sent, MessageWords(drno)))
+    const QString text = Message->text();
+    UnansweredSend::Sending sending(MessageWords(drno, text));
+    const CommandAnswer sent = sending.took(platform::WaitForAnswer(
+        this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"), [&] { return SendDriverMessage(drno, text); }));
+    if (!self || m_unanswered.noAnswer(sent, sending))
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the driver"), sent));

@@ -144,12 +144,14 @@ void TFSendSMS::SendClick()
     const QPointer<TFSendSMS> self(this);
     if (!m_unanswered.maySend() || !self)
         return;
-    const CommandAnswer sent =
-        platform::WaitForAnswer(this, SendButton, QStringLiteral("Sending…"), [&sms] { return SendSms(sms); });
     const QString phone = sms.phone.trimmed();
-    if (!self
-        || m_unanswered.noAnswer(sent, {phone.isEmpty() ? QStringLiteral("the SMS") : QStringLiteral("the SMS to ") + phone,
-                                        QStringLiteral("gone through"), QStringLiteral("Send it again?")}))
+    const QString to = phone.isEmpty() ? QString() : QStringLiteral(" to ") + phone;
+    UnansweredSend::Sending sending({QStringLiteral("the SMS") + to, QStringLiteral("gone through"),
+                                     QStringLiteral("Send it again?"), QString(),
+                                     QStringLiteral("the SMS \"%1\"").arg(text.simplified()) + to});
+    const CommandAnswer sent = sending.took(
+        platform::WaitForAnswer(this, SendButton, QStringLiteral("Sending…"), [&sms] { return SendSms(sms); }));
+    if (!self || m_unanswered.noAnswer(sent, sending))
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the SMS"), sent));

@@ -137,8 +137,9 @@ bool TActionDialog::sendChange(const UnansweredSend::Words &words, const QString
     const QPointer<TActionDialog> self(this);
     if (!m_unanswered.maySend() || !self)
         return false;
-    const CommandAnswer answer = send();
-    if (!self || m_unanswered.noAnswer(answer, words))
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer answer = sending.took(send());
+    if (!self || m_unanswered.noAnswer(answer, sending))
         return false;
     if (!answer) {
         reportFailure(failure, answer.reason);

@@ -172,10 +172,19 @@ void TFModifyStopTimes::saveBtnClick()
     const QPointer<TFModifyStopTimes> self(this);
     if (!m_unanswered.maySend() || !self)
         return;
+    QStringList typed;
+    for (const StopTimeChange &c : changes)
+        typed << QStringLiteral("stop %1 %2 %3")
+                     .arg(c.stopno)
+                     .arg(c.kind, c.time.isValid() ? c.time.toString(QStringLiteral("HH:mm")) : QStringLiteral("cleared"));
+    UnansweredSend::Sending sending({QStringLiteral("the change to the stop times of job %1").arg(m_book),
+                                     QStringLiteral("gone through"), QStringLiteral("Save it again?"), QString(),
+                                     QStringLiteral("the change to the stop times of job %1 (%2)")
+                                         .arg(m_book)
+                                         .arg(typed.join(QStringLiteral(", ")))});
     // The window stays open with the changes when the server did not take them all.
-    const CommandAnswer answer = SaveStopTimes(m_book, m_bday, m_driver, changes);
-    if (!self || m_unanswered.noAnswer(answer, {QStringLiteral("the change to the stop times of job %1").arg(m_book),
-                                                QStringLiteral("gone through"), QStringLiteral("Save it again?")}))
+    const CommandAnswer answer = sending.took(SaveStopTimes(m_book, m_bday, m_driver, changes));
+    if (!self || m_unanswered.noAnswer(answer, sending))
         return;
     if (!answer.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to save the stop times: %1")

@@ -111,10 +111,15 @@ void TFNote::done(int r)
         case UnansweredSend::Next::Done: QDialog::done(r); return;
         case UnansweredSend::Next::Send: break;
         }
-        const CommandAnswer stored =
-            platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"), [&] { return store.send(note); });
-        if (m_unanswered.noAnswer(stored, {QStringLiteral("the note"), QStringLiteral("been saved"),
-                                           QStringLiteral("Save it again?")})) {
+        UnansweredSend::Sending sending({QStringLiteral("the note"), QStringLiteral("been saved"),
+                                         QStringLiteral("Save it again?"), QString(),
+                                         QStringLiteral("the note \"%1\" for %2")
+                                             .arg(note.note.simplified(),
+                                                  note.driver == 0 ? QStringLiteral("job ") + JobNumber->text().trimmed()
+                                                                   : QStringLiteral("driver ") + JobDate->text().trimmed())});
+        const CommandAnswer stored = sending.took(
+            platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"), [&] { return store.send(note); }));
+        if (m_unanswered.noAnswer(stored, sending)) {
             m_unansweredNote = note;
             return;
         }

@@ -201,8 +201,10 @@ void TFSetSuburb::accept()
             return SetDriverHold(drno, suburb);
         return SetDriverHeadTo(drno, suburb);
     };
-    if (!sendChange({QStringLiteral("the suburb of driver %1").arg(GetDriverDisplayNumber(drno).trimmed()),
-                     QStringLiteral("been set"), QStringLiteral("Set it again?")},
+    const QString driver = GetDriverDisplayNumber(drno).trimmed();
+    if (!sendChange({QStringLiteral("the suburb of driver %1").arg(driver), QStringLiteral("been set"),
+                     QStringLiteral("Set it again?"), QString(),
+                     QStringLiteral("the suburb %1 for driver %2").arg(suburb.name.trimmed(), driver)},
                     QStringLiteral("Failed to set the driver's suburb"), send))
         return;
     TActionDialog::accept();

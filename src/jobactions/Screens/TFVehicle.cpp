@@ -35,7 +35,8 @@ void TFVehicle::accept()
     }
     const QString code = vehicleCode->text();
     if (!sendChange({QStringLiteral("the vehicle type of job %1").arg(j->book), QStringLiteral("been changed"),
-                     QStringLiteral("Change it again?")},
+                     QStringLiteral("Change it again?"), QString(),
+                     QStringLiteral("the vehicle type \"%1\" for job %2").arg(code.trimmed()).arg(j->book)},
                     QStringLiteral("Failed to change the vehicle type"), [&] { return SetVehicle(*j, code); }))
         return;
     TActionDialog::accept();

@@ -565,15 +565,30 @@ void TFFirmJobModify::OkClick()
     if (deferOkWhilePricing())
         return;
     SaveAddress();
-    if (linesMaySave() && mayStillSave() && m_unanswered.maySend()
-        && platform::WaitForAnswer(this, Button3, waitingText(), [this] { return save(); }))
+    if (!linesMaySave() || !mayStillSave() || !m_unanswered.maySend())
+        return;
+    // Answered, or not sent at all, the save leaves nothing on file; without
+    // an answer saveUnanswered says so first.
+    UnansweredSend::Sending saving({QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
+                                    QStringLiteral("Save it again?"), QString(),
+                                    QStringLiteral("the change to job %1 (%2) made on %3")
+                                        .arg(myJob.book)
+                                        .arg(myJob.cname.trimmed().isEmpty() ? myJob.clno.trimmed() : myJob.cname.trimmed(),
+                                             windowTitle())});
+    const QPointer<TFFirmJobModify> self(this);
+    m_saving = &saving;
+    const bool saved = platform::WaitForAnswer(this, Button3, waitingText(), [this] { return save(); });
+    if (!self)
+        return;
+    m_saving = nullptr;
+    if (saved)
         accept();
 }
 
 void TFFirmJobModify::saveUnanswered()
 {
-    m_unanswered.noAnswer(false, {QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
-                                  QStringLiteral("Save it again?")});
+    if (m_saving)
+        m_unanswered.noAnswer(false, *m_saving);
 }
 
 TNote TFFirmJobModify::CheckForChanges()

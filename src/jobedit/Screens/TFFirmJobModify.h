@@ -154,4 +154,6 @@ private:
     void afterStopsChanged(int showLeg, bool price);
 
     UnansweredSend m_unanswered;
+    // The save under way, on file from before it goes.
+    UnansweredSend::Sending *m_saving = nullptr;
 };

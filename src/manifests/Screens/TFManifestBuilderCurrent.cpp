@@ -657,13 +657,13 @@ void TFManifestBuilder::deleteManifestClick()
                || !self) {
         return;
     }
-    const CommandAnswer deleted = ManifestRequests::DeleteManifest(manid);
+    UnansweredSend::Sending sending({QStringLiteral("the deletion of manifest %1").arg(manno), QStringLiteral("gone through"),
+                                     QStringLiteral("Delete it again?")});
+    const CommandAnswer deleted = sending.took(ManifestRequests::DeleteManifest(manid));
     if (!self)
         return;
     m_unansweredDeleteOf = manid;
-    if (m_unansweredDelete.noAnswer(deleted, {QStringLiteral("the deletion of manifest %1").arg(manno),
-                                              QStringLiteral("gone through"), QStringLiteral("Delete it again?")})
-        || !deleted)
+    if (m_unansweredDelete.noAnswer(deleted, sending) || !deleted)
         return;
     forgetManifest(manid);
 }

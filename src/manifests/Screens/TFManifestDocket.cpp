@@ -962,13 +962,13 @@ void TFManifestDocket::Button1Click()
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("docket of manifest %1").arg(m_manifest.manid));
     if (!linesMaySave() || !chargedOrAsked() || !unanswered.maySend())
         return;
+    UnansweredSend::Sending sending({QStringLiteral("the docket"), QStringLiteral("been made"), QStringLiteral("Make it again?"),
+                                     QString(), QStringLiteral("the docket of manifest %1").arg(m_manifest.manno)});
     const CommandAnswerWith<ManifestRequests::Docket> made =
-        platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"), [this, span] {
+        sending.took(platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"), [this, span] {
             return ManifestRequests::CreateDocket(m_manifest, myJob, span.start, span.finish);
-        });
-    if (unanswered.noAnswer(made, {QStringLiteral("the docket"), QStringLiteral("been made"),
-                                     QStringLiteral("Make it again?")})
-        || !made)
+        }));
+    if (unanswered.noAnswer(made, sending) || !made)
         return;
     doc = made.value.doc;
     docday = made.value.docday;

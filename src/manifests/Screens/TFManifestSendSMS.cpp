@@ -341,14 +341,19 @@ void TFManifestSendSMS::sendClick()
     int counted = 0, failed = 0;
     QString reason;
     std::optional<int> unanswered; // the job whose text got no answer
+    std::optional<UnansweredSend::Sending> sending; // on file until said
     const auto send = [&](const TListJob &job) {
-        const CommandAnswer r = platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
-            return SendSMS(job, GetSMSText(job), replyTo, sendTime());
-        });
+        const QString text = GetSMSText(job);
+        UnansweredSend::Sending &sms = sending.emplace(UnansweredSend::Words{
+            QStringLiteral("the SMS for job %1").arg(job.book), QStringLiteral("gone through"), QString(), QString(),
+            QStringLiteral("the SMS \"%1\" for job %2 to %3").arg(text.simplified()).arg(job.book).arg(QString(job.sms).trimmed())});
+        const CommandAnswer r = sms.took(platform::WaitForAnswer(
+            this, btnSend, QStringLiteral("Sending…"), [&] { return SendSMS(job, text, replyTo, sendTime()); }));
         if (!r.answered) {
             unanswered = job.book;
             return false;
         }
+        sending.reset();
         if (!r) {
             ++failed;
             if (reason.isEmpty())
@@ -384,7 +389,7 @@ void TFManifestSendSMS::sendClick()
         // That one may have reached the gateway: it is not called a failure.
         const QString rest = counted < 2 ? QString()
                                          : QStringLiteral("%1 of %2 SMS messages were not sent.").arg(failed).arg(counted);
-        UnansweredSend::tellNoAnswer(UnansweredSend::noAnswerText(
+        sending->sayNoAnswer(UnansweredSend::noAnswerText(
             {QStringLiteral("the SMS for job %1").arg(*unanswered), QStringLiteral("gone through"), QString(), rest}));
     } else if (asked) {
         reportOutcome(counted, failed, reason);

@@ -189,13 +189,16 @@ void TFNewManifest::done(int r)
     if (r == QDialog::Accepted && send) {
         if (!m_unanswered.maySend())
             return;
-        const CommandAnswer sent = platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), send);
-        const UnansweredSend::Words words =
+        const QString name = ManifestName->text().trimmed();
+        UnansweredSend::Sending sending(
             isModify ? UnansweredSend::Words{QStringLiteral("the change to the manifest"), QStringLiteral("gone through"),
-                                             QStringLiteral("Save it again?")}
+                                             QStringLiteral("Save it again?"), QString(),
+                                             QStringLiteral("the change to the manifest \"%1\"").arg(name)}
                      : UnansweredSend::Words{QStringLiteral("the new manifest"), QStringLiteral("been made"),
-                                             QStringLiteral("Make it again?")};
-        if (m_unanswered.noAnswer(sent, words) || !sent.accepted)
+                                             QStringLiteral("Make it again?"), QString(),
+                                             QStringLiteral("the new manifest \"%1\"").arg(name)});
+        const CommandAnswer sent = sending.took(platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), send));
+        if (m_unanswered.noAnswer(sent, sending) || !sent.accepted)
             return;
     }
     QDialog::done(r);

@@ -140,13 +140,20 @@ void TFNewManifestStop::Button1Click()
     if (!m_unanswered.maySend())
         return;
     const QPointer<TFNewManifestStop> self(this);
-    const CommandAnswer answer = ManifestRequests::CreateStop(s);
+    QStringList where;
+    for (const QString &part : {s.address1, s.address2, s.suburb})
+        if (!part.trimmed().isEmpty())
+            where << part.trimmed();
+    const QString stopWords = QStringLiteral("the stop \"%1\"").arg(StopName->text().trimmed());
+    UnansweredSend::Sending sending({stopWords, QStringLiteral("been added"), QStringLiteral("Add it again?"),
+                                     QStringLiteral("The manifest's stops show whether it was, once its list is "
+                                                    "refreshed. It is not sent again unless you say so."),
+                                     where.isEmpty() ? stopWords
+                                                     : QStringLiteral("%1 (%2)").arg(stopWords, where.join(QStringLiteral(", ")))});
+    const CommandAnswer answer = sending.took(ManifestRequests::CreateStop(s));
     if (!self)
         return;
-    if (m_unanswered.noAnswer(answer, {QStringLiteral("the stop \"%1\"").arg(StopName->text().trimmed()),
-                                       QStringLiteral("been added"), QStringLiteral("Add it again?"),
-                                       QStringLiteral("The manifest's stops show whether it was, once its list is "
-                                                      "refreshed. It is not sent again unless you say so.")}))
+    if (m_unanswered.noAnswer(answer, sending))
         return;
     if (answer) {
         TListJob stop;

@@ -1281,16 +1281,25 @@ bool TFSetTime::save()
 {
     if (!m_unanswered.maySend())
         return false;
-    const CommandAnswer saved = platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), [this] {
+    UnansweredSend::Sending sending(saveWords());
+    const CommandAnswer saved = sending.took(platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), [this] {
         return SavePricePay(myJob, m_columns == ReturnColumns ? LineReturns::DriverAndDrop : LineReturns::None);
-    });
-    return takeSaveAnswer(saved);
+    }));
+    return takeSaveAnswer(saved, sending);
 }
 
-bool TFSetTime::takeSaveAnswer(const CommandAnswer &saved)
+UnansweredSend::Words TFSetTime::saveWords() const
 {
-    if (m_unanswered.noAnswer(saved, {QStringLiteral("the change to job %1").arg(myJob.book),
-                                      QStringLiteral("gone through"), QStringLiteral("Save it again?")}))
+    return {QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
+            QStringLiteral("Save it again?"), QString(),
+            QStringLiteral("the change to job %1 (%2) made in its times and prices")
+                .arg(myJob.book)
+                .arg(myJob.cname.trimmed().isEmpty() ? myJob.clno.trimmed() : myJob.cname.trimmed())};
+}
+
+bool TFSetTime::takeSaveAnswer(const CommandAnswer &saved, UnansweredSend::Sending &sending)
+{
+    if (m_unanswered.noAnswer(saved, sending))
         return false;
     if (!saved.accepted) {
         // The job is not stored: the form stays open so nothing typed is lost

@@ -137,7 +137,9 @@ protected:
     // What came of a save: true when the server took it. Otherwise says why
     // (or that it may have gone through, when no answer came: the next save
     // then asks first) and false.
-    bool takeSaveAnswer(const CommandAnswer &saved);
+    bool takeSaveAnswer(const CommandAnswer &saved, UnansweredSend::Sending &sending);
+    // The words of the save, on file from before it goes.
+    UnansweredSend::Words saveWords() const;
     // A save that got no answer, asked about before the next one goes.
     UnansweredSend m_unanswered;
     // Steps the firm forms add: after the pay details are loaded at opening,

@@ -334,20 +334,21 @@ void TFSetTimeVKR::Button1Click()
     StoreFieldsToMyJob();
     if (!m_unanswered.maySend())
         return;
+    UnansweredSend::Sending sending(saveWords());
     CommandAnswer saved;
     {
         const platform::AnswerWait wait(this, okButton(), QStringLiteral("Saving…"));
-        saved = SavePricePay([this](pugi::xml_node zel) {
+        saved = sending.took(SavePricePay([this](pugi::xml_node zel) {
             WritePricePayUpdate(zel, myJob, LineReturns::DriverAndDrop, false);
             vkr::WriteHourlyRates(zel, myJob);
-        });
+        }));
         if (saved.accepted) {
             myJob.SaveExtraJobTimes();
             if (m_costed)
                 MarkJobCosted(myJob);
         }
     }
-    if (takeSaveAnswer(saved))
+    if (takeSaveAnswer(saved, sending))
         accept();
 }
 

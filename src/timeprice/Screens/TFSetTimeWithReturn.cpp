@@ -373,11 +373,12 @@ void TFSetTimeWithReturn::Button1Click()
         referenceExit(i);
     if (!m_unanswered.maySend())
         return;
+    UnansweredSend::Sending sending(saveWords());
     // From the first request to the last the form waits: a second press
     // meanwhile would save again.
     std::optional<platform::AnswerWait> wait(std::in_place, this, okButton(), QStringLiteral("Saving…"));
     myJob.SaveReturnTimes();
-    const CommandAnswer saved = SavePricePay([this](pugi::xml_node zel) {
+    const CommandAnswer saved = sending.took(SavePricePay([this](pugi::xml_node zel) {
         WritePricePayUpdate(zel, myJob, LineReturns::All, false);
         pugi::xml_node pp = zel.child("pricepay");
         pugi::xml_attribute at = pp.attribute("docket");
@@ -391,10 +392,10 @@ void TFSetTimeWithReturn::Button1Click()
         after("ownno", myJob.ownno);
         pp.insert_attribute_after("overriderating", pp.attribute("optr"))
             .set_value(m_override->isChecked() ? "true" : "false");
-    });
+    }));
     if (!saved.accepted) {
         wait.reset();
-        takeSaveAnswer(saved);
+        takeSaveAnswer(saved, sending);
         return;
     }
     if (!PrefSingleCheckJobs && markAsCostedSelected && !myJob.IsCosted)

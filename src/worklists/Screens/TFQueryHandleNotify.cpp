@@ -127,12 +127,16 @@ void TFQueryHandleNotify::ConfirmClick()
             return;
     if (!m_unanswered.maySend())
         return;
-    const CommandAnswer outcome = platform::WaitForAnswer(this, btnConfirm, QStringLiteral("Sending…"), [this] {
+    UnansweredSend::Sending sending({QStringLiteral("the notice of extra charges"), QStringLiteral("been sent"),
+                                     QStringLiteral("Send it again?"), QString(),
+                                     QStringLiteral("the notice of extra charges on job %1 (%2)")
+                                         .arg(book)
+                                         .arg(FormatNotifyMessage().simplified())});
+    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnConfirm, QStringLiteral("Sending…"), [this] {
         return SendExtrasQuery(book, bday, extraWeight->text(), pickupWait->text(), deliveryWait->text(),
                                FormatNotifyMessage());
-    });
-    if (m_unanswered.noAnswer(outcome, {QStringLiteral("the notice of extra charges"), QStringLiteral("been sent"),
-                                        QStringLiteral("Send it again?")}))
+    }));
+    if (m_unanswered.noAnswer(outcome, sending))
         return;
     ReportQueryFailure(outcome);
     // Extras the server did not take stay on screen: closing with OK would

@@ -222,9 +222,9 @@ QString TFQueryHandler::CreateQueryTextToDriver() const
                                      PrefMinQuerySend);
 }
 
-void TFQueryHandler::finish(const CommandAnswer &outcome, const UnansweredSend::Words &words)
+void TFQueryHandler::finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending)
 {
-    if (m_unanswered.noAnswer(outcome, words))
+    if (m_unanswered.noAnswer(outcome, sending))
         return;
     ReportQueryFailure(outcome);
     if (outcome.accepted)
@@ -237,7 +237,10 @@ void TFQueryHandler::SendClick()
         return;
     const QString text = Reply->toPlainText();
     const query::TQuery &q = replyQuery;
-    const CommandAnswer outcome = platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
+    UnansweredSend::Sending sending({QStringLiteral("the reply"), QStringLiteral("been sent"), QStringLiteral("Send it again?"),
+                                     QString(),
+                                     QStringLiteral("the reply \"%1\" to the query on job %2").arg(text.simplified()).arg(q.jobno)});
+    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
         if (q.raised != Q_DRIVER)
             return SendReplyQuery(q, text);
         const DriverReplyAddress to = ChooseDriverReplyAddress(q, j ? &*j : nullptr, driverNo->text());
@@ -250,8 +253,8 @@ void TFQueryHandler::SendClick()
                                   QueryReference(q.jobno, q.date + QueryYearFirstOffset, q.id, !PrefMinQuerySend)
                                       + CreateQueryTextToDriver());
         return reply;
-    });
-    finish(outcome, {QStringLiteral("the reply"), QStringLiteral("been sent"), QStringLiteral("Send it again?")});
+    }));
+    finish(outcome, sending);
 }
 
 void TFQueryHandler::DeleteClick()
@@ -266,11 +269,13 @@ void TFQueryHandler::DeleteClick()
     }
     if (!m_unanswered.maySend())
         return;
-    const CommandAnswer outcome = platform::WaitForAnswer(this, btnDelete, QStringLiteral("Deleting…"), [this] {
+    UnansweredSend::Sending sending({QStringLiteral("the query's deletion"), QStringLiteral("gone through"),
+                                     QStringLiteral("Delete it again?"), QString(),
+                                     QStringLiteral("the deletion of the query on job %1").arg(replyQuery.jobno)});
+    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnDelete, QStringLiteral("Deleting…"), [this] {
         return SendHandlerDelete(replyQuery, Reply->toPlainText());
-    });
-    finish(outcome, {QStringLiteral("the query's deletion"), QStringLiteral("gone through"),
-                     QStringLiteral("Delete it again?")});
+    }));
+    finish(outcome, sending);
 }
 
 void TFQueryHandler::ForwardClick(bool keepOpen)
@@ -280,8 +285,11 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
     const query::TQuery &q = replyQuery;
     const QString typed = Reply->toPlainText();
     const QString msg = typed.trimmed().isEmpty() ? shownText() : typed;
+    UnansweredSend::Sending sending({QStringLiteral("the query"), QStringLiteral("been forwarded"),
+                                     QStringLiteral("Forward it again?"), QString(),
+                                     QStringLiteral("the query \"%1\" on job %2").arg(msg.simplified()).arg(q.jobno)});
     const CommandAnswer outcome =
-        platform::WaitForAnswer(this, keepOpen ? btnForward1 : btnForward2, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
+        sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward1 : btnForward2, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
             if (toDriver && j) {
                 const int driver = j->drno;
                 const CommandAnswer forwarded = SendForwardToDriver(q, keepOpen, driver, msg);
@@ -300,8 +308,8 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
                 SendQueryTextToDriver(q.dno > 0 ? QString::number(q.dno) : q.drno, notice);
             }
             return forwarded;
-        });
-    finish(outcome, {QStringLiteral("the query"), QStringLiteral("been forwarded"), QStringLiteral("Forward it again?")});
+        }));
+    finish(outcome, sending);
 }
 
 bool RunReplyQuery(int x, int y, const query::TQuery &query)

@@ -60,7 +60,7 @@ private:
     QString CreateQueryTextToDriver() const;
     // Closes after a request the server took; a failure is shown and the
     // dialog stays with what was typed.
-    void finish(const CommandAnswer &outcome, const UnansweredSend::Words &words);
+    void finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending);
 
     QString m_shownText;
     UnansweredSend m_unanswered;

@@ -109,11 +109,16 @@ bool TFQueryJob::functionKey(int n)
     return true;
 }
 
-void TFQueryJob::finish(const CommandAnswer &outcome)
+UnansweredSend::Words TFQueryJob::queryWords(const QString &text) const
 {
-    if (m_unanswered.noAnswer(outcome, {QStringLiteral("the query"), QStringLiteral("been sent"),
-                                        QStringLiteral("Send it again?"),
-                                        QStringLiteral("Look for it in the Queries panel before sending it again.")}))
+    return {QStringLiteral("the query"), QStringLiteral("been sent"), QStringLiteral("Send it again?"),
+            QStringLiteral("Look for it in the Queries panel before sending it again."),
+            QStringLiteral("the query \"%1\" on job %2").arg(text.simplified()).arg(j.book)};
+}
+
+void TFQueryJob::finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending)
+{
+    if (m_unanswered.noAnswer(outcome, sending))
         return;
     ReportQueryFailure(outcome);
     if (outcome.accepted)
@@ -130,22 +135,25 @@ void TFQueryJob::SendClick()
     if (!maySend())
         return;
     const QDate day = QueryJobSendDay(j);
-    const CommandAnswer outcome = platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
+    const QString text = Memo->toPlainText();
+    UnansweredSend::Sending sending(queryWords(text));
+    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
         if (keys.f7option())
             SendQueryCustomerMask(j.book, day);
-        return SendNewQueryToBookings(j.book, day, Memo->toPlainText());
-    });
-    finish(outcome);
+        return SendNewQueryToBookings(j.book, day, text);
+    }));
+    finish(outcome, sending);
 }
 
 void TFQueryJob::JustLogClick()
 {
     if (!maySend())
         return;
-    const CommandAnswer outcome = platform::WaitForAnswer(this, btnJustLog, QStringLiteral("Logging…"), [this] {
-        return SendLogQuery(j.book, QueryJobLogDay(j), Memo->toPlainText());
-    });
-    finish(outcome);
+    const QString text = Memo->toPlainText();
+    UnansweredSend::Sending sending(queryWords(text));
+    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(
+        this, btnJustLog, QStringLiteral("Logging…"), [&] { return SendLogQuery(j.book, QueryJobLogDay(j), text); }));
+    finish(outcome, sending);
 }
 
 void TFQueryJob::ForwardClick(bool keepOpen)
@@ -153,8 +161,9 @@ void TFQueryJob::ForwardClick(bool keepOpen)
     if (!maySend())
         return;
     const QString text = Memo->toPlainText();
+    UnansweredSend::Sending sending(queryWords(text));
     const CommandAnswerWith<int> outcome =
-        platform::WaitForAnswer(this, keepOpen ? btnForward : btnForwardClose, QStringLiteral("Sending…"), [&] {
+        sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward : btnForwardClose, QStringLiteral("Sending…"), [&] {
             const CommandAnswerWith<int> query = SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text);
             // The driver hears of the query only once the server holds it, so the
             // reference always names a query that exists.
@@ -162,8 +171,8 @@ void TFQueryJob::ForwardClick(bool keepOpen)
                 SendQueryTextToDriver(QString::number(j.driver),
                                       QueryReference(j.book, XMLGetStringZELDate(j.bday).toInt(), query.value) + text);
             return query;
-        });
-    finish(outcome);
+        }));
+    finish(outcome, sending);
 }
 
 bool RunQueryJob(int x, int y, const TZELJob *job)

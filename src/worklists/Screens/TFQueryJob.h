@@ -47,7 +47,9 @@ private:
     void ShowFunctionKeys();
     // Closes after a request the server took; a failure is shown and the
     // dialog stays with its text.
-    void finish(const CommandAnswer &outcome);
+    void finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending);
+    // The words of a query about to go: on file with its text until answered.
+    UnansweredSend::Words queryWords(const QString &text) const;
     // A query with words, not sent before without an answer unless the
     // despatcher says to send it again.
     bool maySend();
