@@ -2,12 +2,14 @@
 #include "devserver/InstantPriceServer.h"
 #include "devserver/JobStore.h"
 #include "jobedit/JobEditHooks.h"
+#include "jobs/ShownPrice.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "link/ZELTools.h"
 #include "platform/Registry.h"
 #include "support/Hand.h"
 #include "support/RegionalFigures.h"
@@ -744,6 +746,46 @@ TEST_F(PricingSummaryTest, TheDetailsChargeIsTheChargeOfItsColumn)
             EXPECT_EQ(window->detailLabel("total")->text(), QString::fromLatin1(exLevy ? j.totalExLevy : j.total)) << book;
         }
     }
+}
+
+// The details show the GST and total the server keeps in the job's booking,
+// as Job Details shows them: the list's charge and levy carry no GST, and
+// the site's GST worked out on their totals (69.51) misses the booking's
+// (68.15 + 1.35) by a cent. Until the booking comes no GST is shown.
+TEST_F(PricingSummaryTest, TheDetailsShowTheBookingsGstAndTotalToTheCent)
+{
+    int loads = 0;
+    const auto booking = [&loads](const devserver::Request &) {
+        ++loads;
+        return devserver::Reply::zel(QStringLiteral(
+            R"(<version version="1.0"/><booking book="10182" bday="07012021" STATUS="SUCCESS" command="STATUS")"
+            R"( fee="681.55" gst="68.15" levy="13.50" levygst="1.35"/>)"));
+    };
+    server.registerHandler(QStringLiteral("booking"), QStringLiteral("version"), booking);
+    Push(0, QStringLiteral("book=\"10182\" bday=\"1210107\" client=\"SUMENG\" timea=\"070120210610\" chg=\"68155\""
+                           " levy=\"1350\""));
+    PrefGSTValue = 10;
+    ASSERT_EQ(PriceShown(PricePartsOf(Currency::fromCents(68155), Currency::fromCents(1350))).gst,
+              Currency::fromCents(6951))
+        << "the fixture's list figures work out to a GST a cent off the booking's";
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->show();
+    ASSERT_EQ(window->rows().size(), 1u);
+    window->openDetails(0);
+    EXPECT_EQ(window->detailLabel("exGST")->text(), QStringLiteral("$695.05"));
+    EXPECT_EQ(window->detailLabel("Gst")->text(), QString()) << "nothing worked out while the booking is on its way";
+    ASSERT_TRUE(corvane::test::waitFor([&] { return !window->detailLabel("Gst")->text().isEmpty(); }));
+    EXPECT_EQ(window->detailLabel("Gst")->text(), QStringLiteral("$69.50"));
+    EXPECT_EQ(window->detailLabel("total")->text(), QStringLiteral("$764.55"));
+    const ShownPrice booked = PriceShown({Currency::fromCents(68155), Currency::fromCents(6815), Currency::fromCents(1350),
+                                          Currency::fromCents(135)});
+    EXPECT_EQ(window->detailLabel("total")->text(), PrintDollar(booked.inc())) << "as Job Details sums them";
+
+    // Asked once for the price the list gives: opened again, the same answer.
+    window->openDetails(-1);
+    window->openDetails(0);
+    EXPECT_EQ(window->detailLabel("Gst")->text(), QStringLiteral("$69.50"));
+    EXPECT_EQ(loads, 1);
 }
 
 TEST_F(PricingSummaryTest, F5ChoosesTheCustomerToFilterBy)
