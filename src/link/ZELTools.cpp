@@ -239,8 +239,9 @@ MinutesReading ReadMinutesAs(const QString &text, const QString &name, DurationB
                                              "Please enter hours and minutes such as 2:15.")
                                   .arg(name, s)};
     if (!d.minutes)
-        return {std::nullopt, QStringLiteral("%1: \"%2\" is not a time. Please enter minutes, or hours and minutes such as 1:30.")
-                                  .arg(name, s)};
+        return {std::nullopt,
+                QStringLiteral("%1: \"%2\" is not a time. Please enter minutes, or hours and minutes such as 1:30.").arg(name, s),
+                true};
     const qint64 minutes = wholeMinutes(*d.minutes);
     if (*d.minutes < 0)
         return {std::nullopt, QStringLiteral("%1 cannot be negative.").arg(name)};

@@ -77,6 +77,9 @@ enum class DurationPoint { AsTheSiteWrites, HoursAndMinutes };
 struct MinutesReading {
     std::optional<int> minutes;
     QString error;
+    // Why it was refused: a text of none of the forms, or a reading past
+    // what a duration can be (minutes past 59, a negative, past the bound).
+    bool notATime = false;
     bool ok() const { return minutes.has_value(); }
 };
 MinutesReading ReadMinutesAs(const QString &text, const QString &name, DurationBound bound,

@@ -170,11 +170,8 @@ std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &tex
         const QString t = text.trimmed();
         const MinutesReading duration =
             ReadMinutesAs(ReadFigure(t) ? t + QStringLiteral(" hrs") : t, Caption(Hours), DurationBound::LineTime);
-        if (!duration.ok()) {
-            if (!ReadMinutes(t) && !ReadFigure(t))
-                return QStringLiteral("Please enter a valid number of hours");
-            return duration.error;
-        }
+        if (!duration.ok())
+            return duration.notATime ? QStringLiteral("Please enter a valid number of hours") : duration.error;
         edit.qty = *duration.minutes;
         return std::nullopt;
     }

@@ -131,7 +131,8 @@ TEST(PricingSummaryRules, TypedValues)
         {Hours, "1:x", "Please enter a valid number of hours"},
         // The one duration reader, as Set Time's Qty reads it: no minutes
         // past 59 after the hours, nothing past a week.
-        {Hours, "1:75", "Please enter a valid number of hours"},
+        {Hours, "1:75",
+         "Hours: \"1:75\" is not a time: the minutes after the hours go up to 59. Please enter hours and minutes such as 2:15."},
         {Hours, "99999999", "Hours cannot be more than 168:00 (a week)."},
         {Hours, "168:01", "Hours cannot be more than 168:00 (a week)."},
         {Items, "99999999", "Items cannot be more than 99,999."},
