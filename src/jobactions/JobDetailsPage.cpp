@@ -345,8 +345,8 @@ void Builder::details()
         row(QStringLiteral("Est Pay:"), JobDetailsPage::Html(PrintDollar(estpay)));
 
     if (o.pricing && (!PrefShowCashOnly || isTrue(b, "cashjob"))) {
-        const ShownPrice price = PriceShown(XMLGetNodeCurrency(b, "fee"), XMLGetNodeCurrency(b, "gst"),
-                                            XMLGetNodeCurrency(b, "levy"), XMLGetNodeCurrency(b, "levygst"));
+        const ShownPrice price = PriceShown({XMLGetNodeCurrency(b, "fee"), XMLGetNodeCurrency(b, "gst"),
+                                             XMLGetNodeCurrency(b, "levy"), XMLGetNodeCurrency(b, "levygst")});
         const QString tickets = XMLGetNodeString(b, "tickets");
         auto priceRow = [&](const QString &plain, const QString &bigger, const QString &value) {
             if (o.biggerPrice)

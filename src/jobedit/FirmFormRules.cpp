@@ -7,6 +7,7 @@
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
 #include "link/Clock.h"
+#include "link/Numbers.h"
 #include "link/ZELTools.h"
 
 namespace {
@@ -209,14 +210,16 @@ OGUTimesOutcome FillOGUJobTimes(const OGUJobTimes &typed)
         {&OGUJobTimes::cReturn, "Customer Return Time"},
         {&OGUJobTimes::drTravel, "Driver Job Time"},
         {&OGUJobTimes::drReturn, "Driver Return Time"}};
+    // Each time adds into the line's time: past a day it is asked about on
+    // saving, past a week refused here.
     for (const auto &[box, name] : boxes)
-        if (const MinutesReading m = ReadMinutesAs(typed.*box, QString::fromLatin1(name)); !m.ok()) {
+        if (const MinutesReading m = ReadMinutesAs(typed.*box, QString::fromLatin1(name), DurationBound::LineTime); !m.ok()) {
             out.refused = box;
             out.error = m.error;
             return out;
         }
     // Every box reads: the typed ones were read above, the totals are the form's own.
-    const auto minutes = [](const QString &t) { return ReadMinutesAs(t, QString()).minutes.value_or(0); };
+    const auto minutes = [](const QString &t) { return SaturatedInt(ReadMinutes(t).value_or(0)); };
     OGUJobTimes &s = out.shown;
     const int oldDriver = minutes(typed.drTotal), oldCustomer = minutes(typed.cTotal);
 
@@ -265,7 +268,7 @@ SollenOutcome FillSollenTimes(const SollenRow &driver, const SollenRow &customer
         for (const auto &[c, name] : columns) {
             const QString box =
                 (isDriver ? QStringLiteral("Driver ") : QStringLiteral("Customer ")) + QLatin1String(name);
-            if (const MinutesReading m = ReadMinutesAs((isDriver ? driver : customer).*c, box); !m.ok()) {
+            if (const MinutesReading m = ReadMinutesAs((isDriver ? driver : customer).*c, box, DurationBound::LineTime); !m.ok()) {
                 out.refused = c;
                 out.refusedDriver = isDriver;
                 out.error = m.error;
@@ -273,7 +276,7 @@ SollenOutcome FillSollenTimes(const SollenRow &driver, const SollenRow &customer
             }
         }
     // Every typed box reads now.
-    const auto minutes = [](const QString &t) { return *ReadMinutesAs(t, QString()).minutes; };
+    const auto minutes = [](const QString &t) { return SaturatedInt(ReadMinutes(t).value_or(0)); };
     for (const auto &[c, name] : columns) {
         const int d = minutes(out.driver.*c);
         if ((out.customer.*c).trimmed().isEmpty() && d > 0)

@@ -3,7 +3,9 @@
 #include "jobs/Gst.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
+#include "link/FieldRules.h"
 #include "link/Figures.h"
+#include "link/ZELTools.h"
 
 #include <QLocale>
 
@@ -70,28 +72,27 @@ QuantityEntry ParseServiceQuantity(const QString &text, QChar basis)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return e;
-    if (const std::optional<qint64> grouped = isTimeBasis(basis) ? serviceQuantityGroupedMinutes(trimmed) : std::nullopt) {
-        e.qty = Currency::fromUnits(*grouped);
-        e.rewritten = QString::number(*grouped);
-        return e;
-    }
-    if (isTimeBasis(basis) && (trimmed.contains(QLatin1Char(':')) || trimmed.contains(QLatin1Char('.')))) {
-        const QChar sep = trimmed.contains(QLatin1Char(':')) ? QLatin1Char(':') : QLatin1Char('.');
-        const int at = int(trimmed.indexOf(sep));
-        const std::optional<qint64> hours = ReadWholeFigure(trimmed.left(at).trimmed());
-        const std::optional<qint64> minutes = ReadWholeFigure(trimmed.mid(at + 1).trimmed());
-        if (!hours || !minutes || *hours < 0 || *minutes < 0) {
-            e.error = QStringLiteral("Quantity: \"%1\" is not a time. Please enter minutes, or hours and minutes such as 1:30.")
-                          .arg(trimmed);
+    if (isTimeBasis(basis)) {
+        // The minutes as the field shows them ("90 min"), or as typed: a
+        // point here is always hours and minutes ("1.30" is 90).
+        QString t = trimmed;
+        if (const std::optional<qint64> grouped = serviceQuantityGroupedMinutes(trimmed))
+            t = QString::number(*grouped);
+        else if (t.endsWith(QLatin1String(" min"), Qt::CaseInsensitive))
+            t.chop(4);
+        const MinutesReading m =
+            ReadMinutesAs(t, QStringLiteral("Quantity"), DurationBound::LineTime, DurationPoint::HoursAndMinutes);
+        if (!m.ok()) {
+            e.error = m.error;
             return e;
         }
-        const qint64 total = *hours * 60 + *minutes;
-        e.qty = Currency::fromUnits(total);
-        e.rewritten = QString::number(total);
+        e.qty = Currency::fromUnits(*m.minutes);
+        if (trimmed != QString::number(*m.minutes))
+            e.rewritten = QString::number(*m.minutes);
         return e;
     }
     // A unit may follow the figure: "2.5 kg".
-    const FigureReading r = ReadFigureAs(trimmed.section(QLatin1Char(' '), 0, 0), FigureRule(QStringLiteral("Quantity")));
+    const FigureReading r = ReadFigureAs(trimmed.section(QLatin1Char(' '), 0, 0), QuantityRule(QStringLiteral("Quantity")));
     if (!r.ok())
         e.error = r.error;
     else

@@ -3,14 +3,14 @@
 #include "jobs/Gst.h"
 #include "link/Preferences.h"
 
-ShownPrice PriceShown(const Currency &charge, const Currency &gst, const Currency &levy, const Currency &levyGst)
+PriceParts PricePartsOf(const Currency &charge, const Currency &levy)
 {
-    if (PrefPricesExcludeLevy)
-        return {charge, gst};
-    return {charge + levy, gst + levyGst};
+    return {charge, GstOnCharge(charge), levy, GstOnCharge(levy)};
 }
 
-ShownPrice PriceShown(const Currency &charge, const Currency &levy)
+ShownPrice PriceShown(const PriceParts &parts)
 {
-    return PriceShown(charge, GstOnCharge(charge), levy, GstOnCharge(levy));
+    if (PrefPricesExcludeLevy)
+        return {parts.fee, parts.gst};
+    return {parts.fee + parts.levy, parts.gst + parts.levyGst};
 }

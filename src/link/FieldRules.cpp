@@ -47,6 +47,23 @@ FigureRule PostcodeRule(const QString &name)
                         : wholeKind(name, 9999, "postcode", QStringLiteral("2000"));
 }
 
+FigureRule CountRule(const QString &name)
+{
+    return wholeKind(name, LargestCount, "whole number", QString());
+}
+
+FigureRule WeightRule(const QString &name)
+{
+    return wholeKind(name, LargestWeight, "whole number", QString());
+}
+
+FigureRule QuantityRule(const QString &name)
+{
+    FigureRule rule(name);
+    rule.maximum = Currency::fromUnits(LargestQuantity);
+    return rule;
+}
+
 QString PostcodeText(int postcode)
 {
     if (postcode <= 0)
@@ -57,6 +74,19 @@ QString PostcodeText(int postcode)
 FigureRule DayMinutesRule(const QString &name)
 {
     return wholeKind(name, MinutesInADay, "number of minutes", QStringLiteral("15"));
+}
+
+FigureRule LatenessMinutesRule(const QString &name)
+{
+    FigureRule rule = DayMinutesRule(name);
+    rule.allowNegative = true;
+    rule.minimum = Currency::fromUnits(-MinutesInADay);
+    return rule;
+}
+
+FigureRule WindowMinutesRule(const QString &name)
+{
+    return wholeKind(name, MinutesInADay - 1, "number of minutes", QStringLiteral("15"));
 }
 
 QString PhoneProblem(const QString &name, const QString &text)

@@ -8,6 +8,7 @@
 // (link/Figures.h, TakeFieldWhole in link/FigureFields.h).
 
 #include "link/Figures.h"
+#include "link/ZELTools.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,10 +29,26 @@ FigureRule PostcodeRule(const QString &name);
 QString PostcodeText(int postcode);
 // Minutes within one day, 0 to 1,440.
 FigureRule DayMinutesRule(const QString &name);
+// Minutes before (negative) or after a job's time that a threshold of
+// lateness marks, within a day either way: -1,440 to 1,440.
+FigureRule LatenessMinutesRule(const QString &name);
+// The minutes of a window kept as two times of day (a stop's): less than a
+// day, 0 to 1,439, for a whole day would read back as none.
+FigureRule WindowMinutesRule(const QString &name);
+
+// What a job's pieces, weight and a service line's quantity can mean: a
+// count of items or pieces up to 99,999, a weight of a job up to 99,999 (kg or
+// lb), a line's units (kilometres, grams, pieces...) up to 999,999 with
+// their decimals. Every box that takes one reads it by these rules.
+inline constexpr int LargestCount = 99999;
+inline constexpr int LargestWeight = 99999;
+inline constexpr int LargestQuantity = 999999;
+FigureRule CountRule(const QString &name);
+FigureRule WeightRule(const QString &name);
+FigureRule QuantityRule(const QString &name);
 
 // The largest driver number the console knows a driver by.
 inline constexpr int LargestDriverNumber = 9999;
-inline constexpr int MinutesInADay = 24 * 60;
 
 // A phone number as a person types it: its digits with blanks, hyphens,
 // dots or brackets between them and a '+' before them, 6 to 15 digits.

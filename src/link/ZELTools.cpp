@@ -5,7 +5,6 @@
 #include "link/Globals.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
-#include "link/Numbers.h"
 #include "link/RegionalDateTime.h"
 #include "link/XMLValues.h"
 
@@ -69,18 +68,6 @@ std::optional<double> readReal(const QString &text)
 {
     const std::optional<Currency> v = ReadFigure(text);
     return v ? std::optional<double>(v->toDouble()) : std::nullopt;
-}
-
-// Rounds down, forgiving the binary fraction error of values like 1.15 * 60;
-// an amount no int holds does not convert (0).
-int floorMinutes(double v)
-{
-    return IntIfInRange(std::floor(v + 1e-9)).value_or(0);
-}
-
-int intOrZero(const QString &text)
-{
-    return text.trimmed().toInt();
 }
 
 }
@@ -177,87 +164,93 @@ int MyMinutesBetween(QTime from, QTime to)
     return t < f ? t - f + 1440 : t - f;
 }
 
-int GetMinutes(const QString &text)
-{
-    qsizetype at = text.indexOf(QLatin1String(" hrs"), 0, Qt::CaseInsensitive);
-    if (at >= 0)
-        return floorMinutes(readReal(text.left(at)).value_or(0) * 60);
-    at = text.indexOf(QLatin1String(" mins"), 0, Qt::CaseInsensitive);
-    if (at >= 0)
-        return floorMinutes(readReal(text.left(at)).value_or(0));
-
-    const QString s = text.trimmed();
-    if (s.isEmpty())
-        return 0;
-    const auto hoursAndMinutes = [&s](QChar sep) {
-        const qsizetype i = s.indexOf(sep);
-        return IntIfInRange(qint64(intOrZero(s.left(i))) * 60 + intOrZero(s.mid(i + 1))).value_or(0);
-    };
-    if (s.contains(QLatin1Char(':')))
-        return hoursAndMinutes(QLatin1Char(':'));
-    // Decimal hours, with the regional point ("1,5" in a comma locale) or '.'.
-    if (s.contains(QLatin1Char('.')) || s.contains(QLocale().decimalPoint())) {
-        if (PrefTimesDotIsColon && s.contains(QLatin1Char('.')))
-            return hoursAndMinutes(QLatin1Char('.'));
-        return floorMinutes(readReal(s).value_or(0) * 60);
-    }
-    return intOrZero(s);
-}
-
 namespace {
 
-// The forms GetMinutes reads, and nothing else: the minutes before rounding
-// down, or none.
-std::optional<double> strictMinutes(const QString &s)
+// How a typed duration reads: its minutes before rounding down, or why it
+// is none.
+struct TypedDuration {
+    std::optional<double> minutes;
+    bool minutesPastAnHour = false; // "1:75": hours and minutes, the minutes 60 or more
+};
+
+TypedDuration typedDuration(const QString &s, DurationPoint point)
 {
     const std::pair<QLatin1String, double> units[] = {{QLatin1String(" hrs"), 60.0}, {QLatin1String(" mins"), 1.0}};
     for (const auto &[suffix, perUnit] : units)
         if (s.endsWith(suffix, Qt::CaseInsensitive)) {
             const std::optional<double> v = readReal(s.chopped(suffix.size()));
-            return v ? std::optional<double>(*v * perUnit) : std::nullopt;
+            return {v ? std::optional<double>(*v * perUnit) : std::nullopt};
         }
-    const auto hoursAndMinutes = [&s](QChar sep) -> std::optional<double> {
+    const auto hoursAndMinutes = [&s](QChar sep) -> TypedDuration {
         if (s.count(sep) != 1)
-            return std::nullopt;
+            return {};
         const qsizetype i = s.indexOf(sep);
         const std::optional<qint64> hours = ReadWholeFigure(QStringView(s).left(i));
-        const std::optional<qint64> minutes = ReadWholeFigure(QStringView(s).mid(i + 1));
-        if (!hours || !minutes)
-            return std::nullopt;
-        // A sign on either part makes the whole negative.
-        const double whole = std::abs(double(*hours)) * 60 + std::abs(double(*minutes));
-        return *hours < 0 || *minutes < 0 ? -whole : whole;
+        const QStringView after = QStringView(s).mid(i + 1).trimmed();
+        const std::optional<qint64> minutes = ReadWholeFigure(after);
+        // A sign belongs before the hours: "-1:30", never "1:-30".
+        if (!hours || !minutes || *minutes < 0 || after.startsWith(u'+'))
+            return {};
+        if (*minutes >= 60)
+            return {std::nullopt, true};
+        const double whole = std::abs(double(*hours)) * 60 + double(*minutes);
+        const bool negative = *hours < 0 || QStringView(s).trimmed().startsWith(u'-');
+        return {negative ? -whole : whole};
     };
     if (s.contains(QLatin1Char(':')))
         return hoursAndMinutes(QLatin1Char(':'));
     if (s.contains(QLatin1Char('.')) || s.contains(QLocale().decimalPoint())) {
-        if (PrefTimesDotIsColon && s.contains(QLatin1Char('.')))
+        const bool dotIsColon = point == DurationPoint::HoursAndMinutes || PrefTimesDotIsColon;
+        if (dotIsColon && s.contains(QLatin1Char('.')))
             return hoursAndMinutes(QLatin1Char('.'));
         const std::optional<double> hours = readReal(s);
-        return hours ? std::optional<double>(*hours * 60) : std::nullopt;
+        return {hours ? std::optional<double>(*hours * 60) : std::nullopt};
     }
     const std::optional<qint64> minutes = ReadWholeFigure(s);
-    return minutes ? std::optional<double>(double(*minutes)) : std::nullopt;
+    return {minutes ? std::optional<double>(double(*minutes)) : std::nullopt};
+}
+
+// Rounds down, forgiving the binary fraction error of values like 1.15 * 60.
+qint64 wholeMinutes(double minutes)
+{
+    return qint64(std::floor(minutes + 1e-9));
 }
 
 }
 
-MinutesReading ReadMinutesAs(const QString &text, const QString &name)
+std::optional<qint64> ReadMinutes(const QString &text, DurationPoint point)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return 0;
+    const TypedDuration d = typedDuration(s, point);
+    // Figures hold at most 15 digits, so any reading fits.
+    return d.minutes ? std::optional<qint64>(wholeMinutes(*d.minutes)) : std::nullopt;
+}
+
+MinutesReading ReadMinutesAs(const QString &text, const QString &name, DurationBound bound, DurationPoint point)
 {
     const QString s = text.trimmed();
     if (s.isEmpty())
         return {0, {}};
-    const std::optional<double> minutes = strictMinutes(s);
-    if (!minutes)
-        return {std::nullopt, QStringLiteral("%1: \"%2\" is not a time. Please enter minutes, or hours and minutes such as 1:30.")
+    const TypedDuration d = typedDuration(s, point);
+    if (d.minutesPastAnHour)
+        return {std::nullopt, QStringLiteral("%1: \"%2\" is not a time: the minutes after the hours go up to 59. "
+                                             "Please enter hours and minutes such as 2:15.")
                                   .arg(name, s)};
-    if (*minutes < 0)
+    if (!d.minutes)
+        return {std::nullopt,
+                QStringLiteral("%1: \"%2\" is not a time. Please enter minutes, or hours and minutes such as 1:30.").arg(name, s),
+                true};
+    const qint64 minutes = wholeMinutes(*d.minutes);
+    if (*d.minutes < 0)
         return {std::nullopt, QStringLiteral("%1 cannot be negative.").arg(name)};
-    const std::optional<int> whole = IntIfInRange(std::floor(*minutes + 1e-9));
-    if (!whole)
-        return {std::nullopt, QStringLiteral("%1 cannot be more than %2.")
-                                  .arg(name, ShowHoursAndMinutes(std::numeric_limits<int>::max()))};
-    return {whole, {}};
+    const bool day = bound == DurationBound::Day;
+    const int longest = day ? MinutesInADay : LongestLineMinutes;
+    if (minutes > longest)
+        return {std::nullopt, QStringLiteral("%1 cannot be more than %2 (%3).")
+                                  .arg(name, ShowHoursAndMinutes(longest), day ? QStringLiteral("a day") : QStringLiteral("a week"))};
+    return {int(minutes), {}};
 }
 
 QString ShowHoursAndMinutes(int minutes)
@@ -358,6 +351,9 @@ QString PrintTimeHHMM(int hhmm)
     const int h = hhmm / 100;
     const int m = hhmm % 100;
     const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+    // Past midnight the twelve-hour clock reads 12, not 0: "12:30 am".
+    if (h == 0)
+        return QStringLiteral("12:%1 am").arg(mm);
     if (h < 12)
         return QStringLiteral("%1:%2 am").arg(h).arg(mm);
     if (h == 12)
@@ -365,12 +361,16 @@ QString PrintTimeHHMM(int hhmm)
     return QStringLiteral("%1:%2 pm").arg(h - 12).arg(mm);
 }
 
+int WindowMinutes(int startHHMM, int finishHHMM)
+{
+    const int span = minuteOfDay(ConvertZELTimeToTime(finishHHMM)) - minuteOfDay(ConvertZELTimeToTime(startHHMM));
+    return span < 0 ? span + MinutesInADay : span;
+}
+
 QString FormatStopTime(int startHHMM, int finishHHMM)
 {
-    const QTime start = ConvertZELTimeToTime(startHHMM);
-    const QString printed = startHHMM > 0 ? ZELPrintTime(start) : QString();
-    const int minutes = std::abs(minuteOfDay(ConvertZELTimeToTime(finishHHMM)) - minuteOfDay(start));
-    return QStringLiteral("%1 (%2mins)").arg(printed).arg(minutes);
+    const QString printed = startHHMM > 0 ? ZELPrintTime(ConvertZELTimeToTime(startHHMM)) : QString();
+    return QStringLiteral("%1 (%2mins)").arg(printed).arg(WindowMinutes(startHHMM, finishHHMM));
 }
 
 QString DisplayZELDate(int jobDay)

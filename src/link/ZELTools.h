@@ -54,20 +54,40 @@ QDateTime GetZELDateTimeFromString(const QString &text);
 // a "to" of midnight counts as the end of the day.
 int MyMinutesBetween(const QDateTime &from, const QDateTime &to);
 int MyMinutesBetween(QTime from, QTime to);
-// A duration: "1.5 hrs", "45 mins", "1:30", "1.30", "95"; 0 when it cannot
-// be read, so never for a box a person types in: those read through
-// ReadMinutesAs, which refuses what it cannot read.
-int GetMinutes(const QString &text);
-// A duration typed in a box that takes one, read as GetMinutes reads it but
-// strictly: a text of none of its forms, a negative, or more minutes than a
-// whole number holds is refused, and error says so naming the box ("Qty").
-// Empty is 0.
+
+inline constexpr int MinutesInADay = 24 * 60;
+// A time-based line's quantity may run past a day (a hire overnight, asked
+// about before it is saved), never past a week.
+inline constexpr int LongestLineMinutes = 7 * MinutesInADay;
+
+// The longest a typed duration may be, by what its box holds.
+enum class DurationBound {
+    Day,      // a break, a return, a travel or loading time: up to 24:00
+    LineTime, // a time-based line's quantity: up to 168:00
+};
+// How a point in a typed duration reads: as the site writes times ("1.30"
+// hours and minutes where PrefTimesDotIsColon, else 1.3 hours), or always as
+// hours and minutes (the job form's quantities).
+enum class DurationPoint { AsTheSiteWrites, HoursAndMinutes };
+// The one reader of a duration typed in a box: "95" minutes, "1:30" hours
+// and minutes (the minutes 0 to 59), "1.5" hours in the region's decimals
+// (or hours and minutes, by the point), "1.5 hrs", "45 mins". Anything else,
+// a negative, or more than the bound is refused, and error says so naming
+// the box ("Qty"). Empty is 0.
 struct MinutesReading {
     std::optional<int> minutes;
     QString error;
+    // Why it was refused: a text of none of the forms, or a reading past
+    // what a duration can be (minutes past 59, a negative, past the bound).
+    bool notATime = false;
     bool ok() const { return minutes.has_value(); }
 };
-MinutesReading ReadMinutesAs(const QString &text, const QString &name);
+MinutesReading ReadMinutesAs(const QString &text, const QString &name, DurationBound bound,
+                             DurationPoint point = DurationPoint::AsTheSiteWrites);
+// What the same reader makes of a text, without its bound (a value held,
+// shown again, may lie past it): the whole minutes, or none when the text
+// is none of its forms. Empty is 0.
+std::optional<qint64> ReadMinutes(const QString &text, DurationPoint point = DurationPoint::AsTheSiteWrites);
 // "" for 0, "45" up to an hour, "1:01" above.
 QString ShowHoursAndMinutes(int minutes);
 // "" for 0, "45 mins" below an hour, "1.50 hrs" from an hour on.
@@ -88,8 +108,12 @@ QString PrintListTime(const QDateTime &d, bool onToday, bool usa);
 // "hh:nn am/pm" today, with the weekday within a week, day and month within
 // 200 days, else (or when fullDate) with day, month and two-digit year.
 QString ZELPrintDateTime(const QDateTime &d, bool fullDate = false);
-QString PrintTimeHHMM(int hhmm);             // "9:30 am"; empty for 0 or less
-QString FormatStopTime(int startHHMM, int finishHHMM); // "09:30 (45mins)"
+QString PrintTimeHHMM(int hhmm);             // "9:30 am", "12:30 am"; empty for 0 or less
+// The minutes of a window from start to finish (hhmm): a finish before the
+// start is on the next day, so 2330 to 30 lasts 60.
+int WindowMinutes(int startHHMM, int finishHHMM);
+// "09:30 (45mins)": the start and the window's minutes.
+QString FormatStopTime(int startHHMM, int finishHHMM);
 
 // Job day forms; a yyyymmdd value prints correctly too.
 QString DisplayZELDate(int jobDay);          // "7/1", with "/2021" when not this year

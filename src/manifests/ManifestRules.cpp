@@ -330,20 +330,6 @@ StopWindow NewStopWindow(const QTime &start, const QString &durationText)
     return w;
 }
 
-QString StopWindowProblem(const QTime &start, qint64 minutes)
-{
-    const int s = HHMMOf(start);
-    if (s == 0)
-        return QString();
-    const int longest = 24 * 60 - 1 - GetMins(s);
-    if (minutes <= longest)
-        return QString();
-    return QStringLiteral("Duration: a stop's window ends on its own day, before midnight. From %1 it can last at "
-                          "most %2 minutes.")
-        .arg(ZELPrintTime(start))
-        .arg(longest);
-}
-
 DriverCheck CheckAllocationDriver(const TdriverDetails *driver, const QDate &today)
 {
     if (!driver)

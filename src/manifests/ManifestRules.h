@@ -127,12 +127,9 @@ struct StopWindow {
     int recordFinish = 0;         // the new record's finish
 };
 // From the accepted start (midnight or invalid = none) and the duration box
-// (empty = none): the finish wraps past midnight.
+// (empty = none): the finish wraps past midnight, 23:30 for 60 ending at
+// 00:30, as every window is read back (WindowMinutes).
 StopWindow NewStopWindow(const QTime &start, const QString &durationText);
-// Why a stop's window from start lasting minutes cannot be kept: the server
-// keeps it as two times of one day and counts its minutes between them, so
-// it ends before midnight. Empty when it does, and when there is no start.
-QString StopWindowProblem(const QTime &start, qint64 minutes);
 
 // ---- allocation ------------------------------------------------------------------
 

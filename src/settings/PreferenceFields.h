@@ -20,16 +20,18 @@ enum class FieldKind {
     Text,
     Text3,              // at most 3 characters
     Text50,             // at most 50
-    UnsetMinutes,       // -9999 = not set; else -1,440 to 1,440 (before or after the time)
-    UnsetDriverMinutes, // 9999 = not set; else 0 or more
-    Positive,           // 0 = not set
-    PositiveMinutes,    // as Positive, minutes: none negative
-    Number,
-    TidyNumber,         // rewritten as its number when left
-    DayMinutes,         // minutes within a day, 0 to 1,440
+    // Numbers, one rule per kind of setting (link/FieldRules.h): minutes of
+    // lateness before or after a job's time (-1,440 to 1,440), minutes of a
+    // day (0 to 1,440), a count, a weight. A value is shown as it is stored.
+    UnsetMinutes,       // lateness minutes; -9999 = not set
+    UnsetDriverMinutes, // minutes of a day; 9999 = not set
+    Count,              // a count of pieces; 0 = not set
+    Weight,             // a weight; 0 = not set
+    PositiveMinutes,    // minutes of a day; 0 = not set
+    DayMinutes,         // minutes of a day
     TidyDayMinutes,     // as DayMinutes, rewritten as its number when left
-    NoticeMinutes,      // as TidyNumber, 60 when not a number on OK; none negative
-    LatePickupMinutes,  // 0 shows "N/A"; none negative
+    NoticeMinutes,      // as TidyDayMinutes, 60 when empty on OK
+    LatePickupMinutes,  // minutes of a day; 0 shows "N/A"
     Money,
     GstDivisor,         // money text; must be above 0
     SplitChoice,

@@ -55,7 +55,7 @@ QString ShowNumber(NumberField kind, int value)
     case NumberField::UnsetDriver:
         return value == NotSetDriver ? QString() : QString::number(value);
     case NumberField::Positive:
-        return value > 0 ? QString::number(value) : QString();
+        return value == 0 ? QString() : QString::number(value);
     case NumberField::Plain:
     case NumberField::Tidy:
     case NumberField::Notice:
@@ -137,7 +137,7 @@ QString TidyMoney(const QString &text)
 }
 
 QString FigureProblem(const QString &caption, const QString &text, bool money, bool notApplicable,
-                      const std::optional<MinuteRange> &minutes)
+                      const std::optional<SettingBound> &bound)
 {
     const QString t = text.trimmed();
     if (t.isEmpty() || (notApplicable && t.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0))
@@ -148,13 +148,10 @@ QString FigureProblem(const QString &caption, const QString &text, bool money, b
     FigureRule rule(name);
     rule.allowNegative = true;
     rule.wholeOnly = !money;
-    if (minutes) {
-        if (minutes->unset && ReadInteger(t) == minutes->unset)
+    if (bound) {
+        if (bound->unset && ReadInteger(t) == bound->unset)
             return QString();
-        rule = DayMinutesRule(name);
-        rule.allowNegative = minutes->minimum < 0;
-        rule.minimum = Currency::fromUnits(minutes->minimum);
-        rule.maximum = Currency::fromUnits(minutes->maximum);
+        rule = bound->rule(name);
     }
     const FigureReading reading = ReadFigureAs(t, rule);
     if (!reading.ok())

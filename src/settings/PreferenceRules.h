@@ -3,6 +3,8 @@
 // How the Preferences window shows a value in its field, tidies the field
 // when it is left and reads it back on OK. Plain functions, no widgets.
 
+#include "link/Figures.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +26,7 @@ QString NormaliseCodeList(const QString &text);
 enum class NumberField {
     UnsetLate,   // -9999 means not set, shown empty
     UnsetDriver, // 9999 means not set, shown empty
-    Positive,    // 0 (or less) means not set, shown empty
+    Positive,    // 0 means not set, shown empty; any other as it is stored
     Plain,       // shown as it is; 0 when not a number
     Tidy,        // as Plain, and rewritten as its number when left
     Notice,      // as Tidy, but 60 when not a number on OK
@@ -49,21 +51,20 @@ double ReadMoney(const QString &text);
 // Leaving a money field: its reading shown again, or empty for 0.
 QString TidyMoney(const QString &text);
 
-// The minutes a setting can mean, from minimum to maximum, and besides
-// them the value that stands for "not set" (typed, it says what an empty
-// field says).
-struct MinuteRange {
-    int minimum = 0;
-    int maximum = 0;
+// What a setting's number can mean: the rule of its kind (minutes, a count,
+// a weight: link/FieldRules.h), named by the field, and besides it the value
+// that stands for "not set" (typed, it says what an empty field says).
+struct SettingBound {
+    FigureRule (*rule)(const QString &name) = nullptr;
     std::optional<int> unset;
 };
 
 // Why the text of a number or money field (caption as the window shows it)
-// cannot be kept: a text that is not a figure, or minutes its setting cannot
-// mean. Empty when it reads, when it is empty, and for "N/A" where the field
-// takes it.
+// cannot be kept: a text that is not a figure, or a number its setting
+// cannot mean. Empty when it reads, when it is empty, and for "N/A" where
+// the field takes it.
 QString FigureProblem(const QString &caption, const QString &text, bool money, bool notApplicable = false,
-                      const std::optional<MinuteRange> &minutes = std::nullopt);
+                      const std::optional<SettingBound> &bound = std::nullopt);
 // The GST divisor divides amounts: only a number above 0 will do.
 bool ValidGstDivisor(const QString &text);
 

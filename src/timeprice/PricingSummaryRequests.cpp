@@ -1,6 +1,7 @@
 #include "timeprice/PricingSummaryRequests.h"
 
 #include "jobs/CommandAnswer.h"
+#include "jobs/ShownPrice.h"
 #include "link/DespatchCommand.h"
 #include "link/XMLValues.h"
 #include "timeprice/PricingSummaryRules.h"
@@ -22,6 +23,29 @@ std::optional<QString> SendInstantPrice(const PriceEdit &e)
     if (!request.send(DCConvention::Sent))
         return QStringLiteral("Error updating job");
     return ReadInstantPriceReply(request.replyRoot());
+}
+
+bool PostBookingPrice(int book, int bday, std::function<void(std::optional<PriceParts>)> done)
+{
+    DespatchCommand request(QStringLiteral("booking"), "version", QString(), 10);
+    request.attribute("version", QStringLiteral("1.0")).attribute("id", QString());
+    request.addElement("booking")
+        .book(book)
+        .bday(bday)
+        .attribute("cust", QStringLiteral("*"))
+        .attribute("command", QStringLiteral("STATUS"));
+    return request.post([done = std::move(done)](const DespatchReply &reply) {
+        done(reply.answered() ? ReadBookingPrice(reply.replyRoot()) : std::nullopt);
+    });
+}
+
+std::optional<PriceParts> ReadBookingPrice(const pugi::xml_node &root)
+{
+    const pugi::xml_node booking = XMLFindChild(root, "booking");
+    if (!booking || HasStatus(booking, u"FAILED"))
+        return std::nullopt;
+    return PriceParts{XMLGetNodeCurrency(booking, "fee"), XMLGetNodeCurrency(booking, "gst"),
+                      XMLGetNodeCurrency(booking, "levy"), XMLGetNodeCurrency(booking, "levygst")};
 }
 
 std::optional<QString> ReadInstantPriceReply(const pugi::xml_node &root)

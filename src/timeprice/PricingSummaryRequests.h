@@ -2,15 +2,26 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace pugi {
 class xml_node;
 }
 
+struct PriceParts;
+
 namespace pricingsummary {
 
 struct PriceEdit;
+
+// The job's booking (`booking` "STATUS"), posted without waiting: done runs
+// later with the price parts of its reply, or none when no reply came or it
+// holds no booking. False, and done never runs, when it could not be sent.
+bool PostBookingPrice(int book, int bday, std::function<void(std::optional<PriceParts>)> done);
+// The price parts of a booking reply: its `booking` element's fee, gst,
+// levy and levygst (dollars); none without one, or when it says FAILED.
+std::optional<PriceParts> ReadBookingPrice(const pugi::xml_node &root);
 
 // Sends `instantprice` "pelkoprice" with the grid's edit of the job; the
 // message to show when it failed.

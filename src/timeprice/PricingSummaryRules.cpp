@@ -2,6 +2,7 @@
 
 #include "board/WindowPlacement.h"
 #include "jobs/TListJob.h"
+#include "link/FieldRules.h"
 #include "link/Figures.h"
 #include "link/Globals.h"
 #include "link/JobDay.h"
@@ -21,25 +22,6 @@ namespace {
 bool completed(const TListJob &job)
 {
     return job.mobstat.toUpper() == QLatin1Char('F');
-}
-
-// "1:30", "90 mins", "1.5 hrs": the durations the Hours cell takes besides
-// a plain figure of hours.
-bool pricingSummaryReadsAsDuration(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const QLatin1String unit : {QLatin1String(" hrs"), QLatin1String(" mins")})
-        if (t.endsWith(unit, Qt::CaseInsensitive))
-            return ReadFigure(QStringView(t).chopped(unit.size())).has_value();
-    const qsizetype colon = t.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return false;
-    // Plain digits either side, as the duration reader takes them.
-    bool hoursOk = false, minutesOk = false;
-    const uint h = QStringView(t).left(colon).toUInt(&hoursOk);
-    const uint m = QStringView(t).mid(colon + 1).toUInt(&minutesOk);
-    Q_UNUSED(h);
-    return hoursOk && minutesOk && m < 60;
 }
 
 // Replaces the time of day, keeping the day; a moment not set yet takes the job's day.
@@ -155,13 +137,16 @@ PriceEdit EditOf(const TListJob &job)
 
 std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &text)
 {
-    // A count or weight in the regional grouping ("1,000"), never below nothing.
-    const auto whole = [&text, column](int &target) -> std::optional<QString> {
+    // A count, a weight or minutes of waiting in the regional grouping
+    // ("1,000"), never below nothing nor past what its column can mean.
+    const auto whole = [&text, column](int &target, qint64 largest) -> std::optional<QString> {
         const std::optional<qint64> v = ReadWholeFigure(text);
-        if (!v || *v > std::numeric_limits<int>::max() || *v < std::numeric_limits<int>::min())
+        if (!v)
             return QStringLiteral("Please enter a valid whole number");
         if (*v < 0)
             return Caption(column) + QStringLiteral(" cannot be negative.");
+        if (*v > largest)
+            return Caption(column) + QStringLiteral(" cannot be more than %1.").arg(ShowFigure(largest));
         target = int(*v);
         return std::nullopt;
     };
@@ -174,33 +159,20 @@ std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &tex
         return std::nullopt;
     };
     switch (column) {
-    case PickupWait: return whole(edit.puwt);
-    case DeliveryWait: return whole(edit.delwt);
-    case Items: return whole(edit.pieces);
-    case Weight: return whole(edit.weight);
+    case PickupWait: return whole(edit.puwt, MinutesInADay);
+    case DeliveryWait: return whole(edit.delwt, MinutesInADay);
+    case Items: return whole(edit.pieces, LargestCount);
+    case Weight: return whole(edit.weight, LargestWeight);
     case Hours: {
-        // The cell shows hours ("2", "1.5"): a figure is hours, as it is
-        // shown; "1:30", "90 mins" and "1.5 hrs" are read as durations.
-        // Anything else is refused: read as no time it would wipe the hours.
-        const std::optional<Currency> hours = ReadFigure(text);
-        if (!hours && !pricingSummaryReadsAsDuration(text))
-            return QStringLiteral("Please enter a valid number of hours");
-        qint64 minutes = 0;
-        if (hours && std::abs(hours->raw()) < std::numeric_limits<qint64>::max() / 60) {
-            minutes = hours->raw() * 60 / Currency::Scale;
-        } else {
-            const MinutesReading duration = ReadMinutesAs(text, QStringLiteral("Hours"));
-            if (!duration.ok())
-                return text.trimmed().startsWith(QLatin1Char('-'))
-                           ? QStringLiteral("Hours cannot be negative.")
-                           : QStringLiteral("Please enter a valid number of hours");
-            minutes = *duration.minutes;
-        }
-        if (minutes < 0)
-            return QStringLiteral("Hours cannot be negative.");
-        if (minutes > std::numeric_limits<int>::max())
-            return QStringLiteral("Please enter a valid number of hours");
-        edit.qty = int(minutes);
+        // The cell shows hours ("2", "1.5"): a plain figure is hours, as it
+        // is shown; "1:30", "90 mins" and "1.5 hrs" are durations. One
+        // reader takes them all, to a week at most.
+        const QString t = text.trimmed();
+        const MinutesReading duration =
+            ReadMinutesAs(ReadFigure(t) ? t + QStringLiteral(" hrs") : t, Caption(Hours), DurationBound::LineTime);
+        if (!duration.ok())
+            return duration.notATime ? QStringLiteral("Please enter a valid number of hours") : duration.error;
+        edit.qty = *duration.minutes;
         return std::nullopt;
     }
     case Start: return time(edit.start);

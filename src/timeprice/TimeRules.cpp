@@ -1,9 +1,12 @@
 #include "timeprice/TimeRules.h"
 
+#include "link/FieldRules.h"
 #include "link/Figures.h"
 #include "link/ZELTools.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 bool IsTimeBasedBasis(QChar basis)
 {
@@ -66,10 +69,19 @@ std::optional<Currency> ReadQuantity(const QString &text, bool timeBased)
     if (t.isEmpty())
         return Currency();
     if (timeBased) {
-        const MinutesReading minutes = ReadMinutesAs(t, QStringLiteral("Qty"));
-        return minutes.ok() ? std::optional(Currency::fromUnits(*minutes.minutes)) : std::nullopt;
+        const std::optional<qint64> minutes = ReadMinutes(t);
+        if (!minutes || std::abs(*minutes) > std::numeric_limits<qint64>::max() / Currency::Scale)
+            return std::nullopt;
+        return Currency::fromUnits(*minutes);
     }
     return ReadFigure(t);
+}
+
+QString QuantityRefusal(const QString &text, bool timeBased)
+{
+    if (timeBased)
+        return ReadMinutesAs(text, QStringLiteral("Qty"), DurationBound::LineTime).error;
+    return ReadFigureAs(text, QuantityRule(QStringLiteral("Qty"))).error;
 }
 
 qint64 WireCents(Currency amount)

@@ -44,8 +44,13 @@ QString DescriptionWithCost(const QString &description, int cents);
 // ("", "3", "2.5", "1,500").
 QString QuantityText(Currency qty, bool timeBased);
 // Reads a quantity field back: a duration on a time-based line, a figure
-// otherwise. Empty is 0; nothing when the text is not a quantity.
+// otherwise. Empty is 0; nothing when the text is not a quantity. Unbounded,
+// to compare a text with the quantity a line holds.
 std::optional<Currency> ReadQuantity(const QString &text, bool timeBased);
+// Why a typed quantity (the box "Qty") cannot be a line's: not a duration or
+// a figure, negative, or past what a line can mean (a week of minutes, the
+// largest quantity of units). Empty when it can.
+QString QuantityRefusal(const QString &text, bool timeBased);
 
 // Wire forms of the pricing requests.
 qint64 WireCents(Currency amount);          // whole cents, rounded down

@@ -374,14 +374,18 @@ TEST_F(JobFormHandTest, LoadsAndQuantitiesAreTakenAsTypedOrRefusedAndKept)
         {"1,500", weight, "1500", ""},
         {"1500", weight, "1500", ""},
         {"1250.5", weight, "", "Weight: please enter a valid whole number, such as 1,500."},
-        {"ten", weight, "", "Weight: \"ten\" is not a figure. Please enter a figure such as 1,500."},
+        {"ten", weight, "", "Weight: \"ten\" is not a whole number. Please enter a whole number such as 1,500."},
         {"-5", weight, "", "Weight cannot be negative."},
         {"1,500", pieces, "1500", ""},
-        {"12 boxes", pieces, "", "Pieces: \"12 boxes\" is not a figure. Please enter a figure such as 1,500."},
+        {"12 boxes", pieces, "", "Pieces: \"12 boxes\" is not a whole number. Please enter a whole number such as 1,500."},
         {"2.5", pieces, "", "Pieces: please enter a valid whole number, such as 1,500."},
         {"-2", quantity, "", "Quantity cannot be negative."},
         {"abc", quantity, "", "Quantity: \"abc\" is not a figure. Please enter a figure such as 1,234.50."},
         {"12.5 kg", quantity, "12.5", ""},
+        // Past what a job's count, weight or a line's units can mean.
+        {"99999999", pieces, "", "Pieces cannot be more than 99,999."},
+        {"100000", weight, "", "Weight cannot be more than 99,999."},
+        {"99999999", quantity, "", "Quantity cannot be more than 999,999."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -113,7 +113,7 @@ TEST(ServiceLineDisplay, QuantityTyped)
             char basis;
             const char *qty;
         } grouped[] = {
-            {"1.500", 'T', "1500"}, {"12.000", 'H', "12000"}, {"1.234.567", 'M', "1234567"},
+            {"1.500", 'T', "1500"}, {"10.000", 'H', "10000"}, {"9.000", 'M', "9000"},
             {"1.30", 'T', "90"},    {"1.5", 'T', "65"},       {"1:30", 'T', "90"},
             {"1.500", 'W', "1500"},
         };
@@ -130,9 +130,15 @@ TEST(ServiceLineDisplay, QuantityTyped)
         const char *error;
     } refused[] = {
         {"2:xx", 'M', "Quantity: \"2:xx\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
-        {"-1:30", 'T', "Quantity: \"-1:30\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
+        {"-1:30", 'T', "Quantity cannot be negative."},
+        {"1:75", 'T', "Quantity: \"1:75\" is not a time: the minutes after the hours go up to 59. Please enter hours "
+                      "and minutes such as 2:15."},
+        {"1.75", 'H', "Quantity: \"1.75\" is not a time: the minutes after the hours go up to 59. Please enter hours "
+                      "and minutes such as 2:15."},
+        {"99999999", 'T', "Quantity cannot be more than 168:00 (a week)."},
         {"abc", 'W', "Quantity: \"abc\" is not a figure. Please enter a figure such as 1,234.50."},
         {"-2", 'F', "Quantity cannot be negative."},
+        {"99999999 pcs", 'P', "Quantity cannot be more than 999,999."},
     };
     for (const auto &c : refused)
         EXPECT_EQ(ParseServiceQuantity(QString::fromLatin1(c.text), QLatin1Char(c.basis)).error, QString::fromLatin1(c.error))

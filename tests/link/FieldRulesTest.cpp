@@ -40,6 +40,18 @@ TEST(FieldRules, WholeNumbersOfEachKindAreRefusedInWordsWithTheirForm)
         {DayMinutesRule("Duration"), "1,440", 1440, ""},
         {WholeNumberRule("Min Weight", 1000), "ABC", 0,
          "Min Weight: \"ABC\" is not a whole number. Please enter a whole number such as 1,500."},
+        // One bound per kind of box: lateness either side of a job's time,
+        // a stop's window below a whole day, a count, a weight.
+        {LatenessMinutesRule("First Level Mins"), "-30", -30, ""},
+        {LatenessMinutesRule("First Level Mins"), "-1,441", 0, "First Level Mins cannot be less than -1,440."},
+        {LatenessMinutesRule("First Level Mins"), "1441", 0, "First Level Mins cannot be more than 1,440."},
+        {DayMinutesRule("Minutes before Drivers go Gray"), "-5", 0, "Minutes before Drivers go Gray cannot be negative."},
+        {WindowMinutesRule("Duration"), "1,439", 1439, ""},
+        {WindowMinutesRule("Duration"), "1440", 0, "Duration cannot be more than 1,439."},
+        {CountRule("Pieces"), "99,999", 99999, ""},
+        {CountRule("Pieces"), "99999999", 0, "Pieces cannot be more than 99,999."},
+        {CountRule("Pieces"), "-5", 0, "Pieces cannot be negative."},
+        {WeightRule("Weight"), "100000", 0, "Weight cannot be more than 99,999."},
     };
     for (const auto &c : cases) {
         const FigureReading r = ReadFigureAs(QString::fromLatin1(c.typed), c.rule);
@@ -48,6 +60,12 @@ TEST(FieldRules, WholeNumbersOfEachKindAreRefusedInWordsWithTheirForm)
             EXPECT_EQ(WholeOf(r), c.read) << c.typed;
         }
     }
+
+    // A line's units keep their decimals, to the largest a line holds.
+    EXPECT_EQ(ReadFigureAs(u"2.5", QuantityRule("Qty")).value, Currency::fromCents(250));
+    EXPECT_EQ(ReadFigureAs(u"999,999", QuantityRule("Qty")).value, Currency::fromUnits(999999));
+    EXPECT_EQ(ReadFigureAs(u"99999999", QuantityRule("Qty")).error, "Qty cannot be more than 999,999.");
+    EXPECT_EQ(ReadFigureAs(u"-1", QuantityRule("Qty")).error, "Qty cannot be negative.");
 
     // A US site's zip codes have five digits.
     __global_usa = true;

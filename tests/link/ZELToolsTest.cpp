@@ -75,63 +75,81 @@ TEST_F(ZELToolsTest, MinutesBetweenTimesOfDayWrapAtMidnight)
     EXPECT_EQ(MyMinutesBetween(at(2021, 1, 1, 23, 30), at(2021, 1, 9, 0, 15)), 45);
 }
 
+// The one reader of typed durations: every form a box shows or a
+// despatcher types, the point read as the site writes times.
 TEST_F(ZELToolsTest, TypedDurationsReadAsMinutes)
 {
     const struct { const char *text; int dotAsColon; int dotAsFraction; } cases[] = {
         {"1.5 hrs", 90, 90}, {"45 mins", 45, 45}, {"1:30", 90, 90}, {"1.30", 90, 78},
-        {"95", 95, 95},      {"", 0, 0},          {"abc", 0, 0},     {"x hrs", 0, 0},
-        {"1.15", 75, 69},    {"1:xx", 60, 60},    {"2.50 hrs", 150, 150},
-        // Amounts no minute count can hold do not convert.
-        {"1301202610601213 hrs", 0, 0}, {"1e300 mins", 0, 0}, {"2147483647:59", 0, 0},
-        {"35791394.5", 2147483645, 0},           {"-1e300 hrs", 0, 0},
+        {"95", 95, 95},      {"", 0, 0},          {"1.15", 75, 69}, {"2.50 hrs", 150, 150},
+        {"0:59", 59, 59},    {"-1:30", -90, -90}, {"1,500", 1500, 1500},
     };
     for (const auto &c : cases) {
         PrefTimesDotIsColon = true;
-        EXPECT_EQ(GetMinutes(QString::fromLatin1(c.text)), c.dotAsColon) << c.text;
+        EXPECT_EQ(ReadMinutes(QString::fromLatin1(c.text)), std::optional<qint64>(c.dotAsColon)) << c.text;
         PrefTimesDotIsColon = false;
-        EXPECT_EQ(GetMinutes(QString::fromLatin1(c.text)), c.dotAsFraction) << c.text;
+        EXPECT_EQ(ReadMinutes(QString::fromLatin1(c.text)), std::optional<qint64>(c.dotAsFraction)) << c.text;
     }
+    // None of its forms: no reading at all, never 0 or a guess.
+    for (const char *text : {"abc", "x hrs", "1:xx", "1:30:00", "12ab", "1:75", "1:-5", ":30", "1:"})
+        EXPECT_EQ(ReadMinutes(QString::fromLatin1(text)), std::nullopt) << text;
+    // The job form's quantities read a point as hours and minutes, whatever the site.
+    PrefTimesDotIsColon = false;
+    EXPECT_EQ(ReadMinutes(QStringLiteral("1.30"), DurationPoint::HoursAndMinutes), std::optional<qint64>(90));
+    EXPECT_EQ(ReadMinutes(QStringLiteral("1.75"), DurationPoint::HoursAndMinutes), std::nullopt);
 }
 
-// A box that takes a duration reads what GetMinutes reads, and refuses in
-// words what is none of its forms instead of taking it as nothing.
+// A box that takes a duration refuses in words what is none of its forms,
+// a negative, minutes past 59 after the hours, and more than its kind of
+// box can mean: a day for a break, a week for a time line's quantity.
 TEST_F(ZELToolsTest, TypedDurationsAreReadStrictlyOrRefusedInWords)
 {
+    const QString notATime = QStringLiteral(" is not a time. Please enter minutes, or hours and minutes such as 1:30.");
     const struct {
         const char *text;
+        DurationBound bound;
         int minutes; // -1: refused
-        const char *error;
+        QString error;
     } cases[] = {
-        {"", 0, ""}, {"95", 95, ""}, {"1:30", 90, ""}, {"6:20", 380, ""}, {"1.5", 90, ""}, {"1.5 hrs", 90, ""},
-        {"45 mins", 45, ""}, {"1,500", 1500, ""}, {"  2:05 ", 125, ""},
-        {"abc", -1, "Qty: \"abc\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
-        {"x hrs", -1, "Qty: \"x hrs\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
-        {"1:xx", -1, "Qty: \"1:xx\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
-        {"1:30:00", -1, "Qty: \"1:30:00\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
-        {"12ab", -1, "Qty: \"12ab\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
-        {"-5", -1, "Qty cannot be negative."},
-        {"-1:30", -1, "Qty cannot be negative."},
-        {"99999999999", -1, "Qty cannot be more than 35791394:07."},
-        {"2147483647:59", -1, "Qty cannot be more than 35791394:07."},
+        {"", DurationBound::Day, 0, {}},
+        {"95", DurationBound::Day, 95, {}},
+        {"1:30", DurationBound::Day, 90, {}},
+        {"  2:05 ", DurationBound::Day, 125, {}},
+        {"1.5 hrs", DurationBound::Day, 90, {}},
+        {"24:00", DurationBound::Day, 1440, {}},
+        {"1,440", DurationBound::Day, 1440, {}},
+        {"168:00", DurationBound::LineTime, 10080, {}},
+        {"30:00", DurationBound::LineTime, 1800, {}},
+        {"abc", DurationBound::Day, -1, QStringLiteral("Qty: \"abc\"") + notATime},
+        {"1:30:00", DurationBound::Day, -1, QStringLiteral("Qty: \"1:30:00\"") + notATime},
+        {"1:75", DurationBound::LineTime, -1,
+         QStringLiteral("Qty: \"1:75\" is not a time: the minutes after the hours go up to 59. Please enter hours and "
+                        "minutes such as 2:15.")},
+        {"-5", DurationBound::Day, -1, QStringLiteral("Qty cannot be negative.")},
+        {"-1:30", DurationBound::LineTime, -1, QStringLiteral("Qty cannot be negative.")},
+        {"24:01", DurationBound::Day, -1, QStringLiteral("Qty cannot be more than 24:00 (a day).")},
+        {"1441", DurationBound::Day, -1, QStringLiteral("Qty cannot be more than 24:00 (a day).")},
+        {"168:01", DurationBound::LineTime, -1, QStringLiteral("Qty cannot be more than 168:00 (a week).")},
+        {"99999999", DurationBound::LineTime, -1, QStringLiteral("Qty cannot be more than 168:00 (a week).")},
+        {"2147483647:59", DurationBound::LineTime, -1, QStringLiteral("Qty cannot be more than 168:00 (a week).")},
     };
     PrefTimesDotIsColon = false;
     for (const auto &c : cases) {
-        const MinutesReading r = ReadMinutesAs(QString::fromLatin1(c.text), QStringLiteral("Qty"));
-        if (c.minutes >= 0) {
+        const MinutesReading r = ReadMinutesAs(QString::fromLatin1(c.text), QStringLiteral("Qty"), c.bound);
+        if (c.minutes >= 0)
             EXPECT_EQ(r.minutes, std::optional<int>(c.minutes)) << c.text;
-            // What it takes, GetMinutes takes alike.
-            if (!QByteArray(c.text).contains(','))
-                EXPECT_EQ(GetMinutes(QString::fromLatin1(c.text)), c.minutes) << c.text;
-        } else {
+        else
             EXPECT_FALSE(r.ok()) << c.text;
-        }
-        EXPECT_EQ(r.error, QString::fromLatin1(c.error)) << c.text;
+        EXPECT_EQ(r.error, c.error) << c.text;
     }
     PrefTimesDotIsColon = true;
-    EXPECT_EQ(ReadMinutesAs(QStringLiteral("1.30"), QStringLiteral("Break Mins")).minutes, std::optional<int>(90));
+    EXPECT_EQ(ReadMinutesAs(QStringLiteral("1.30"), QStringLiteral("Break Mins"), DurationBound::Day).minutes,
+              std::optional<int>(90));
+    EXPECT_FALSE(ReadMinutesAs(QStringLiteral("1.75"), QStringLiteral("Break Mins"), DurationBound::Day).ok());
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     PrefTimesDotIsColon = false;
-    EXPECT_EQ(ReadMinutesAs(QStringLiteral("1,5"), QStringLiteral("Qty")).minutes, std::optional<int>(90));
+    EXPECT_EQ(ReadMinutesAs(QStringLiteral("1,5"), QStringLiteral("Qty"), DurationBound::Day).minutes,
+              std::optional<int>(90));
 }
 
 // Decimal hours as the region writes them, and as ShowHours shows them.
@@ -140,11 +158,13 @@ TEST_F(ZELToolsTest, DecimalHoursReadInEveryRegion)
     for (const auto &region : corvane::test::FigureLocales) {
         const corvane::test::RegionalScope scope(region.locale);
         PrefTimesDotIsColon = false;
-        EXPECT_EQ(GetMinutes(corvane::test::RegionalFigure(region.locale, "1.5", false)), 90) << region.name;
-        EXPECT_EQ(GetMinutes(corvane::test::RegionalFigure(region.locale, "2.25", false) + QStringLiteral(" hrs")), 135)
+        EXPECT_EQ(ReadMinutes(corvane::test::RegionalFigure(region.locale, "1.5", false)), std::optional<qint64>(90))
+            << region.name;
+        EXPECT_EQ(ReadMinutes(corvane::test::RegionalFigure(region.locale, "2.25", false) + QStringLiteral(" hrs")),
+                  std::optional<qint64>(135))
             << region.name;
         for (const int minutes : {75, 90, 600})
-            EXPECT_EQ(GetMinutes(ShowHours(minutes)), minutes) << region.name;
+            EXPECT_EQ(ReadMinutes(ShowHours(minutes)), std::optional<qint64>(minutes)) << region.name;
     }
 }
 
@@ -195,19 +215,25 @@ TEST_F(ZELToolsTest, MinutesPrintAsHoursAndMinutes)
     }
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(ShowHours(90), QStringLiteral("1,50 hrs"));
-    EXPECT_EQ(GetMinutes(ShowHours(90)), 90);
+    EXPECT_EQ(ReadMinutes(ShowHours(90)), std::optional<qint64>(90));
 }
 
 TEST_F(ZELToolsTest, HhmmPrintsOnTwelveHourClock)
 {
     const struct { int hhmm; const char *text; } cases[] = {
-        {0, ""}, {-5, ""}, {30, "0:30 am"}, {930, "9:30 am"}, {1200, "12:00 pm"}, {1330, "1:30 pm"}, {2359, "11:59 pm"},
+        {0, ""}, {-5, ""}, {30, "12:30 am"}, {930, "9:30 am"}, {1200, "12:00 pm"}, {1330, "1:30 pm"}, {2359, "11:59 pm"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PrintTimeHHMM(c.hhmm), QString::fromLatin1(c.text)) << c.hhmm;
 
+    // A window's minutes: a finish before the start is on the next day.
+    const struct { int start, finish, minutes; } windows[] = {
+        {930, 1015, 45}, {2330, 30, 60}, {2330, 0, 30}, {1015, 930, 1395}, {0, 30, 30}, {930, 930, 0}, {0, 2359, 1439},
+    };
+    for (const auto &w : windows)
+        EXPECT_EQ(WindowMinutes(w.start, w.finish), w.minutes) << w.start << "-" << w.finish;
     EXPECT_EQ(FormatStopTime(930, 1015), QStringLiteral("09:30 (45mins)"));
-    EXPECT_EQ(FormatStopTime(1015, 930), QStringLiteral("10:15 (45mins)"));
+    EXPECT_EQ(FormatStopTime(2330, 30), QStringLiteral("23:30 (60mins)"));
     EXPECT_EQ(FormatStopTime(0, 30), QStringLiteral(" (30mins)"));
 }
 

@@ -106,6 +106,11 @@ TEST(ManifestReport, BlocksAreNumberedAndShadedInPrintOrder)
     EXPECT_EQ(plan.blocks[0].stop.name, QStringLiteral("Depot"));
     EXPECT_EQ(plan.blocks[0].stop.address3, QStringLiteral("Depot"));
     EXPECT_EQ(plan.blocks[0].stop.time, QStringLiteral("7:30 am - 8:00 am"));
+    // A window that crosses midnight prints on the twelve-hour clock.
+    ReportEntry night = ReportStop(QStringLiteral("Night"), 5);
+    night.dws = 2330;
+    night.dwf = 30;
+    EXPECT_EQ(PlanReport({night}, live, SuburbKm).blocks[0].stop.time, QStringLiteral("11:30 pm - 12:30 am"));
     EXPECT_EQ(plan.blocks[1].job.dist, QStringLiteral("15")) << "from the stop before it";
     EXPECT_EQ(plan.totals.stops, 5);
     EXPECT_EQ(plan.totals.pieces, 4);

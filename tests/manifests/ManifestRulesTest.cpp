@@ -281,6 +281,11 @@ TEST_F(ManifestRulesTest, TextsOfTheBoxStopsAndWarnings)
     stop.mandwf = 1015;
     EXPECT_EQ(StopCaption(stop), QStringLiteral("Depot - 09:30 (45mins)"));
     EXPECT_EQ(DeleteStopQuestion(stop), QStringLiteral("Are you sure you want to delete stop: '09:30 (45mins)  Depot'?"));
+    // A finish before the start is the next day's: the window crosses midnight.
+    stop.mandws = 2330;
+    stop.mandwf = 30;
+    EXPECT_EQ(StopCaption(stop), QStringLiteral("Depot - 23:30 (60mins)"));
+    EXPECT_EQ(DeleteStopQuestion(stop), QStringLiteral("Are you sure you want to delete stop: '23:30 (60mins)  Depot'?"));
 
     std::vector<TListJob> jobs{Job(11), Job(12), Job(13)};
     EXPECT_EQ(TolvanWarning(jobs), QString());
@@ -306,6 +311,8 @@ TEST_F(ManifestRulesTest, ANewStopsWindowWrapsPastMidnight)
         {QTime(9, 30), "45", 930, 1015, 1015},
         {QTime(9, 30), "", 930, 930, 0},    // no duration: the finish is the start
         {QTime(0, 0), "30", 0, 0, 30},      // midnight counts as no start
+        {QTime(0, 0), "1439", 0, 0, 2359},
+        {QTime(9, 30), "1439", 930, 929, 929},
         {QTime(), "", 0, 0, 0},
     };
     for (const auto &c : cases) {

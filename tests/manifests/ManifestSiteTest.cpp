@@ -190,8 +190,11 @@ TEST_F(ManifestSiteTest, TheDocketKeepsItsLinesRefusesWhatIsNoQuantityAndAsksBef
             const char *said;
         } refused[] = {
             {line.cQty, "abc", "Qty: \"abc\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
-            {line.cQty, "99999999999", "Qty cannot be more than 35791394:07."},
+            {line.cQty, "99999999999", "Qty cannot be more than 168:00 (a week)."},
+            {line.cQty, "1:75", "Qty: \"1:75\" is not a time: the minutes after the hours go up to 59. Please enter hours and "
+                                "minutes such as 2:15."},
             {line.cBreak, "abc", "Break Mins: \"abc\" is not a time. Please enter minutes, or hours and minutes such as 1:30."},
+            {line.cBreak, "1441", "Break Mins cannot be more than 24:00 (a day)."},
         };
         for (const auto &r : refused) {
             const QString held = r.box->text();

@@ -213,7 +213,7 @@ TEST_F(BoxesRefuseBadValuesTest, EachWindowRefusesWhatIsNotANumberPhoneTimeOrNam
         {"Send SMS", "Message (empty)", "You must enter text in the message", sms("0412 345 678", "  ")},
         {"New Manifest Stop", "every box empty", "Stop Name must be filled in.", stop("", "", "")},
         {"New Manifest Stop", "Duration (a comma figure)", "Duration: \"1,5\" " + notAMinute, stop("Depot", "", "1,5")},
-        {"New Manifest Stop", "Duration (beyond a day)", "Duration cannot be more than 1,440.", stop("Depot", "", "1,500")},
+        {"New Manifest Stop", "Duration (beyond a day)", "Duration cannot be more than 1,439.", stop("Depot", "", "1,500")},
         {"New Manifest Stop", "Start Time (letters)", "Unknown time format", stop("Depot", "nine", "")},
         {"Diary Entry", "Name (empty)", "Name must be filled in.", diary("", "8", "9")},
         {"Diary Entry", "Finish before start",

@@ -51,7 +51,7 @@ TEST_F(PreferenceRules, WholeNumberFieldsShowReadAndTidy)
         {NumberField::UnsetDriver, 9999, "", "", 9999, std::nullopt},
         {NumberField::UnsetDriver, 20, "20", "30", 30, std::nullopt},
         {NumberField::Positive, 0, "", "", 0, std::nullopt},
-        {NumberField::Positive, -3, "", "5", 5, std::nullopt},
+        {NumberField::Positive, -3, "-3", "5", 5, std::nullopt}, // shown as stored
         {NumberField::Plain, 0, "0", "x", 0, std::nullopt},
         {NumberField::Tidy, 7, "7", "x", 0, QStringLiteral("0")},
         {NumberField::Notice, 120, "120", "letters", 60, QStringLiteral("0")},

@@ -205,7 +205,7 @@ TEST_F(PreferencesWindowTest, FieldsAreConvertedOnOk)
          [&] { return PrefUnallocatedMins1 == -9999 && refused("First Level Mins"); }},
         {"PrefAdvancedNotice", "abc", false, [&] { return PrefAdvancedNotice == 0 && refused("Advanced Job Notice"); }},
         {"PrefAdvancedNotice", "abc", true, [&] { return PrefAdvancedNotice == 0 && refused("Advanced Job Notice"); }},
-        {"PrefAdvancedNotice", "1,500", true, [] { return PrefAdvancedNotice == 1500; }},
+        {"PrefAdvancedNotice", "1,440", true, [] { return PrefAdvancedNotice == 1440; }},
         {"PrefLatePUDefault", "n/a", true, [] { return PrefLatePUDefault == 0; }},
         {"PrefLatePUDefault", "15", false, [] { return PrefLatePUDefault == 15; }},
         {"PrefLatePUDefault", "", false, [] { return PrefLatePUDefault == 45; }},
@@ -237,6 +237,69 @@ TEST_F(PreferencesWindowTest, FieldsAreConvertedOnOk)
     EXPECT_EQ(field<QLineEdit>(*w, "PrefManifestDefaultFinish")->text(), QStringLiteral("12:00 pm"));
     EXPECT_EQ(field<QLineEdit>(*w, "PrefLatePUDefault")->text(), QStringLiteral("N/A"));
     EXPECT_EQ(field<QLineEdit>(*w, "PrefGSTValue")->text(), QStringLiteral("0.1"));
+}
+
+// One rule per kind of setting, the same bounds for like boxes: minutes of
+// lateness either side of a job's time, minutes of a day, a count, a weight.
+// What none can mean is refused in words on OK and nothing is stored; a
+// value the server holds beyond them is shown as it is stored and kept.
+TEST_F(PreferencesWindowTest, EachKindOfSettingHasOneBoundAndStoredValuesShowAsStored)
+{
+    const struct {
+        const char *field, *typed, *said;
+    } refused[] = {
+        {"PrefUnallocatedMins1", "1441", "First Level Mins cannot be more than 1,440."},
+        {"PrefUnallocatedMins2", "-1441", "Second Level Mins cannot be less than -1,440."},
+        {"PrefDriverGrayMin", "-5", "Minutes before Drivers go Gray cannot be negative."},
+        {"PrefDriverGrayMin", "1441", "Minutes before Drivers go Gray cannot be more than 1,440."},
+        {"PrefDriverBlackMin", "99999", "Minutes before Drivers go Black cannot be more than 1,440."},
+        {"PrefAdvancedNotice", "99999", "Advanced Job Notice cannot be more than 1,440."},
+        {"PrefLatePUDefault", "99999", "Default Minutes Till Late PU cannot be more than 1,440."},
+        {"PrefAdvancedSortMins", "-9999", "Adjust Advanced Sort Mins cannot be negative."},
+        {"PrefCheckMinutesOnAllocation", "1441",
+         "Confirm Allocation when driver worked more than this many minutes cannot be more than 1,440."},
+        {"PrefMinPieces", "-5", "Highlight Pieces cannot be negative."},
+        {"PrefMinPieces", "99999999", "Highlight Pieces cannot be more than 99,999."},
+        {"PrefMinWeight", "-9999", "Highlight Weight cannot be negative."},
+        {"PrefManifestEstimatedStopTime", "1441", "Estimated Stop Time cannot be more than 1,440."},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(std::string(r.field) + " '" + r.typed + "'");
+        ASSERT_TRUE(data.setFile(QStringLiteral("despatchPreferences.xml"), BasePreferences));
+        auto w = open();
+        const QString before = field<QLineEdit>(*w, r.field)->text();
+        const int saved = saves(QStringLiteral("despatchPreferences.xml"));
+        type(*w, r.field, QString::fromLatin1(r.typed), false);
+        dialogs().clear();
+        w->OkClick();
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{QString::fromLatin1(r.said)});
+        EXPECT_NE(w->result(), QDialog::Accepted);
+        EXPECT_EQ(saves(QStringLiteral("despatchPreferences.xml")), saved) << "nothing is saved";
+        w->reject();
+        EXPECT_EQ(open()->fields->Control(QString::fromLatin1(r.field))->property("text").toString(), before);
+    }
+
+    // Held beyond the bounds (by an older console, or set on the server):
+    // shown as stored, and kept by an OK that does not touch them.
+    ASSERT_TRUE(data.setFile(QStringLiteral("despatchPreferences.xml"),
+                             QStringLiteral(R"(<zel PrefMinPieces="-5" PrefMinWeight="-9999" PrefDriverGrayMin="99999"
+                                                   PrefAdvancedSortMins="-9999" PrefAdvancedNotice="99999"
+                                                   PrefUnallocatedMin1="-5" PrefGSTDivisor="11"/>)")));
+    auto w = open();
+    const std::pair<const char *, const char *> shown[] = {
+        {"PrefMinPieces", "-5"},          {"PrefMinWeight", "-9999"},       {"PrefDriverGrayMin", "99999"},
+        {"PrefAdvancedSortMins", "-9999"}, {"PrefAdvancedNotice", "99999"}, {"PrefUnallocatedMins1", "-5"},
+    };
+    for (const auto &[name, text] : shown)
+        EXPECT_EQ(field<QLineEdit>(*w, name)->text(), QString::fromLatin1(text)) << name;
+    dialogs().clear();
+    w->OkClick();
+    EXPECT_EQ(w->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(PrefMinPieces, -5);
+    EXPECT_EQ(PrefMinWeight, -9999);
+    EXPECT_EQ(PrefDriverGrayMin, 99999);
+    EXPECT_EQ(PrefAdvancedSortMins, -9999);
+    EXPECT_EQ(PrefAdvancedNotice, 99999);
 }
 
 // OK with nothing typed is taken in every locale Qt knows and keeps every

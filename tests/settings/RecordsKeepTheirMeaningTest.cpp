@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,15 @@ TEST_F(RecordsKeepTheirMeaningTest, ValuesNoRecordCanMeanAreRefusedInWordsWithNo
     const int book = twoStops->book;
     const QDate day = DateFromJobDay(twoStops->bday);
     const QString noJob = QStringLiteral(": no job could pass both.");
-    const QString ownDay = QStringLiteral("Duration: a stop's window ends on its own day, before midnight. From ");
+    const auto addSignature = [book, day] {
+        auto w = std::make_shared<TFAddSignature>();
+        w->FormShow();
+        w->JobDate->setDate(day);
+        w->JobNumber->setText(QString::number(book));
+        w->SearchClick();
+        EXPECT_TRUE(w->job() && w->job()->Stops.size() == 2u);
+        return w;
+    };
     const struct {
         const char *window, *box;
         QString said, ends; // the refusal starts with said and ends with ends
@@ -161,23 +170,32 @@ TEST_F(RecordsKeepTheirMeaningTest, ValuesNoRecordCanMeanAreRefusedInWordsWithNo
         {"Manifest Job Filter", "Max Book Time before Min",
          "Max Book Time (17/12/2026 09:30) is before Min Book Time (17/12/2026 17:45)" + noJob, {},
          filter(19, "17/12/2026 17:45", 20, "17/12/2026 09:30")},
-        {"New Manifest Stop", "a window past midnight", ownDay, QStringLiteral("at most 29 minutes."), stop("23:30", "60")},
-        {"New Manifest Stop", "a window of a whole day", ownDay, QStringLiteral("at most 869 minutes."),
+        // Two times of one day hold a window of less than a day: a whole
+        // day's would read back as none.
+        {"New Manifest Stop", "a window of a whole day", QStringLiteral("Duration cannot be more than 1,439."), {},
          stop("09:30", "1440")},
+        {"New Manifest Stop", "minutes no window has", QStringLiteral("Duration cannot be more than 1,439."), {},
+         stop("00:00", "99999999")},
         {"Add Signature", "a leg the job does not have",
          QStringLiteral("Leg No: job %1 has 2 legs. Please enter a leg from 1 to 2.").arg(book), {},
-         [book, day] {
-             auto w = std::make_shared<TFAddSignature>();
-             w->FormShow();
-             w->JobDate->setDate(day);
-             w->JobNumber->setText(QString::number(book));
-             w->SearchClick();
-             EXPECT_TRUE(w->job() && w->job()->Stops.size() == 2u);
+         [&addSignature] {
+             const auto w = addSignature();
              return Opened{[w] {
                  w->LegNo->setValue(9);
                  w->PrintedName->setText(QStringLiteral("Sam Ng"));
                  w->UploadFile(QStringLiteral("signature.pdf"));
              }};
+         }},
+        // Typed as a hand types it: left to itself the box would make it 1.
+        {"Add Signature", "leg 0", QStringLiteral("0 is outside what this box takes: enter a figure from 1 to 55."), {},
+         [&addSignature] {
+             const auto w = addSignature();
+             return Opened{[w] {
+                               w->LegNo->selectAll();
+                               QTest::keyClicks(w->LegNo, QStringLiteral("0"));
+                               QTest::keyClick(w->LegNo, Qt::Key_Return);
+                           },
+                           [w] { return w->LegNo->value() == 1 && w->LegNo->text() == QStringLiteral("1"); }};
          }},
     };
     for (const auto &b : boxes) {
@@ -234,20 +252,32 @@ TEST_F(RecordsKeepTheirMeaningTest, ValuesARecordCanMeanAreTakenAsTyped)
         }
         EXPECT_EQ(w.current.size(), 2u);
     }
-    // A window that ends before midnight is sent and listed as it was meant.
+    // A window is sent and kept as it was meant, one that runs past
+    // midnight too: its finish wraps to the next day's time.
     {
-        const int manid = site.manifests().addManifest({});
-        TFNewManifestStop w(1, manid, 0);
-        w.StopName->setText(QStringLiteral("Depot"));
-        w.startTime->setText(QStringLiteral("23:00"));
-        w.Duration->setText(QStringLiteral("59"));
-        dialogs().clear();
-        w.Button1Click();
-        EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
-        const devserver::ManifestServer::Manifest *kept = site.manifests().manifest(manid);
-        ASSERT_TRUE(kept && kept->stops.size() == 1);
-        EXPECT_EQ(kept->stops.front().fwindow, 2359);
-        EXPECT_EQ(kept->stops.front().minutes, 59);
+        const struct {
+            const char *start, *minutes;
+            int swindow, fwindow, kept; // kept: the server's minutes
+        } windows[] = {{"23:00", "59", 2300, 2359, 59}, {"23:30", "60", 2330, 30, 60}, {"09:30", "1439", 930, 929, 1439},
+                       {"23:30", "30", 2330, 0, 30}};
+        for (const auto &c : windows) {
+            SCOPED_TRACE(std::string(c.start) + " for " + c.minutes);
+            const int manid = site.manifests().addManifest({});
+            TFNewManifestStop w(1, manid, 0);
+            w.StopName->setText(QStringLiteral("Depot"));
+            w.startTime->setText(QString::fromLatin1(c.start));
+            w.Duration->setText(QString::fromLatin1(c.minutes));
+            dialogs().clear();
+            w.Button1Click();
+            EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+            const devserver::ManifestServer::Manifest *kept = site.manifests().manifest(manid);
+            ASSERT_TRUE(kept && kept->stops.size() == 1);
+            EXPECT_EQ(kept->stops.front().swindow, c.swindow);
+            EXPECT_EQ(kept->stops.front().fwindow, c.fwindow);
+            EXPECT_EQ(kept->stops.front().minutes, c.kept);
+            ASSERT_TRUE(w.newStop.has_value());
+            EXPECT_EQ(WindowMinutes(w.newStop->mandws, w.newStop->mandwf), c.kept);
+        }
     }
     // A postcode keeps its four digits, in the stop's line and in its box.
     {

@@ -2,12 +2,14 @@
 #include "devserver/InstantPriceServer.h"
 #include "devserver/JobStore.h"
 #include "jobedit/JobEditHooks.h"
+#include "jobs/ShownPrice.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "link/ZELTools.h"
 #include "platform/Registry.h"
 #include "support/Hand.h"
 #include "support/RegionalFigures.h"
@@ -127,6 +129,15 @@ TEST(PricingSummaryRules, TypedValues)
         {Hours, "12x", "Please enter a valid number of hours"},
         {Hours, "x hrs", "Please enter a valid number of hours"},
         {Hours, "1:x", "Please enter a valid number of hours"},
+        // The one duration reader, as Set Time's Qty reads it: no minutes
+        // past 59 after the hours, nothing past a week.
+        {Hours, "1:75",
+         "Hours: \"1:75\" is not a time: the minutes after the hours go up to 59. Please enter hours and minutes such as 2:15."},
+        {Hours, "99999999", "Hours cannot be more than 168:00 (a week)."},
+        {Hours, "168:01", "Hours cannot be more than 168:00 (a week)."},
+        {Items, "99999999", "Items cannot be more than 99,999."},
+        {Weight, "100000", "Weight cannot be more than 99,999."},
+        {PickupWait, "1441", "Pickup Wait cannot be more than 1,440."},
     };
     for (const Case &c : cases) {
         const std::optional<QString> error = ApplyEdit(e, c.column, QString::fromLatin1(c.text));
@@ -156,7 +167,7 @@ TEST(PricingSummaryRules, GridEditsReadAsTheRegionWritesThem)
         } cases[] = {
             {Items, "18", false, 18, nullptr},
             {Items, "1000", true, 1000, nullptr},
-            {Weight, "1234567", true, 1234567, nullptr},
+            {Weight, "12345", true, 12345, nullptr},
             {Weight, "1500", false, 1500, nullptr},
             {Items, "-5", false, 0, "Items cannot be negative."},
             {PickupWait, "-1", false, 0, "Pickup Wait cannot be negative."},
@@ -358,7 +369,17 @@ protected:
         jlHandler->JobListHandler(func, doc.document_element(), 0);
     }
 
-    QString lastRequest() const { return server.received().isEmpty() ? QString() : server.received().last().xmlText; }
+    // What the window sent, besides the booking loads its details read
+    // their charges from.
+    QList<devserver::Received> sentCommands() const
+    {
+        QList<devserver::Received> commands;
+        for (const devserver::Received &r : server.received())
+            if (r.module != QLatin1String("booking"))
+                commands << r;
+        return commands;
+    }
+    QString lastRequest() const { return sentCommands().isEmpty() ? QString() : sentCommands().last().xmlText; }
 
     devserver::DevServer server;
     devserver::JobStore store;
@@ -431,26 +452,26 @@ TEST_F(PricingSummaryTest, LiveJobsFilteredAndEditedInTheGrid)
     EXPECT_TRUE(lastRequest().contains(QLatin1String("book=\"1003\" bday=\"1210107\" puwt=\"0\" delwt=\"0\" pieces=\"3\" weight=\"10\"")))
         << lastRequest().toStdString();
     EXPECT_TRUE(lastRequest().contains(QLatin1String("qty=\"270\"")));
-    const int sent = server.received().size();
+    const qsizetype sent = sentCommands().size();
     model->setData(model->index(0, Start), QStringLiteral("0000"), Qt::EditRole);
-    EXPECT_EQ(server.received().size(), sent);
+    EXPECT_EQ(sentCommands().size(), sent);
     EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Please enter a valid time (e.g. HHMM)")));
     EXPECT_EQ(model->data(items, Qt::DisplayRole).toString(), QStringLiteral("1"));
 
-    // Hours of "1,500" (90,000 minutes) are sent only when the despatcher
-    // says so; a day's 24 go without a word.
+    // Hours of "30" (1,800 minutes) are sent only when the despatcher says
+    // so; a day's 24 go without a word.
     const QModelIndex hours = model->index(0, Hours);
     PriceEdit longer;
     longer.book = 1003;
-    longer.qty = 90000;
+    longer.qty = 1800;
     dialogs().clear();
     dialogs().queueAnswer(platform::DialogAnswer::No);
-    model->setData(hours, QStringLiteral("1,500"), Qt::EditRole);
+    model->setData(hours, QStringLiteral("30"), Qt::EditRole);
     EXPECT_EQ(dialogs().shownTexts(), QStringList{LongHoursQuestion(longer)});
-    EXPECT_EQ(server.received().size(), sent);
+    EXPECT_EQ(sentCommands().size(), sent);
     dialogs().clear();
-    model->setData(hours, QStringLiteral("1,500"), Qt::EditRole);
-    EXPECT_TRUE(lastRequest().contains(QLatin1String("qty=\"90000\""))) << lastRequest().toStdString();
+    model->setData(hours, QStringLiteral("30"), Qt::EditRole);
+    EXPECT_TRUE(lastRequest().contains(QLatin1String("qty=\"1800\""))) << lastRequest().toStdString();
     dialogs().clear();
     model->setData(hours, QStringLiteral("24"), Qt::EditRole);
     EXPECT_TRUE(dialogs().shown().empty());
@@ -601,7 +622,7 @@ TEST_F(PricingSummaryTest, ADoubleClickOnARowPressesNoButtonItsDetailsBringUnder
         const QRect rowOne(0, grid->rowViewportPosition(1), rows->width(), grid->rowHeight(1));
         const QRect both = onButton.intersected(rowOne);
         ASSERT_FALSE(both.isEmpty()) << "the fixture brings the button under the pointer";
-        const int sent = server.received().size();
+        const qsizetype sent = sentCommands().size();
 
         Hand hand(grid);
         hand.doubleClick(rows, both.center());
@@ -611,7 +632,7 @@ TEST_F(PricingSummaryTest, ADoubleClickOnARowPressesNoButtonItsDetailsBringUnder
         ASSERT_TRUE(button->isVisible());
         EXPECT_TRUE(QRect(button->mapTo(rows, QPoint()), button->size()).contains(both.center()))
             << "the button came under the pointer";
-        EXPECT_EQ(server.received().size(), sent) << "nothing sent";
+        EXPECT_EQ(sentCommands().size(), sent) << "nothing sent";
         if (QWidget *editor = QApplication::focusWidget(); editor && editor != grid && grid->isAncestorOf(editor))
             QTest::keyClick(editor, Qt::Key_Escape);
     }
@@ -716,6 +737,9 @@ TEST_F(PricingSummaryTest, TheDetailsChargeIsTheChargeOfItsColumn)
             const int book = window->rows()[row].book;
             const auto &j = *std::find_if(std::begin(jobs), std::end(jobs), [&](const auto &c) { return c.book == book; });
             window->openDetails(int(row));
+            // No booking of these jobs on the server: its charges are worked
+            // out from the list's once it says so.
+            ASSERT_TRUE(corvane::test::waitFor([&] { return !window->detailLabel("Gst")->text().isEmpty(); })) << book;
             const QString column = model->data(model->index(int(row), exLevy ? BaseCharge : NettCharge)).toString();
             EXPECT_EQ(window->detailLabel("exGST")->text(), column) << book << " ex levy " << exLevy;
             EXPECT_EQ(window->detailLabel("exGST")->text(), QString::fromLatin1(exLevy ? j.exLevy : j.ex)) << book;
@@ -723,6 +747,46 @@ TEST_F(PricingSummaryTest, TheDetailsChargeIsTheChargeOfItsColumn)
             EXPECT_EQ(window->detailLabel("total")->text(), QString::fromLatin1(exLevy ? j.totalExLevy : j.total)) << book;
         }
     }
+}
+
+// The details show the GST and total the server keeps in the job's booking,
+// as Job Details shows them: the list's charge and levy carry no GST, and
+// the site's GST worked out on their totals (69.51) misses the booking's
+// (68.15 + 1.35) by a cent. Until the booking comes no GST is shown.
+TEST_F(PricingSummaryTest, TheDetailsShowTheBookingsGstAndTotalToTheCent)
+{
+    int loads = 0;
+    const auto booking = [&loads](const devserver::Request &) {
+        ++loads;
+        return devserver::Reply::zel(QStringLiteral(
+            R"(<version version="1.0"/><booking book="10182" bday="07012021" STATUS="SUCCESS" command="STATUS")"
+            R"( fee="681.55" gst="68.15" levy="13.50" levygst="1.35"/>)"));
+    };
+    server.registerHandler(QStringLiteral("booking"), QStringLiteral("version"), booking);
+    Push(0, QStringLiteral("book=\"10182\" bday=\"1210107\" client=\"SUMENG\" timea=\"070120210610\" chg=\"68155\""
+                           " levy=\"1350\""));
+    PrefGSTValue = 10;
+    ASSERT_EQ(PriceShown(PricePartsOf(Currency::fromCents(68155), Currency::fromCents(1350))).gst,
+              Currency::fromCents(6951))
+        << "the fixture's list figures work out to a GST a cent off the booking's";
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->show();
+    ASSERT_EQ(window->rows().size(), 1u);
+    window->openDetails(0);
+    EXPECT_EQ(window->detailLabel("exGST")->text(), QStringLiteral("$695.05"));
+    EXPECT_EQ(window->detailLabel("Gst")->text(), QString()) << "nothing worked out while the booking is on its way";
+    ASSERT_TRUE(corvane::test::waitFor([&] { return !window->detailLabel("Gst")->text().isEmpty(); }));
+    EXPECT_EQ(window->detailLabel("Gst")->text(), QStringLiteral("$69.50"));
+    EXPECT_EQ(window->detailLabel("total")->text(), QStringLiteral("$764.55"));
+    const ShownPrice booked = PriceShown({Currency::fromCents(68155), Currency::fromCents(6815), Currency::fromCents(1350),
+                                          Currency::fromCents(135)});
+    EXPECT_EQ(window->detailLabel("total")->text(), PrintDollar(booked.inc())) << "as Job Details sums them";
+
+    // Asked once for the price the list gives: opened again, the same answer.
+    window->openDetails(-1);
+    window->openDetails(0);
+    EXPECT_EQ(window->detailLabel("Gst")->text(), QStringLiteral("$69.50"));
+    EXPECT_EQ(loads, 1);
 }
 
 TEST_F(PricingSummaryTest, F5ChoosesTheCustomerToFilterBy)

@@ -257,15 +257,15 @@ TEST_F(SetTimeFiguresTest, AmountsPastWhatTheServerHoldsAreRefusedAndUnusualLine
     EXPECT_EQ(dialogs().shownTexts(), QStringList{asked});
     EXPECT_EQ(XMLGetNodeString(savedLine(0), "dpay"), QStringLiteral("200000"));
 
-    // Hours of "1500:00" on job 1003's hourly line.
+    // Hours of "30:00" on job 1003's hourly line.
     auto hourly = shown(1003);
-    keyIn(hourly->field(5, 1), QStringLiteral("1500:00"));
+    keyIn(hourly->field(5, 1), QStringLiteral("30:00"));
     ASSERT_TRUE(waitFor([&] { return !hourly->runningPrice; }, 15000));
-    ASSERT_EQ(hourly->lineService(1)->qty, Currency::fromUnits(90000));
+    ASSERT_EQ(hourly->lineService(1)->qty, Currency::fromUnits(1800));
     dialogs().clear();
     dialogs().queueAnswer(platform::DialogAnswer::No);
     hourly->Button1Click();
-    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("The customer time of line 1 is 1500:00 hours, more than 24 hours.\rSave it as it is?")});
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("The customer time of line 1 is 30:00 hours, more than 24 hours.\rSave it as it is?")});
     EXPECT_NE(hourly->result(), QDialog::Accepted);
     keyIn(hourly->field(5, 1), QStringLiteral("24:00"));
     ASSERT_TRUE(waitFor([&] { return !hourly->runningPrice; }, 15000));
@@ -572,8 +572,9 @@ TEST_F(SetTimeFiguresTest, AValueRetypedInAnotherFormPricesNothing)
 }
 
 // A duration the strict reader cannot read ("abc", "1h30", "1:xx", a
-// negative) typed into any box of minutes of job 1003's hourly line, in
-// every time form: refused in words naming the box, the box shows again
+// negative, or longer than the box can mean: a week of a line's time, a
+// day's break or return) typed into any box of minutes of job 1003's hourly
+// line, in every time form: refused in words naming the box, the box shows again
 // what the line holds, the line keeps its quantity and breaks, and no price
 // is asked for.
 TEST_F(SetTimeFiguresTest, AnUnreadableDurationIsRefusedInWordsAndTheLineKeepsItsMinutes)
@@ -591,7 +592,22 @@ TEST_F(SetTimeFiguresTest, AnUnreadableDurationIsRefusedInWordsAndTheLineKeepsIt
         int column, line;
         const char *name;
     } boxes[] = {{5, 1, "Qty"}, {10, 1, "Qty"}, {4, 1, "Break Mins"}, {9, 1, "Break Mins"}, {14, 2, "Return"}, {15, 2, "Return"}};
-    const char *texts[] = {"abc", "1h30", "1:xx", "-5"};
+    const char *texts[] = {"abc", "1h30", "1:xx", "-5", "1:75", "99999999"};
+    // What the box says of the text: a quantity runs to a week, a break or
+    // a return to a day.
+    const auto refusal = [](const QString &name, const QString &text) {
+        if (text.startsWith(u'-'))
+            return QStringLiteral("%1 cannot be negative.").arg(name);
+        if (text == QLatin1String("99999999"))
+            return name == QLatin1String("Qty") ? QStringLiteral("Qty cannot be more than 168:00 (a week).")
+                                                : QStringLiteral("%1 cannot be more than 24:00 (a day).").arg(name);
+        if (text == QLatin1String("1:75"))
+            return QStringLiteral("%1: \"1:75\" is not a time: the minutes after the hours go up to 59. Please enter "
+                                  "hours and minutes such as 2:15.")
+                .arg(name);
+        return QStringLiteral("%1: \"%2\" is not a time. Please enter minutes, or hours and minutes such as 1:30.")
+            .arg(name, text);
+    };
     const auto priceAsked = [this] {
         int n = 0;
         for (const devserver::Received &r : server.received())
@@ -623,11 +639,8 @@ TEST_F(SetTimeFiguresTest, AnUnreadableDurationIsRefusedInWordsAndTheLineKeepsIt
                 dialogs().clear();
                 const QString held = box->text();
                 keyIn(box, QString::fromLatin1(text));
-                const QString said = QString::fromLatin1(text).startsWith(u'-')
-                                         ? QStringLiteral("%1 cannot be negative.").arg(QString::fromLatin1(b.name))
-                                         : QStringLiteral("%1: \"%2\" is not a time. Please enter minutes, or hours and minutes such as 1:30.")
-                                               .arg(QString::fromLatin1(b.name), QString::fromLatin1(text));
-                EXPECT_EQ(dialogs().shownTexts(), QStringList{said});
+                EXPECT_EQ(dialogs().shownTexts(),
+                          QStringList{refusal(QString::fromLatin1(b.name), QString::fromLatin1(text))});
                 EXPECT_EQ(box->text(), held);
                 ++refused;
             }
@@ -648,6 +661,29 @@ TEST_F(SetTimeFiguresTest, AnUnreadableDurationIsRefusedInWordsAndTheLineKeepsIt
         ASSERT_EQ(f->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
         EXPECT_EQ(XMLGetNodeString(savedLine(0), "units"), QStringLiteral("270"));
     }
+}
+
+// A quantity the server holds past what the box takes (kept by an older
+// console) is shown as held, passes OK as it is, and goes back as it was:
+// the bound is on what is typed.
+TEST_F(SetTimeFiguresTest, MinutesHeldPastTheBoundAreShownAndSavedAsHeld)
+{
+    pugi::xml_node line = storedLine(1003, 0);
+    ASSERT_TRUE(line);
+    line.attribute("units").set_value("20000");
+    line.attribute("dunits").set_value("20000");
+    auto f = shown(1003);
+    ASSERT_EQ(f->lineService(1)->qty, Currency::fromUnits(20000));
+    EXPECT_EQ(f->field(5, 1)->text(), QStringLiteral("333:20"));
+    dialogs().clear();
+    keyIn(f->field(5, 1), QStringLiteral("333:20"));
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+    dialogs().clear();
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    f->Button1Click();
+    ASSERT_EQ(f->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(XMLGetNodeString(savedLine(0), "units"), QStringLiteral("20000"));
 }
 
 // A time of day the box cannot read is refused and the box shows the

@@ -87,6 +87,23 @@ TEST(TimeRulesTest, QuantityTextsAndReadingThemBack)
     EXPECT_EQ(ReadQuantity(QStringLiteral("2.5"), false), units("2.5"));
     EXPECT_EQ(ReadQuantity(QStringLiteral("1:30"), true), units("90"));
     EXPECT_FALSE(ReadQuantity(QStringLiteral("two"), false).has_value());
+
+    // What a line can mean: its time up to a week, its units up to 999,999;
+    // nothing negative. Set Time's Qty boxes are refused by these words.
+    const struct {
+        const char *typed;
+        bool timeBased;
+        const char *said; // empty: taken
+    } bounds[] = {
+        {"168:00", true, ""},
+        {"99999999", true, "Qty cannot be more than 168:00 (a week)."},
+        {"-5", true, "Qty cannot be negative."},
+        {"999999", false, ""},
+        {"99999999", false, "Qty cannot be more than 999,999."},
+        {"-5", false, "Qty cannot be negative."},
+    };
+    for (const auto &b : bounds)
+        EXPECT_EQ(QuantityRefusal(QString::fromLatin1(b.typed), b.timeBased), QString::fromLatin1(b.said)) << b.typed;
 }
 
 TEST(TimeRulesTest, TimedLinesAndTimeBasedQuantities)

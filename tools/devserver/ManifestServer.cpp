@@ -7,6 +7,7 @@
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
+#include "link/ZELTools.h"
 
 #include <QHash>
 
@@ -384,8 +385,9 @@ Reply ManifestServer::handleManifest(const Request &r)
                 s.subno = number(c, "subno");
                 s.swindow = number(c, "swindow");
                 s.fwindow = number(c, "fwindow");
-                if (s.swindow > 0 && s.fwindow > 0)
-                    s.minutes = (s.fwindow / 100 * 60 + s.fwindow % 100) - (s.swindow / 100 * 60 + s.swindow % 100);
+                // A finish before the start crosses midnight; a finish of 0 is midnight.
+                if (s.swindow > 0 && XMLHasAttribute(c, "fwindow"))
+                    s.minutes = WindowMinutes(s.swindow, s.fwindow);
                 it->second.stops.push_back(s);
             }
         } else if (lower == QLatin1String("deletestop")) {

@@ -5,7 +5,7 @@
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/JobDetailsPage.h"
 #include "jobactions/JobDetailsRequests.h"
-#include "jobs/Gst.h"
+#include "jobs/ShownPrice.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TListJobStop.h"
@@ -374,13 +374,14 @@ void TframeJobDetails::WriteListBooking(pugi::xml_node b, const TListJob &lj)
     set("company", XMLGetString(lj.company));
     set("ref1", lj.cref1);
     set("ref2", lj.cref2);
-    // The price in the parts the full page has, so that the page reads the
-    // same price before and after the reply.
-    const Currency levy = lj.nettCharge - lj.chg;
-    set("fee", lj.chg.toString(4));
-    set("gst", GstOnCharge(lj.chg).toString(4));
-    set("levy", levy.toString(4));
-    set("levygst", GstOnCharge(levy).toString(4));
+    // The price in the parts the full page has; the list carries no GST, so
+    // until the booking's own parts come the GST is worked out as every
+    // window works it out.
+    const PriceParts price = PricePartsOf(lj.chg, lj.nettCharge - lj.chg);
+    set("fee", price.fee.toString(4));
+    set("gst", price.gst.toString(4));
+    set("levy", price.levy.toString(4));
+    set("levygst", price.levyGst.toString(4));
     set("reqtime", ConvertDateTimeToYYYYMMDDHHMMSS(lj.time));
     set("fortime", ConvertDateTimeToYYYYMMDDHHMMSS(lj.time));
     set("btime", ConvertDateTimeToYYYYMMDDHHMMSS(lj.time_b));

@@ -7,6 +7,7 @@
 #include "jobedit/JobFormRules.h"
 #include "jobedit/ServiceLineRules.h"
 #include "link/AmountBoxes.h"
+#include "link/FieldRules.h"
 #include "link/FigureFields.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
@@ -262,8 +263,9 @@ void TFJobModGlimstrow::wtpExit(QLineEdit *field)
     if (!processExits)
         return;
     const QString code = field == wtp ? QStringLiteral("WP") : QStringLiteral("WD");
-    FigureRule rule(field == wtp ? QStringLiteral("Pickup Waiting Time") : QStringLiteral("Delivery Waiting Time"));
-    rule.maximum = Currency::fromUnits(std::numeric_limits<int>::max());
+    // Minutes of waiting, within a day as every wait is.
+    const FigureRule rule =
+        DayMinutesRule(field == wtp ? QStringLiteral("Pickup Waiting Time") : QStringLiteral("Delivery Waiting Time"));
     qint64 typed = 0;
     if (!TakeFieldWhole(field, rule, typed))
         return;

@@ -15,6 +15,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
+#include "link/FieldRules.h"
 #include "link/FigureFields.h"
 #include "link/ZELTools.h"
 
@@ -234,13 +235,13 @@ bool TFJobMod::storeLegField(QLineEdit *field)
     } else if (field == Pieces) {
         // What cannot be read is said and the stop keeps what it had.
         qint64 pieces = 0;
-        if (!TakeFieldWhole(Pieces, FigureRule(QStringLiteral("Pieces")), pieces))
+        if (!TakeFieldWhole(Pieces, CountRule(QStringLiteral("Pieces")), pieces))
             return false;
         stop->pieces = int(std::min<qint64>(pieces, std::numeric_limits<int>::max()));
     } else if (field == Weight) {
         // Whole kilograms: the server keeps no fraction of one.
         qint64 weight = 0;
-        if (!TakeFieldWhole(Weight, FigureRule(QStringLiteral("Weight")), weight))
+        if (!TakeFieldWhole(Weight, WeightRule(QStringLiteral("Weight")), weight))
             return false;
         stop->weight = int(std::min<qint64>(weight, std::numeric_limits<int>::max()));
     }

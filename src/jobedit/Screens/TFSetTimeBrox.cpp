@@ -238,7 +238,10 @@ void TFSetTimeDWE::fieldExit(QObject *field)
             return;
         const int set = field == Edit15 ? 0 : 1;
         QLineEdit *box = set == 0 ? Edit15 : Edit16;
-        const MinutesReading typed = ReadMinutesAs(box->text(), QStringLiteral("Break"));
+        // The break it holds, however typed, even one past a day.
+        if (ReadMinutes(box->text()) == m_breaks[std::size_t(set)])
+            return TimesExit();
+        const MinutesReading typed = ReadMinutesAs(box->text(), QStringLiteral("Break"), DurationBound::Day);
         if (!typed.ok()) {
             // Said in words: the break stays as it was taken.
             platform::Dialogs::errorIn(box, typed.error, m_breaks[std::size_t(set)] > 0
@@ -254,8 +257,11 @@ void TFSetTimeDWE::fieldExit(QObject *field)
 
 int TFSetTimeDWE::breakMinutes(int set) const
 {
-    return ReadMinutesAs((set == 0 ? Edit15 : Edit16)->text(), QStringLiteral("Break"))
-        .minutes.value_or(m_breaks[std::size_t(set)]);
+    const int held = m_breaks[std::size_t(set)];
+    const QString text = (set == 0 ? Edit15 : Edit16)->text();
+    if (ReadMinutes(text) == held)
+        return held;
+    return ReadMinutesAs(text, QStringLiteral("Break"), DurationBound::Day).minutes.value_or(held);
 }
 
 void TFSetTimeDWE::fillSaveInput(FirmSaveInput &in) const
@@ -263,8 +269,8 @@ void TFSetTimeDWE::fillSaveInput(FirmSaveInput &in) const
     in.keepsBreaks = true;
     in.break1 = QString::number(breakMinutes(0));
     in.break2 = QString::number(breakMinutes(1));
-    in.oldBreak1 = QString::number(ReadMinutesAs(oldBreak1, QString()).minutes.value_or(0));
-    in.oldBreak2 = QString::number(ReadMinutesAs(oldBreak2, QString()).minutes.value_or(0));
+    in.oldBreak1 = QString::number(ReadMinutes(oldBreak1).value_or(0));
+    in.oldBreak2 = QString::number(ReadMinutes(oldBreak2).value_or(0));
     in.keepsVehicle = true;
     in.rego = Rego->text();
     in.trego = TRego->text();

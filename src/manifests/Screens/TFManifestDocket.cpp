@@ -3,6 +3,7 @@
 #include "jobactions/Screens/TFRateSearch.h"
 #include "link/DespatchCommand.h"
 #include "link/AmountBoxes.h"
+#include "link/FieldRules.h"
 #include "link/FigureFields.h"
 #include "jobs/Gst.h"
 #include "jobs/LineBreaks.h"
@@ -124,19 +125,22 @@ QString timeText(const QTime &t)
     return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
 }
 
-// A quantity as typed: minutes (or "h:mm") for a time-based line, else a
-// figure of at most the whole units a line holds; the words when it is none.
-FigureReading docketQuantityOf(const QString &text, QChar basis)
+// A quantity as typed: minutes (or "h:mm") for a time-based line, up to a
+// week, else a figure of units up to the largest a line has; the line's own
+// when the text reads as it, however typed; the words when it is none.
+FigureReading docketQuantityOf(const QString &text, QChar basis, Currency held)
 {
-    if (!DocketRules::IsTimeBasis(basis)) {
-        FigureRule rule(QStringLiteral("Qty"));
-        rule.maximum = Currency::fromUnits(std::numeric_limits<int>::max());
-        return ReadFigureAs(text, rule);
-    }
-    const MinutesReading minutes = ReadMinutesAs(text, QStringLiteral("Qty"));
-    if (!minutes.ok())
-        return {std::nullopt, minutes.error};
-    return {Currency::fromUnits(*minutes.minutes), {}};
+    const bool time = DocketRules::IsTimeBasis(basis);
+    const std::optional<qint64> minutes = time ? ReadMinutes(text) : std::nullopt;
+    if (time ? minutes && *minutes == held.raw() / Currency::Scale && held.raw() % Currency::Scale == 0
+             : ReadFigure(text) == held)
+        return {held, {}};
+    if (!time)
+        return ReadFigureAs(text, QuantityRule(QStringLiteral("Qty")));
+    const MinutesReading typed = ReadMinutesAs(text, QStringLiteral("Qty"), DurationBound::LineTime);
+    if (!typed.ok())
+        return {std::nullopt, typed.error};
+    return {Currency::fromUnits(*typed.minutes), {}};
 }
 
 // A time box's time: none when empty; a text that is not a time keeps the
@@ -150,9 +154,12 @@ QTime boxTime(const QLineEdit *edit, QTime held)
     return t.isValid() ? t : held;
 }
 
-MinutesReading docketBreakOf(const QLineEdit *edit)
+// A break as typed, up to a day; the line's own when the text reads as it.
+MinutesReading docketBreakOf(const QLineEdit *edit, int held)
 {
-    return ReadMinutesAs(edit->text(), QStringLiteral("Break Mins"));
+    if (ReadMinutes(edit->text()) == held)
+        return {held, {}};
+    return ReadMinutesAs(edit->text(), QStringLiteral("Break Mins"), DurationBound::Day);
 }
 
 QString quantityText(Currency qty, QChar basis)
@@ -461,9 +468,9 @@ void TFManifestDocket::StoreFieldsToMyJob()
         s.cstart = boxTime(l.cFrom, s.cstart);
         s.cfinish = boxTime(l.cTo, s.cfinish);
         // A box that is not a break keeps the line's; its exit said why.
-        s.cbreak = docketBreakOf(l.cBreak).minutes.value_or(s.cbreak);
+        s.cbreak = docketBreakOf(l.cBreak, s.cbreak).minutes.value_or(s.cbreak);
         // A box that is not a figure keeps the line's value; its exit said why.
-        if (const FigureReading q = docketQuantityOf(l.cQty->text(), s.basis); q.ok())
+        if (const FigureReading q = docketQuantityOf(l.cQty->text(), s.basis, s.qty); q.ok())
             s.qty = *q.value;
         QTime dstart = boxTime(l.dFrom, s.dstart);
         QTime dfinish = boxTime(l.dTo, s.dfinish);
@@ -475,8 +482,8 @@ void TFManifestDocket::StoreFieldsToMyJob()
         }
         s.dstart = dstart;
         s.dfinish = dfinish;
-        s.dbreak = docketBreakOf(l.dBreak).minutes.value_or(s.dbreak);
-        if (const FigureReading q = docketQuantityOf(l.dQty->text(), s.basis); q.ok())
+        s.dbreak = docketBreakOf(l.dBreak, s.dbreak).minutes.value_or(s.dbreak);
+        if (const FigureReading q = docketQuantityOf(l.dQty->text(), s.basis, s.dqty); q.ok())
             s.dqty = *q.value;
         if (const FigureReading charge = FieldFigure(l.priceEx, docketAmountRule("Price (Ex)")); charge.ok())
             s.charge = *charge.value;
@@ -724,7 +731,8 @@ void TFManifestDocket::toExit(int n, bool driver)
     const QTime from = ValidTimeFromString((driver ? l.dFrom : l.cFrom)->text());
     const QTime to = ValidTimeFromString(toEdit->text());
     if (from.isValid() && to.isValid()) {
-        const int breakMinutes = docketBreakOf(driver ? l.dBreak : l.cBreak).minutes.value_or(driver ? s->dbreak : s->cbreak);
+        const int heldBreak = driver ? s->dbreak : s->cbreak;
+        const int breakMinutes = docketBreakOf(driver ? l.dBreak : l.cBreak, heldBreak).minutes.value_or(heldBreak);
         const int minutes = DocketRules::SpanMinutes(from, to, breakMinutes);
         if (minutes < 0) {
             platform::Dialogs::error(BreakOverrunText(n + 1, driver, breakMinutes, minutes + breakMinutes));
@@ -750,7 +758,7 @@ void TFManifestDocket::breakExit(int n, bool driver)
     if (!s)
         return;
     QLineEdit *breakEdit = driver ? l.dBreak : l.cBreak;
-    const MinutesReading typed = docketBreakOf(breakEdit);
+    const MinutesReading typed = docketBreakOf(breakEdit, driver ? s->dbreak : s->cbreak);
     if (!typed.ok()) {
         platform::Dialogs::errorIn(breakEdit, typed.error, ShowHoursAndMinutes(driver ? s->dbreak : s->cbreak));
         return;
@@ -787,14 +795,14 @@ void TFManifestDocket::qtyExit(int n, bool driver)
         return;
     QLineEdit *e = driver ? l.dQty : l.cQty;
     Currency &qty = driver ? s->dqty : s->qty;
-    const FigureReading typed = docketQuantityOf(e->text(), s->basis);
+    const FigureReading typed = docketQuantityOf(e->text(), s->basis, qty);
     if (!typed.ok()) {
         platform::Dialogs::errorIn(e, typed.error, quantityText(qty, s->basis));
         return;
     }
     // The line's own quantity, however it was typed: nothing to price.
     const QString shown = quantityText(qty, s->basis);
-    if (ReadsAsHeld(typed.value, qty, docketQuantityOf(shown, s->basis).value)) {
+    if (ReadsAsHeld(typed.value, qty, docketQuantityOf(shown, s->basis, qty).value)) {
         e->setText(shown);
         return;
     }
@@ -931,13 +939,14 @@ void TFManifestDocket::Button1Click()
             || !TakeFieldFigure(l.priceInc, docketAmountRule("Price (Inc)"), typed)
             || !TakeFieldFigure(l.dPay, docketAmountRule("Driver Pay"), typed))
             return;
-        for (QLineEdit *qty : {l.cQty, l.dQty})
-            if (const FigureReading q = docketQuantityOf(qty->text(), services()[size_t(n)].basis); !q.ok()) {
+        const TService &held = services()[size_t(n)];
+        for (const auto &[qty, value] : {std::pair{l.cQty, held.qty}, std::pair{l.dQty, held.dqty}})
+            if (const FigureReading q = docketQuantityOf(qty->text(), held.basis, value); !q.ok()) {
                 platform::Dialogs::errorIn(qty, q.error);
                 return;
             }
-        for (QLineEdit *breakEdit : {l.cBreak, l.dBreak})
-            if (const MinutesReading b = docketBreakOf(breakEdit); !b.ok()) {
+        for (const auto &[breakEdit, value] : {std::pair{l.cBreak, held.cbreak}, std::pair{l.dBreak, held.dbreak}})
+            if (const MinutesReading b = docketBreakOf(breakEdit, value); !b.ok()) {
                 platform::Dialogs::errorIn(breakEdit, b.error);
                 return;
             }

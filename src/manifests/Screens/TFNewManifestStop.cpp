@@ -96,7 +96,7 @@ bool TFNewManifestStop::eventFilter(QObject *watched, QEvent *event)
 
 FigureRule TFNewManifestStop::durationRule()
 {
-    return DayMinutesRule(QStringLiteral("Duration"));
+    return WindowMinutesRule(QStringLiteral("Duration"));
 }
 
 bool TFNewManifestStop::refuseTyped()
@@ -111,10 +111,7 @@ bool TFNewManifestStop::refuseTyped()
         startdatetime = t;
     }
     qint64 minutes = 0;
-    if (!TakeFieldWhole(Duration, durationRule(), minutes))
-        return true;
-    return !Duration->text().trimmed().isEmpty()
-           && RefuseIn(Duration, ManifestRules::StopWindowProblem(startdatetime, minutes));
+    return !TakeFieldWhole(Duration, durationRule(), minutes);
 }
 
 void TFNewManifestStop::Button1Click()

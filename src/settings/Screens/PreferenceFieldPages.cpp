@@ -1,6 +1,7 @@
 #include "settings/Screens/PreferenceFieldPages.h"
 
 #include "jobs/ManifestAreas.h"
+#include "link/FieldRules.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
@@ -23,7 +24,6 @@
 #include <QVBoxLayout>
 
 #include <cstring>
-#include <limits>
 
 using prefrules::NumberField;
 
@@ -73,9 +73,9 @@ NumberField NumberKind(FieldKind kind)
     switch (kind) {
     case FieldKind::UnsetMinutes: return NumberField::UnsetLate;
     case FieldKind::UnsetDriverMinutes: return NumberField::UnsetDriver;
-    case FieldKind::Positive:
+    case FieldKind::Count:
+    case FieldKind::Weight:
     case FieldKind::PositiveMinutes: return NumberField::Positive;
-    case FieldKind::TidyNumber:
     case FieldKind::TidyDayMinutes: return NumberField::Tidy;
     case FieldKind::NoticeMinutes: return NumberField::Notice;
     default: return NumberField::Plain;
@@ -96,10 +96,9 @@ TextCodec CodecOf(FieldKind kind)
     case FieldKind::CustomerList: return TextCodec::Text;
     case FieldKind::UnsetMinutes:
     case FieldKind::UnsetDriverMinutes:
-    case FieldKind::Positive:
+    case FieldKind::Count:
+    case FieldKind::Weight:
     case FieldKind::PositiveMinutes:
-    case FieldKind::Number:
-    case FieldKind::TidyNumber:
     case FieldKind::DayMinutes:
     case FieldKind::TidyDayMinutes:
     case FieldKind::NoticeMinutes: return TextCodec::Number;
@@ -151,22 +150,23 @@ void StoreText(FieldKind kind, const PrefVariable &v, const QString &text)
     }
 }
 
-// The minutes a field's setting can mean: a colour threshold before or
-// after a job's time is read as a time of day, so within a day either way;
-// the manifest's minutes are within a day; the other minutes count on from
-// a moment, so none is negative.
-std::optional<prefrules::MinuteRange> MinutesOf(FieldKind kind)
+// What a field's setting can mean, one rule per kind: a colour threshold
+// of lateness is read as a time of day before or after a job's time, so
+// within a day either way; the other minutes count on from a moment or make
+// a length of time, within a day; a count and a weight as the job forms take
+// them.
+std::optional<prefrules::SettingBound> BoundOf(FieldKind kind)
 {
-    constexpr int day = 24 * 60;
-    constexpr int any = std::numeric_limits<int>::max();
     switch (kind) {
-    case FieldKind::UnsetMinutes: return prefrules::MinuteRange{-day, day, -9999};
-    case FieldKind::UnsetDriverMinutes: return prefrules::MinuteRange{0, any, 9999};
-    case FieldKind::DayMinutes:
-    case FieldKind::TidyDayMinutes: return prefrules::MinuteRange{0, day, std::nullopt};
+    case FieldKind::UnsetMinutes: return prefrules::SettingBound{LatenessMinutesRule, -9999};
+    case FieldKind::UnsetDriverMinutes: return prefrules::SettingBound{DayMinutesRule, 9999};
+    case FieldKind::Count: return prefrules::SettingBound{CountRule, std::nullopt};
+    case FieldKind::Weight: return prefrules::SettingBound{WeightRule, std::nullopt};
     case FieldKind::PositiveMinutes:
+    case FieldKind::DayMinutes:
+    case FieldKind::TidyDayMinutes:
     case FieldKind::NoticeMinutes:
-    case FieldKind::LatePickupMinutes: return prefrules::MinuteRange{0, any, std::nullopt};
+    case FieldKind::LatePickupMinutes: return prefrules::SettingBound{DayMinutesRule, std::nullopt};
     default: return std::nullopt;
     }
 }
@@ -182,7 +182,7 @@ QString FigureProblemOf(const PreferenceField &f, const QString &text)
         || (codec == TextCodec::LatePickup && prefrules::ReadLatePickup(text) == *f.var.i))
         return QString();
     return prefrules::FigureProblem(QString::fromLatin1(f.caption), text, codec == TextCodec::Money,
-                                    codec == TextCodec::LatePickup, MinutesOf(f.kind));
+                                    codec == TextCodec::LatePickup, BoundOf(f.kind));
 }
 
 QLabel *SectionTitle(const QString &text, QWidget *parent)

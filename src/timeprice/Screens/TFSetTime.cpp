@@ -726,11 +726,11 @@ MinutesReading TFSetTime::readBoxMinutes(const QLineEdit *box, int held, const Q
     const QString shown = durationText(held);
     if (box->text() == shown)
         return {held, {}};
-    const MinutesReading typed = ReadMinutesAs(box->text(), name);
-    const MinutesReading asShown = ReadMinutesAs(shown, name);
-    if (typed.ok() && asShown.ok() && *typed.minutes == *asShown.minutes)
+    // Read as the held minutes however typed, even held ones past a day.
+    const std::optional<qint64> typed = ReadMinutes(box->text());
+    if (typed && (*typed == held || typed == ReadMinutes(shown)))
         return {held, {}};
-    return typed;
+    return ReadMinutesAs(box->text(), name, DurationBound::Day);
 }
 
 bool TFSetTime::takeBoxMinutes(QLineEdit *box, int held, const QString &name, int &minutes)
@@ -757,7 +757,12 @@ std::optional<Currency> TFSetTime::boxQuantity(const QLineEdit *box, Currency he
     if (box->text() == shown)
         return held;
     const std::optional<Currency> typed = ReadQuantity(box->text(), timeBased);
-    return ReadsAsHeld(typed, held, ReadQuantity(shown, timeBased)) ? std::optional(held) : typed;
+    if (ReadsAsHeld(typed, held, ReadQuantity(shown, timeBased)))
+        return held;
+    // A quantity no line can have is none: its exit says why.
+    if (!QuantityRefusal(box->text(), timeBased).isEmpty())
+        return std::nullopt;
+    return typed;
 }
 
 int TFSetTime::storedReturn(const TService &s, bool driver) const
@@ -963,7 +968,7 @@ void TFSetTime::quantityExit(int line, bool driver)
     Currency &target = driver ? s->dqty : s->qty;
     if (edit->text() == quantityText(target, timeBased))
         return;
-    if (const QString refused = quantityRefusal(edit->text(), timeBased); !refused.isEmpty()) {
+    if (const QString refused = quantityRefusal(edit, target, timeBased); !refused.isEmpty()) {
         platform::Dialogs::errorIn(edit, refused, quantityText(target, timeBased));
         return;
     }
@@ -1028,11 +1033,11 @@ void TFSetTime::payExit(int line)
     RunPrice();
 }
 
-QString TFSetTime::quantityRefusal(const QString &text, bool timeBased) const
+QString TFSetTime::quantityRefusal(const QLineEdit *box, Currency held, bool timeBased) const
 {
-    if (!timeBased)
-        return ReadFigureAs(text, FigureRule(QStringLiteral("Qty"))).error;
-    return ReadMinutesAs(text, QStringLiteral("Qty")).error;
+    if (boxQuantity(box, held, timeBased))
+        return QString();
+    return QuantityRefusal(box->text(), timeBased);
 }
 
 bool TFSetTime::fieldsMaySave()
@@ -1046,7 +1051,8 @@ bool TFSetTime::fieldsMaySave()
         for (const bool driver : {false, true}) {
             QLineEdit *qty = field(driver ? 10 : 5, line);
             if (!qty->isHidden() && qty->isEnabled())
-                if (const QString refused = quantityRefusal(qty->text(), s->IsTimeBased()); !refused.isEmpty()) {
+                if (const QString refused = quantityRefusal(qty, driver ? s->dqty : s->qty, s->IsTimeBased());
+                    !refused.isEmpty()) {
                     platform::Dialogs::errorIn(qty, refused);
                     return false;
                 }

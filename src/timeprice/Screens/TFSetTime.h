@@ -113,7 +113,8 @@ protected:
     // box showing held again.
     bool takeBoxMinutes(QLineEdit *box, int held, const QString &name, int &minutes);
     // A Qty box read back: held while its text reads as held (ReadsAsHeld),
-    // else the typed quantity; none when the text is not a quantity.
+    // else the typed quantity; none when the text is not a quantity a line
+    // can have (QuantityRefusal).
     std::optional<Currency> boxQuantity(const QLineEdit *box, Currency held, bool timeBased) const;
     virtual int storedReturn(const TService &s, bool driver) const;
     // How the form writes minutes (breaks, returns, time quantities).
@@ -184,8 +185,10 @@ private:
     // minutes, and the line's service; null when the form or line takes none.
     TService *takeMinutes(int line, int column, int TService::*held, int &minutes);
     void quantityExit(int line, bool driver);
-    // Why a typed quantity is refused; empty when it reads.
-    QString quantityRefusal(const QString &text, bool timeBased) const;
+    // Why a Qty box's text is refused; empty when it reads as a quantity the
+    // line can have, or as the quantity it holds (shown again, however
+    // typed, even one past the bound).
+    QString quantityRefusal(const QLineEdit *box, Currency held, bool timeBased) const;
     void priceExExit(int line);
     void priceIncExit(int line);
     void payExit(int line);

@@ -13,6 +13,7 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/LineDoubts.h"
 #include "jobs/ShownPrice.h"
+#include "timeprice/BookedPrices.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/ZELTools.h"
@@ -162,7 +163,8 @@ public:
     }
 };
 
-TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, Qt::Window)
+TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent)
+    : QWidget(parent, Qt::Window), m_booked(std::make_unique<BookedPrices>())
 {
     setWindowTitle(QStringLiteral("Pricing Summary"));
     resize(1300, 900);
@@ -687,12 +689,29 @@ void TFpricingSummaryPelko::fillDetails()
     detailLabel("cRef1")->setText(j->cref1);
     detailLabel("cRef2")->setText(QString(j->cref2));
     detailLabel("notes")->setText(QString(j->despnote));
-    // The charge as the Nett Charge column reckons it, the levy in, with the
-    // GST on it (unless the site shows prices ex levy, as every screen then does).
-    const ShownPrice price = PriceShown(j->chg, j->nettCharge - j->chg);
+    fillPrice();
+}
+
+void TFpricingSummaryPelko::fillPrice()
+{
+    const TListJob *j = openJob();
+    if (!j)
+        return;
+    // The charges as the server keeps them in the job's booking, as Job
+    // Details shows them; the list's own carry no GST. Until the booking's
+    // come only the charge the list gives is shown; a server that gives none
+    // leaves the GST worked out as every window works it out.
+    const QPointer<TFpricingSummaryPelko> self(this);
+    const BookedPrices::Reading booked = m_booked->of(*j, [self] {
+        if (self)
+            self->fillPrice();
+    });
+    const PriceParts listed = PricePartsOf(j->chg, j->nettCharge - j->chg);
+    const ShownPrice price = PriceShown(booked.state == BookedPrices::State::Given ? booked.parts : listed);
+    const bool asking = booked.state == BookedPrices::State::Asking;
     detailLabel("exGST")->setText(PrintDollar(price.ex));
-    detailLabel("Gst")->setText(PrintDollar(price.gst));
-    detailLabel("total")->setText(PrintDollar(price.inc()));
+    detailLabel("Gst")->setText(asking ? QString() : PrintDollar(price.gst));
+    detailLabel("total")->setText(asking ? QString() : PrintDollar(price.inc()));
 }
 
 void TFpricingSummaryPelko::BtnEditJobClick()

@@ -8,8 +8,10 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <vector>
 
+class BookedPrices;
 class JobListFeed;
 class PricingSummaryCells;
 class PricingSummaryModel;
@@ -75,6 +77,8 @@ private:
     // under the row it was opened on. Null when closed.
     const TListJob *openJob() const;
     void fillDetails();
+    // The details' charges: the booking's, once the server gives them.
+    void fillPrice();
     void placeDetails();
     // The rows moved: the details go with their job.
     void followOpenJob();
@@ -106,6 +110,7 @@ private:
     PricingSummaryCells *m_cells = nullptr;
     PricingSummaryModel *m_model = nullptr;
     JobListFeed *m_feed = nullptr;
+    std::unique_ptr<BookedPrices> m_booked;
 };
 
 // Opens the one pricing summary of the run, creating it the first time.
