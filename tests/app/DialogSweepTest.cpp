@@ -264,8 +264,9 @@ protected:
             const QStringList before = BoxTexts(window);
             for (const char key : {'1', '0', '3', '0'})
                 QTest::keyClick(window->windowHandle(), key);
-            if (alive && window->isVisible())
+            if (alive && window->isVisible()) {
                 EXPECT_EQ(BoxTexts(window), before) << named << ": typed after a click on it";
+            }
         }
     }
 
@@ -354,10 +355,11 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         pagesShown(window, where);
         enterFinishes(window, where);
-        if (qobject_cast<QDialog *>(window) && !qobject_cast<QMessageBox *>(window) && window->isVisible())
+        if (qobject_cast<QDialog *>(window) && !qobject_cast<QMessageBox *>(window) && window->isVisible()) {
             EXPECT_TRUE(platform::NamesFinishingButton(window))
                 << where.toStdString() << " names no button that finishes it, nor that none does (its buttons: "
                 << ButtonCaptions(window).toStdString() << ")";
+        }
         if (escape && window->isVisible() && qobject_cast<QDialog *>(window))
             escapeCloses(window, where);
     }
