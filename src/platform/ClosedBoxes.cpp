@@ -57,9 +57,8 @@ bool DrawsClosed(const QWidget *w)
 
 // The keyboard, come to a closed box, goes on: by Tab to the next box that
 // takes it (back by Shift+Tab), by a click to none. The box keeps the focus
-// it was given, so that the form's tab order and its tab stops stand as
-// they were when it opens again; Qt's own tab order leaves out a box that
-// takes no focus at all.
+// policy its form gave it, so that the form's tab order and tab stops stand
+// when it opens again: Qt's tab order leaves out a box that takes no focus.
 void PassOn(QWidget *focused, Qt::FocusReason reason)
 {
     QWidget *window = focused->window();

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QMessageBox>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -190,9 +190,9 @@ ButtonUse UseOf(const QAbstractButton *button)
                         "Reset Filters"}))
         return ButtonUse::WholeList;
     // The caption stands in for a name only where the form gave none.
-    if (!NamesFinishingButton(button->window())
-        && OneOf(caption, {"OK", "Send", "Import", "Save", "Done", "Apply", "Confirm", "Update", "Yes", "Finish", "Set",
-                           "Generate", "Search"}))
+    if (OneOf(caption, {"OK", "Send", "Import", "Save", "Done", "Apply", "Confirm", "Update", "Yes", "Finish", "Set",
+                        "Generate", "Search"})
+        && !NamesFinishingButton(button->window()))
         return ButtonUse::Finishes;
     return ButtonUse::Other;
 }

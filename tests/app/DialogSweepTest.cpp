@@ -142,7 +142,7 @@ QString ButtonCaptions(QWidget *window)
 }
 
 // The boxes of the window that take no typing now, as shown.
-QList<QWidget *> ClosedBoxes(QWidget *window)
+QList<QWidget *> ClosedBoxesOf(QWidget *window)
 {
     QList<QWidget *> boxes;
     for (QWidget *w : window->findChildren<QWidget *>())
@@ -245,7 +245,7 @@ protected:
     void closedBoxesRefuseKeys(QWidget *window, const QString &where)
     {
         const QPointer<QWidget> alive(window);
-        for (const QPointer<QWidget> box : ClosedBoxes(window)) {
+        for (const QPointer<QWidget> box : ClosedBoxesOf(window)) {
             if (!alive || !window->isVisible() || !box || !box->isVisible())
                 return;
             const std::string named = (where + QStringLiteral(": ") + corvane::test::Named(box)).toStdString();

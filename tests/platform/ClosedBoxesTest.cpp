@@ -23,17 +23,17 @@ using corvane::test::waitFor;
 
 namespace {
 
-const QColor MoneyGreen(0xC0, 0xDC, 0xC0);
+const QColor PaintedGreen(0xC0, 0xDC, 0xC0);
 
 // As the forms' rules paint a box: one colour whatever its state.
-void Paint(QWidget *box, const QColor &colour)
+void PaintBase(QWidget *box, const QColor &colour)
 {
     QPalette p = box->palette();
     p.setColor(QPalette::Base, colour);
     box->setPalette(p);
 }
 
-QString Named(const QWidget *w)
+QString BoxName(const QWidget *w)
 {
     return w ? w->objectName() : QStringLiteral("no box");
 }
@@ -53,14 +53,14 @@ TEST(ClosedBoxes, ABoxThatTakesNoTypingLooksItWhateverItIsPainted)
         {"an open box painted",
          [](QWidget *p) {
              auto *e = new QLineEdit(QStringLiteral("$20.00"), p);
-             Paint(e, MoneyGreen);
+             PaintBase(e, PaintedGreen);
              return e;
          },
-         false, MoneyGreen},
+         false, PaintedGreen},
         {"a read-only box painted",
          [](QWidget *p) {
              auto *e = new QLineEdit(QStringLiteral("$22.00"), p);
-             Paint(e, MoneyGreen);
+             PaintBase(e, PaintedGreen);
              e->setReadOnly(true);
              return e;
          },
@@ -69,14 +69,14 @@ TEST(ClosedBoxes, ABoxThatTakesNoTypingLooksItWhateverItIsPainted)
          [](QWidget *p) {
              auto *e = new QLineEdit(QStringLiteral("$22.00"), p);
              e->setReadOnly(true);
-             Paint(e, MoneyGreen);
+             PaintBase(e, PaintedGreen);
              return e;
          },
          true, {}},
         {"a disabled box painted the window colour",
          [white](QWidget *p) {
              auto *e = new QLineEdit(p);
-             Paint(e, white);
+             PaintBase(e, white);
              e->setEnabled(false);
              return e;
          },
@@ -84,16 +84,16 @@ TEST(ClosedBoxes, ABoxThatTakesNoTypingLooksItWhateverItIsPainted)
         {"a read-only box opened again",
          [](QWidget *p) {
              auto *e = new QLineEdit(QStringLiteral("$20.00"), p);
-             Paint(e, MoneyGreen);
+             PaintBase(e, PaintedGreen);
              e->setReadOnly(true);
              e->setReadOnly(false);
              return e;
          },
-         false, MoneyGreen},
+         false, PaintedGreen},
         {"a disabled spin box painted",
          [](QWidget *p) {
              auto *s = new QSpinBox(p);
-             Paint(s, MoneyGreen);
+             PaintBase(s, PaintedGreen);
              s->setEnabled(false);
              return s;
          },
@@ -108,10 +108,10 @@ TEST(ClosedBoxes, ABoxThatTakesNoTypingLooksItWhateverItIsPainted)
         {"an open spin box painted",
          [](QWidget *p) {
              auto *s = new QSpinBox(p);
-             Paint(s, MoneyGreen);
+             PaintBase(s, PaintedGreen);
              return s;
          },
-         false, MoneyGreen},
+         false, PaintedGreen},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box);
@@ -134,7 +134,7 @@ namespace {
 
 // Line 1's service code, open; a time a rule disabled; a price the server
 // sets, read-only and painted as the price rules paint it; a price typed.
-struct Line {
+struct PriceLine {
     QDialog dialog;
     QLineEdit *service = new QLineEdit(QStringLiteral("STD"), &dialog);
     QLineEdit *from = new QLineEdit(&dialog);
@@ -142,7 +142,7 @@ struct Line {
     QLineEdit *priceEx = new QLineEdit(QStringLiteral("$20.00"), &dialog);
     QStringList edited;
 
-    Line()
+    PriceLine()
     {
         auto *row = new QHBoxLayout(&dialog);
         for (QLineEdit *e : {service, from, priceInc, priceEx}) {
@@ -156,7 +156,7 @@ struct Line {
         QObject::connect(service, &QLineEdit::editingFinished, &dialog, [this] { edited << service->text(); });
         from->setEnabled(false);
         for (QLineEdit *price : {priceInc, priceEx})
-            Paint(price, MoneyGreen);
+            PaintBase(price, PaintedGreen);
         priceInc->setReadOnly(true);
     }
     bool show()
@@ -188,19 +188,19 @@ TEST(ClosedBoxes, AClickOnAClosedBoxLeavesTheKeysInNoBox)
 {
     for (const char *closed : {"from", "priceInc"}) {
         SCOPED_TRACE(closed);
-        Line line;
+        PriceLine line;
         QLineEdit *box = QByteArray(closed) == "from" ? line.from : line.priceInc;
         ASSERT_TRUE(line.show());
         corvane::test::Hand hand(line.service);
         hand.click(line.service, line.service->rect().center());
-        ASSERT_TRUE(line.service->hasFocus()) << Named(QApplication::focusWidget()).toStdString();
+        ASSERT_TRUE(line.service->hasFocus()) << BoxName(QApplication::focusWidget()).toStdString();
         QTest::keyClick(line.dialog.windowHandle(), Qt::Key_End);
         QTest::keyClick(line.dialog.windowHandle(), 'X');
         const QStringList before = line.texts();
         hand.wait(2000);
         hand.click(box, box->rect().center());
         EXPECT_EQ(line.edited, QStringList{QStringLiteral("STDX")});
-        EXPECT_EQ(line.dialog.focusWidget(), nullptr) << Named(line.dialog.focusWidget()).toStdString();
+        EXPECT_EQ(line.dialog.focusWidget(), nullptr) << BoxName(line.dialog.focusWidget()).toStdString();
         line.type(QStringLiteral("1030"));
         EXPECT_EQ(line.texts(), before);
         EXPECT_TRUE(DrawnClosed(box)) << DrawnBackground(box).name().toStdString();
@@ -212,7 +212,7 @@ TEST(ClosedBoxes, AClickOnAClosedBoxLeavesTheKeysInNoBox)
 // (Inc) ordered after Price (Ex) while it was closed comes after it open.
 TEST(ClosedBoxes, TabPassesClosedBoxesAndTheFormsTabOrderStands)
 {
-    Line line;
+    PriceLine line;
     QWidget::setTabOrder(line.service, line.priceEx);
     QWidget::setTabOrder(line.priceEx, line.priceInc);
     QWidget::setTabOrder(line.priceInc, line.from);
@@ -221,7 +221,7 @@ TEST(ClosedBoxes, TabPassesClosedBoxesAndTheFormsTabOrderStands)
     const auto tabFrom = [&line](QLineEdit *box, Qt::Key key = Qt::Key_Tab) {
         box->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(line.dialog.windowHandle(), key);
-        return Named(line.dialog.focusWidget());
+        return BoxName(line.dialog.focusWidget());
     };
     EXPECT_EQ(tabFrom(line.service), QStringLiteral("priceEx"));
     EXPECT_EQ(tabFrom(line.priceEx), QStringLiteral("service"));
@@ -234,5 +234,5 @@ TEST(ClosedBoxes, TabPassesClosedBoxesAndTheFormsTabOrderStands)
     EXPECT_EQ(tabFrom(line.priceEx), QStringLiteral("service"));
     corvane::test::Hand hand(line.priceInc);
     hand.click(line.priceInc, line.priceInc->rect().center());
-    EXPECT_EQ(Named(line.dialog.focusWidget()), QStringLiteral("priceInc"));
+    EXPECT_EQ(BoxName(line.dialog.focusWidget()), QStringLiteral("priceInc"));
 }
