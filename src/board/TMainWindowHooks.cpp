@@ -39,6 +39,7 @@ void ResetBoardState()
     TPanelFactory::reset();
     frameHMenu = nullptr;
     RemoveWindowFitting();
+    NoteWindowFrame(QMargins());
     platform::RemoveDialogOwners();
 }
 

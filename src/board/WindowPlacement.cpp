@@ -78,11 +78,22 @@ constexpr const char *kFramedCheck = "corvaneFramedCheck";
 // The inside the program last gave a window that is still to be checked.
 constexpr const char *kPlacedInside = "corvanePlacedInside";
 
+// The frame the window system last drew round one of the program's windows
+// that was neither maximised nor full screen: the frame the next one gets,
+// when none that it framed so is up to ask (a maximised main window's frame
+// has no borders, and a title bar of its own).
+QMargins &SeenFrame()
+{
+    static QMargins frame;
+    return frame;
+}
+
 // Once, as the window system has framed a window the program has just shown
-// (the frame is then known, not guessed), a window whose real frame runs off
-// its screen moves back whole onto it. Only moved, never resized: one the
-// program made larger than the screen stays as it made it. And never after:
-// a window the despatcher drags partly off the screen stays where he put it.
+// (the frame is then known, not guessed, and some window managers draw it
+// only after the window is up), a window whose real frame runs off its
+// screen comes back whole onto it: moved, and made smaller where the real
+// frame leaves it too large. Never after: a window the despatcher drags
+// partly off the screen stays where he put it.
 void CheckFramed(QWidget *w)
 {
     if (!w || !w->isVisible() || !w->property(kFramedCheck).toBool())
@@ -93,6 +104,7 @@ void CheckFramed(QWidget *w)
     w->setProperty(kFramedCheck, false);
     if (!Fitted(w))
         return;
+    SeenFrame() = frame;
     // Where the program put it, not where the window system says it is as
     // it frames it: a window manager reports a window at places it passes
     // through (its frame's corner at the screen's, the places asked for one
@@ -102,8 +114,8 @@ void CheckFramed(QWidget *w)
     w->setProperty(kPlacedInside, QVariant());
     const QRect now = placed.isValid() ? placed : w->geometry();
     const QRect kept = KeepOnScreen(now, frame, AvailableScreenAreas());
-    if (kept.size() == now.size() && kept != now)
-        w->setGeometry(kept);
+    if (kept != now)
+        PlaceWhole(w, kept);
 }
 
 // A dialog as wide as its whole title, within its screen: the title bar
@@ -289,6 +301,8 @@ QMargins WindowFrameMargins(const QWidget *window)
         if (other != window && other->isVisible() && Fitted(other))
             if (const QMargins m = FramedMargins(other); m.top() > 0)
                 return m;
+    if (SeenFrame().top() > 0)
+        return SeenFrame();
     // Else a title bar above and the style's frame round the rest.
     const QStyle *style = window->style();
     const int edge = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, window);
@@ -345,4 +359,9 @@ void InstallWindowFitting(std::function<const QWidget *()> mainWindow)
 void RemoveWindowFitting()
 {
     delete fitting().data();
+}
+
+void NoteWindowFrame(const QMargins &frame)
+{
+    SeenFrame() = frame;
 }

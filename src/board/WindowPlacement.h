@@ -70,9 +70,13 @@ void CentreWindowOn(QWidget *window, const QWidget *around);
 void PlaceWholeAt(QWidget *window, const QPoint &p);
 
 // The window's frame around its inside; before the window system has told,
-// the frame of another of the program's windows, else a title bar's height
-// above and the style's frame width round the rest.
+// the frame of another of the program's windows (one up now, else the last
+// it framed), else a title bar's height above and the style's frame width
+// round the rest.
 QMargins WindowFrameMargins(const QWidget *window);
+// Notes the frame the window system drew round a window of the program's,
+// as the window fitting does for each window it shows; none forgets it.
+void NoteWindowFrame(const QMargins &frame);
 // The available areas of the screens, the primary first.
 QList<QRect> AvailableScreenAreas();
 

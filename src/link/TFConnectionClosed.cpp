@@ -1,6 +1,7 @@
 #include "link/TFConnectionClosed.h"
 
 #include "link/LinkWatch.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ TFConnectionClosed::TFConnectionClosed(int errorCode, QWidget *parent)
     , m_timer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Connection Closed"));
+    platform::NameNoFinishingButton(this);
     // The despatcher check list stays on top of the console; this must not
     // lie under it, or nobody sees the countdown.
     setWindowFlag(Qt::WindowStaysOnTopHint);

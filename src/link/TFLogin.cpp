@@ -13,6 +13,7 @@
 #include "link/VerInfo/TVerInfo.h"
 #include "link/VerInfo/UpdateService.h"
 #include "link/XMLValues.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 #include "platform/QuitSignals.h"
@@ -47,6 +48,7 @@ TFLogin::TFLogin(QWidget *parent)
     , programPath(QCoreApplication::applicationFilePath())
 {
     setWindowTitle(QStringLiteral("Corvane"));
+    platform::NameNoFinishingButton(this);
     PromptLabel = new QLabel(UsernameText, this);
     Edit = new QLineEdit(this);
     // The password shows one "*" per character.

@@ -1,5 +1,6 @@
 #include "platform/ConsoleApplication.h"
 
+#include "platform/ClosedBoxes.h"
 #include "platform/DefaultButton.h"
 #include "platform/PressGuard.h"
 
@@ -77,6 +78,8 @@ ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(ar
 {
     // Enter presses the button that finishes a form, every dialog alike.
     installEventFilter(MakeDefaultButtonWatch(this));
+    // A box that takes no typing looks it and keeps off the keyboard.
+    InstallClosedBoxes();
 }
 
 bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
@@ -85,6 +88,8 @@ bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
     // the guard takes away moves no focus, so no box runs its exit.
     if (event && PressGuardTakesAway(receiver, event))
         return true;
+    if (event)
+        ClosedBoxPressed(receiver, event);
     // Only the user interface's thread answers presses; workers' events pass.
     const Kind kind =
         receiver && event && QThread::currentThread() == thread() ? kindOf(receiver, event) : Kind::None;

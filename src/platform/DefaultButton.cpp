@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+#include <optional>
 
 namespace platform {
 namespace {
@@ -30,6 +33,25 @@ bool OneOf(const QString &caption, std::initializer_list<const char *> words)
         if (caption.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+const char *const FinishesForm = "corvaneFinishesForm";
+const char *const NothingFinishes = "corvaneNothingFinishes";
+
+// The use a button box gives a button by its role; none outside a box.
+std::optional<ButtonUse> RoleUse(const QAbstractButton *button)
+{
+    const auto *box = qobject_cast<const QDialogButtonBox *>(button->parentWidget());
+    if (!box)
+        return std::nullopt;
+    switch (box->buttonRole(const_cast<QAbstractButton *>(button))) {
+    case QDialogButtonBox::AcceptRole:
+    case QDialogButtonBox::YesRole:
+    case QDialogButtonBox::ApplyRole:
+        return ButtonUse::Finishes;
+    default:
+        return ButtonUse::Other;
+    }
 }
 
 bool Finishing(const QAbstractButton *button)
@@ -80,6 +102,14 @@ void ReadyDialog(QDialog *dialog)
     for (QPushButton *b : buttons)
         if (b->isDefault())
             current = b;
+    // Nothing finishes the form: Enter in a box presses none of its buttons
+    // (Qt would make the first in the focus chain the default), and on a
+    // button only that one (DefaultButtonWatch).
+    if (dialog->property(NothingFinishes).toBool() && !current) {
+        for (QPushButton *b : buttons)
+            b->setAutoDefault(false);
+        return;
+    }
     if (!current || Unfit(current)) {
         QPushButton *finish = nullptr;
         for (QPushButton *b : buttons)
@@ -113,6 +143,17 @@ protected:
             if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow())
                 ReadyDialog(dialog);
             return false;
+        case QEvent::KeyPress: {
+            auto *button = watched->isWidgetType() ? qobject_cast<QPushButton *>(watched) : nullptr;
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (!button || !button->isEnabled() || button->autoDefault() || button->isDefault()
+                || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+                || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier
+                || !button->window()->property(NothingFinishes).toBool())
+                return false;
+            button->click();
+            return true;
+        }
         case QEvent::MouseButtonPress:
         case QEvent::Shortcut: {
             auto *button = watched->isWidgetType() ? qobject_cast<QAbstractButton *>(watched) : nullptr;
@@ -137,16 +178,10 @@ protected:
 
 ButtonUse UseOf(const QAbstractButton *button)
 {
-    if (const auto *box = qobject_cast<const QDialogButtonBox *>(button->parentWidget())) {
-        switch (box->buttonRole(const_cast<QAbstractButton *>(button))) {
-        case QDialogButtonBox::AcceptRole:
-        case QDialogButtonBox::YesRole:
-        case QDialogButtonBox::ApplyRole:
-            return ButtonUse::Finishes;
-        default:
-            return ButtonUse::Other;
-        }
-    }
+    if (button->property(FinishesForm).toBool())
+        return ButtonUse::Finishes;
+    if (const std::optional<ButtonUse> use = RoleUse(button))
+        return *use;
     const QString caption = Caption(button);
     if (caption.endsWith(QLatin1String("...")) || caption.endsWith(QChar(0x2026))
         || caption.endsWith(QLatin1String(">>")))
@@ -154,10 +189,33 @@ ButtonUse UseOf(const QAbstractButton *button)
     if (OneOf(caption, {"Select All", "Deselect All", "Unselect All", "Select None", "Clear", "Clear All",
                         "Reset Filters"}))
         return ButtonUse::WholeList;
+    // The caption stands in for a name only where the form gave none.
     if (OneOf(caption, {"OK", "Send", "Import", "Save", "Done", "Apply", "Confirm", "Update", "Yes", "Finish", "Set",
-                        "Generate", "Search"}))
+                        "Generate", "Search"})
+        && !NamesFinishingButton(button->window()))
         return ButtonUse::Finishes;
     return ButtonUse::Other;
+}
+
+void NameFinishingButton(QAbstractButton *button)
+{
+    button->setProperty(FinishesForm, true);
+}
+
+void NameNoFinishingButton(QWidget *form)
+{
+    form->setProperty(NothingFinishes, true);
+}
+
+bool NamesFinishingButton(const QWidget *form)
+{
+    const QWidget *window = form->window();
+    if (window->property(NothingFinishes).toBool())
+        return true;
+    for (const QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        if (b->window() == window && (b->property(FinishesForm).toBool() || RoleUse(b) == ButtonUse::Finishes))
+            return true;
+    return false;
 }
 
 QPushButton *DefaultButtonOf(const QWidget *window)

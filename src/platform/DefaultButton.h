@@ -8,9 +8,13 @@ class QWidget;
 // The button that finishes a form, for every dialog of the program.
 //
 // Enter in a dialog's box presses the button that finishes the form (OK,
-// Send, Import), never one that acts on everything a list holds (Select
+// Send, Book), never one that acts on everything a list holds (Select
 // All, Clear) or opens another window: left to itself Qt would make the
 // first button in the focus chain the default, whatever it does.
+//
+// Each form names its finishing button (NameFinishingButton, or a button
+// box's accepting role), or says that nothing finishes it; the caption of
+// a button ("OK", "Send") decides only for a form that has said neither.
 //
 // However the finishing button is pressed (the mouse, its Alt+letter,
 // Enter, a key of the form that clicks it), the box that holds the keyboard
@@ -26,8 +30,17 @@ enum class ButtonUse {
     Other
 };
 
-// By its role in a button box, else by its caption.
+// By what its form named, by its role in a button box, else by its caption.
 ButtonUse UseOf(const QAbstractButton *button);
+
+// Names the button that finishes its form, whatever its caption.
+void NameFinishingButton(QAbstractButton *button);
+// Says that no button finishes the form: one that shows, lists or looks
+// things up, whose buttons each act alone and whose Close only ends it.
+// No caption makes one of its buttons Enter's.
+void NameNoFinishingButton(QWidget *form);
+// Whether the form has named its finishing button, or said it has none.
+bool NamesFinishingButton(const QWidget *form);
 
 // The button Enter presses in the window, else nullptr.
 QPushButton *DefaultButtonOf(const QWidget *window);

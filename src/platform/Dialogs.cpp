@@ -400,9 +400,14 @@ bool warningQuestion(const QString &text)
 {
     return box(DialogIcon::Warning, DialogButtons::YesNo, text) == DialogAnswer::Yes;
 }
-bool destructiveQuestion(const QString &text, DialogIcon icon)
+bool destructiveQuestion(const QString &text, DialogIcon icon, DialogButtons buttons)
 {
-    return box(icon, DialogButtons::YesNo, text, DialogAnswer::No) == DialogAnswer::Yes;
+    // A question offers the way back; OK alone would not.
+    if (buttons == DialogButtons::Ok)
+        buttons = DialogButtons::OkCancel;
+    const DialogAnswer safe = buttons == DialogButtons::YesNo ? DialogAnswer::No : DialogAnswer::Cancel;
+    const DialogAnswer go = buttons == DialogButtons::OkCancel ? DialogAnswer::Ok : DialogAnswer::Yes;
+    return box(icon, buttons, text, safe) == go;
 }
 DialogAnswer yesNoCancel(const QString &text) { return box(DialogIcon::Question, DialogButtons::YesNoCancel, text); }
 

@@ -125,11 +125,13 @@ void message(const QString &text);
 bool question(const QString &text);
 // Yes/No with the warning icon; true for Yes.
 bool warningQuestion(const QString &text);
-// Every question whose Yes deletes, un-allocates, generates, moves or sends
-// again work the server already holds: Yes or No with No ready, so that a
-// Return or Space meant for the window behind (or pressed twice) changes
-// nothing. True for Yes.
-bool destructiveQuestion(const QString &text, DialogIcon icon = DialogIcon::Question);
+// Every question whose Yes (or OK) deletes, un-allocates, completes,
+// generates, moves or sends again work the server already holds: asked with
+// its own buttons (Yes and No, or OK and Cancel) and the safe one ready (No,
+// Cancel), so that a Return or Space meant for the window behind (or pressed
+// twice) changes nothing. True for Yes or OK.
+bool destructiveQuestion(const QString &text, DialogIcon icon = DialogIcon::Question,
+                         DialogButtons buttons = DialogButtons::YesNo);
 DialogAnswer yesNoCancel(const QString &text);
 
 // Empty when cancelled. A file dialog starts where the despatcher last

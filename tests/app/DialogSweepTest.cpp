@@ -2,8 +2,9 @@
 // them on the development site's board at 1366 × 768: each shows its texts
 // whole at the size it opens at (its title, labels, buttons, headings and
 // cells), Tab leaves every box that can be typed in without typing a tab
-// into it, and a dialog closes on Escape, asking first only when it holds
-// work.
+// into it, a box that takes no typing looks it and a click on it leaves
+// what is typed next in no box, a dialog names the button that finishes it,
+// and a dialog closes on Escape, asking first only when it holds work.
 #include "BoardSiteFixture.h"
 
 #include "board/FormEscape.h"
@@ -15,9 +16,12 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "manifests/Screens/TFManifestBuilder.h"
+#include "platform/ClosedBoxes.h"
 #include "platform/DefaultButton.h"
 #include "platform/Registry.h"
 #include "settings/Screens/TFDespatchCalendar.h"
+#include "support/BoxLook.h"
+#include "support/Hand.h"
 #include "support/ScreenOfItsOwn.h"
 #include "support/ShownWindows.h"
 #include "support/TextsShownWhole.h"
@@ -127,6 +131,37 @@ bool Holds(const QWidget *box, const QWidget *focus)
     return focus && (focus == box || box->isAncestorOf(focus));
 }
 
+// The captions of the window's push buttons, the default one marked.
+QString ButtonCaptions(QWidget *window)
+{
+    QStringList captions;
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->window() == window)
+            captions << ButtonText(b) + (b->isDefault() ? QStringLiteral(" (default)") : QString());
+    return captions.join(QStringLiteral(", "));
+}
+
+// The boxes of the window that take no typing now, as shown.
+QList<QWidget *> ClosedBoxesOf(QWidget *window)
+{
+    QList<QWidget *> boxes;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->window() == window && w->isVisible() && platform::IsClosedBox(w))
+            boxes << w;
+    return boxes;
+}
+
+// What every box of the window holds.
+QStringList BoxTexts(QWidget *window)
+{
+    QStringList texts;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->window() == window
+            && (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)))
+            texts << corvane::test::Named(w) + QStringLiteral(": ") + BoxText(w);
+    return texts;
+}
+
 class DialogSweepTest : public ::testing::Test, protected BoardSiteFixture {
 protected:
     // The board on a laptop's screen; false when the test ran in a process
@@ -203,6 +238,38 @@ protected:
             << where.toStdString() << ": Enter presses " << ButtonText(pressed).toStdString();
     }
 
+    // A box that takes no typing is drawn closed, and a click on it leaves
+    // the keyboard in no box: "1030" typed then changes nothing. A box the
+    // despatcher was in may refuse what it holds as the click leaves it, and
+    // keep the keyboard: said in words, that is no key gone astray.
+    void closedBoxesRefuseKeys(QWidget *window, const QString &where)
+    {
+        const QPointer<QWidget> alive(window);
+        for (const QPointer<QWidget> box : ClosedBoxesOf(window)) {
+            if (!alive || !window->isVisible() || !box || !box->isVisible())
+                return;
+            const std::string named = (where + QStringLiteral(": ") + corvane::test::Named(box)).toStdString();
+            EXPECT_TRUE(corvane::test::DrawnClosed(box))
+                << named << " takes no typing but is drawn on " << corvane::test::DrawnBackground(box).name().toStdString();
+            const size_t said = dialogs().shown().size();
+            press(where + QStringLiteral(" > a click on ") + corvane::test::Named(box), [box] {
+                corvane::test::Hand hand(box);
+                hand.click(box, box->rect().center());
+            });
+            if (!alive || !window->isVisible() || !box || dialogs().shown().size() > said)
+                continue;
+            QWidget *focus = window->focusWidget();
+            EXPECT_FALSE(focus && TypingBoxes(window).contains(focus))
+                << named << ": the click left the keyboard in " << corvane::test::Named(focus).toStdString();
+            const QStringList before = BoxTexts(window);
+            for (const char key : {'1', '0', '3', '0'})
+                QTest::keyClick(window->windowHandle(), key);
+            if (alive && window->isVisible()) {
+                EXPECT_EQ(BoxTexts(window), before) << named << ": typed after a click on it";
+            }
+        }
+    }
+
     // Escape in a dialog closes it. What the sweep did in it (Tab through
     // its boxes, a row chosen in each list) is no work of the despatcher's:
     // it closes without asking. Its buttons pressed (Add, Move Up, Select
@@ -242,6 +309,7 @@ protected:
                 EXPECT_TRUE(cut.isEmpty()) << (where + page).toStdString() << " cuts:\n  "
                                            << cut.join(QStringLiteral("\n  ")).toStdString();
             tabsOn(window, where + page);
+            closedBoxesRefuseKeys(window, where + page);
         };
         check(QString());
         const QPointer<QWidget> alive(window);
@@ -287,6 +355,11 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         pagesShown(window, where);
         enterFinishes(window, where);
+        if (qobject_cast<QDialog *>(window) && !qobject_cast<QMessageBox *>(window) && window->isVisible()) {
+            EXPECT_TRUE(platform::NamesFinishingButton(window))
+                << where.toStdString() << " names no button that finishes it, nor that none does (its buttons: "
+                << ButtonCaptions(window).toStdString() << ")";
+        }
         if (escape && window->isVisible() && qobject_cast<QDialog *>(window))
             escapeCloses(window, where);
     }
@@ -457,8 +530,9 @@ protected:
                             QStringLiteral("Despatch Calendar"), QStringLiteral("Manifest Billing"),
                             QStringLiteral("Manifest History")};
     // Windows whose texts are still to be fitted: swept for Tab and Escape only.
+    // Set Time: its "Break Mins" heading is a few pixels short of its text.
     QStringList cutPending{QStringLiteral("Geo Fence Setup"), QStringLiteral("Recommend Job"),
-                           QStringLiteral("Drivers Stop Sequence")};
+                           QStringLiteral("Drivers Stop Sequence"), QStringLiteral("Set Time")};
 };
 
 // The heading bar's buttons and the Tools menu's windows, and the dialogs
@@ -520,10 +594,12 @@ TEST_F(DialogSweepTest, TheJobsDialogs)
             allocated = &j;
     });
     ASSERT_TRUE(allocated);
+    // Its times too.
+    PrefTimeMods = true;
     details->ShowJob(allocated->book, allocated->bday, allocated->sa, QString(), true, true, false, false);
     ASSERT_TRUE(waitFor([&] { return !details->zelpbusy && details->currentBook == allocated->book; }));
     pressEveryButton(details, QStringLiteral("Job Details"));
-    expectSwept({"Send SMS", "Queries For Job", "Modify Job Details", "Cancel Job", "Note Maintenance"});
+    expectSwept({"Send SMS", "Queries For Job", "Modify Job Details", "Cancel Job", "Note Maintenance", "Set Time"});
 }
 
 // The queries and a job's details in windows of their own, and what a
@@ -565,9 +641,10 @@ TEST_F(DialogSweepTest, TheDriversDialogs)
 
 namespace {
 
-// Every question whose Yes deletes, un-allocates, generates or moves work the
-// server already holds has No ready: answered as Return or Space answers it,
-// nothing goes to the server.
+// Every question whose Yes (or OK) deletes, un-allocates, generates or moves
+// work the server already holds keeps its own buttons and has the safe one
+// ready (No, or Cancel): answered as Return or Space answers it, nothing goes
+// to the server.
 class DestructiveQuestionsTest : public DialogSweepTest {};
 
 TEST_F(DestructiveQuestionsTest, HaveNoReadyAndTheirReturnSendsNothing)
@@ -579,9 +656,13 @@ TEST_F(DestructiveQuestionsTest, HaveNoReadyAndTheirReturnSendsNothing)
         const char *title;   // a window of its own; else it is modal
         QStringList presses; // the buttons pressed in it, in turn
         const char *command; // what a Yes would send
+        platform::DialogButtons buttons;
+        platform::DialogAnswer safe;
     } cases[] = {
-        {"Set Advance Time", nullptr, {QStringLiteral("Select All"), QStringLiteral("Set")}, "setreqtime"},
-        {"Generate for a specific date", nullptr, {QStringLiteral("Generate")}, "genpermanent"},
+        {"Set Advance Time", nullptr, {QStringLiteral("Select All"), QStringLiteral("Set")}, "setreqtime",
+         platform::DialogButtons::OkCancel, platform::DialogAnswer::Cancel},
+        {"Generate for a specific date", nullptr, {QStringLiteral("Generate")}, "genpermanent",
+         platform::DialogButtons::YesNo, platform::DialogAnswer::No},
     };
     // A row chosen in each list, as the lists the choices fill come, then the buttons.
     const auto pressIn = [this](QWidget *window, const QString &where, const QStringList &presses) {
@@ -629,9 +710,10 @@ TEST_F(DestructiveQuestionsTest, HaveNoReadyAndTheirReturnSendsNothing)
         }
         bool asked = false;
         for (const platform::DialogRecord &shown : dialogs().shown())
-            if (shown.buttons == platform::DialogButtons::YesNo) {
+            if (shown.buttons != platform::DialogButtons::Ok) {
                 asked = true;
-                EXPECT_EQ(shown.defaultButton, platform::DialogAnswer::No) << shown.text.toStdString();
+                EXPECT_EQ(shown.buttons, c.buttons) << shown.text.toStdString();
+                EXPECT_EQ(shown.defaultButton, c.safe) << shown.text.toStdString();
             }
         EXPECT_TRUE(asked) << "shown: " << dialogs().shownTexts().join(QStringLiteral(" | ")).toStdString();
         for (const devserver::Received &r : site.server().received().mid(mark))

@@ -965,6 +965,7 @@ TEST_F(AllocatedPanelTest, CompleteAllReportsTheJobsTheServerRefused)
     EXPECT_EQ(asked.text, QStringLiteral("Are you sure you would like to complete all jobs for this driver?"));
     EXPECT_EQ(asked.icon, platform::DialogIcon::Warning);
     EXPECT_EQ(asked.buttons, platform::DialogButtons::OkCancel);
+    EXPECT_EQ(asked.defaultButton, platform::DialogAnswer::Cancel);
 
     corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Ok);
     panel->CompleteAll();

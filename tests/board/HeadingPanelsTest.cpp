@@ -15,6 +15,7 @@
 #include "support/RegionalFigures.h"
 #include "support/ShownTexts.h"
 #include "board/TAlignPanel.h"
+#include "board/WindowPlacement.h"
 #include "board/grid/GridDelegate.h"
 #include "board/ManifestServices.h"
 #include "devserver/DespatchListStore.h"
@@ -467,6 +468,9 @@ TEST_F(HeadingTest, WhatTheBarShowsFollowsTheSettings)
 // console paints before the bar could be laid out again) and after.
 TEST_F(HeadingTest, TheClockShowsWholeWhateverElseTheBarHolds)
 {
+    // The bar is a laptop's width on the offscreen screen, which is narrower:
+    // the windows' fitting would bring it to that screen once framed.
+    RemoveWindowFitting();
     const QDateTime narrowDay(QDate(2026, 1, 1), QTime(9, 59, 59));
     const QDateTime wideDay(QDate(2026, 12, 28), QTime(23, 59, 59));
     struct Case {

@@ -94,6 +94,50 @@ TEST(WindowPlacement, APlaceComesBackAsItsInsideWholeUnderATitleBar)
     }
 }
 
+// Fitted as they show under a frame guessed smaller than xfwm4's (5, 29, 5,
+// 5 at 1366 × 768: its frame is drawn only once the window is up), Driver
+// Details, Preferences and the Pricing Summary ran 9 pixels below the
+// screen. With the real frame each comes back whole, a little shorter, its
+// bottom edge (and the Pricing Summary's scroll bar) on the screen; one
+// already whole under the real frame stays as it was.
+TEST(WindowPlacement, AWindowFittedUnderAGuessedFrameComesWholeUnderItsRealOne)
+{
+    const QList<QRect> screen{{0, 0, 1366, 768}};
+    const QMargins xfwm4(5, 29, 5, 5), openbox(1, 20, 1, 5);
+    struct Case {
+        const char *what;
+        QMargins frame;
+        QRect fitted;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"Driver Details", xfwm4, {93, 29, 1180, 743}, {93, 29, 1180, 734}},
+        {"Preferences", xfwm4, {269, 29, 819, 743}, {269, 29, 819, 734}},
+        {"the Pricing Summary", xfwm4, {33, 29, 1300, 743}, {33, 29, 1300, 734}},
+        {"Driver Details under openbox", openbox, {93, 20, 1180, 743}, {93, 20, 1180, 743}},
+        {"a form low on the screen", xfwm4, {200, 500, 868, 417}, {200, 346, 868, 417}},
+    };
+    for (const Case &c : cases) {
+        const QRect whole = KeepOnScreen(c.fitted, c.frame, screen);
+        EXPECT_EQ(whole, c.expected) << c.what;
+        EXPECT_TRUE(screen.front().contains(whole.marginsAdded(c.frame))) << c.what;
+    }
+}
+
+// A window not framed yet is guessed to get the frame the window system last
+// drew round one of the program's windows, when none it framed so is up (a
+// maximised main window's frame has no borders); none noted, the style's.
+TEST(WindowPlacement, AWindowNotFramedYetIsGuessedTheLastFrameSeen)
+{
+    QWidget form(nullptr, Qt::Window);
+    const QMargins styled = WindowFrameMargins(&form);
+    const QMargins xfwm4(5, 29, 5, 5);
+    NoteWindowFrame(xfwm4);
+    EXPECT_EQ(WindowFrameMargins(&form), xfwm4);
+    NoteWindowFrame(QMargins());
+    EXPECT_EQ(WindowFrameMargins(&form), styled);
+}
+
 // Centred on the main window's frame, frame and all; one taller than the
 // screen is made to fit, one over the screen's edge kept on it.
 TEST(WindowPlacement, AWindowCentredOnAnotherIsWholeOnTheScreen)

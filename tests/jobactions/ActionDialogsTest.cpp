@@ -520,6 +520,7 @@ TEST_F(ActionDialogsTest, PermanentsAnnouncedOnlyWhenGenerated)
 }
 
 // The area goes as its place among the named areas: SOUTH, area 7, is second.
+// The question asks OK or Cancel.
 TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreasPlaceAndReportARefusal)
 {
     __global_servareas[3] = QStringLiteral("NORTH");
@@ -535,7 +536,7 @@ TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreasPlaceAndReportARefusal)
     ASSERT_EQ(form.ListView1->topLevelItemCount(), 1);
     form.Button3->click();
     const QDateTime newTime(LocalToday().addDays(1), QTime(8, 0));
-    dialogs().queueAnswer(DialogAnswer::Yes);
+    dialogs().queueAnswer(DialogAnswer::Ok);
     form.Button2Click();
     EXPECT_EQ(lastRequest(), QStringList{QStringLiteral("job command=setreqtime book=1234 bday=07012021 newtime=%1 area=1")
                                              .arg(newTime.toString(QStringLiteral("ddMMyyyyHHmm")))});
@@ -546,7 +547,7 @@ TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreasPlaceAndReportARefusal)
                            [](const devserver::Request &r) { return devserver::DevServer::unhandled(r); });
     // Every "Set" rebuilds the list unticked.
     form.Button3->click();
-    dialogs().queueAnswer(DialogAnswer::Yes);
+    dialogs().queueAnswer(DialogAnswer::Ok);
     form.Button2Click();
     ASSERT_FALSE(dialogs().shownTexts().isEmpty());
     EXPECT_TRUE(dialogs().shownTexts().last().startsWith(QStringLiteral("Failed to update the jobs")));
@@ -555,7 +556,7 @@ TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreasPlaceAndReportARefusal)
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("setreqtime"),
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
     form.Button3->click();
-    dialogs().queueAnswer(DialogAnswer::Yes);
+    dialogs().queueAnswer(DialogAnswer::Ok);
     form.Button2Click();
     EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("failed to contact server"));
     __global_servareas = {};

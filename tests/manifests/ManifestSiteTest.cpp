@@ -298,6 +298,8 @@ TEST_F(ManifestSiteTest, AManifestShowsItsAllocatedJobAndCanBeEmptiedAndDeleted)
     // Emptied, the allocated job with the rest, and deleted.
     corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Ok);
     builder.removeAllJobsClick();
+    EXPECT_EQ(corvane::test::dialogs().shown().back().buttons, platform::DialogButtons::OkCancel);
+    EXPECT_EQ(corvane::test::dialogs().shown().back().defaultButton, platform::DialogAnswer::Cancel);
     ASSERT_TRUE(corvane::test::waitFor([&] { return rowsShown() == 0 && site.manifests().jobsOf(manid).empty(); }));
     corvane::test::dialogs().clear();
     corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);

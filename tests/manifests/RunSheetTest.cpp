@@ -415,6 +415,7 @@ TEST_F(RunSheetRequestTest, TheBuilderLoadsTheChosenSheetAndEditsAStopInPlace)
     corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Ok);
     b.rsGridClick(0, 80, true);
     EXPECT_TRUE(corvane::test::dialogs().wasShown(QStringLiteral("Are you sure you want to delete this stop?")));
+    EXPECT_EQ(corvane::test::dialogs().shown().back().defaultButton, platform::DialogAnswer::Cancel);
     EXPECT_EQ(b.sheet.stops.size(), 3u);
     EXPECT_EQ(status().value(0), QStringLiteral("3 Stops"));
 

@@ -100,6 +100,45 @@ TEST(DefaultButton, EnterInABoxPressesTheButtonThatFinishesTheForm)
     }
 }
 
+// A form names the button that finishes it: Enter presses "Book", which no
+// caption tells, and not "Save" beside it, which the captions would take. A
+// form that names none is left to the captions. One that says nothing
+// finishes it has Enter in a box press none of its buttons ("Print" first
+// in line and "Search" alike), and Enter on a button press that one.
+TEST(DefaultButton, EnterPressesTheButtonTheFormNamed)
+{
+    const struct {
+        QStringList buttons;
+        QString named;
+        QString pressed;
+    } cases[] = {
+        {{"Clear", "Book", "Cancel"}, "Book", "Book"},
+        {{"Save", "Book", "Cancel"}, "Book", "Book"},
+        {{"Select All", "Import", "Cancel"}, {}, "Import"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.buttons.join(QStringLiteral(", ")).toStdString());
+        EnterForm form(c.buttons);
+        for (QPushButton *b : form.buttons)
+            if (b->text() == c.named)
+                platform::NameFinishingButton(b);
+        EXPECT_EQ(platform::NamesFinishingButton(&form.dialog), !c.named.isEmpty());
+        ASSERT_TRUE(form.show());
+        QTest::keyClick(form.box, Qt::Key_Return);
+        EXPECT_EQ(form.pressed, QStringList{c.pressed});
+    }
+    EnterForm lookUp({QStringLiteral("Print"), QStringLiteral("Search"), QStringLiteral("Close")});
+    platform::NameNoFinishingButton(&lookUp.dialog);
+    EXPECT_TRUE(platform::NamesFinishingButton(&lookUp.dialog));
+    EXPECT_NE(platform::UseOf(lookUp.buttons.at(1)), platform::ButtonUse::Finishes);
+    ASSERT_TRUE(lookUp.show());
+    QTest::keyClick(lookUp.box, Qt::Key_Return);
+    EXPECT_EQ(lookUp.pressed, QStringList());
+    lookUp.buttons.at(1)->setFocus();
+    QTest::keyClick(lookUp.buttons.at(1), Qt::Key_Return);
+    EXPECT_EQ(lookUp.pressed, QStringList{QStringLiteral("Search")});
+}
+
 TEST(DefaultButton, AButtonBoxsAcceptButtonFinishes)
 {
     QDialog dialog;
@@ -167,21 +206,43 @@ TEST(DefaultButton, EveryWayOfPressingOkTakesTheBoxFirst)
             }
 }
 
-// What cannot be undone is asked with No ready: Return and Space answer No.
-TEST(DefaultButton, ADestructiveQuestionHasNoReady)
+// What cannot be undone is asked with its own buttons and the safe one
+// ready: Return and Space answer No, or Cancel where the question offers OK.
+TEST(DefaultButton, ADestructiveQuestionHasTheSafeAnswerReady)
 {
-    dialogs().clear();
-    EXPECT_FALSE(destructiveQuestion(QStringLiteral("Are you sure you want to delete this manifest?")));
-    ASSERT_EQ(dialogs().shown().size(), 1u);
-    EXPECT_EQ(dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
-    EXPECT_EQ(dialogs().shown().front().kind, platform::DialogKind::Question);
+    const struct {
+        platform::DialogButtons buttons;
+        platform::DialogAnswer safe;
+        QMessageBox::StandardButton shownSafe;
+    } cases[] = {
+        {platform::DialogButtons::YesNo, platform::DialogAnswer::No, QMessageBox::No},
+        {platform::DialogButtons::OkCancel, platform::DialogAnswer::Cancel, QMessageBox::Cancel},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.buttons));
+        dialogs().clear();
+        EXPECT_FALSE(destructiveQuestion(QStringLiteral("Are you sure you want to delete this manifest?"),
+                                         platform::DialogIcon::Question, c.buttons));
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_EQ(dialogs().shown().front().buttons, c.buttons);
+        EXPECT_EQ(dialogs().shown().front().defaultButton, c.safe);
+        dialogs().queueAnswer(c.buttons == platform::DialogButtons::YesNo ? platform::DialogAnswer::Yes
+                                                                          : platform::DialogAnswer::Ok);
+        EXPECT_TRUE(destructiveQuestion(QStringLiteral("Are you sure you want to delete this manifest?"),
+                                        platform::DialogIcon::Question, c.buttons));
 
-    platform::Dialogs::setResponder(nullptr);
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
-        SCOPED_TRACE(key);
-        ModalWatch<QMessageBox> watch(
-            [key](QMessageBox &box) { QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, key); });
-        EXPECT_FALSE(destructiveQuestion(QStringLiteral("Are you sure you want to un-allocate this manifest?")));
+        platform::Dialogs::setResponder(nullptr);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            SCOPED_TRACE(key);
+            bool safeReady = false;
+            ModalWatch<QMessageBox> watch([&](QMessageBox &box) {
+                safeReady = box.defaultButton() == box.button(c.shownSafe);
+                QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, key);
+            });
+            EXPECT_FALSE(destructiveQuestion(QStringLiteral("Are you sure you want to un-allocate this manifest?"),
+                                             platform::DialogIcon::Question, c.buttons));
+            EXPECT_TRUE(safeReady);
+        }
+        platform::Dialogs::setResponder(&dialogs());
     }
-    platform::Dialogs::setResponder(&dialogs());
 }

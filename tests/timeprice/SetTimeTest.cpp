@@ -12,6 +12,8 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "support/BoxLook.h"
+#include "support/Hand.h"
 #include "support/HeldAnswer.h"
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
@@ -303,6 +305,56 @@ TEST_F(SetTimeTest, PriceIncIsTypedOnALinePricedByHand)
         EXPECT_EQ(GetDollar(f->field(6, c.line)->text()), line.charge) << c.typed;
         EXPECT_EQ(GetDollar(inc->text()), line.charge + line.gst) << c.typed;
     }
+}
+
+// Job 1002: line 1 a site-priced STD (basis F), line 2 a WT (basis W). The
+// WT line's times take no typing, nor does Price (Inc) on either line: each
+// is drawn closed whatever colour the price rules give it, and a click on it
+// after line 1's Service code leaves "1030" typed then in no box, never on
+// the end of the code. Price (Ex) takes typing and shows its price's colour.
+TEST_F(SetTimeTest, ABoxThatTakesNoTypingLooksItAndLeavesTheKeysInNoBox)
+{
+    auto f = open(1002);
+    ASSERT_TRUE(f->lineService(2));
+    ASSERT_EQ(f->lineService(2)->Code, QStringLiteral("WT"));
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    const auto texts = [&f] {
+        QStringList out;
+        for (const QLineEdit *e : f->findChildren<QLineEdit *>())
+            out << e->objectName() + QLatin1Char('=') + e->text();
+        return out;
+    };
+    const struct {
+        int column, line;
+        const char *what;
+    } closed[] = {
+        {2, 2, "the WT line's From Time"},
+        {3, 2, "the WT line's To Time"},
+        {13, 1, "Price (Inc) of the STD line"},
+        {13, 2, "Price (Inc) of the WT line"},
+    };
+    QLineEdit *service = f->field(1, 1);
+    for (const auto &c : closed) {
+        SCOPED_TRACE(c.what);
+        QLineEdit *box = f->field(c.column, c.line);
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_TRUE(corvane::test::DrawnClosed(box)) << corvane::test::DrawnBackground(box).name().toStdString();
+        corvane::test::Hand hand(f.get());
+        hand.click(service, service->rect().center());
+        ASSERT_TRUE(service->hasFocus());
+        hand.wait(2000);
+        hand.click(box, box->rect().center());
+        EXPECT_FALSE(service->hasFocus());
+        const QStringList before = texts();
+        for (const char key : {'1', '0', '3', '0'})
+            QTest::keyClick(f->windowHandle(), key);
+        EXPECT_EQ(texts(), before);
+        EXPECT_EQ(service->text(), QStringLiteral("STD"));
+    }
+    EXPECT_EQ(corvane::test::DrawnBackground(f->field(6, 1)).name(), QColor(0xC0, 0xDC, 0xC0).name());
+    EXPECT_FALSE(f->field(6, 1)->isReadOnly());
 }
 
 TEST_F(SetTimeTest, UnitQuantityIsReadAsANumber)

@@ -10,6 +10,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/Preferences.h"
+#include "platform/DefaultButton.h"
 #include "platform/EnterKey.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ TFJobSearch::TFJobSearch(QWidget *parent) : QDialog(parent, Qt::Window | Qt::Win
     edit(ToSuburb, QStringLiteral("To Suburb :"), 1, 1);
     edit(RateCode, QStringLiteral("Rate Code :"), 2, 1);
     SearchButton = new QPushButton(QStringLiteral("Search"), group);
+    platform::NameFinishingButton(SearchButton);
     g->addWidget(SearchButton, 3, 3);
     outer->addWidget(group);
 

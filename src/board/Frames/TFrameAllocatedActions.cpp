@@ -186,9 +186,9 @@ void TFrameAllocated::CompleteJob()
 
 void TFrameAllocated::CompleteAll()
 {
-    if (platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::OkCancel,
-                               QStringLiteral("Are you sure you would like to complete all jobs for this driver?"))
-        != platform::DialogAnswer::Ok)
+    if (!platform::Dialogs::destructiveQuestion(
+            QStringLiteral("Are you sure you would like to complete all jobs for this driver?"),
+            platform::DialogIcon::Warning, platform::DialogButtons::OkCancel))
         return;
     std::vector<TListJob> jobs;
     const int today = allocated::TodayJobDay();

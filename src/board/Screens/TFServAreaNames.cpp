@@ -1,6 +1,7 @@
 #include "board/Screens/TFServAreaNames.h"
 
 #include "jobs/ServAreaFiles.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -51,6 +52,7 @@ TFServAreaNames::TFServAreaNames(QWidget *parent)
     root->addLayout(left, 1);
     auto *buttons = new QVBoxLayout;
     btnSave = new QPushButton(QStringLiteral("&Save"), this);
+    platform::NameFinishingButton(btnSave);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     auto *add = new QPushButton(QStringLiteral("&Add"), this);
     auto *modify = new QPushButton(QStringLiteral("&Modify"), this);

@@ -1,6 +1,7 @@
 #include "board/Screens/TFServAreaZoneMap.h"
 
 #include "link/FieldRules.h"
+#include "platform/DefaultButton.h"
 #include "platform/EnterKey.h"
 
 #include <QHBoxLayout>
@@ -54,6 +55,7 @@ TFServAreaZoneMap::TFServAreaZoneMap(QWidget *parent)
     right->addWidget(areas, 1);
     auto *buttons = new QHBoxLayout;
     auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
+    platform::NameFinishingButton(ok);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     for (QPushButton *b : {ok, cancel}) {
         b->setAutoDefault(false);

@@ -4,6 +4,7 @@
 #include "board/Screens/SuburbListModel.h"
 #include "board/Screens/TFServAreaNames.h"
 #include "link/FigureFields.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
@@ -31,6 +32,7 @@ TFServZoneMaint::TFServZoneMaint(QWidget *parent)
     left->addWidget(zoneList, 1);
     auto *buttons = new QGridLayout;
     btnSave = new QPushButton(QStringLiteral("&Save"), this);
+    platform::NameFinishingButton(btnSave);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     auto *add = new QPushButton(QStringLiteral("&Add"), this);
     auto *modify = new QPushButton(QStringLiteral("&Modify"), this);

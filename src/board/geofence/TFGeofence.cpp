@@ -9,6 +9,7 @@
 #include "board/WindowPlacement.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/ModalRun.h"
 #include "platform/Registry.h"
@@ -41,6 +42,8 @@ TFGeofence::TFGeofence(QWidget *parent, TFZELP *connection)
     , bridge(new TMapBridge(this))
 {
     setWindowTitle(QStringLiteral("Geo Fence Setup"));
+    // Each button acts alone (Print, Add Location …): Enter in a box is none of them.
+    platform::NameNoFinishingButton(this);
     auto *root = new QVBoxLayout(this);
     auto *heading = new QHBoxLayout;
     heading->addWidget(new QLabel(QStringLiteral("Geofence Areas"), this));

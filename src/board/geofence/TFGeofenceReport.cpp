@@ -5,6 +5,7 @@
 #include "board/grid/GridView.h"
 #include "link/Clock.h"
 #include "link/LayoutOptions.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/Workbook.h"
@@ -22,6 +23,7 @@ TFGeofenceReport::TFGeofenceReport(QWidget *parent, TFZELP *connection)
     , m_connection(connection)
 {
     setWindowTitle(QStringLiteral("Geofence Report"));
+    platform::NameNoFinishingButton(this);
     auto *root = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Report Date :"), this));

@@ -1,6 +1,7 @@
 #include "board/map/TFAddressErrors.h"
 
 #include "jobs/TDriverListHandler.h"
+#include "platform/DefaultButton.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 TFAddressErrors::TFAddressErrors(const QSet<int> &failed, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Driver Address Errors"));
+    platform::NameNoFinishingButton(this);
     auto *layout = new QVBoxLayout(this);
     ListView1 = new QTreeWidget(this);
     ListView1->setRootIsDecorated(false);

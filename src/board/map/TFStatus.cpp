@@ -1,5 +1,7 @@
 #include "board/map/TFStatus.h"
 
+#include "platform/DefaultButton.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -7,6 +9,7 @@
 TFStatus::TFStatus(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Status"));
+    platform::NameNoFinishingButton(this);
     auto *layout = new QVBoxLayout(this);
     Label1 = new QLabel(this);
     ProgressBar1 = new QProgressBar(this);

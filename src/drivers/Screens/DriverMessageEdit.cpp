@@ -1,6 +1,7 @@
 #include "drivers/Screens/DriverMessageEdit.h"
 
 #include "drivers/MessageToDriverRules.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -85,6 +86,7 @@ AddMessageWriting(QVBoxLayout *column, DriverMessageEdit *message, int stretch, 
     column->addWidget(message, stretch);
     QWidget *window = message->parentWidget();
     auto *send = new QPushButton(QStringLiteral("&Send"), window);
+    platform::NameFinishingButton(send);
     auto *sendDel = new QPushButton(sendDelCaption, window);
     auto *del = new QPushButton(QStringLiteral("&Delete"), window);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), window);

@@ -8,6 +8,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TQuery.h"
 #include "platform/AnswerWait.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
@@ -72,6 +73,8 @@ TFAcceptReject::TFAcceptReject(int drno, const QString &request, QWidget *parent
     right->addWidget(Reply, 1);
     auto *buttons = new QHBoxLayout;
     AcceptButton = new QPushButton(QStringLiteral("&Accept"), this);
+    // Accept and Reject each answer the driver: Enter in the reply is neither.
+    platform::NameNoFinishingButton(this);
     RejectButton = new QPushButton(QStringLiteral("&Reject"), this);
     buttons->addStretch(1);
     for (QPushButton *b : {AcceptButton, RejectButton}) {

@@ -10,6 +10,7 @@
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "platform/AnswerWait.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 #include "platform/PrivateFolder.h"
@@ -61,6 +62,7 @@ bool signatureDriver(int drno, QString &despno, QString &name)
 TFAddSignature::TFAddSignature(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Add Signature"));
+    platform::NameNoFinishingButton(this);
 
     JobNumber = new QLineEdit(this);
     JobDate = new QDateEdit(this);

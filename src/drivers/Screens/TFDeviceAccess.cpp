@@ -11,6 +11,7 @@
 #include "link/LayoutOptions.h"
 #include "link/ProxySettings.h"
 #include "platform/AnswerWait.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 
@@ -199,6 +200,7 @@ QWidget *TFDeviceAccess::buildSide()
     statusBox->setCurrentIndex(-1);
     configBox = new QComboBox(sideBoxes);
     saveButton = new QPushButton(QStringLiteral("Save"), sideBoxes);
+    platform::NameFinishingButton(saveButton);
     historyButton = new QPushButton(QStringLiteral("Show History"), sideBoxes);
     connect(saveButton, &QPushButton::clicked, this, &TFDeviceAccess::SaveClick);
     connect(historyButton, &QPushButton::clicked, this, &TFDeviceAccess::ShowHistoryClick);
@@ -702,10 +704,8 @@ void TFDeviceAccess::DeleteUserClick()
     const int row = usersList->currentRow();
     if (row < 0 || row >= int(m_users.size()))
         return;
-    // The user goes from the server's file at once: asked first, No ready.
-    if (platform::Dialogs::box(platform::DialogIcon::Question, platform::DialogButtons::YesNo,
-                               deviceaccess::DeleteUserQuestion(m_users[size_t(row)]), platform::DialogAnswer::No)
-        != platform::DialogAnswer::Yes)
+    // The user goes from the server's file at once: asked first.
+    if (!platform::Dialogs::destructiveQuestion(deviceaccess::DeleteUserQuestion(m_users[size_t(row)])))
         return;
     std::vector<TUser> users = m_users;
     users.erase(users.begin() + row);

@@ -1,5 +1,7 @@
 #include "drivers/Screens/TFDeviceHistory.h"
 
+#include "platform/DefaultButton.h"
+
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -10,6 +12,7 @@ TFDeviceHistory::TFDeviceHistory(const std::vector<DeviceEvent> &events, QWidget
     : QDialog(parent, Qt::Tool)
 {
     setWindowTitle(QStringLiteral("Device Modification History"));
+    platform::NameNoFinishingButton(this);
     setSizeGripEnabled(true);
     list = new QTreeWidget(this);
     list->setRootIsDecorated(false);

@@ -5,6 +5,7 @@
 #include "drivers/DriverDetailsRequests.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
@@ -64,6 +65,7 @@ TFDriverFullDetails::TFDriverFullDetails(int drno_, QWidget *parent)
     : QDialog(parent), drno(drno_), m_cells(std::make_unique<DetailCells<driverdetails::tlbl>>())
 {
     setWindowTitle(QStringLiteral("Drivers Full Details"));
+    platform::NameNoFinishingButton(this);
     setModal(true);
     dd = GetDriverDetails(drno);
 

@@ -12,6 +12,7 @@
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
@@ -66,6 +67,7 @@ TFMessageAllDrivers::TFMessageAllDrivers(bool all_, QWidget *parent) : QDialog(p
     auto *buttons = new QHBoxLayout;
     SelectAll = new QPushButton(QStringLiteral("Select All"), this);
     Send = new QPushButton(QStringLiteral("&Send"), this);
+    platform::NameFinishingButton(Send);
     SendSMS = new QPushButton(QStringLiteral("&Send as SMS"), this);
     Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     buttons->addWidget(SelectAll);

@@ -4,6 +4,7 @@
 #include "drivers/Screens/DriverMessageEdit.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "platform/DefaultButton.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,6 +42,7 @@ TFMobileInfo::TFMobileInfo(const TdriverDetails &driver, const QString &report, 
 
     auto *buttons = new QHBoxLayout;
     ClearInfo = new QPushButton(QStringLiteral("Clear Info"), this);
+    platform::NameFinishingButton(ClearInfo);
     Cancel = new QPushButton(QStringLiteral("Cancel"), this);
     ClearInfo->setDefault(true);
     buttons->addStretch(1);

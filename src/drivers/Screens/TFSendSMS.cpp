@@ -7,6 +7,7 @@
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "platform/AnswerWait.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 
@@ -69,6 +70,8 @@ TFSendSMS::TFSendSMS(int driver_, const QString &phone, const QString &message, 
 
     auto *buttons = new QHBoxLayout;
     SendButton = new QPushButton(QStringLiteral("Send SMS"), this);
+    // Not a caption the buttons' rule knows.
+    platform::NameFinishingButton(SendButton);
     Cancel = new QPushButton(QStringLiteral("Cancel"), this);
     SendButton->setAutoDefault(false);
     Cancel->setAutoDefault(false);

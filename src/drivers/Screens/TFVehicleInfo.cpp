@@ -6,6 +6,7 @@
 #include "jobedit/Screens/JobFormWidgets.h"
 #include "jobs/VehicleChangeRequests.h"
 #include "jobs/TdriverDetails.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -69,6 +70,7 @@ TFVehicleInfo::TFVehicleInfo(const TdriverDetails &driver, QWidget *parent) : QD
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     OkButton = new QPushButton(QStringLiteral("Ok"), this);
+    platform::NameFinishingButton(OkButton);
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     OkButton->setAutoDefault(false);
     CancelButton->setAutoDefault(false);

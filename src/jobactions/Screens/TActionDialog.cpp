@@ -3,6 +3,7 @@
 #include "board/FormEscape.h"
 #include "board/WindowPlacement.h"
 #include "jobs/CommandAnswer.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -45,6 +46,7 @@ TActionDialog::TActionDialog(const QString &caption, const QString &heading_, QW
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     Button1 = new QPushButton(QStringLiteral("&Ok"), this);
+    platform::NameFinishingButton(Button1);
     Button2 = new QPushButton(QStringLiteral("&Cancel"), this);
     Button1->setAutoDefault(false);
     Button2->setAutoDefault(false);

@@ -30,7 +30,6 @@ QLineEdit *serviceEdit(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setEnabled(false);
-    e->setStyleSheet(QStringLiteral("background: #FFFBF0;"));
     return e;
 }
 

@@ -174,10 +174,8 @@ void TFDriverSplitJobAdvanced::FormShow()
     for (const auto &col : drivers) {
         col->EDriv->setText(GetDriverDisplayNumber(col->drno));
         col->EDriv->setReadOnly(!editable);
-        if (!editable) {
+        if (!editable)
             col->EDriv->setFocusPolicy(Qt::ClickFocus);
-            col->EDriv->setStyleSheet(QStringLiteral("background: #FFFFE1;"));
-        }
         col->EDel->setVisible(editable);
     }
     AddDriver->setVisible(editable);

@@ -6,6 +6,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/LayoutOptions.h"
+#include "platform/DefaultButton.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -38,6 +39,7 @@ TFFrmJobDetailsEMail::TFFrmJobDetailsEMail(QWidget *parent)
     driverBtn = new QPushButton(QStringLiteral("&E-Mail Driver"), this);
     despatchBtn = new QPushButton(QStringLiteral("&E-Mail Despatch"), this);
     Button1 = new QPushButton(QStringLiteral("&Send"), this);
+    platform::NameFinishingButton(Button1);
     Button2 = new QPushButton(QStringLiteral("&Cancel"), this);
     Button1->setDefault(true);
     for (QPushButton *b : {driverBtn, despatchBtn, Button1, Button2})

@@ -6,6 +6,7 @@
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "link/XMLValues.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QDateEdit>
@@ -45,6 +46,7 @@ TFGeneratePermanents::TFGeneratePermanents(bool someNumbers, QWidget *parent) : 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     Button1 = new QPushButton(QStringLiteral("Generate"));
+    platform::NameFinishingButton(Button1);
     Button2 = new QPushButton(QStringLiteral("Cancel"));
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);

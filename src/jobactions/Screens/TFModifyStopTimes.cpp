@@ -9,6 +9,7 @@
 #include "link/LoginGlobals.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 
@@ -67,6 +68,7 @@ TFModifyStopTimes::TFModifyStopTimes(const TZELJob &job, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     Button3 = new QPushButton(QStringLiteral("Discard Changes"));
     saveBtn = new QPushButton(QStringLiteral("Save"));
+    platform::NameFinishingButton(saveBtn);
     Button1 = new QPushButton(QStringLiteral("Close"));
     buttons->addWidget(Button3);
     buttons->addStretch();

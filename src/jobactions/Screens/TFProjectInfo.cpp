@@ -6,6 +6,7 @@
 #include "link/JobDay.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -52,6 +53,7 @@ TFProjectInfo::TFProjectInfo(int jobno, const QDate &jobdate, QWidget *parent)
     layout->addWidget(InvoiceDescription);
     auto *buttons = new QHBoxLayout;
     btnApply = new QPushButton(QStringLiteral("Apply"));
+    platform::NameFinishingButton(btnApply);
     Button1 = new QPushButton(QStringLiteral("Add New Job"));
     Button2 = new QPushButton(QStringLiteral("Add Existing Job"));
     Edit1 = new QLineEdit;

@@ -11,6 +11,7 @@
 #include "link/JobDay.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 
@@ -91,6 +92,8 @@ void fillJobLabels(const TListJob &j, QLabel *number, QLabel *date, QLabel *psub
 TFRecommend::TFRecommend(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(QStringLiteral("Recommend Job"));
+    // Its buttons look jobs up or allocate one: Enter in a box is none of them.
+    platform::NameNoFinishingButton(this);
     setAttribute(Qt::WA_DeleteOnClose);
     // Its settings are written whichever way it closes: Escape loses nothing.
     formescape::EscapeAlwaysCloses(this);

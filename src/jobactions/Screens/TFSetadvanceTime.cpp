@@ -8,6 +8,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QComboBox>
@@ -64,6 +65,7 @@ TFSetadvanceTime::TFSetadvanceTime(QWidget *parent) : QDialog(parent)
     Button3 = new QPushButton(QStringLiteral("Select All"));
     Button4 = new QPushButton(QStringLiteral("Deselect All"));
     Button2 = new QPushButton(QStringLiteral("Set"));
+    platform::NameFinishingButton(Button2);
     buttons->addWidget(Button3);
     buttons->addWidget(Button4);
     buttons->addWidget(Button2);
@@ -144,7 +146,8 @@ void TFSetadvanceTime::Button2Click()
         return;
     }
     if (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to update the time to %1 ?")
-                                         .arg(newTime.toString(QStringLiteral("dd/MM/yyyy HH:mm")))))
+                                                    .arg(newTime.toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
+                                                platform::DialogIcon::Question, platform::DialogButtons::OkCancel))
         return;
     std::vector<const TListJob *> ticked;
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)

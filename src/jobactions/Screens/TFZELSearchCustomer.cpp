@@ -6,6 +6,7 @@
 #include "link/TFZELP.h"
 #include "link/TextTools.h"
 #include "link/XMLValues.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QGridLayout>
@@ -41,6 +42,7 @@ TFZELSearchCustomer::TFZELSearchCustomer(QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Customer Search"));
+    platform::NameNoFinishingButton(this);
     formescape::EscapeAlwaysCloses(this);
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;

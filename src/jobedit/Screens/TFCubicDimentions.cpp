@@ -4,6 +4,7 @@
 #include "jobedit/CubicRequest.h"
 #include "jobs/TNote.h"
 #include "link/Figures.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 #include "platform/ModalRun.h"
@@ -89,6 +90,7 @@ TFCubicDimentions::TFCubicDimentions(QWidget *parent) : QDialog(parent)
     totals->addWidget(TotalWeight);
     totals->addStretch();
     OK = new QPushButton(QStringLiteral("OK"), this);
+    platform::NameFinishingButton(OK);
     Cancel = new QPushButton(QStringLiteral("Cancel"), this);
     OK->setAutoDefault(false);
     Cancel->setAutoDefault(false);

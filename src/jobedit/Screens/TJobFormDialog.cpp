@@ -16,6 +16,7 @@
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -137,6 +138,8 @@ QHBoxLayout *TJobFormDialog::buildLowerArea(QVBoxLayout *top, QGridLayout *rows,
     right->addStretch();
     auto *buttons = new QHBoxLayout;
     Button3 = new QPushButton(QStringLiteral("&Ok"), this);
+    // Whatever the form calls it as it books or changes a job.
+    platform::NameFinishingButton(Button3);
     Button4 = new QPushButton(QStringLiteral("&Cancel"), this);
     for (QPushButton *b : {Button3, Button4})
         b->setAutoDefault(false);

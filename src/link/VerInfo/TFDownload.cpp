@@ -1,5 +1,6 @@
 #include "link/VerInfo/TFDownload.h"
 
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ TFDownload::TFDownload(const QString &filename, qint64 filesize, const QString &
     : QDialog(parent), m_filename(filename), m_filesize(filesize)
 {
     setWindowTitle(QStringLiteral("Despatch Update"));
+    platform::NameNoFinishingButton(this);
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(description.isEmpty() ? QString() : QStringLiteral("In this update"), this);
     QFont bold = heading->font();

@@ -4,6 +4,7 @@
 #include "link/LoginGlobals.h"
 #include "link/ReferenceData.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QComboBox>
@@ -24,6 +25,7 @@ QHBoxLayout *Buttons(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     ok = new QPushButton(QStringLiteral("OK"), dialog);
+    platform::NameFinishingButton(ok);
     cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);

@@ -7,6 +7,7 @@
 #include "link/JobDay.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ TFManifestAllocate::TFManifestAllocate(const std::vector<TListJob> &jobs, int ma
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
+    platform::NameFinishingButton(Button1);
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Button1->setDefault(true);
     buttons->addWidget(Button1);

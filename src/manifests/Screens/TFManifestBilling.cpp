@@ -9,6 +9,7 @@
 #include "manifests/ManifestRules.h"
 #include "manifests/Screens/ManifestGridModel.h"
 #include "manifests/Screens/TFManifestDocket.h"
+#include "platform/DefaultButton.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -45,6 +46,7 @@ TFManifestBilling::TFManifestBilling(QWidget *parent) : QDialog(parent)
     CheckBox1 = new QCheckBox(QStringLiteral("Show Only Un-billed Manifests"), this);
     filters->addWidget(CheckBox1, 2, 0, 1, 2);
     Button1 = new QPushButton(QStringLiteral("Refresh List"), this);
+    platform::NameFinishingButton(Button1);
     filters->addWidget(Button1, 3, 0, 1, 2);
     filters->setRowStretch(4, 1);
     top->addLayout(filters);

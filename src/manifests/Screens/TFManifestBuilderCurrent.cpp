@@ -568,9 +568,9 @@ void TFManifestBuilder::removeAllJobsClick()
     if (!currentManifest() || currentManifest()->jobs.empty())
         return;
     const int manid = currentManifest()->man.manid;
-    if (platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::OkCancel,
-                               QStringLiteral("Are you sure you want to remove all jobs from the currently selected manifest?"))
-        != platform::DialogAnswer::Ok)
+    if (!platform::Dialogs::destructiveQuestion(
+            QStringLiteral("Are you sure you want to remove all jobs from the currently selected manifest?"),
+            platform::DialogIcon::Warning, platform::DialogButtons::OkCancel))
         return;
     const BuilderManifest *m = data->manifest(manid);
     if (!m)

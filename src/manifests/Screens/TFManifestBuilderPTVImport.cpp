@@ -6,6 +6,7 @@
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestRecords.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -128,6 +129,7 @@ TFManifestBuilderPTVImport::TFManifestBuilderPTVImport(const QList<TPTV> &list, 
     auto *buttons = new QHBoxLayout;
     selectAll = new QPushButton(QStringLiteral("Select All"), this);
     importButton = new QPushButton(QStringLiteral("Import"), this);
+    platform::NameFinishingButton(importButton);
     cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     buttons->addWidget(selectAll);
     buttons->addStretch(1);

@@ -15,6 +15,7 @@
 #include "manifests/DocketRules.h"
 #include "manifests/ManifestRequests.h"
 #include "platform/AnswerWait.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -222,6 +223,7 @@ TFManifestDocket::TFManifestDocket(const tman &manifest, const QDateTime &start,
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     okButton = new QPushButton(QStringLiteral("OK"), this);
+    platform::NameFinishingButton(okButton);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     // Enter moves between the edits; only a click (or Space) closes.
     okButton->setAutoDefault(false);
@@ -905,9 +907,7 @@ bool TFManifestDocket::chargedOrAsked()
     const DocketRules::NoCharge asked = DocketRules::NoChargeQuestion(shown);
     if (asked.question.isEmpty())
         return true;
-    if (platform::Dialogs::box(platform::DialogIcon::Question, platform::DialogButtons::YesNo, asked.question,
-                               platform::DialogAnswer::No)
-        == platform::DialogAnswer::Yes)
+    if (platform::Dialogs::destructiveQuestion(asked.question))
         return true;
     // Back to the line to price, or to the first service box for a code.
     QLineEdit *box = asked.line >= 0 ? lines[size_t(asked.line)].cQty : lines[0].service;

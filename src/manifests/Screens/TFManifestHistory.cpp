@@ -9,6 +9,7 @@
 #include "manifests/Reports/JobLabels.h"
 #include "manifests/Reports/ManifestReport.h"
 #include "manifests/Screens/ManifestGridModel.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
@@ -41,6 +42,7 @@ TFManifestHistory::TFManifestHistory(QWidget *parent) : QDialog(parent)
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MonthCalendar1->setSelectedDate(LocalToday());
     Button1 = new QPushButton(QStringLiteral("Load Date"), this);
+    platform::NameFinishingButton(Button1);
     dayBox->addWidget(MonthCalendar1);
     dayBox->addWidget(Button1, 0, Qt::AlignLeft);
     dayBox->addStretch(1);

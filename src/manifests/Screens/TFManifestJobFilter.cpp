@@ -7,6 +7,7 @@
 #include "link/ZELTools.h"
 #include "manifests/ManifestBuilderData.h"
 #include "manifests/JobFilterRequests.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QComboBox>
@@ -79,6 +80,7 @@ void TFManifestJobFilter::build()
     auto *bottom = new QHBoxLayout;
     btnClear = new QPushButton(QStringLiteral("Clear"), this);
     btnDone = new QPushButton(QStringLiteral("Done"), this);
+    platform::NameFinishingButton(btnDone);
     btnClear->setAutoDefault(false);
     btnDone->setAutoDefault(false);
     bottom->addWidget(btnClear);

@@ -2,6 +2,7 @@
 
 #include "link/ZELTools.h"
 #include "manifests/Screens/ManifestGridModel.h"
+#include "platform/DefaultButton.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -11,6 +12,7 @@ TFManifestSearch::TFManifestSearch(const std::vector<const tman *> &manifests, Q
     : QDialog(parent), manlist(manifests)
 {
     setWindowTitle(QStringLiteral("FManifestSearch"));
+    platform::NameNoFinishingButton(this);
     auto *layout = new QVBoxLayout(this);
     m_cells = new ManifestRecordCells(ManifestGridColumns::SearchManifests());
     devsModel = new ManifestGridModel(m_cells, this);

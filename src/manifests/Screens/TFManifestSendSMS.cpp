@@ -10,6 +10,7 @@
 #include "link/ZELTools.h"
 #include "manifests/ManifestSmsRequests.h"
 #include "platform/AnswerWait.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
 #include <QCheckBox>
@@ -159,6 +160,8 @@ void TFManifestSendSMS::build()
     right->addStretch(1);
     auto *buttons = new QHBoxLayout;
     btnSend = new QPushButton(QStringLiteral("Send SMS"), this);
+    // Not a caption the buttons' rule knows.
+    platform::NameFinishingButton(btnSend);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnSend->setAutoDefault(false);
     btnCancel->setAutoDefault(false);

@@ -7,6 +7,7 @@
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -50,6 +51,7 @@ TFNewManifestStop::TFNewManifestStop(int sequence_, int manid_, int company, QWi
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     Button1 = new QPushButton(QStringLiteral("Add"), this);
+    platform::NameFinishingButton(Button1);
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Button1->setAutoDefault(false);
     Button2->setAutoDefault(false);

@@ -4,6 +4,7 @@
 #include "link/FigureFields.h"
 #include "manifests/RunSheetRecords.h"
 #include "manifests/Screens/RunSheetGrids.h"
+#include "platform/DefaultButton.h"
 #include "platform/EnterKey.h"
 
 #include <QGridLayout>
@@ -49,6 +50,7 @@ TFrsStopEdit::TFrsStopEdit(TrsStop &s, QWidget *parent) : QDialog(parent), stop(
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     btnSave = new QPushButton(QStringLiteral("Save"), this);
+    platform::NameFinishingButton(btnSave);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);

@@ -387,9 +387,9 @@ void TFrunSheetBuilder::rsGridClick(int row, int x, bool leftButton)
         } else if (x >= 51 && x <= 69) {
             CreateRSStopEdit(*stop, this);
         } else if (x >= 76 && x <= 94) {
-            if (platform::Dialogs::box(platform::DialogIcon::Warning, platform::DialogButtons::OkCancel,
-                                       QStringLiteral("Are you sure you want to delete this stop?"))
-                == platform::DialogAnswer::Ok) {
+            if (platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to delete this stop?"),
+                                                       platform::DialogIcon::Warning,
+                                                       platform::DialogButtons::OkCancel)) {
                 sheet.removeStopAt(row);
                 ConfigureDisplay();
                 return;

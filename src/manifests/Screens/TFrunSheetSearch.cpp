@@ -4,6 +4,7 @@
 #include "board/grid/GridView.h"
 #include "manifests/RunSheetRequests.h"
 #include "manifests/Screens/RunSheetGrids.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -67,6 +68,7 @@ TFrunSheetSearch::TFrunSheetSearch(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     btnLoad = new QPushButton(QStringLiteral("Load"), this);
+    platform::NameFinishingButton(btnLoad);
     buttons->addWidget(btnLoad);
     layout->addLayout(buttons);
     connect(btnLoad, &QPushButton::clicked, this, [this] {

@@ -13,6 +13,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/ZELTools.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "settings/CheckListRules.h"
 #include "settings/Frames/CheckListCells.h"
@@ -49,6 +50,8 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(QStringLiteral("Despatcher Check List"));
+    // Confirm acts on the row it stands on, never on Enter.
+    platform::NameNoFinishingButton(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     QFont font(QStringLiteral("Tahoma"), 8);

@@ -6,6 +6,7 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/SettingsFiles.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "settings/PreferenceListRules.h"
 
@@ -100,6 +101,7 @@ TFChannelSelect::TFChannelSelect(QWidget *parent)
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     auto *ok = SelectButton(QStringLiteral("&Ok"), this);
+    platform::NameFinishingButton(ok);
     auto *cancel = SelectButton(QStringLiteral("&Cancel"), this);
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
@@ -313,6 +315,7 @@ TFChannelSelectPasswd::TFChannelSelectPasswd(const QString &name, const QString 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
+    platform::NameFinishingButton(ok);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     ok->setDefault(true);
     buttons->addWidget(ok);

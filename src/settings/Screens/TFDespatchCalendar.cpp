@@ -4,6 +4,7 @@
 #include "board/grid/JobGridCells.h"
 #include "link/Clock.h"
 #include "link/FieldRules.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "settings/CalendarRules.h"
 #include "settings/SettingsRequests.h"
@@ -179,6 +180,7 @@ TFDespatchCalendar::TFDespatchCalendar(QWidget *parent)
     : QDialog(parent), curr(LocalToday())
 {
     setWindowTitle(QStringLiteral("Despatch Calendar"));
+    platform::NameNoFinishingButton(this);
     resize(809, 639);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -304,6 +306,7 @@ TFShowCalOptions::TFShowCalOptions(const QDate &day, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *ok = new QPushButton(QStringLiteral("Ok"), this);
+    platform::NameFinishingButton(ok);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     for (QPushButton *b : {ok, cancel}) {
         b->setAutoDefault(false);

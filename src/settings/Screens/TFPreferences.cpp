@@ -6,6 +6,7 @@
 #include "link/SettingsServices.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "settings/Screens/PreferenceAreaPages.h"
 #include "settings/Screens/PreferenceFieldPages.h"
@@ -73,6 +74,7 @@ TFPreferences::TFPreferences(QWidget *parent)
     bottom->addStretch();
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+    platform::NameFinishingButton(btnOk);
     for (QPushButton *b : {btnCancel, btnOk}) {
         b->setAutoDefault(false);
         bottom->addWidget(b);

@@ -2,6 +2,7 @@
 
 #include "jobs/ServAreaFiles.h"
 #include "link/ReferenceData.h"
+#include "platform/DefaultButton.h"
 #include "platform/EnterKey.h"
 #include "settings/RedirectRules.h"
 
@@ -42,6 +43,7 @@ TFServAreaMapping::TFServAreaMapping(QWidget *parent)
     v->addWidget(entry);
     auto *buttons = new QHBoxLayout;
     auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
+    platform::NameFinishingButton(ok);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     for (QPushButton *b : {ok, cancel}) {
         b->setAutoDefault(false);

@@ -4,6 +4,7 @@
 #include "board/Screens/SuburbListModel.h"
 #include "board/Screens/TFServAreaNames.h"
 #include "link/ReferenceData.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "settings/Screens/ColourBox.h"
 
@@ -81,6 +82,7 @@ TFSuburbGroupEditor::TFSuburbGroupEditor(const Texts &texts, QWidget *parent)
     left->addLayout(moves);
     auto *bottom = new QHBoxLayout;
     btnSave = button("&Save");
+    platform::NameFinishingButton(btnSave);
     QPushButton *cancel = button("&Cancel");
     bottom->addWidget(btnSave);
     bottom->addWidget(cancel);

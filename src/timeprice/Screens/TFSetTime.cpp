@@ -17,6 +17,7 @@
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "timeprice/Screens/TFSetTimeOrvel.h"
 #include "timeprice/Screens/TFSetTimeVKR.h"
@@ -233,6 +234,8 @@ void TFSetTime::build()
     paint(field(12, 1), QColor(0xF0, 0xFB, 0xFF));
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
+    // Whatever a site calls it ("Send to Inv").
+    platform::NameFinishingButton(Button1);
     Button1->setGeometry(600, 385, 80, 25);
     Button1->setAutoDefault(false);
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);

@@ -5,6 +5,7 @@
 #include "link/FieldRules.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
+#include "platform/DefaultButton.h"
 #include "worklists/QueryRequests.h"
 #include "worklists/QueryRules.h"
 
@@ -47,6 +48,8 @@ TFQueryHandleNotify::TFQueryHandleNotify(std::optional<TListJob> job, int book_,
     btnConfirm = new QPushButton(QStringLiteral("&Confirm Extras"), this);
     btnNoExtras = new QPushButton(QStringLiteral("&No Extras"), this);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    // Extras confirmed or none: each its own answer, neither Enter's.
+    platform::NameNoFinishingButton(this);
     for (QPushButton *b : {btnConfirm, btnNoExtras, btnCancel})
         b->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
+#include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "worklists/QueryRules.h"
 
@@ -73,6 +74,8 @@ TFQueryHandler::TFQueryHandler(const query::TQuery &query, QWidget *parent)
     Reply->setFixedHeight(54);
 
     btnSend = new QPushButton(QStringLiteral("&Send"), this);
+    // Whatever it reads as the query is answered ("Reply to Optr").
+    platform::NameFinishingButton(btnSend);
     btnDelete = new QPushButton(QStringLiteral("&Delete"), this);
     btnForward1 = new QPushButton(this);
     btnForward2 = new QPushButton(this);

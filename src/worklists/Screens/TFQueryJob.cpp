@@ -5,6 +5,7 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
+#include "platform/DefaultButton.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,6 +39,7 @@ TFQueryJob::TFQueryJob(const TZELJob &job, QWidget *parent)
     Memo->setFixedHeight(70);
 
     btnSend = new QPushButton(QStringLiteral("&Send"), this);
+    platform::NameFinishingButton(btnSend);
     btnJustLog = new QPushButton(QStringLiteral("&Just Log"), this);
     btnForward = new QPushButton(this);
     btnForwardClose = new QPushButton(this);

@@ -4,6 +4,7 @@
 #include "board/grid/ColumnFit.h"
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
+#include "platform/DefaultButton.h"
 #include "worklists/QueryGridModel.h"
 #include "worklists/QueryRequests.h"
 
@@ -81,6 +82,7 @@ TFQueryList::TFQueryList(QWidget *parent) : QDialog(parent)
         Grid->setColumnWidth(c, widths[c]);
 
     btnDone = new QPushButton(QStringLiteral("Done"), this);
+    platform::NameFinishingButton(btnDone);
     btnDone->setAutoDefault(false);
     auto *bar = new QHBoxLayout;
     bar->addStretch();
