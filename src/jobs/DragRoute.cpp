@@ -6,6 +6,8 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QToolTip>
 
 #include <cstdlib>
 
@@ -52,6 +54,30 @@ void Start(QObject *source, TDragDrop *data)
     auto *drag = new QDrag(source);
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction);
+}
+
+namespace {
+
+// The words of the last refusal said, while they show.
+QPointer<QWidget> &SaidOver()
+{
+    static QPointer<QWidget> over;
+    return over;
+}
+
+}
+
+void SayRefused(QWidget *over, QPoint at, const QString &why)
+{
+    SaidOver() = over;
+    QToolTip::showText(over->mapToGlobal(at), why, over);
+}
+
+void UnsayRefused()
+{
+    if (SaidOver() && QToolTip::isVisible())
+        QToolTip::hideText();
+    SaidOver() = nullptr;
 }
 
 bool Arm::starts(const QMouseEvent *move)

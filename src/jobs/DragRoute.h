@@ -7,6 +7,8 @@
 class QEvent;
 class QMouseEvent;
 class QObject;
+class QString;
+class QWidget;
 class TDragDrop;
 
 // The drag-and-drop plumbing every job list repeats: which events are the
@@ -30,6 +32,12 @@ bool AsMoved(const TDragDrop *drag, QPoint at);
 
 // Starts a move drag of `data` from `source`; the drag takes `data`.
 void Start(QObject *source, TDragDrop *data);
+
+// A drop refused where the hand is, said in words at the pointer (a point
+// of `over`), where the despatcher looks as he lets go; and taken back once
+// the drag has moved on to where nothing is to be said.
+void SayRefused(QWidget *over, QPoint at, const QString &why);
+void UnsayRefused();
 
 // A press on a list that becomes a drag once the mouse, its left button
 // held, has gone the platform's drag distance from where it was pressed.

@@ -6,7 +6,11 @@
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
 #include "board/grid/RowChoice.h"
+#include "jobs/DragRoute.h"
+#include "jobs/DriverDropRule.h"
+#include "jobs/TDragDrop.h"
 #include "jobs/TZELJob.h"
+#include "jobs/TdriverDetails.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Globals.h"
 #include "link/Preferences.h"
@@ -15,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,7 +32,53 @@
 #include <initializer_list>
 #include <utility>
 
+namespace {
+
+// Hands a job grid's drags to the panel's driver-drop rule before its own
+// filter sees them.
+class JobRowDriverDrops : public QObject {
+public:
+    explicit JobRowDriverDrops(JobGridPanel *panel) : QObject(panel), m_panel(panel) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return m_panel->refusesDriverDrop(event); }
+
+private:
+    JobGridPanel *m_panel;
+};
+
+}
+
 JobGridPanel::JobGridPanel(QWidget *parent) : TPanelBase(parent) {}
+
+bool JobGridPanel::refusesDriverDrop(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragLeave) {
+        dragroute::UnsayRefused();
+        return false;
+    }
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto *de = static_cast<QDropEvent *>(event);
+    const TDragDrop *d = TDragDrop::From(de->mimeData());
+    if (!d || d->lj || !d->drv || driverDrop() == DriverDrop::Own || !JobList)
+        return false;
+    const QPoint at = de->position().toPoint();
+    const TListJob *job = m_model->jobAt(JobList->indexAt(at).row());
+    const QString why = job ? driverdroprule::DriverDropRefused(*job, d->drv->drNumber,
+                                                                driverDrop() == DriverDrop::Offered
+                                                                    ? driverdroprule::DriverOnJob::Offered
+                                                                    : driverdroprule::DriverOnJob::Refused)
+                            : QString();
+    if (why.isEmpty()) {
+        dragroute::UnsayRefused();
+        return false;
+    }
+    de->ignore();
+    dragroute::SayRefused(JobList->viewport(), at, why);
+    return true;
+}
 
 JobGridPanel::~JobGridPanel()
 {
@@ -53,6 +104,9 @@ QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, 
     JobList->setAcceptDrops(true);
     JobList->viewport()->setAcceptDrops(true);
     JobList->viewport()->installEventFilter(this);
+    // Seen before the panel's own filter: a driver dropped on a job is
+    // refused in words where the rule says the drop would send nothing.
+    JobList->viewport()->installEventFilter(new JobRowDriverDrops(this));
     JobList->installEventFilter(this);
     ColumnStretch::install(JobList);
     connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -96,6 +150,7 @@ QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, 
             m_flushTouched = nullptr;
         },
         this);
+    m_feed->keepLeavingJobsOf(m_model);
     return JobList;
 }
 

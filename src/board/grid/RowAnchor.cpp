@@ -797,6 +797,12 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Hide:
         m_pointerIn = m_pressed = false;
+        // The grid's window closed (kept to be shown again): it opens again
+        // as a fresh one, nothing of the hand's left over.
+        if (!event->spontaneous() && !m_view->window()->isVisible()) {
+            m_pressAtTop = m_ownScroll = m_cameAbove = false;
+            m_pressTop = 0;
+        }
         // What waited shows once the hiding is over: a window closed as it is
         // destroyed hides its grids from its destructor, when the panel no
         // longer takes the model's signals (and the anchor goes with it).

@@ -22,12 +22,15 @@
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 #include "platform/Registry.h"
+#include "platform/StateReset.h"
 #include "timeprice/PricingSummaryRequests.h"
 #include "timeprice/Screens/TFSetTime.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
@@ -110,6 +113,58 @@ namespace {
 
 QPointer<TFpricingSummaryPelko> FpricingSummaryPelko;
 
+// The window is one for the run; a test's run is one too. It goes before the
+// job cache it listens to is made anew.
+void ForgetPricingSummary()
+{
+    delete FpricingSummaryPelko.data();
+}
+
+const bool pricingSummaryResetRegistered = platform::addStateReset(platform::StateLayer::Platform, ForgetPricingSummary);
+
+// Calls back at the hand's next move in a window: the pointer going further
+// than a drag's start from where it rests (where it came into the window,
+// when it was elsewhere), a key, the wheel. A press where it rests is no move.
+class PricingHandWatch : public QObject {
+public:
+    PricingHandWatch(QWidget *window, std::function<void()> moved)
+        : QObject(window), m_window(window), m_moved(std::move(moved)), m_restAt(QCursor::pos())
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || w->window() != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Enter:
+            if (w == m_window)
+                m_restAt = QCursor::pos();
+            return false;
+        case QEvent::MouseMove:
+            if ((static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_restAt).manhattanLength()
+                <= QApplication::startDragDistance())
+                return false;
+            break;
+        case QEvent::KeyPress:
+        case QEvent::Wheel: break;
+        default: return false;
+        }
+        // Once the event is handled where it goes.
+        qApp->removeEventFilter(this);
+        QMetaObject::invokeMethod(m_window, m_moved, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_moved;
+    QPoint m_restAt;
+};
+
 }
 
 // The grid, typed into on the open row: when that row goes while its cell is
@@ -124,6 +179,15 @@ public:
     {
         if (state() == EditingState && (!m_edited.isValid() || !indexWidget(m_edited)))
             setState(NoState);
+    }
+    // A cell typed into is let go without its value: the window closes.
+    void dropEditing()
+    {
+        if (QWidget *editor = m_edited.isValid() ? indexWidget(m_edited) : nullptr)
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        if (state() == EditingState)
+            setState(NoState);
+        m_edited = QPersistentModelIndex();
     }
 
 private:
@@ -278,6 +342,17 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     grid->addWidget(editJob, 4, 4);
     grid->addWidget(closeJob, 4, 5);
     grid->addWidget(closePanel, 0, 6);
+    m_detailButtons = {editJob, closeJob, closePanel};
+    // Said in the details when their job has left the list.
+    m_leftWords = new QLabel(rowDetails);
+    m_leftWords->setObjectName(QStringLiteral("leftWords"));
+    QFont bold = m_leftWords->font();
+    bold.setBold(true);
+    m_leftWords->setFont(bold);
+    m_leftWords->hide();
+    grid->addWidget(m_leftWords, 4, 0, 1, 4);
+    // A press on the details never reaches the rows under them.
+    rowDetails->setAttribute(Qt::WA_NoMousePropagation);
     rowDetails->hide();
     rowDetails->setEnabled(false);
 
@@ -288,12 +363,10 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     connect(reset, &QPushButton::clicked, this, [this] { psResetFiltersBtnClick(); });
     connect(manage, &QPushButton::clicked, this, [this] { columnManager->setVisible(!columnManager->isVisible()); });
     connect(columnManager, &QListWidget::itemChanged, this, [this] { columnManagerClickCheck(); });
-    connect(ps_grid, &QTableView::clicked, this, [this](const QModelIndex &i) {
-        if (i.row() != currentRow)
-            openDetails(i.row());
-        else
-            placeDetails();
-    });
+    // A click opens the details of the job it pressed and released on
+    // (after RowChoice, which watched the rows first, so this sees a double
+    // click's second press where RowChoice sends it).
+    ps_grid->viewport()->installEventFilter(this);
     connect(ps_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ps_gridTopLeftChanged(); });
     connect(ps_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeDetails(); });
     connect(ps_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeDetails(); });
@@ -312,7 +385,7 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     applyColumns();
     connect(editJob, &QPushButton::clicked, this, [this] { BtnEditJobClick(); });
     connect(closeJob, &QPushButton::clicked, this, [this] { BtnClosejobClick(); });
-    connect(closePanel, &QPushButton::clicked, this, [this] { openDetails(-1); });
+    connect(closePanel, &QPushButton::clicked, this, [this] { closeDetails(); });
 
     m_feed = new JobListFeed(
         JobListFeed::List::Active,
@@ -331,11 +404,28 @@ TFpricingSummaryPelko::~TFpricingSummaryPelko()
 void TFpricingSummaryPelko::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    FormShow();
+    // Shown by the console, not given back by the window system (a window
+    // restored from the task bar keeps what it showed).
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFpricingSummaryPelko::forgetLastShowing()
+{
+    static_cast<PricingSummaryView *>(ps_grid)->dropEditing();
+    closeDetails();
+    columnManager->hide();
+    custid.clear();
+    custName.clear();
+    ps_grid->clearSelection();
+    ps_grid->selectionModel()->clearCurrentIndex();
+    ps_grid->scrollToTop();
+    ps_grid->horizontalScrollBar()->setValue(0);
 }
 
 void TFpricingSummaryPelko::FormShow()
 {
+    forgetLastShowing();
     const QSignalBlocker a(psJobStatus), b(psCompany);
     psJobStatus->setCurrentIndex(0);
     psCompany->setCurrentIndex(0);
@@ -372,6 +462,8 @@ void TFpricingSummaryPelko::jobItem(int action, const JobKey &key, const TListJo
             return;
         const bool known = psCompleteList.contains(key);
         if (!Admitted(*j)) {
+            // A row held in place after the job left draws it as it was.
+            m_model->itemLeaving(key);
             psCompleteList.remove(key);
             std::erase(m_order, key);
             std::erase(psfilteredList, key);
@@ -411,7 +503,7 @@ void TFpricingSummaryPelko::refreshGrid(const QSet<JobKey> &changed)
         SJob r;
         r.visible = true;
         r.key = key;
-        r.selected = currentRow >= 0 && key == m_openKey;
+        r.selected = m_openKey.book && key == m_openKey;
         rows.push_back(r);
     }
     // Back to the standard height first: followOpenJob grows the open job's
@@ -422,13 +514,13 @@ void TFpricingSummaryPelko::refreshGrid(const QSet<JobKey> &changed)
     resultCount->setText(QString::number(psfilteredList.size()));
     followOpenJob();
     // The main window follows the panel's job as it changes.
-    if (currentRow >= 0 && changed.contains(m_openKey))
+    if (!m_left && currentRow >= 0 && changed.contains(m_openKey))
         tellMainWindow();
 }
 
 void TFpricingSummaryPelko::UpdatefilteredList()
 {
-    openDetails(-1);
+    closeDetails();
     const Filters f = filters();
     psfilteredList.clear();
     for (const JobKey &key : m_order)
@@ -457,18 +549,42 @@ QLabel *TFpricingSummaryPelko::detailLabel(const char *name) const
 
 void TFpricingSummaryPelko::openDetails(int row)
 {
+    const SJob *r = row >= 0 && m_model->jobAt(row) ? m_model->rowAt(row) : nullptr;
+    if (r)
+        openJobDetails(r->key);
+    else
+        closeDetails();
+}
+
+void TFpricingSummaryPelko::closeDetails()
+{
     // The row of the panel open until now returns to the standard height.
     if (currentRow >= 0 && currentRow < m_model->rowCount())
         ps_grid->verticalHeader()->resizeSection(currentRow, RowHeight);
-    const TListJob *j = row >= 0 ? m_model->jobAt(row) : nullptr;
-    currentRow = j ? row : -1;
-    const SJob *r = j ? m_model->rowAt(row) : nullptr;
-    m_openKey = r ? r->key : JobKey{};
-    m_cells->detailsOpen = j != nullptr;
-    rowDetails->setVisible(j != nullptr);
-    rowDetails->setEnabled(j != nullptr);
-    if (!j)
+    currentRow = -1;
+    m_openKey = {};
+    m_left = false;
+    delete m_handWatch;
+    m_handWatch = nullptr;
+    m_leftWords->hide();
+    for (QPushButton *b : m_detailButtons)
+        b->setEnabled(true);
+    m_cells->detailsOpen = false;
+    rowDetails->hide();
+    rowDetails->setEnabled(false);
+}
+
+void TFpricingSummaryPelko::openJobDetails(const JobKey &key)
+{
+    closeDetails();
+    const int row = m_model->rowOf(key);
+    if (row < 0 || !m_model->job(key))
         return;
+    currentRow = row;
+    m_openKey = key;
+    m_cells->detailsOpen = true;
+    rowDetails->setVisible(true);
+    rowDetails->setEnabled(true);
     ps_grid->verticalHeader()->resizeSection(row, rowDetails->height() + RowHeight);
     // Selecting the row and scrolling it into view must not close the panel it opens.
     m_opening = true;
@@ -490,28 +606,95 @@ void TFpricingSummaryPelko::openDetails(int row)
 
 void TFpricingSummaryPelko::followOpenJob()
 {
-    if (currentRow < 0 || m_opening)
+    if (!m_openKey.book || m_opening)
         return;
     QHeaderView *rows = ps_grid->verticalHeader();
     const int at = m_model->rowOf(m_openKey);
+    if (at < 0) {
+        // Gone from the list: the details stay where they are (on its row
+        // while the grid holds it greyed in place), and say so.
+        const int held = m_model->shownRowOf(m_openKey);
+        if (held != currentRow) {
+            if (currentRow >= 0 && currentRow < m_model->rowCount())
+                rows->resizeSection(currentRow, RowHeight);
+            currentRow = held;
+        }
+        if (held >= 0 && rows->sectionSize(held) <= RowHeight)
+            rows->resizeSection(held, rowDetails->height() + RowHeight);
+        if (!m_left)
+            jobLeft();
+        placeDetails();
+        return;
+    }
+    if (m_left) {
+        // Back in the list before the hand moved: the details are its again.
+        m_left = false;
+        delete m_handWatch;
+        m_handWatch = nullptr;
+        m_leftWords->hide();
+        for (QPushButton *b : m_detailButtons)
+            b->setEnabled(true);
+    }
     if (at == currentRow && rows->sectionSize(at) > RowHeight) {
         placeDetails();
         return;
     }
-    if (currentRow < m_model->rowCount())
+    if (currentRow >= 0 && currentRow < m_model->rowCount())
         rows->resizeSection(currentRow, RowHeight);
-    if (at < 0) {
-        openDetails(-1);
-        return;
-    }
     currentRow = at;
     rows->resizeSection(at, rowDetails->height() + RowHeight);
     fillDetails();
     placeDetails();
 }
 
+void TFpricingSummaryPelko::jobLeft()
+{
+    m_left = true;
+    // What was being typed into its row went with the job.
+    static_cast<PricingSummaryView *>(ps_grid)->dropEditing();
+    m_leftWords->setText(QStringLiteral("Job %1 has left the list.").arg(m_openKey.book));
+    m_leftWords->show();
+    // A click aimed at a button as the job left takes nothing.
+    for (QPushButton *b : m_detailButtons)
+        b->setEnabled(false);
+    delete m_handWatch;
+    m_handWatch = new PricingHandWatch(this, [this] {
+        if (m_left)
+            closeDetails();
+    });
+}
+
+JobKey TFpricingSummaryPelko::jobDrawnAt(QPoint at) const
+{
+    const QModelIndex i = ps_grid->indexAt(at);
+    const SJob *r = i.isValid() && m_model->jobAt(i.row()) ? m_model->rowAt(i.row()) : nullptr;
+    return r ? r->key : JobKey{};
+}
+
+void TFpricingSummaryPelko::rowsPressed(const QMouseEvent &event)
+{
+    if (event.button() == Qt::LeftButton)
+        m_pressKey = jobDrawnAt(event.position().toPoint());
+}
+
+void TFpricingSummaryPelko::rowsReleased(const QMouseEvent &event)
+{
+    if (event.button() != Qt::LeftButton)
+        return;
+    const JobKey pressed = std::exchange(m_pressKey, JobKey{});
+    // The job it pressed on, still drawn where it let go: rows that moved
+    // between the two open nothing.
+    if (!pressed.book || !(jobDrawnAt(event.position().toPoint()) == pressed))
+        return;
+    if (pressed == m_openKey && !m_left)
+        placeDetails();
+    else
+        openJobDetails(pressed);
+}
+
 void TFpricingSummaryPelko::placeDetails()
 {
+    // Details whose job left with its row stay where they stand.
     if (currentRow < 0)
         return;
     const QHeaderView *h = ps_grid->horizontalHeader();
@@ -529,7 +712,8 @@ void TFpricingSummaryPelko::ps_gridTopLeftChanged()
 {
     if (currentRow < 0)
         return;
-    if (m_opening) {
+    // Details whose job left stay with their greyed row until the hand moves.
+    if (m_opening || m_left) {
         placeDetails();
         return;
     }
@@ -537,7 +721,7 @@ void TFpricingSummaryPelko::ps_gridTopLeftChanged()
     const int top = std::max(0, ps_grid->rowAt(0));
     const int inView = ps_grid->viewport()->height() / RowHeight;
     if (!DetailsStayOpen(selected, top, inView))
-        openDetails(-1);
+        closeDetails();
     else if (selected == currentRow)
         placeDetails();
 }
@@ -582,7 +766,7 @@ void TFpricingSummaryPelko::applyColumns()
             item->setFlags(last ? Qt::ItemIsUserCheckable : Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         }
     }
-    openDetails(-1);
+    closeDetails();
     m_model->setColumns(columns);
     for (int i = 0; i < int(columns.size()); ++i)
         ps_grid->horizontalHeader()->resizeSection(i, columns[std::size_t(i)].width);
@@ -621,13 +805,23 @@ void TFpricingSummaryPelko::closeEvent(QCloseEvent *event)
     l.height = height();
     platform::Registry key = LayoutKey();
     WriteLayout(key, l);
-    openDetails(-1);
+    static_cast<PricingSummaryView *>(ps_grid)->dropEditing();
+    closeDetails();
     // Hidden, not destroyed: the lists and the listener stay for the next showing.
     QWidget::closeEvent(event);
 }
 
 bool TFpricingSummaryPelko::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ps_grid->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: rowsPressed(*static_cast<QMouseEvent *>(event)); break;
+        case QEvent::MouseButtonRelease: rowsReleased(*static_cast<QMouseEvent *>(event)); break;
+        default: break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress && (watched == psCustCode || watched == psDriver)) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == psCustCode && key->key() == Qt::Key_F5) {
@@ -667,7 +861,7 @@ void TFpricingSummaryPelko::psCustCodeSearch()
 
 const TListJob *TFpricingSummaryPelko::openJob() const
 {
-    return currentRow >= 0 ? m_model->job(m_openKey) : nullptr;
+    return m_openKey.book && !m_left ? m_model->job(m_openKey) : nullptr;
 }
 
 void TFpricingSummaryPelko::fillDetails()
@@ -713,7 +907,7 @@ void TFpricingSummaryPelko::BtnClosejobClick()
         return;
     const TListJob copy = *j;
     DCComplete(copy, QDateTime(), QDateTime());
-    openDetails(-1);
+    closeDetails();
 }
 
 void RunPricingSummaryPelko()
