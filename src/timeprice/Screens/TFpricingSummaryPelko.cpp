@@ -194,6 +194,19 @@ private:
     QPersistentModelIndex m_edited;
 };
 
+// The details panel over the grid's rows: a press on it (on a button that
+// takes nothing, say) never reaches the row under it. The pointer's moves
+// go on to the rows, which hold still under a hand resting on the details.
+class PricingDetailsFrame : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
+};
+
 // The row whose details are open is as tall as the panel and its own line
 // above it: its cells write their texts on that line, which the panel
 // leaves in view, not in the middle of the row behind the panel.
@@ -302,7 +315,7 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     root->addWidget(ps_grid, 1);
 
     // The details panel lies over the grid, in the gap its row opens.
-    rowDetails = new QFrame(ps_grid->viewport());
+    rowDetails = new PricingDetailsFrame(ps_grid->viewport());
     rowDetails->setFrameShape(QFrame::StyledPanel);
     rowDetails->setAutoFillBackground(true);
     QPalette p = rowDetails->palette();
@@ -351,8 +364,6 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     m_leftWords->setFont(bold);
     m_leftWords->hide();
     grid->addWidget(m_leftWords, 4, 0, 1, 4);
-    // A press on the details never reaches the rows under them.
-    rowDetails->setAttribute(Qt::WA_NoMousePropagation);
     rowDetails->hide();
     rowDetails->setEnabled(false);
 
@@ -417,6 +428,8 @@ void TFpricingSummaryPelko::forgetLastShowing()
     columnManager->hide();
     custid.clear();
     custName.clear();
+    // The keyboard where a fresh window has it, not on the rows it left.
+    psJobStatus->setFocus();
     ps_grid->clearSelection();
     ps_grid->selectionModel()->clearCurrentIndex();
     ps_grid->scrollToTop();
