@@ -150,6 +150,17 @@ protected:
             QCoreApplication::processEvents();
         }
     }
+    // The window alone on the screen, where the pointer finds it: the board,
+    // larger than the test's screen, or a window the day's load brought up
+    // (the check list) would be the window under it.
+    void aloneOnScreen(QWidget *w)
+    {
+        for (QWidget *other : QApplication::topLevelWidgets())
+            if (other != w && other->isVisible() && other->isWindow() && other != window.get())
+                other->close();
+        window->hide();
+        settle();
+    }
     // A double click at a point of the grid, a change of the day between
     // its clicks.
     void doubleClickAcrossAChangeOfTheDay(QWidget *hand, QPoint at)
@@ -1026,9 +1037,7 @@ TEST_F(HeldListsTest, ThePricingSummaryHoldsStillUnderTheHandOnALiveDay)
     RunPricingSummaryPelko();
     TFpricingSummaryPelko *form = PricingSummaryWindow();
     ASSERT_TRUE(form);
-    // Alone on the screen, where the pointer finds it: the board, larger
-    // than the test's screen, would be the window under it.
-    window->hide();
+    aloneOnScreen(form);
     for (const bool reopened : {false, true}) {
         SCOPED_TRACE(reopened ? "opened again" : "opened");
         if (reopened) {
@@ -1057,7 +1066,7 @@ TEST_F(HeldListsTest, ThePricingSummarysDetailsActOnTheJobTheyShowHoweverOftenIt
     RunPricingSummaryPelko();
     TFpricingSummaryPelko *form = PricingSummaryWindow();
     ASSERT_TRUE(form);
-    window->hide();
+    aloneOnScreen(form);
     for (const bool reopened : {false, true}) {
         SCOPED_TRACE(reopened ? "opened again" : "opened");
         if (reopened) {
@@ -1138,6 +1147,11 @@ TEST_F(HeldListsTest, ThePricingSummarysDetailsActOnTheJobTheyShowHoweverOftenIt
         EXPECT_EQ(form->details()->geometry(), stood) << "where they stood";
         EXPECT_EQ(form->detailLabel("leftWords")->text(), QStringLiteral("Job %1 has left the list.").arg(job.book));
         EXPECT_EQ(form->detailsJob(), 0) << "their buttons act on no job";
+        // Its row, held in place under the hand, draws it still.
+        ASSERT_TRUE(RowAnchor::of(grid)->holding());
+        ASSERT_EQ(form->detailsRow(), model->shownRowOf(job));
+        EXPECT_TRUE(RowWords(grid, form->detailsRow()).contains(QString::number(job.book)))
+            << RowWords(grid, form->detailsRow()).join(QLatin1Char('|')).toStdString();
         const qsizetype sent = site.server().received().size();
         bool opened = false;
         {

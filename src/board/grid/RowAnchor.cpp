@@ -56,6 +56,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         using platform::HandInput;
+        // A move over what lies on a grid's rows reaches the rows only when
+        // that takes moves itself: the hand is over the rows all the same.
+        if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
+            if (auto *w = qobject_cast<QWidget *>(watched))
+                for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+                    if (auto *view = qobject_cast<QTableView *>(p->parentWidget()); view && view->viewport() == p) {
+                        if (RowAnchor *anchor = RowAnchor::of(view))
+                            anchor->movedOverRows();
+                        break;
+                    }
         const HandInput hand = platform::HandInputOf(event->type());
         if (hand == HandInput::DragOver) {
             if (auto *w = qobject_cast<QWidget *>(watched)) {
@@ -634,6 +644,12 @@ void RowAnchor::dropped()
     // The hand that dropped rests where it let go.
     m_pointerIn = pointerOnRows();
     endHold();
+}
+
+void RowAnchor::movedOverRows()
+{
+    m_pointerIn = true;
+    m_pressed = false;
 }
 
 void RowAnchor::setLongestWait(int ms)

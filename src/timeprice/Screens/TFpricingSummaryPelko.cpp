@@ -363,7 +363,9 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
     bold.setBold(true);
     m_leftWords->setFont(bold);
     m_leftWords->hide();
-    grid->addWidget(m_leftWords, 4, 0, 1, 4);
+    // Under the notes, beside the addresses: nothing else stands there.
+    m_leftWords->setWordWrap(true);
+    grid->addWidget(m_leftWords, 3, 2, 2, 2);
     rowDetails->hide();
     rowDetails->setEnabled(false);
 
@@ -402,6 +404,8 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent) : QWidget(parent, 
         JobListFeed::List::Active,
         [this](int action, const JobKey &key, const TListJob *j) { jobItem(action, key, j); },
         [this](const QSet<JobKey> &touched, bool) { refreshGrid(touched); }, this);
+    // A row held in place after its job left draws the job it held.
+    m_feed->keepLeavingJobsOf(m_model);
 }
 
 TFpricingSummaryPelko::~TFpricingSummaryPelko()
