@@ -33,11 +33,12 @@ bool AsMoved(const TDragDrop *drag, QPoint at);
 // Starts a move drag of `data` from `source`; the drag takes `data`.
 void Start(QObject *source, TDragDrop *data);
 
-// A drop refused where the hand is, said in words at the pointer (a point
-// of `over`), where the despatcher looks as he lets go; and taken back once
-// the drag has moved on to where nothing is to be said.
+// A drop refused, said in words beside the point of `over` where it was let
+// go, where the despatcher looks as he lets go; up until his next press, key
+// or wheel, or a few seconds.
 void SayRefused(QWidget *over, QPoint at, const QString &why);
-void UnsayRefused();
+// The words said of the last drop refused while they show; empty when none.
+QString RefusalSaid();
 
 // A press on a list that becomes a drag once the mouse, its left button
 // held, has gone the platform's drag distance from where it was pressed.

@@ -16,6 +16,7 @@
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/LiveDay.h"
 #include "jobactions/Frames/TframeJobDetails.h"
+#include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -37,7 +38,6 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
-#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -978,12 +978,17 @@ TEST_F(HeldListsTest, ADriverDroppedWhereNothingCanHappenIsToldWhy)
     ASSERT_GT(other, 0);
     ASSERT_TRUE(command(QStringLiteral("preallocate"), free->book, free->bday, QStringLiteral("driver=\"%1\"").arg(other)));
     settle();
-    // An allocated job of another driver, his work shown in Allocated Work.
-    std::optional<TListJob> taken;
-    for (const TListJob &j : allocatedJobs())
+    // An allocated job of another driver, his work shown in Allocated Work,
+    // and one of a third in All Allocated Work.
+    std::optional<TListJob> taken, anyones;
+    for (const TListJob &j : allocatedJobs()) {
         if (!taken && j.drno != dropped)
             taken = j;
-    ASSERT_TRUE(taken);
+        else if (taken && !anyones && j.drno != dropped && j.drno != taken->drno
+                 && allPanel->model()->rowOf({j.book, j.bday}) >= 0)
+            anyones = j;
+    }
+    ASSERT_TRUE(taken && anyones);
     window->SelectDriver(taken->drno);
     allocatedPanel->flushNow();
     settle();
@@ -999,8 +1004,8 @@ TEST_F(HeldListsTest, ADriverDroppedWhereNothingCanHappenIsToldWhy)
          QStringLiteral("Job %1 is preallocated to driver %2").arg(free->book).arg(other)},
         {"Allocated Work", allocatedPanel, {taken->book, taken->bday},
          QStringLiteral("Job %1 is allocated to driver %2").arg(taken->book).arg(shownDriver(*taken))},
-        {"All Allocated Work", allPanel, {taken->book, taken->bday},
-         QStringLiteral("Job %1 is allocated to driver %2").arg(taken->book).arg(shownDriver(*taken))},
+        {"All Allocated Work", allPanel, {anyones->book, anyones->bday},
+         QStringLiteral("Job %1 is allocated to driver %2").arg(anyones->book).arg(shownDriver(*anyones))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.where);
@@ -1012,7 +1017,6 @@ TEST_F(HeldListsTest, ADriverDroppedWhereNothingCanHappenIsToldWhy)
         settle();
         const QPoint onJob(rows->width() - 30, grid->rowViewportPosition(row) + 6);
         ASSERT_EQ(DrawnAt(grid, onJob), c.job.book);
-        QToolTip::hideText();
         const qsizetype sent = site.server().received().size();
         corvane::test::Hand hand(rows);
         hand.dragOver(rows, onJob - QPoint(0, 2), carried.get());
@@ -1020,10 +1024,8 @@ TEST_F(HeldListsTest, ADriverDroppedWhereNothingCanHappenIsToldWhy)
         settle();
         for (const devserver::Received &r : site.server().received().mid(sent))
             EXPECT_NE(r.element, QStringLiteral("job")) << "sent " << r.xmlText.toStdString();
-        EXPECT_TRUE(QToolTip::isVisible());
-        EXPECT_EQ(QToolTip::text(), c.why) << "said at the drop";
+        EXPECT_EQ(dragroute::RefusalSaid(), c.why) << "said at the drop";
     }
-    QToolTip::hideText();
 }
 
 // The pricing summary of one driver's work, every row in view, the pointer

@@ -706,9 +706,23 @@ TEST_F(PricingSummaryTest, DetailsWhoseJobLeftSaySoAndTakeNothingUntilTheHandMov
     EXPECT_EQ(server.received().size(), sent) << "nothing sent";
     EXPECT_TRUE(window->detailsLeft()) << "the hand rests: the details still say so";
     EXPECT_EQ(window->detailsJob(), 0) << "no other job's details opened";
+    // The hand goes on to Edit Job and clicks there: still on the details.
+    QPushButton *editJob = nullptr;
+    for (QPushButton *b : window->details()->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Edit Job ..."))
+            editJob = b;
+    ASSERT_TRUE(editJob);
+    const QPoint onEdit = editJob->mapTo(rows, editJob->rect().center());
+    QTest::mouseMove(rows, onEdit);
+    hand.wait(100);
+    hand.click(rows, onEdit);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->detailsLeft()) << "the hand on the details: they still say so";
+    EXPECT_EQ(window->detailsJob(), 0);
+    EXPECT_EQ(server.received().size(), sent) << "nothing sent";
 
-    QTest::mouseMove(rows, lineOf(2) + QPoint(0, -40));
-    ASSERT_TRUE(corvane::test::waitFor([&] { return !window->details()->isVisible(); })) << "the hand moved";
+    QTest::mouseMove(rows, lineOf(2));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return !window->details()->isVisible(); })) << "the hand moved off them";
     hand.wait(1000);
     hand.click(rows, lineOf(2));
     EXPECT_EQ(window->detailsJob(), 3003) << "the job drawn there, the one that left still greyed above it";

@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -34,17 +35,37 @@
 
 namespace {
 
-// Hands a job grid's drags to the panel's driver-drop rule before its own
-// filter sees them.
+// Every job grid's drags pass here first, before any filter its panel set
+// on its rows (in whatever order): the driver-drop rule is asked for all.
 class JobRowDriverDrops : public QObject {
 public:
-    explicit JobRowDriverDrops(JobGridPanel *panel) : QObject(panel), m_panel(panel) {}
+    static void install()
+    {
+        static QPointer<JobRowDriverDrops> one;
+        if (one || !qApp)
+            return;
+        one = new JobRowDriverDrops(qApp);
+        qApp->installEventFilter(one);
+    }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override { return m_panel->refusesDriverDrop(event); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return false;
+        auto *rows = qobject_cast<QWidget *>(watched);
+        auto *view = rows ? qobject_cast<QTableView *>(rows->parentWidget()) : nullptr;
+        if (!view || view->viewport() != rows)
+            return false;
+        for (QWidget *p = view->parentWidget(); p; p = p->parentWidget())
+            if (auto *panel = qobject_cast<JobGridPanel *>(p))
+                return panel->JobList == view && panel->refusesDriverDrop(event);
+        return false;
+    }
 
 private:
-    JobGridPanel *m_panel;
+    using QObject::QObject;
 };
 
 }
@@ -54,10 +75,6 @@ JobGridPanel::JobGridPanel(QWidget *parent) : TPanelBase(parent) {}
 bool JobGridPanel::refusesDriverDrop(QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::DragLeave) {
-        dragroute::UnsayRefused();
-        return false;
-    }
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return false;
     auto *de = static_cast<QDropEvent *>(event);
@@ -71,12 +88,23 @@ bool JobGridPanel::refusesDriverDrop(QEvent *event)
                                                                     ? driverdroprule::DriverOnJob::Offered
                                                                     : driverdroprule::DriverOnJob::Refused)
                             : QString();
-    if (why.isEmpty()) {
-        dragroute::UnsayRefused();
+    if (why.isEmpty())
         return false;
+    if (type != QEvent::Drop) {
+        // Taken as it passes, so that its drop comes here to be told why it
+        // sends nothing.
+        de->acceptProposedAction();
+        return true;
     }
     de->ignore();
-    dragroute::SayRefused(JobList->viewport(), at, why);
+    // Once the drag is over: its release would take the words away at once.
+    QMetaObject::invokeMethod(
+        this,
+        [rows = QPointer<QWidget>(JobList->viewport()), at, why] {
+            if (rows)
+                dragroute::SayRefused(rows, at, why);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -104,9 +132,9 @@ QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, 
     JobList->setAcceptDrops(true);
     JobList->viewport()->setAcceptDrops(true);
     JobList->viewport()->installEventFilter(this);
-    // Seen before the panel's own filter: a driver dropped on a job is
-    // refused in words where the rule says the drop would send nothing.
-    JobList->viewport()->installEventFilter(new JobRowDriverDrops(this));
+    // A driver dropped on a job where the rule says the drop would send
+    // nothing is told why, whatever the panel's own drop.
+    JobRowDriverDrops::install();
     JobList->installEventFilter(this);
     ColumnStretch::install(JobList);
     connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this,

@@ -173,8 +173,8 @@ protected:
 
     // What a driver dragged from the driver list onto a job's row here
     // comes to: the panel's own drop, or the rule of every list of jobs
-    // (driverdroprule), which refuses at the row, in words, a drop that
-    // would send nothing.
+    // (driverdroprule), which takes a drop that would send nothing and says
+    // why at the drop.
     enum class DriverDrop { Own, Offered, Refused };
     virtual DriverDrop driverDrop() const { return DriverDrop::Own; }
 

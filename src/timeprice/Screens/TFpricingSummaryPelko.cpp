@@ -122,13 +122,16 @@ void ForgetPricingSummary()
 
 const bool pricingSummaryResetRegistered = platform::addStateReset(platform::StateLayer::Platform, ForgetPricingSummary);
 
-// Calls back at the hand's next move in a window: the pointer going further
-// than a drag's start from where it rests (where it came into the window,
-// when it was elsewhere), a key, the wheel. A press where it rests is no move.
+// Calls back at the hand's next move in a window, as a panel over it says
+// something the hand should see before it acts again: the pointer going off
+// the panel (it rests on it, or has come to it since), or, when it was
+// elsewhere, further than a drag's start from where it rested (where it
+// came into the window); a key; the wheel. A press takes nothing from it.
 class PricingHandWatch : public QObject {
 public:
-    PricingHandWatch(QWidget *window, std::function<void()> moved)
-        : QObject(window), m_window(window), m_moved(std::move(moved)), m_restAt(QCursor::pos())
+    PricingHandWatch(QWidget *panel, std::function<void()> moved)
+        : QObject(panel), m_panel(panel), m_window(panel->window()), m_moved(std::move(moved)),
+          m_restAt(QCursor::pos()), m_onPanel(onPanel(m_restAt))
     {
         qApp->installEventFilter(this);
     }
@@ -144,11 +147,16 @@ protected:
             if (w == m_window)
                 m_restAt = QCursor::pos();
             return false;
-        case QEvent::MouseMove:
-            if ((static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_restAt).manhattanLength()
-                <= QApplication::startDragDistance())
+        case QEvent::MouseMove: {
+            const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            if (onPanel(at)) {
+                m_onPanel = true;
+                return false;
+            }
+            if (!m_onPanel && (at - m_restAt).manhattanLength() <= QApplication::startDragDistance())
                 return false;
             break;
+        }
         case QEvent::KeyPress:
         case QEvent::Wheel: break;
         default: return false;
@@ -160,9 +168,16 @@ protected:
     }
 
 private:
+    bool onPanel(QPoint global) const
+    {
+        return m_panel->isVisible() && m_panel->rect().contains(m_panel->mapFromGlobal(global));
+    }
+
+    QWidget *m_panel;
     QWidget *m_window;
     std::function<void()> m_moved;
     QPoint m_restAt;
+    bool m_onPanel;
 };
 
 }
@@ -675,7 +690,7 @@ void TFpricingSummaryPelko::jobLeft()
     for (QPushButton *b : m_detailButtons)
         b->setEnabled(false);
     delete m_handWatch;
-    m_handWatch = new PricingHandWatch(this, [this] {
+    m_handWatch = new PricingHandWatch(rowDetails, [this] {
         if (m_left)
             closeDetails();
     });
