@@ -5,8 +5,14 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QToolTip>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace dragroute {
@@ -52,6 +58,89 @@ void Start(QObject *source, TDragDrop *data)
     auto *drag = new QDrag(source);
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction);
+}
+
+namespace {
+
+const QString kRefusalNote = QStringLiteral("DropRefusal");
+
+// The words said where a drop was refused, looking as a tool tip does. A
+// tool tip goes with the first enter, leave or change of focus, and the end
+// of a drag brings several: the note stays until the hand's next press, key
+// or wheel, or a few seconds.
+class RefusalNote : public QLabel {
+public:
+    explicit RefusalNote(QWidget *window) : QLabel(window, Qt::ToolTip | Qt::BypassGraphicsProxyWidget)
+    {
+        setObjectName(kRefusalNote);
+        setPalette(QToolTip::palette());
+        setFont(QToolTip::font());
+        setForegroundRole(QPalette::ToolTipText);
+        setBackgroundRole(QPalette::ToolTipBase);
+        setAutoFillBackground(true);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setMargin(3);
+        m_shown.setSingleShot(true);
+        m_shown.setInterval(10000);
+        QObject::connect(&m_shown, &QTimer::timeout, this, &QWidget::hide);
+    }
+    void say(QPoint global, const QString &why)
+    {
+        setText(why);
+        adjustSize();
+        // Beside the pointer, as a tip stands, and on its screen.
+        QPoint at = global + QPoint(2, 16);
+        if (const QScreen *screen = QGuiApplication::screenAt(global)) {
+            const QRect free = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() - width())));
+            at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() - height())));
+        }
+        move(at);
+        show();
+        raise();
+        qApp->installEventFilter(this);
+        m_shown.start();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::Wheel: hide(); break;
+        default: break;
+        }
+        return false;
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        qApp->removeEventFilter(this);
+        m_shown.stop();
+        QLabel::hideEvent(event);
+    }
+
+private:
+    QTimer m_shown;
+};
+
+}
+
+void SayRefused(QWidget *over, QPoint at, const QString &why)
+{
+    QWidget *window = over->window();
+    auto *note = window->findChild<RefusalNote *>(kRefusalNote, Qt::FindDirectChildrenOnly);
+    if (!note)
+        note = new RefusalNote(window);
+    note->say(over->mapToGlobal(at), why);
+}
+
+QString RefusalSaid()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == kRefusalNote && w->isVisible())
+            return static_cast<QLabel *>(w)->text();
+    return {};
 }
 
 bool Arm::starts(const QMouseEvent *move)

@@ -7,6 +7,8 @@
 class QEvent;
 class QMouseEvent;
 class QObject;
+class QString;
+class QWidget;
 class TDragDrop;
 
 // The drag-and-drop plumbing every job list repeats: which events are the
@@ -30,6 +32,13 @@ bool AsMoved(const TDragDrop *drag, QPoint at);
 
 // Starts a move drag of `data` from `source`; the drag takes `data`.
 void Start(QObject *source, TDragDrop *data);
+
+// A drop refused, said in words beside the point of `over` where it was let
+// go, where the despatcher looks as he lets go; up until his next press, key
+// or wheel, or a few seconds.
+void SayRefused(QWidget *over, QPoint at, const QString &why);
+// The words said of the last drop refused while they show; empty when none.
+QString RefusalSaid();
 
 // A press on a list that becomes a drag once the mouse, its left button
 // held, has gone the platform's drag distance from where it was pressed.

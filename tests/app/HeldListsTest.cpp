@@ -6,6 +6,8 @@
 // rows show as the panel lists them.
 #include "BoardSiteFixture.h"
 
+#include "board/Frames/AllocatedActions.h"
+#include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/RowAnchor.h"
@@ -14,17 +16,24 @@
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/LiveDay.h"
 #include "jobactions/Frames/TframeJobDetails.h"
+#include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
+#include "jobs/TdriverDetails.h"
 #include "support/Hand.h"
+#include "support/ModalWatch.h"
 #include "support/WaitingLines.h"
+#include "timeprice/Screens/TFSetTime.h"
+#include "worklists/Frames/TFrameAllAllocated.h"
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QScopeGuard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -59,6 +68,15 @@ int DrawnAt(const QTableView *grid, QPoint at)
     const auto *model = static_cast<const JobGridModel *>(grid->model());
     const SJob *r = model->shownRowAt(grid->indexAt(at).row());
     return r && !r->group ? r->key.book : 0;
+}
+
+// What a row draws, column by column.
+QStringList RowWords(const QTableView *grid, int row)
+{
+    QStringList words;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        words << grid->model()->index(row, c).data().toString();
+    return words;
 }
 
 // What came into the rows the panel lists while the grid held them, and
@@ -132,6 +150,17 @@ protected:
             QCoreApplication::processEvents();
         }
     }
+    // The window alone on the screen, where the pointer finds it: the board,
+    // larger than the test's screen, or a window the day's load brought up
+    // (the check list) would be the window under it.
+    void aloneOnScreen(QWidget *w)
+    {
+        for (QWidget *other : QApplication::topLevelWidgets())
+            if (other != w && other->isVisible() && other->isWindow() && other != window.get())
+                other->close();
+        window->hide();
+        settle();
+    }
     // A double click at a point of the grid, a change of the day between
     // its clicks.
     void doubleClickAcrossAChangeOfTheDay(QWidget *hand, QPoint at)
@@ -166,6 +195,137 @@ protected:
                 out.push_back(j);
         });
         return out;
+    }
+
+    // One opening of the pricing summary: as fresh as the first, the rows of
+    // one driver's work hold still under the hand as the day goes on.
+    void holdsStillOnALiveDay(TFpricingSummaryPelko *form)
+    {
+        QTableView *grid = form->grid();
+        EXPECT_EQ(form->detailsRow(), -1) << "no details open";
+        EXPECT_FALSE(form->details()->isVisible());
+        EXPECT_EQ(grid->verticalScrollBar()->value(), 0) << "at the top";
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << "at the left";
+        EXPECT_FALSE(grid->currentIndex().isValid()) << "no row chosen";
+        EXPECT_TRUE(form->driverFilter()->text().isEmpty());
+        EXPECT_TRUE(WaitingMark(grid).isEmpty());
+        // A driver with four jobs or more of the first company, which the summary opens on.
+        std::map<int, int> count;
+        for (const TListJob &j : allocatedJobs())
+            if (j.company == 0)
+                ++count[j.drno];
+        int driver = 0;
+        for (const auto &[drno, n] : count)
+            if (!driver && n >= 4)
+                driver = drno;
+        ASSERT_GT(driver, 0);
+        form->driverFilter()->setText(QString::number(driver));
+        form->UpdatefilteredList();
+        settle();
+        QWidget *hand = grid->viewport();
+        auto *model = static_cast<JobGridModel *>(grid->model());
+        RowAnchor::of(grid)->setLongestWait(10 * 60 * 1000);
+        ASSERT_GE(model->rowCount(), 4);
+        ASSERT_LT(grid->rowViewportPosition(model->rowCount() - 1) + grid->rowHeight(0), hand->height())
+            << "every row in view";
+
+        const int aimedRow = model->rowCount() - 2;
+        const QPoint aimed(20, grid->visualRect(model->index(aimedRow, 0)).center().y());
+        const int aimedJob = DrawnAt(grid, aimed);
+        ASSERT_GT(aimedJob, 0);
+        QTest::mouseMove(hand, aimed);
+        ASSERT_TRUE(RowAnchor::of(grid)->holding());
+        const std::map<int, int> before = Drawn(grid);
+        const auto still = [&](const QString &after) {
+            EXPECT_EQ(Drawn(grid), before) << "after " << after.toStdString();
+            EXPECT_EQ(DrawnAt(grid, aimed), aimedJob);
+        };
+
+        // The job above it is completed, the first one cancelled.
+        for (const int row : {aimedRow - 1, 0}) {
+            const SJob *r = model->shownRowAt(row);
+            ASSERT_TRUE(r);
+            ASSERT_TRUE(command(row ? QStringLiteral("complete") : QStringLiteral("cancel"), r->key.book, r->key.bday));
+            settle();
+            still(QStringLiteral("row %1 left").arg(row));
+        }
+        // A job given to him comes in under his last one; the day goes on.
+        std::optional<TListJob> newcomer;
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (!newcomer && j.drno == 0 && !j.time_a.isValid())
+                newcomer = j;
+        });
+        ASSERT_TRUE(newcomer);
+        ASSERT_TRUE(command(QStringLiteral("override"), newcomer->book, newcomer->bday, QStringLiteral("driver=\"%1\"").arg(driver)));
+        for (int n = 0; n < 10; ++n) {
+            const QString did = live->step();
+            settle();
+            still(did);
+        }
+        EXPECT_TRUE(std::any_of(model->rows().begin(), model->rows().end(),
+                                [&](const SJob &r) { return r.key.book == newcomer->book; }))
+            << "listed";
+        EXPECT_EQ(model->rowOf({newcomer->book, newcomer->bday}), -1) << "waiting";
+        EXPECT_EQ(WaitingMark(grid), WaitingText(model->rowsWaiting()));
+
+        doubleClickAcrossAChangeOfTheDay(hand, aimed);
+        const SJob *open = model->shownRowAt(form->detailsRow());
+        EXPECT_EQ(open ? open->key.book : 0, aimedJob) << "the details are the job's aimed at";
+
+        QTest::mouseMove(form->results(), QPoint(2, 2));
+        settle();
+        EXPECT_TRUE(WaitingMark(grid).isEmpty());
+        EXPECT_GE(model->rowOf({newcomer->book, newcomer->bday}), 0) << "the newcomer shows";
+        ASSERT_EQ(model->rowCount(), int(model->rows().size()));
+        // The rows moved as the hold ended: the details stay with the job opened,
+        // the tall row is its row, and the day going on keeps them there.
+        const auto detailsFollowTheJob = [&](const QString &after) {
+            const int at = form->detailsRow();
+            const SJob *r = at >= 0 ? model->rowAt(at) : nullptr;
+            EXPECT_EQ(r ? r->key.book : 0, aimedJob) << "after " << after.toStdString();
+            EXPECT_EQ(form->detailsJob(), aimedJob) << "after " << after.toStdString();
+            // What the details show is that job's, as Edit Job and Close Job act on it.
+            if (const TListJob *j = r ? form->job(r->key) : nullptr) {
+                EXPECT_EQ(form->detailLabel("fromadd2")->text(), j->faddr) << "after " << after.toStdString();
+                EXPECT_EQ(form->detailLabel("toadd2")->text(), j->taddr) << "after " << after.toStdString();
+            }
+            for (int row = 0; row < model->rowCount(); ++row)
+                EXPECT_EQ(grid->rowHeight(row) > grid->rowHeight(at == 0 ? 1 : 0), row == at)
+                    << "row " << row << " after " << after.toStdString();
+        };
+        detailsFollowTheJob(QStringLiteral("the hold"));
+        for (int n = 0; n < 10; ++n) {
+            const QString did = live->step();
+            settle();
+            detailsFollowTheJob(did);
+        }
+
+        // Every driver's work at the list's top: a double click on the last row
+        // in view, whose details its first click scrolls up into view, leaves
+        // that job's details open, the list where they show.
+        form->driverFilter()->clear();
+        form->UpdatefilteredList();
+        settle();
+        ASSERT_EQ(grid->verticalScrollBar()->value(), 0);
+        int foot = grid->rowAt(hand->height() - 1);
+        if (foot < 0 || grid->rowViewportPosition(foot) + grid->rowHeight(foot) > hand->height())
+            --foot;
+        while (foot > 0 && !model->jobAt(foot))
+            --foot;
+        ASSERT_GT(foot, 4) << "more rows than the grid shows";
+        const QPoint low(20, grid->visualRect(model->index(foot, 0)).center().y());
+        const int lowJob = DrawnAt(grid, low);
+        ASSERT_GT(lowJob, 0);
+        QTest::mouseMove(hand, low);
+        QTest::mouseClick(hand, Qt::LeftButton, {}, low);
+        QTest::mouseDClick(hand, Qt::LeftButton, {}, low);
+        QTest::mouseRelease(hand, Qt::LeftButton, {}, low);
+        settle();
+        const SJob *lowOpen = model->shownRowAt(form->detailsRow());
+        EXPECT_EQ(lowOpen ? lowOpen->key.book : 0, lowJob) << "the details are the job's aimed at";
+        EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+        // Scrolled right too, as the window closes.
+        grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
     }
 
     std::unique_ptr<devserver::LiveDay> live;
@@ -346,21 +506,31 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
         QTest::mouseMove(hand, at);
         const int top = row.top();
 
-        anchor->setLongestWait(150);
+        // What came waits under the resting hand until the hold reaches its
+        // bound; each time, the job stays where it was drawn.
+        QSignalSpy bounds(anchor, &RowAnchor::holdEnded);
         int shown = 0, moved = 0;
-        bool waiting = false;
         for (int n = 0; n < 80 && (shown < 3 || moved < 2); ++n) {
             const int rowWas = panel->chosenRow();
             giveBack();
             const QString did = live->step();
-            QTest::qWait(40);
             settle();
-            const bool waitsNow = !WaitingMark(grid).isEmpty();
-            shown += waiting && !waitsNow ? 1 : 0;
-            waiting = waitsNow;
-            ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job) << did.toStdString();
-            EXPECT_EQ(DrawnAt(grid, at), job) << "under the pointer, after " << did.toStdString();
-            EXPECT_EQ(grid->rowViewportPosition(panel->chosenRow()), top) << "after " << did.toStdString();
+            const auto stays = [&](const char *when) {
+                ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job) << when << ", " << did.toStdString();
+                EXPECT_EQ(DrawnAt(grid, at), job) << "under the pointer " << when << ", after " << did.toStdString();
+                EXPECT_EQ(grid->rowViewportPosition(panel->chosenRow()), top) << when << ", after " << did.toStdString();
+            };
+            ASSERT_NO_FATAL_FAILURE(stays("while it waits"));
+            if (!WaitingMark(grid).isEmpty()) {
+                const int boundsBefore = int(bounds.count());
+                anchor->setLongestWait(20);
+                ASSERT_TRUE(waitFor([&] { return bounds.count() > boundsBefore && WaitingMark(grid).isEmpty(); }))
+                    << "still waiting: " << WaitingMark(grid).toStdString();
+                anchor->setLongestWait(10 * 60 * 1000);
+                settle();
+                ++shown;
+                ASSERT_NO_FATAL_FAILURE(stays("as it showed"));
+            }
             moved += panel->chosenRow() != rowWas ? 1 : 0;
         }
         EXPECT_GE(shown, 3) << "what waited showed, again and again";
@@ -677,6 +847,22 @@ TEST_F(HeldListsTest, ADriverDroppedOnTheOpenedJobGoesToThatJob)
         EXPECT_EQ(grid->rowHeight(row), panel->JobExpandedHeight) << "the open row stays open";
     }
     EXPECT_GT(model->rowsWaiting(), 0) << "what came waits";
+    // A job drawn above the open one is cancelled: its row stays under the
+    // drag, drawing that job greyed, and nothing below it slides up.
+    int gone = -1;
+    for (int r = 0; r < row && gone < 0; ++r)
+        if (model->jobAt(r) && grid->rowViewportPosition(r) >= 0)
+            gone = r;
+    ASSERT_GE(gone, 0);
+    const JobKey leaving = model->rowAt(gone)->key;
+    const QStringList leavingWords = RowWords(grid, gone);
+    ASSERT_TRUE(command(QStringLiteral("cancel"), leaving.book, leaving.bday));
+    hand.dragOver(rows, aimed, carried.get());
+    settle();
+    EXPECT_EQ(Drawn(grid), drawn) << "nothing slid under the drag as a job above it left";
+    EXPECT_EQ(model->rowOf(leaving), -1) << "the job left";
+    EXPECT_EQ(RowWords(grid, gone), leavingWords) << "its row draws it still";
+    EXPECT_EQ(grid->rowHeight(row), panel->JobExpandedHeight) << "the open row stays open";
     ASSERT_EQ(DrawnAt(grid, aimed), job.book);
     EXPECT_TRUE(hand.drop(rows, aimed, carried.get()));
     hand.release(rows, aimed);
@@ -685,136 +871,319 @@ TEST_F(HeldListsTest, ADriverDroppedOnTheOpenedJobGoesToThatJob)
     EXPECT_EQ(preallocatedTo() - before, QSet<int>{job.book}) << "the job opened, and no other, is preallocated";
 }
 
+// A job completed with F3 under a resting hand, in Allocated Work and in All
+// Allocated Work: its row stays in place until the hand goes, drawing that
+// job greyed, never an empty line.
+TEST_F(HeldListsTest, ARowHeldAfterItsJobLeftDrawsThatJobGreyed)
+{
+    auto *allocatedPanel = window->findChild<TFrameAllocated *>();
+    auto *allPanel = window->findChild<TFrameAllAllocated *>();
+    ASSERT_TRUE(allocatedPanel && allPanel);
+    const auto completable = [](const TListJob &j) {
+        return j.drno > 0 && j.time_a.isValid() && !allocated::NeedsPOD(j) && !allocated::NeedsTimes(j)
+               && j.bday <= allocated::TodayJobDay();
+    };
+    for (JobGridPanel *panel : {static_cast<JobGridPanel *>(allocatedPanel), static_cast<JobGridPanel *>(allPanel)}) {
+        SCOPED_TRACE(panel == allocatedPanel ? "Allocated Work" : "All Allocated Work");
+        QTableView *grid = panel->JobList;
+        QWidget *rows = grid->viewport();
+        JobGridModel *model = panel->model();
+        RowAnchor::of(grid)->setLongestWait(10 * 60 * 1000);
+        if (panel == allocatedPanel) {
+            // The work of a driver with a job to complete.
+            int driver = 0;
+            for (const TListJob &j : allocatedJobs())
+                if (!driver && completable(j))
+                    driver = j.drno;
+            ASSERT_GT(driver, 0);
+            window->SelectDriver(driver);
+            panel->flushNow();
+            settle();
+        }
+        grid->verticalScrollBar()->setValue(0);
+        settle();
+        // A job to complete in view, below the grid's first row.
+        int row = 1;
+        while (row < model->rowCount() && !(model->jobAt(row) && completable(*model->jobAt(row))))
+            ++row;
+        ASSERT_LT(row, model->rowCount());
+        ASSERT_LT(grid->rowViewportPosition(row) + grid->rowHeight(row), rows->height());
+        const JobKey job = model->rowAt(row)->key;
+        const QPoint onRow(rows->width() - 30, grid->rowViewportPosition(row) + 6);
+        QTest::mouseMove(rows, onRow);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, onRow);
+        settle();
+        ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job.book);
+        const int at = model->rowOf(job);
+        const QStringList words = RowWords(grid, at);
+
+        QTest::mouseMove(rows, onRow);
+        ASSERT_TRUE(RowAnchor::of(grid)->holding());
+        QTest::keyClick(window->windowHandle(), Qt::Key_F3);
+        ASSERT_TRUE(waitFor([&] { return model->rowOf(job) < 0; })) << "the job completed";
+        settle();
+        const SJob *held = model->shownRowAt(at);
+        ASSERT_TRUE(held && held->key == job) << "held in place under the hand";
+        // What it drew: every cell that had words has them still, and but for
+        // a figure or two of its state (its status, the minutes left) the same.
+        const QStringList drawn = RowWords(grid, at);
+        ASSERT_EQ(drawn.size(), words.size());
+        int same = 0;
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            EXPECT_TRUE(words[i].isEmpty() || !drawn[i].isEmpty())
+                << "column " << i << " blank: " << drawn.join(QLatin1Char('|')).toStdString();
+            same += drawn[i] == words[i] ? 1 : 0;
+        }
+        EXPECT_GE(same, int(words.size()) - 2) << "was " << words.join(QLatin1Char('|')).toStdString() << ", drawn "
+                                                << drawn.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(model->index(at, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0xA0, 0xA0, 0xA0)) << "greyed";
+
+        QTest::mouseMove(window.get(), QPoint(2, 2));
+        QTest::mouseMove(panel, QPoint(2, 2));
+        settle();
+        EXPECT_TRUE(waitFor([&] { return model->shownRowAt(at) == nullptr || !(model->shownRowAt(at)->key == job); }))
+            << "the hand gone, it goes";
+    }
+}
+
+// A driver dragged from the Driver List and dropped where the drop can send
+// nothing: on a job preallocated to another driver in the unallocated work,
+// on an allocated job in Allocated Work and in All Allocated Work. Nothing
+// is sent, and the despatcher is told why at the drop.
+TEST_F(HeldListsTest, ADriverDroppedWhereNothingCanHappenIsToldWhy)
+{
+    auto *drivers = window->findChild<TFrameDriverList *>();
+    auto *unallocatedPanel = window->findChild<TFrameUnallocated *>();
+    auto *allocatedPanel = window->findChild<TFrameAllocated *>();
+    auto *allPanel = window->findChild<TFrameAllAllocated *>();
+    ASSERT_TRUE(drivers && unallocatedPanel && allocatedPanel && allPanel);
+    const std::unique_ptr<TDragDrop> carried = drivers->DriverDragObject(0, {});
+    ASSERT_TRUE(carried && carried->drv);
+    const int dropped = carried->drv->drNumber;
+    const auto shownDriver = [](const TListJob &j) {
+        return j.despno.trimmed().isEmpty() ? QString::number(j.drno) : j.despno.trimmed();
+    };
+
+    // A job of the unallocated work preallocated to another driver.
+    std::optional<TListJob> free;
+    std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+        if (!free && j.drno == 0 && !j.time_a.isValid())
+            free = j;
+    });
+    ASSERT_TRUE(free);
+    int other = 0;
+    for (const TListJob &j : allocatedJobs())
+        if (!other && j.drno != dropped)
+            other = j.drno;
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(command(QStringLiteral("preallocate"), free->book, free->bday, QStringLiteral("driver=\"%1\"").arg(other)));
+    settle();
+    // An allocated job of another driver, his work shown in Allocated Work,
+    // and one of a third in All Allocated Work.
+    std::optional<TListJob> taken, anyones;
+    for (const TListJob &j : allocatedJobs()) {
+        if (!taken && j.drno != dropped)
+            taken = j;
+        else if (taken && !anyones && j.drno != dropped && j.drno != taken->drno
+                 && allPanel->model()->rowOf({j.book, j.bday}) >= 0)
+            anyones = j;
+    }
+    ASSERT_TRUE(taken && anyones);
+    window->SelectDriver(taken->drno);
+    allocatedPanel->flushNow();
+    settle();
+
+    struct Case {
+        const char *where;
+        JobGridPanel *panel;
+        JobKey job;
+        QString why;
+    };
+    const Case cases[] = {
+        {"the unallocated work", unallocatedPanel, {free->book, free->bday},
+         QStringLiteral("Job %1 is preallocated to driver %2").arg(free->book).arg(other)},
+        {"Allocated Work", allocatedPanel, {taken->book, taken->bday},
+         QStringLiteral("Job %1 is allocated to driver %2").arg(taken->book).arg(shownDriver(*taken))},
+        {"All Allocated Work", allPanel, {anyones->book, anyones->bday},
+         QStringLiteral("Job %1 is allocated to driver %2").arg(anyones->book).arg(shownDriver(*anyones))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        QTableView *grid = c.panel->JobList;
+        QWidget *rows = grid->viewport();
+        const int row = c.panel->model()->rowOf(c.job);
+        ASSERT_GE(row, 0);
+        grid->scrollTo(c.panel->model()->index(row, 0));
+        settle();
+        const QPoint onJob(rows->width() - 30, grid->rowViewportPosition(row) + 6);
+        ASSERT_EQ(DrawnAt(grid, onJob), c.job.book);
+        const qsizetype sent = site.server().received().size();
+        corvane::test::Hand hand(rows);
+        hand.dragOver(rows, onJob - QPoint(0, 2), carried.get());
+        EXPECT_FALSE(hand.drop(rows, onJob, carried.get())) << "refused";
+        settle();
+        for (const devserver::Received &r : site.server().received().mid(sent))
+            EXPECT_NE(r.element, QStringLiteral("job")) << "sent " << r.xmlText.toStdString();
+        EXPECT_EQ(dragroute::RefusalSaid(), c.why) << "said at the drop";
+    }
+}
+
 // The pricing summary of one driver's work, every row in view, the pointer
 // on its last but one: the job above goes as it is completed, another job
 // given to him comes in under the last row, and the live day runs. The rows
-// stay; a double click opens the details of the job aimed at.
+// stay; a double click opens the details of the job aimed at. The window is
+// closed with its details open, scrolled down, and opened again: it opens
+// as a fresh one and holds still as the first opening did.
 TEST_F(HeldListsTest, ThePricingSummaryHoldsStillUnderTheHandOnALiveDay)
 {
-    // A driver with four jobs or more of the first company, which the summary opens on.
-    std::map<int, int> count;
-    for (const TListJob &j : allocatedJobs())
-        if (j.company == 0)
-            ++count[j.drno];
-    int driver = 0;
-    for (const auto &[drno, n] : count)
-        if (!driver && n >= 4)
-            driver = drno;
-    ASSERT_GT(driver, 0);
     RunPricingSummaryPelko();
     TFpricingSummaryPelko *form = PricingSummaryWindow();
     ASSERT_TRUE(form);
-    // Alone on the screen, where the pointer finds it: the board, larger
-    // than the test's screen, would be the window under it.
-    window->hide();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    QApplication::setActiveWindow(form);
-    form->driverFilter()->setText(QString::number(driver));
-    form->UpdatefilteredList();
-    settle();
-    QTableView *grid = form->grid();
-    QWidget *hand = grid->viewport();
-    auto *model = static_cast<JobGridModel *>(grid->model());
-    RowAnchor::of(grid)->setLongestWait(10 * 60 * 1000);
-    ASSERT_GE(model->rowCount(), 4);
-    ASSERT_LT(grid->rowViewportPosition(model->rowCount() - 1) + grid->rowHeight(0), hand->height())
-        << "every row in view";
-
-    const int aimedRow = model->rowCount() - 2;
-    const QPoint aimed(20, grid->visualRect(model->index(aimedRow, 0)).center().y());
-    const int aimedJob = DrawnAt(grid, aimed);
-    ASSERT_GT(aimedJob, 0);
-    QTest::mouseMove(hand, aimed);
-    ASSERT_TRUE(RowAnchor::of(grid)->holding());
-    const std::map<int, int> before = Drawn(grid);
-    const auto still = [&](const QString &after) {
-        EXPECT_EQ(Drawn(grid), before) << "after " << after.toStdString();
-        EXPECT_EQ(DrawnAt(grid, aimed), aimedJob);
-    };
-
-    // The job above it is completed, the first one cancelled.
-    for (const int row : {aimedRow - 1, 0}) {
-        const SJob *r = model->shownRowAt(row);
-        ASSERT_TRUE(r);
-        ASSERT_TRUE(command(row ? QStringLiteral("complete") : QStringLiteral("cancel"), r->key.book, r->key.bday));
-        settle();
-        still(QStringLiteral("row %1 left").arg(row));
-    }
-    // A job given to him comes in under his last one; the day goes on.
-    std::optional<TListJob> newcomer;
-    std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
-        if (!newcomer && j.drno == 0 && !j.time_a.isValid())
-            newcomer = j;
-    });
-    ASSERT_TRUE(newcomer);
-    ASSERT_TRUE(command(QStringLiteral("override"), newcomer->book, newcomer->bday, QStringLiteral("driver=\"%1\"").arg(driver)));
-    for (int n = 0; n < 10; ++n) {
-        const QString did = live->step();
-        settle();
-        still(did);
-    }
-    EXPECT_TRUE(std::any_of(model->rows().begin(), model->rows().end(),
-                            [&](const SJob &r) { return r.key.book == newcomer->book; }))
-        << "listed";
-    EXPECT_EQ(model->rowOf({newcomer->book, newcomer->bday}), -1) << "waiting";
-    EXPECT_EQ(WaitingMark(grid), WaitingText(model->rowsWaiting()));
-
-    doubleClickAcrossAChangeOfTheDay(hand, aimed);
-    const SJob *open = model->shownRowAt(form->detailsRow());
-    EXPECT_EQ(open ? open->key.book : 0, aimedJob) << "the details are the job's aimed at";
-
-    QTest::mouseMove(form->results(), QPoint(2, 2));
-    settle();
-    EXPECT_TRUE(WaitingMark(grid).isEmpty());
-    EXPECT_GE(model->rowOf({newcomer->book, newcomer->bday}), 0) << "the newcomer shows";
-    ASSERT_EQ(model->rowCount(), int(model->rows().size()));
-    // The rows moved as the hold ended: the details stay with the job opened,
-    // the tall row is its row, and the day going on keeps them there.
-    const auto detailsFollowTheJob = [&](const QString &after) {
-        const int at = form->detailsRow();
-        const SJob *r = at >= 0 ? model->rowAt(at) : nullptr;
-        EXPECT_EQ(r ? r->key.book : 0, aimedJob) << "after " << after.toStdString();
-        EXPECT_EQ(form->detailsJob(), aimedJob) << "after " << after.toStdString();
-        // What the details show is that job's, as Edit Job and Close Job act on it.
-        if (const TListJob *j = r ? form->job(r->key) : nullptr) {
-            EXPECT_EQ(form->detailLabel("fromadd2")->text(), j->faddr) << "after " << after.toStdString();
-            EXPECT_EQ(form->detailLabel("toadd2")->text(), j->taddr) << "after " << after.toStdString();
+    aloneOnScreen(form);
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "opened again" : "opened");
+        if (reopened) {
+            form->close();
+            settle();
+            RunPricingSummaryPelko();
+            ASSERT_EQ(PricingSummaryWindow(), form) << "one window for the run";
         }
-        for (int row = 0; row < model->rowCount(); ++row)
-            EXPECT_EQ(grid->rowHeight(row) > grid->rowHeight(at == 0 ? 1 : 0), row == at)
-                << "row " << row << " after " << after.toStdString();
-    };
-    detailsFollowTheJob(QStringLiteral("the hold"));
-    for (int n = 0; n < 10; ++n) {
-        const QString did = live->step();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
         settle();
-        detailsFollowTheJob(did);
+        ASSERT_NO_FATAL_FAILURE(holdsStillOnALiveDay(form));
     }
+}
 
-    // Every driver's work at the list's top: a double click on the last row
-    // in view, whose details its first click scrolls up into view, leaves
-    // that job's details open, the list where they show.
-    form->driverFilter()->clear();
-    form->UpdatefilteredList();
-    settle();
-    ASSERT_EQ(grid->verticalScrollBar()->value(), 0);
-    int foot = grid->rowAt(hand->height() - 1);
-    if (foot < 0 || grid->rowViewportPosition(foot) + grid->rowHeight(foot) > hand->height())
-        --foot;
-    while (foot > 0 && !model->jobAt(foot))
-        --foot;
-    ASSERT_GT(foot, 4) << "more rows than the grid shows";
-    const QPoint low(20, grid->visualRect(model->index(foot, 0)).center().y());
-    const int lowJob = DrawnAt(grid, low);
-    ASSERT_GT(lowJob, 0);
-    QTest::mouseMove(hand, low);
-    QTest::mouseClick(hand, Qt::LeftButton, {}, low);
-    QTest::mouseDClick(hand, Qt::LeftButton, {}, low);
-    QTest::mouseRelease(hand, Qt::LeftButton, {}, low);
-    settle();
-    const SJob *lowOpen = model->shownRowAt(form->detailsRow());
-    EXPECT_EQ(lowOpen ? lowOpen->key.book : 0, lowJob) << "the details are the job's aimed at";
-    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+// The pricing summary's details are the job's they show, in a window opened,
+// closed and opened again: a job's details opened by a click stay with it,
+// under its row, as a job above it leaves with the grid scrolled right, and
+// Edit Job opens that job's times. When the job itself leaves, the hand
+// resting on Edit Job, the details stay where they stood and say it has
+// left: a click there, and a quick second one where Close Job stands, take
+// nothing, send nothing and open no other job's details. The hand moved on,
+// they close.
+TEST_F(HeldListsTest, ThePricingSummarysDetailsActOnTheJobTheyShowHoweverOftenItOpens)
+{
+    RunPricingSummaryPelko();
+    TFpricingSummaryPelko *form = PricingSummaryWindow();
+    ASSERT_TRUE(form);
+    aloneOnScreen(form);
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "opened again" : "opened");
+        if (reopened) {
+            form->close();
+            settle();
+            RunPricingSummaryPelko();
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
+        settle();
+        QTableView *grid = form->grid();
+        QWidget *rows = grid->viewport();
+        auto *model = static_cast<JobGridModel *>(grid->model());
+        RowAnchor::of(grid)->setLongestWait(10 * 60 * 1000);
+        ASSERT_EQ(form->detailsRow(), -1) << "a fresh window";
+        ASSERT_GE(model->rowCount(), 6);
+        QPushButton *editJob = nullptr, *closeJob = nullptr;
+        for (QPushButton *b : form->details()->findChildren<QPushButton *>()) {
+            if (b->text() == QLatin1String("Edit Job ..."))
+                editJob = b;
+            if (b->text() == QLatin1String("Close Job"))
+                closeJob = b;
+        }
+        ASSERT_TRUE(editJob && closeJob);
+
+        // The third row's job opened by a click.
+        const JobKey job = model->rowAt(2)->key;
+        const QPoint onRow(20, grid->visualRect(model->index(2, 0)).center().y());
+        corvane::test::Hand hand(rows);
+        QTest::mouseMove(rows, onRow);
+        hand.click(rows, onRow);
+        settle();
+        ASSERT_EQ(form->detailsJob(), job.book);
+        const auto detailsUnderTheJob = [&](const std::string &after) {
+            const int at = model->rowOf(job);
+            EXPECT_EQ(form->detailsRow(), at) << after;
+            EXPECT_EQ(form->detailsJob(), job.book) << after;
+            EXPECT_EQ(form->details()->y(), grid->rowViewportPosition(at) + TFpricingSummaryPelko::RowHeight) << after;
+            if (const TListJob *j = form->job(job))
+                EXPECT_EQ(form->detailLabel("cRef1")->text(), j->cref1) << after;
+        };
+        detailsUnderTheJob("opened");
+
+        // Scrolled right by the bar, the hand on it; a job above leaves and
+        // the rows move up.
+        QScrollBar *across = grid->horizontalScrollBar();
+        QTest::mouseMove(across, across->rect().center());
+        across->setValue(across->maximum());
+        settle();
+        ASSERT_FALSE(RowAnchor::of(grid)->holding());
+        const JobKey above = model->rowAt(0)->key;
+        ASSERT_TRUE(command(QStringLiteral("cancel"), above.book, above.bday));
+        settle();
+        ASSERT_EQ(model->rowOf(job), 1) << "the rows moved up";
+        detailsUnderTheJob("a job above left");
+        int timesOf = 0;
+        {
+            ModalWatch<TFSetTime> times([&](TFSetTime &f) {
+                timesOf = f.myJob.book;
+                f.reject();
+            });
+            editJob->click();
+            settle();
+        }
+        EXPECT_EQ(timesOf, job.book) << "Edit Job opened that job's times";
+        detailsUnderTheJob("Edit Job");
+
+        // The job itself leaves, the hand resting on Edit Job.
+        const QPoint onEdit = editJob->mapTo(rows, editJob->rect().center());
+        const QPoint onClose = closeJob->mapTo(rows, closeJob->rect().center());
+        QTest::mouseMove(rows, onEdit);
+        settle();
+        const QRect stood = form->details()->geometry();
+        ASSERT_TRUE(command(QStringLiteral("cancel"), job.book, job.bday));
+        settle();
+        EXPECT_TRUE(form->detailsLeft());
+        EXPECT_TRUE(form->details()->isVisible()) << "the details stay";
+        EXPECT_EQ(form->details()->geometry(), stood) << "where they stood";
+        EXPECT_EQ(form->detailLabel("leftWords")->text(), QStringLiteral("Job %1 has left the list.").arg(job.book));
+        EXPECT_EQ(form->detailsJob(), 0) << "their buttons act on no job";
+        // Its row, held in place under the hand, draws it still.
+        ASSERT_TRUE(RowAnchor::of(grid)->holding());
+        ASSERT_EQ(form->detailsRow(), model->shownRowOf(job));
+        EXPECT_TRUE(RowWords(grid, form->detailsRow()).contains(QString::number(job.book)))
+            << RowWords(grid, form->detailsRow()).join(QLatin1Char('|')).toStdString();
+        const qsizetype sent = site.server().received().size();
+        bool opened = false;
+        {
+            ModalWatch<QDialog> anything([&](QDialog &d) {
+                opened = true;
+                d.reject();
+            });
+            hand.wait(1000);
+            hand.click(rows, onEdit);
+            hand.click(rows, onClose);
+            settle();
+        }
+        EXPECT_FALSE(opened) << "no times, no question";
+        for (const devserver::Received &r : site.server().received().mid(sent))
+            EXPECT_NE(r.element, QStringLiteral("job")) << "sent " << r.xmlText.toStdString();
+        EXPECT_EQ(form->detailsJob(), 0) << "no other job's details opened";
+        QTest::mouseMove(rows, QPoint(rows->width() / 2, rows->height() - 4));
+        EXPECT_TRUE(waitFor([&] { return !form->details()->isVisible(); })) << "the hand moved on";
+        EXPECT_FALSE(form->detailsLeft());
+
+        // Left as a despatcher leaves it: another job's details open, the
+        // grid scrolled right and down.
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        settle();
+        hand.wait(1000);
+        hand.click(rows, QPoint(20, rows->height() / 3));
+        across->setValue(across->maximum());
+        settle();
+        ASSERT_GT(form->detailsJob(), 0);
+    }
 }
 
 }

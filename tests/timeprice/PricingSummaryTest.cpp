@@ -683,9 +683,13 @@ TEST_F(PricingSummaryTest, AButtonALayoutShiftedTakesTheClickAfterReset)
     }
 }
 
-// A cell of the open row being typed into when its job leaves the list: the
-// typing goes with the row, and a click on another row opens its details.
-TEST_F(PricingSummaryTest, AJobLeavingWhileItsCellIsTypedIntoLeavesTheGridTakingClicks)
+// A cell of the open row being typed into when its job leaves the list, the
+// hand resting on Close Job: the typing goes with the row, and the details
+// stay where they stood and say the job has left. A click there, and a
+// second one, take nothing: nothing is sent and no other job's details
+// open. Once the hand moves the details close, and a click on another row
+// opens that job's.
+TEST_F(PricingSummaryTest, DetailsWhoseJobLeftSaySoAndTakeNothingUntilTheHandMoves)
 {
     showSixJobs();
     QTableView *grid = window->grid();
@@ -699,12 +703,50 @@ TEST_F(PricingSummaryTest, AJobLeavingWhileItsCellIsTypedIntoLeavesTheGridTaking
     hand.wait(1000);
     hand.doubleClick(rows, lineOf(1));
     ASSERT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget())) << "its Items typed into";
+    QPushButton *closeJob = nullptr;
+    for (QPushButton *b : window->details()->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Close Job"))
+            closeJob = b;
+    ASSERT_TRUE(closeJob);
+    const QPoint onButton = closeJob->mapTo(rows, closeJob->rect().center());
+    QTest::mouseMove(rows, onButton);
+    const QRect stood = window->details()->geometry();
+    const int sent = server.received().size();
 
     Push(1, QStringLiteral("book=\"3002\" bday=\"1210107\""));
-    ASSERT_TRUE(corvane::test::waitFor([&] { return window->detailsRow() == -1; })) << "gone with its job";
+    ASSERT_TRUE(corvane::test::waitFor([&] { return window->detailsLeft(); })) << "its job left";
+    EXPECT_FALSE(qobject_cast<QLineEdit *>(QApplication::focusWidget())) << "the typing went with the row";
+    EXPECT_TRUE(window->details()->isVisible());
+    EXPECT_EQ(window->details()->geometry(), stood) << "where they stood";
+    EXPECT_EQ(window->detailLabel("leftWords")->text(), QStringLiteral("Job 3002 has left the list."));
+    EXPECT_TRUE(window->detailLabel("leftWords")->isVisible());
+    EXPECT_EQ(window->detailsJob(), 0) << "the buttons act on no job";
+    hand.wait(1000);
+    hand.doubleClick(rows, onButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.received().size(), sent) << "nothing sent";
+    EXPECT_TRUE(window->detailsLeft()) << "the hand rests: the details still say so";
+    EXPECT_EQ(window->detailsJob(), 0) << "no other job's details opened";
+    // The hand goes on to Edit Job and clicks there: still on the details.
+    QPushButton *editJob = nullptr;
+    for (QPushButton *b : window->details()->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Edit Job ..."))
+            editJob = b;
+    ASSERT_TRUE(editJob);
+    const QPoint onEdit = editJob->mapTo(rows, editJob->rect().center());
+    QTest::mouseMove(rows, onEdit);
+    hand.wait(100);
+    hand.click(rows, onEdit);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->detailsLeft()) << "the hand on the details: they still say so";
+    EXPECT_EQ(window->detailsJob(), 0);
+    EXPECT_EQ(server.received().size(), sent) << "nothing sent";
+
+    QTest::mouseMove(rows, lineOf(2));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return !window->details()->isVisible(); })) << "the hand moved off them";
     hand.wait(1000);
     hand.click(rows, lineOf(2));
-    EXPECT_EQ(window->detailsJob(), window->rows()[2].book);
+    EXPECT_EQ(window->detailsJob(), 3003) << "the job drawn there, the one that left still greyed above it";
 }
 
 // The details' three figures are the charge the Nett Charge column shows,

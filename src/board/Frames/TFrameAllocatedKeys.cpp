@@ -9,12 +9,14 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/TDriverListHandler.h"
 #include "link/ZELTools.h"
+#include "platform/StateReset.h"
 
 #include <QLabel>
 #include <QTableView>
 
 namespace {
 int lastjob = 0; // the job last completed with F3, shared by every allocated panel
+const bool allocatedRepeatGuardReset = platform::addStateReset(platform::StateLayer::Board, [] { lastjob = 0; });
 }
 
 bool TFrameAllocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers)

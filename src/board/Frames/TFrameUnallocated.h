@@ -119,6 +119,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A driver dropped on a job is offered it, or told in words why not.
+    DriverDrop driverDrop() const override { return DriverDrop::Offered; }
 
 private:
     void buildWidgets();

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // A grid model over rows of Row, each row either a group heading or an item
@@ -60,6 +61,17 @@ public:
     // The grid's row as it is drawn, a row held after its item left included.
     const Row *shownRowAt(int row) const;
     int rowOf(const Key &key) const; // the grid row; -1 when the item has none, or left the list while held
+    // The row drawn for the key, a row held after its item left included; -1 for none.
+    int shownRowOf(const Key &key) const { return m_index.value(key, -1); }
+    // A row held in place after its item left the list.
+    bool goneAt(int row) const;
+
+    // The item of the key is about to leave the list it is looked up in (the
+    // cache deleting it): a row that shows it keeps a copy of it, so that
+    // the row, held in place after its item left, still draws what it held.
+    void itemLeaving(const Key &key);
+    // Every item is about to leave (the list is cleared).
+    void allItemsLeaving();
 
     bool canHoldRows() const override { return true; }
     void showListedRows() override;
@@ -74,6 +86,9 @@ public:
 
 protected:
     int rowsSize() const override { return int(m_rows.size()); }
+    // A copy of an item that leaves, for the row that shows it (itemLeaving);
+    // null where the grid keeps none.
+    virtual std::shared_ptr<const Item> copyOf(const Item &) const { return nullptr; }
 
 private:
     void reindex();
@@ -86,7 +101,11 @@ private:
     void listRows(std::vector<Row> rows, const QSet<Key> &changed);
     // The hold is over: rows show, those held as gone drawn again.
     void showHeld(std::vector<Row> rows, QSet<Key> repaint);
-    bool goneAt(int row) const;
+    // The item of a row, or the copy kept as it left; null for neither.
+    const Item *drawnItem(const Key &key) const;
+    void keepCopy(const Key &key);
+    // Copies of items no row draws any more go.
+    void dropUnusedCopies();
 
     const Cells *m_cells;
     Lookup m_lookup;
@@ -94,4 +113,6 @@ private:
     QHash<Key, int> m_index; // of m_rows
     std::vector<Row> m_listed; // while held: the rows as listed
     QSet<Key> m_gone;          // while held: shown rows whose items left the list
+    // Items that left the list while a row showed them, as they were.
+    QHash<Key, std::shared_ptr<const Item>> m_left;
 };

@@ -44,6 +44,52 @@ bool ItemGridModel<Row, Item>::goneAt(int row) const
 }
 
 template <class Row, class Item>
+void ItemGridModel<Row, Item>::keepCopy(const Key &key)
+{
+    if (!m_index.contains(key) || m_left.contains(key))
+        return;
+    if (const Item *i = item(key))
+        if (std::shared_ptr<const Item> copy = copyOf(*i))
+            m_left.insert(key, std::move(copy));
+}
+
+template <class Row, class Item>
+void ItemGridModel<Row, Item>::itemLeaving(const Key &key)
+{
+    keepCopy(key);
+}
+
+template <class Row, class Item>
+void ItemGridModel<Row, Item>::allItemsLeaving()
+{
+    // Rows stay in place only while the hand holds them: copies of every
+    // item would be wasted on a list that follows at once.
+    if (!holdWanted() && !rowsHeld())
+        return;
+    for (const Row &r : m_rows)
+        if (!r.group)
+            keepCopy(r.key);
+}
+
+template <class Row, class Item>
+void ItemGridModel<Row, Item>::dropUnusedCopies()
+{
+    if (m_left.isEmpty())
+        return;
+    for (auto it = m_left.begin(); it != m_left.end();)
+        it = m_gone.contains(it.key()) || m_index.contains(it.key()) ? std::next(it) : m_left.erase(it);
+}
+
+template <class Row, class Item>
+const Item *ItemGridModel<Row, Item>::drawnItem(const Key &key) const
+{
+    if (const Item *i = item(key))
+        return i;
+    const auto it = m_left.constFind(key);
+    return it == m_left.constEnd() ? nullptr : it->get();
+}
+
+template <class Row, class Item>
 const Row *ItemGridModel<Row, Item>::rowAt(int row) const
 {
     return goneAt(row) ? nullptr : shownRowAt(row);
@@ -92,17 +138,15 @@ template <class Row, class Item>
 void ItemGridModel<Row, Item>::setRows(std::vector<Row> rows, const QSet<Key> &changed)
 {
     // An empty grid has no row to aim at: it fills at once.
-    if (!m_rows.empty() && holdWanted() && (rowsHeld() || !sameLayout(rows))) {
+    if (!m_rows.empty() && holdWanted() && (rowsHeld() || !sameLayout(rows)))
         listRows(std::move(rows), changed);
-        return;
-    }
-    if (!rowsHeld()) {
+    else if (!rowsHeld())
         showRows(std::move(rows), changed);
-        return;
-    }
-    // The despatcher's own change while rows were held: it shows at once,
-    // with what waited.
-    showHeld(std::move(rows), changed);
+    else
+        // The despatcher's own change while rows were held: it shows at
+        // once, with what waited.
+        showHeld(std::move(rows), changed);
+    dropUnusedCopies();
 }
 
 template <class Row, class Item>
@@ -110,6 +154,7 @@ void ItemGridModel<Row, Item>::showListedRows()
 {
     if (rowsHeld())
         showHeld(std::exchange(m_listed, {}), {});
+    dropUnusedCopies();
 }
 
 template <class Row, class Item>
@@ -171,6 +216,7 @@ void ItemGridModel<Row, Item>::showListedRowsKeepingGoneAbove(int row)
     if (!keptRows.empty())
         emitRowsChanged(keptRows.front(), keptRows.back(), &keptRows);
     m_listed = std::move(listedRows);
+    dropUnusedCopies();
     setHeld(true, 0);
 }
 
@@ -295,6 +341,7 @@ void ItemGridModel<Row, Item>::resetRows(std::vector<Row> rows)
     m_listed.clear();
     m_gone.clear();
     reindex();
+    dropUnusedCopies();
     endResetModel();
     setHeld(false, 0);
 }
@@ -343,7 +390,9 @@ QVariant ItemGridModel<Row, Item>::data(const QModelIndex &index, int role) cons
     }
     if (r->group)
         return groupData(r->caption, role);
-    const Item *i = item(r->key);
+    // A row whose item has just left (or left while the rows were held)
+    // draws it as it was.
+    const Item *i = drawnItem(r->key);
     if (!i)
         return {};
     if (goneAt(index.row())) {

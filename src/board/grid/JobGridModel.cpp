@@ -16,6 +16,11 @@ JobGridModel::JobGridModel(std::unique_ptr<const JobGridCells> cells, JobListKin
 {
 }
 
+std::shared_ptr<const TListJob> JobGridModel::copyOf(const TListJob &job) const
+{
+    return std::make_shared<const TListJob>(job);
+}
+
 JobGridModel::JobLookup CachedJobLookup(JobListKind list)
 {
     return [list](const JobKey &key) -> const TListJob * {

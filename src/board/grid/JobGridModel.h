@@ -25,6 +25,9 @@ public:
     const TListJob *jobAt(int row) const { return itemAt(row); }
     // Job values changed with the rows in place.
     void jobsChanged(const QSet<JobKey> &changed) { itemsChanged(changed); }
+
+protected:
+    std::shared_ptr<const TListJob> copyOf(const TListJob &job) const override;
 };
 
 // The look-up of a job in one of the job cache's lists.

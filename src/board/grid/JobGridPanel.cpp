@@ -6,7 +6,11 @@
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
 #include "board/grid/RowChoice.h"
+#include "jobs/DragRoute.h"
+#include "jobs/DriverDropRule.h"
+#include "jobs/TDragDrop.h"
 #include "jobs/TZELJob.h"
+#include "jobs/TdriverDetails.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Globals.h"
 #include "link/Preferences.h"
@@ -15,10 +19,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -27,7 +33,80 @@
 #include <initializer_list>
 #include <utility>
 
+namespace {
+
+// Every job grid's drags pass here first, before any filter its panel set
+// on its rows (in whatever order): the driver-drop rule is asked for all.
+class JobRowDriverDrops : public QObject {
+public:
+    static void install()
+    {
+        static QPointer<JobRowDriverDrops> one;
+        if (one || !qApp)
+            return;
+        one = new JobRowDriverDrops(qApp);
+        qApp->installEventFilter(one);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return false;
+        auto *rows = qobject_cast<QWidget *>(watched);
+        auto *view = rows ? qobject_cast<QTableView *>(rows->parentWidget()) : nullptr;
+        if (!view || view->viewport() != rows)
+            return false;
+        for (QWidget *p = view->parentWidget(); p; p = p->parentWidget())
+            if (auto *panel = qobject_cast<JobGridPanel *>(p))
+                return panel->JobList == view && panel->refusesDriverDrop(event);
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
+}
+
 JobGridPanel::JobGridPanel(QWidget *parent) : TPanelBase(parent) {}
+
+bool JobGridPanel::refusesDriverDrop(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto *de = static_cast<QDropEvent *>(event);
+    const TDragDrop *d = TDragDrop::From(de->mimeData());
+    if (!d || d->lj || !d->drv || driverDrop() == DriverDrop::Own || !JobList)
+        return false;
+    const QPoint at = de->position().toPoint();
+    const TListJob *job = m_model->jobAt(JobList->indexAt(at).row());
+    const QString why = job ? driverdroprule::DriverDropRefused(*job, d->drv->drNumber,
+                                                                driverDrop() == DriverDrop::Offered
+                                                                    ? driverdroprule::DriverOnJob::Offered
+                                                                    : driverdroprule::DriverOnJob::Refused)
+                            : QString();
+    if (why.isEmpty())
+        return false;
+    if (type != QEvent::Drop) {
+        // Taken as it passes, so that its drop comes here to be told why it
+        // sends nothing.
+        de->acceptProposedAction();
+        return true;
+    }
+    de->ignore();
+    // Once the drag is over: its release would take the words away at once.
+    QMetaObject::invokeMethod(
+        this,
+        [rows = QPointer<QWidget>(JobList->viewport()), at, why] {
+            if (rows)
+                dragroute::SayRefused(rows, at, why);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
 
 JobGridPanel::~JobGridPanel()
 {
@@ -53,6 +132,9 @@ QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, 
     JobList->setAcceptDrops(true);
     JobList->viewport()->setAcceptDrops(true);
     JobList->viewport()->installEventFilter(this);
+    // A driver dropped on a job where the rule says the drop would send
+    // nothing is told why, whatever the panel's own drop.
+    JobRowDriverDrops::install();
     JobList->installEventFilter(this);
     ColumnStretch::install(JobList);
     connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -96,6 +178,7 @@ QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, 
             m_flushTouched = nullptr;
         },
         this);
+    m_feed->keepLeavingJobsOf(m_model);
     return JobList;
 }
 

@@ -76,6 +76,9 @@ public:
     void keepGridWidths();
     // The pending coalesced update, at once (tests, creation).
     void flushNow();
+    // A drag over the grid's rows or its drop, seen before the panel's own
+    // handling: true when the driver-drop rule refused it there.
+    bool refusesDriverDrop(QEvent *event);
 
     JobGridModel *model() const { return m_model; }
 
@@ -167,6 +170,13 @@ protected:
     virtual void closeOpenRow() {}
     // The row toolbar's inset from the left of an open row.
     int toolbarInset = 3;
+
+    // What a driver dragged from the driver list onto a job's row here
+    // comes to: the panel's own drop, or the rule of every list of jobs
+    // (driverdroprule), which takes a drop that would send nothing and says
+    // why at the drop.
+    enum class DriverDrop { Own, Offered, Refused };
+    virtual DriverDrop driverDrop() const { return DriverDrop::Own; }
 
     // The sort a new panel starts with.
     virtual int defaultSortOrder() const { return 1; }

@@ -1,6 +1,7 @@
 #include "board/grid/JobListFeed.h"
 
 #include "board/grid/GridFeed.h"
+#include "board/grid/JobGridModel.h"
 #include "jobs/TJobListHandler.h"
 #include "link/TDListComms.h"
 
@@ -49,6 +50,11 @@ bool JobListFeed::pending() const
 
 void JobListFeed::onItem(int action, int book, int bday, TListJob *job)
 {
+    // The cache tells before it lets the job go, while it can still be copied.
+    if (m_rowsOf && action == lcDelete)
+        m_rowsOf->itemLeaving(JobKey{book, bday});
+    else if (m_rowsOf && action == lcClear)
+        m_rowsOf->allItemsLeaving();
     switch (action) {
     case lcStart: m_turns->beginRefresh(); break;
     case lcFinish: m_turns->endRefresh(); break;
@@ -64,6 +70,11 @@ void JobListFeed::onItem(int action, int book, int bday, TListJob *job)
     }
     if (m_item)
         m_item(action, JobKey{book, bday}, job);
+}
+
+void JobListFeed::keepLeavingJobsOf(JobGridModel *model)
+{
+    m_rowsOf = model;
 }
 
 void JobListFeed::flushNow()

@@ -3,11 +3,13 @@
 #include "board/grid/SJob.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <functional>
 
 class GridFeed;
+class JobGridModel;
 class TListJob;
 
 // The grid layer's adapter on one of the job cache's lists. Each pushed
@@ -34,6 +36,11 @@ public:
     bool subscribed() const { return m_listener != 0; }
     List list() const { return m_list; }
 
+    // A grid of the list's jobs: as the cache lets a job go (or all of them),
+    // the grid keeps a copy of what its rows show, so that a row held in
+    // place after its job left still draws that job.
+    void keepLeavingJobsOf(JobGridModel *model);
+
     // Runs a waiting flush now.
     void flushNow();
     bool refreshing() const;
@@ -47,6 +54,7 @@ private:
     ItemFn m_item;
     FlushFn m_flush;
     GridFeed *m_turns;
+    QPointer<JobGridModel> m_rowsOf;
     quint64 m_listener = 0;
     bool m_all = false;
     QSet<JobKey> m_touched;

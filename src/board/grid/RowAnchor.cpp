@@ -56,6 +56,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         using platform::HandInput;
+        // A move over what lies on a grid's rows reaches the rows only when
+        // that takes moves itself: the hand is over the rows all the same.
+        if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
+            if (auto *w = qobject_cast<QWidget *>(watched))
+                for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+                    if (auto *view = qobject_cast<QTableView *>(p->parentWidget()); view && view->viewport() == p) {
+                        if (RowAnchor *anchor = RowAnchor::of(view))
+                            anchor->movedOverRows();
+                        break;
+                    }
         const HandInput hand = platform::HandInputOf(event->type());
         if (hand == HandInput::DragOver) {
             if (auto *w = qobject_cast<QWidget *>(watched)) {
@@ -636,6 +646,12 @@ void RowAnchor::dropped()
     endHold();
 }
 
+void RowAnchor::movedOverRows()
+{
+    m_pointerIn = true;
+    m_pressed = false;
+}
+
 void RowAnchor::setLongestWait(int ms)
 {
     m_longest->setInterval(ms);
@@ -797,6 +813,12 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Hide:
         m_pointerIn = m_pressed = false;
+        // The grid's window closed (kept to be shown again): it opens again
+        // as a fresh one, nothing of the hand's left over.
+        if (!event->spontaneous() && !m_view->window()->isVisible()) {
+            m_pressAtTop = m_ownScroll = m_cameAbove = false;
+            m_pressTop = 0;
+        }
         // What waited shows once the hiding is over: a window closed as it is
         // destroyed hides its grids from its destructor, when the panel no
         // longer takes the model's signals (and the anchor goes with it).

@@ -74,6 +74,9 @@ public:
     // A drag was dropped on the rows and its drop handled: the hold goes on
     // while the hand rests where it let go.
     void dropped();
+    // The pointer moved, no button held, over something lying on the rows (a
+    // row toolbar, a job's details): the hand is over the rows.
+    void movedOverRows();
 
 signals:
     // The lines that waited show: the pointer left the rows with no press

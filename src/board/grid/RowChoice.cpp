@@ -270,6 +270,13 @@ bool RowChoice::redirectDoubleClick(const QMouseEvent &event, const QModelIndex 
 
 bool RowChoice::eventFilter(QObject *watched, QEvent *event)
 {
+    // The grid's window closed (kept to be shown again): it opens again as
+    // a fresh one, no row chosen and no press to pair with.
+    if (watched == m_view && event->type() == QEvent::Hide && !event->spontaneous() && !m_view->window()->isVisible()) {
+        forget();
+        dropPlace();
+        m_pressed = m_pointer = QPersistentModelIndex();
+    }
     if (watched == m_viewport && !m_redirecting
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         const auto *me = static_cast<QMouseEvent *>(event);

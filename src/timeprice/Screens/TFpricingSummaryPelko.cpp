@@ -23,12 +23,15 @@
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 #include "platform/Registry.h"
+#include "platform/StateReset.h"
 #include "timeprice/PricingSummaryRequests.h"
 #include "timeprice/Screens/TFSetTime.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
@@ -111,6 +114,73 @@ namespace {
 
 QPointer<TFpricingSummaryPelko> FpricingSummaryPelko;
 
+// The window is one for the run; a test's run is one too. It goes before the
+// job cache it listens to is made anew.
+void ForgetPricingSummary()
+{
+    delete FpricingSummaryPelko.data();
+}
+
+const bool pricingSummaryResetRegistered = platform::addStateReset(platform::StateLayer::Platform, ForgetPricingSummary);
+
+// Calls back at the hand's next move in a window, as a panel over it says
+// something the hand should see before it acts again: the pointer going off
+// the panel (it rests on it, or has come to it since), or, when it was
+// elsewhere, further than a drag's start from where it rested (where it
+// came into the window); a key; the wheel. A press takes nothing from it.
+class PricingHandWatch : public QObject {
+public:
+    PricingHandWatch(QWidget *panel, std::function<void()> moved)
+        : QObject(panel), m_panel(panel), m_window(panel->window()), m_moved(std::move(moved)),
+          m_restAt(QCursor::pos()), m_onPanel(onPanel(m_restAt))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || w->window() != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Enter:
+            if (w == m_window)
+                m_restAt = QCursor::pos();
+            return false;
+        case QEvent::MouseMove: {
+            const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            if (onPanel(at)) {
+                m_onPanel = true;
+                return false;
+            }
+            if (!m_onPanel && (at - m_restAt).manhattanLength() <= QApplication::startDragDistance())
+                return false;
+            break;
+        }
+        case QEvent::KeyPress:
+        case QEvent::Wheel: break;
+        default: return false;
+        }
+        // Once the event is handled where it goes.
+        qApp->removeEventFilter(this);
+        QMetaObject::invokeMethod(m_window, m_moved, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    bool onPanel(QPoint global) const
+    {
+        return m_panel->isVisible() && m_panel->rect().contains(m_panel->mapFromGlobal(global));
+    }
+
+    QWidget *m_panel;
+    QWidget *m_window;
+    std::function<void()> m_moved;
+    QPoint m_restAt;
+    bool m_onPanel;
+};
+
 }
 
 // The grid, typed into on the open row: when that row goes while its cell is
@@ -126,9 +196,31 @@ public:
         if (state() == EditingState && (!m_edited.isValid() || !indexWidget(m_edited)))
             setState(NoState);
     }
+    // A cell typed into is let go without its value: the window closes.
+    void dropEditing()
+    {
+        if (QWidget *editor = m_edited.isValid() ? indexWidget(m_edited) : nullptr)
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        if (state() == EditingState)
+            setState(NoState);
+        m_edited = QPersistentModelIndex();
+    }
 
 private:
     QPersistentModelIndex m_edited;
+};
+
+// The details panel over the grid's rows: a press on it (on a button that
+// takes nothing, say) never reaches the row under it. The pointer's moves
+// go on to the rows, which hold still under a hand resting on the details.
+class PricingDetailsFrame : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
 };
 
 // The row whose details are open is as tall as the panel and its own line
@@ -240,7 +332,7 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent)
     root->addWidget(ps_grid, 1);
 
     // The details panel lies over the grid, in the gap its row opens.
-    rowDetails = new QFrame(ps_grid->viewport());
+    rowDetails = new PricingDetailsFrame(ps_grid->viewport());
     rowDetails->setFrameShape(QFrame::StyledPanel);
     rowDetails->setAutoFillBackground(true);
     QPalette p = rowDetails->palette();
@@ -280,6 +372,17 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent)
     grid->addWidget(editJob, 4, 4);
     grid->addWidget(closeJob, 4, 5);
     grid->addWidget(closePanel, 0, 6);
+    m_detailButtons = {editJob, closeJob, closePanel};
+    // Said in the details when their job has left the list.
+    m_leftWords = new QLabel(rowDetails);
+    m_leftWords->setObjectName(QStringLiteral("leftWords"));
+    QFont bold = m_leftWords->font();
+    bold.setBold(true);
+    m_leftWords->setFont(bold);
+    m_leftWords->hide();
+    // Under the notes, beside the addresses: nothing else stands there.
+    m_leftWords->setWordWrap(true);
+    grid->addWidget(m_leftWords, 3, 2, 2, 2);
     rowDetails->hide();
     rowDetails->setEnabled(false);
 
@@ -290,12 +393,10 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent)
     connect(reset, &QPushButton::clicked, this, [this] { psResetFiltersBtnClick(); });
     connect(manage, &QPushButton::clicked, this, [this] { columnManager->setVisible(!columnManager->isVisible()); });
     connect(columnManager, &QListWidget::itemChanged, this, [this] { columnManagerClickCheck(); });
-    connect(ps_grid, &QTableView::clicked, this, [this](const QModelIndex &i) {
-        if (i.row() != currentRow)
-            openDetails(i.row());
-        else
-            placeDetails();
-    });
+    // A click opens the details of the job it pressed and released on
+    // (after RowChoice, which watched the rows first, so this sees a double
+    // click's second press where RowChoice sends it).
+    ps_grid->viewport()->installEventFilter(this);
     connect(ps_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ps_gridTopLeftChanged(); });
     connect(ps_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeDetails(); });
     connect(ps_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeDetails(); });
@@ -314,12 +415,14 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent)
     applyColumns();
     connect(editJob, &QPushButton::clicked, this, [this] { BtnEditJobClick(); });
     connect(closeJob, &QPushButton::clicked, this, [this] { BtnClosejobClick(); });
-    connect(closePanel, &QPushButton::clicked, this, [this] { openDetails(-1); });
+    connect(closePanel, &QPushButton::clicked, this, [this] { closeDetails(); });
 
     m_feed = new JobListFeed(
         JobListFeed::List::Active,
         [this](int action, const JobKey &key, const TListJob *j) { jobItem(action, key, j); },
         [this](const QSet<JobKey> &touched, bool) { refreshGrid(touched); }, this);
+    // A row held in place after its job left draws the job it held.
+    m_feed->keepLeavingJobsOf(m_model);
 }
 
 TFpricingSummaryPelko::~TFpricingSummaryPelko()
@@ -333,11 +436,30 @@ TFpricingSummaryPelko::~TFpricingSummaryPelko()
 void TFpricingSummaryPelko::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    FormShow();
+    // Shown by the console, not given back by the window system (a window
+    // restored from the task bar keeps what it showed).
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFpricingSummaryPelko::forgetLastShowing()
+{
+    static_cast<PricingSummaryView *>(ps_grid)->dropEditing();
+    closeDetails();
+    columnManager->hide();
+    custid.clear();
+    custName.clear();
+    // The keyboard where a fresh window has it, not on the rows it left.
+    psJobStatus->setFocus();
+    ps_grid->clearSelection();
+    ps_grid->selectionModel()->clearCurrentIndex();
+    ps_grid->scrollToTop();
+    ps_grid->horizontalScrollBar()->setValue(0);
 }
 
 void TFpricingSummaryPelko::FormShow()
 {
+    forgetLastShowing();
     const QSignalBlocker a(psJobStatus), b(psCompany);
     psJobStatus->setCurrentIndex(0);
     psCompany->setCurrentIndex(0);
@@ -374,6 +496,8 @@ void TFpricingSummaryPelko::jobItem(int action, const JobKey &key, const TListJo
             return;
         const bool known = psCompleteList.contains(key);
         if (!Admitted(*j)) {
+            // A row held in place after the job left draws it as it was.
+            m_model->itemLeaving(key);
             psCompleteList.remove(key);
             std::erase(m_order, key);
             std::erase(psfilteredList, key);
@@ -413,7 +537,7 @@ void TFpricingSummaryPelko::refreshGrid(const QSet<JobKey> &changed)
         SJob r;
         r.visible = true;
         r.key = key;
-        r.selected = currentRow >= 0 && key == m_openKey;
+        r.selected = m_openKey.book && key == m_openKey;
         rows.push_back(r);
     }
     // Back to the standard height first: followOpenJob grows the open job's
@@ -424,13 +548,13 @@ void TFpricingSummaryPelko::refreshGrid(const QSet<JobKey> &changed)
     resultCount->setText(QString::number(psfilteredList.size()));
     followOpenJob();
     // The main window follows the panel's job as it changes.
-    if (currentRow >= 0 && changed.contains(m_openKey))
+    if (!m_left && currentRow >= 0 && changed.contains(m_openKey))
         tellMainWindow();
 }
 
 void TFpricingSummaryPelko::UpdatefilteredList()
 {
-    openDetails(-1);
+    closeDetails();
     const Filters f = filters();
     psfilteredList.clear();
     for (const JobKey &key : m_order)
@@ -459,18 +583,42 @@ QLabel *TFpricingSummaryPelko::detailLabel(const char *name) const
 
 void TFpricingSummaryPelko::openDetails(int row)
 {
+    const SJob *r = row >= 0 && m_model->jobAt(row) ? m_model->rowAt(row) : nullptr;
+    if (r)
+        openJobDetails(r->key);
+    else
+        closeDetails();
+}
+
+void TFpricingSummaryPelko::closeDetails()
+{
     // The row of the panel open until now returns to the standard height.
     if (currentRow >= 0 && currentRow < m_model->rowCount())
         ps_grid->verticalHeader()->resizeSection(currentRow, RowHeight);
-    const TListJob *j = row >= 0 ? m_model->jobAt(row) : nullptr;
-    currentRow = j ? row : -1;
-    const SJob *r = j ? m_model->rowAt(row) : nullptr;
-    m_openKey = r ? r->key : JobKey{};
-    m_cells->detailsOpen = j != nullptr;
-    rowDetails->setVisible(j != nullptr);
-    rowDetails->setEnabled(j != nullptr);
-    if (!j)
+    currentRow = -1;
+    m_openKey = {};
+    m_left = false;
+    delete m_handWatch;
+    m_handWatch = nullptr;
+    m_leftWords->hide();
+    for (QPushButton *b : m_detailButtons)
+        b->setEnabled(true);
+    m_cells->detailsOpen = false;
+    rowDetails->hide();
+    rowDetails->setEnabled(false);
+}
+
+void TFpricingSummaryPelko::openJobDetails(const JobKey &key)
+{
+    closeDetails();
+    const int row = m_model->rowOf(key);
+    if (row < 0 || !m_model->job(key))
         return;
+    currentRow = row;
+    m_openKey = key;
+    m_cells->detailsOpen = true;
+    rowDetails->setVisible(true);
+    rowDetails->setEnabled(true);
     ps_grid->verticalHeader()->resizeSection(row, rowDetails->height() + RowHeight);
     // Selecting the row and scrolling it into view must not close the panel it opens.
     m_opening = true;
@@ -492,28 +640,95 @@ void TFpricingSummaryPelko::openDetails(int row)
 
 void TFpricingSummaryPelko::followOpenJob()
 {
-    if (currentRow < 0 || m_opening)
+    if (!m_openKey.book || m_opening)
         return;
     QHeaderView *rows = ps_grid->verticalHeader();
     const int at = m_model->rowOf(m_openKey);
+    if (at < 0) {
+        // Gone from the list: the details stay where they are (on its row
+        // while the grid holds it greyed in place), and say so.
+        const int held = m_model->shownRowOf(m_openKey);
+        if (held != currentRow) {
+            if (currentRow >= 0 && currentRow < m_model->rowCount())
+                rows->resizeSection(currentRow, RowHeight);
+            currentRow = held;
+        }
+        if (held >= 0 && rows->sectionSize(held) <= RowHeight)
+            rows->resizeSection(held, rowDetails->height() + RowHeight);
+        if (!m_left)
+            jobLeft();
+        placeDetails();
+        return;
+    }
+    if (m_left) {
+        // Back in the list before the hand moved: the details are its again.
+        m_left = false;
+        delete m_handWatch;
+        m_handWatch = nullptr;
+        m_leftWords->hide();
+        for (QPushButton *b : m_detailButtons)
+            b->setEnabled(true);
+    }
     if (at == currentRow && rows->sectionSize(at) > RowHeight) {
         placeDetails();
         return;
     }
-    if (currentRow < m_model->rowCount())
+    if (currentRow >= 0 && currentRow < m_model->rowCount())
         rows->resizeSection(currentRow, RowHeight);
-    if (at < 0) {
-        openDetails(-1);
-        return;
-    }
     currentRow = at;
     rows->resizeSection(at, rowDetails->height() + RowHeight);
     fillDetails();
     placeDetails();
 }
 
+void TFpricingSummaryPelko::jobLeft()
+{
+    m_left = true;
+    // What was being typed into its row went with the job.
+    static_cast<PricingSummaryView *>(ps_grid)->dropEditing();
+    m_leftWords->setText(QStringLiteral("Job %1 has left the list.").arg(m_openKey.book));
+    m_leftWords->show();
+    // A click aimed at a button as the job left takes nothing.
+    for (QPushButton *b : m_detailButtons)
+        b->setEnabled(false);
+    delete m_handWatch;
+    m_handWatch = new PricingHandWatch(rowDetails, [this] {
+        if (m_left)
+            closeDetails();
+    });
+}
+
+JobKey TFpricingSummaryPelko::jobDrawnAt(QPoint at) const
+{
+    const QModelIndex i = ps_grid->indexAt(at);
+    const SJob *r = i.isValid() && m_model->jobAt(i.row()) ? m_model->rowAt(i.row()) : nullptr;
+    return r ? r->key : JobKey{};
+}
+
+void TFpricingSummaryPelko::rowsPressed(const QMouseEvent &event)
+{
+    if (event.button() == Qt::LeftButton)
+        m_pressKey = jobDrawnAt(event.position().toPoint());
+}
+
+void TFpricingSummaryPelko::rowsReleased(const QMouseEvent &event)
+{
+    if (event.button() != Qt::LeftButton)
+        return;
+    const JobKey pressed = std::exchange(m_pressKey, JobKey{});
+    // The job it pressed on, still drawn where it let go: rows that moved
+    // between the two open nothing.
+    if (!pressed.book || !(jobDrawnAt(event.position().toPoint()) == pressed))
+        return;
+    if (pressed == m_openKey && !m_left)
+        placeDetails();
+    else
+        openJobDetails(pressed);
+}
+
 void TFpricingSummaryPelko::placeDetails()
 {
+    // Details whose job left with its row stay where they stand.
     if (currentRow < 0)
         return;
     const QHeaderView *h = ps_grid->horizontalHeader();
@@ -531,7 +746,8 @@ void TFpricingSummaryPelko::ps_gridTopLeftChanged()
 {
     if (currentRow < 0)
         return;
-    if (m_opening) {
+    // Details whose job left stay with their greyed row until the hand moves.
+    if (m_opening || m_left) {
         placeDetails();
         return;
     }
@@ -539,7 +755,7 @@ void TFpricingSummaryPelko::ps_gridTopLeftChanged()
     const int top = std::max(0, ps_grid->rowAt(0));
     const int inView = ps_grid->viewport()->height() / RowHeight;
     if (!DetailsStayOpen(selected, top, inView))
-        openDetails(-1);
+        closeDetails();
     else if (selected == currentRow)
         placeDetails();
 }
@@ -584,7 +800,7 @@ void TFpricingSummaryPelko::applyColumns()
             item->setFlags(last ? Qt::ItemIsUserCheckable : Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         }
     }
-    openDetails(-1);
+    closeDetails();
     m_model->setColumns(columns);
     for (int i = 0; i < int(columns.size()); ++i)
         ps_grid->horizontalHeader()->resizeSection(i, columns[std::size_t(i)].width);
@@ -623,13 +839,23 @@ void TFpricingSummaryPelko::closeEvent(QCloseEvent *event)
     l.height = height();
     platform::Registry key = LayoutKey();
     WriteLayout(key, l);
-    openDetails(-1);
+    static_cast<PricingSummaryView *>(ps_grid)->dropEditing();
+    closeDetails();
     // Hidden, not destroyed: the lists and the listener stay for the next showing.
     QWidget::closeEvent(event);
 }
 
 bool TFpricingSummaryPelko::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ps_grid->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: rowsPressed(*static_cast<QMouseEvent *>(event)); break;
+        case QEvent::MouseButtonRelease: rowsReleased(*static_cast<QMouseEvent *>(event)); break;
+        default: break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress && (watched == psCustCode || watched == psDriver)) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == psCustCode && key->key() == Qt::Key_F5) {
@@ -669,7 +895,7 @@ void TFpricingSummaryPelko::psCustCodeSearch()
 
 const TListJob *TFpricingSummaryPelko::openJob() const
 {
-    return currentRow >= 0 ? m_model->job(m_openKey) : nullptr;
+    return m_openKey.book && !m_left ? m_model->job(m_openKey) : nullptr;
 }
 
 void TFpricingSummaryPelko::fillDetails()
@@ -732,7 +958,7 @@ void TFpricingSummaryPelko::BtnClosejobClick()
         return;
     const TListJob copy = *j;
     DCComplete(copy, QDateTime(), QDateTime());
-    openDetails(-1);
+    closeDetails();
 }
 
 void RunPricingSummaryPelko()

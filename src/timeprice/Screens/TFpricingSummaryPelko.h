@@ -20,6 +20,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMouseEvent;
 class QPushButton;
 class QTableView;
 
@@ -37,8 +38,10 @@ public:
     void FormShow();
     void UpdatefilteredList();
     void psResetFiltersBtnClick();
-    // Opens the details panel of a grid row (0-based); -1 closes it.
+    // Opens the details panel of the job of a grid row (0-based); -1 closes it.
     void openDetails(int row);
+    // Opens the details panel of the job shown in the grid; closed when it has no row.
+    void openJobDetails(const JobKey &key);
     void BtnEditJobClick();
     void BtnClosejobClick();
 
@@ -54,9 +57,15 @@ public:
     // The filtered jobs, in grid order.
     std::vector<JobKey> rows() const { return psfilteredList; }
     const TListJob *job(const JobKey &key) const;
+    // The grid row the details stand under; -1 when closed, or when their
+    // job left and its row went.
     int detailsRow() const { return currentRow; }
-    // The job the details show and their buttons act on; 0 when closed.
-    int detailsJob() const { return currentRow >= 0 ? m_openKey.book : 0; }
+    // The job the details show and their buttons act on; 0 when closed, and
+    // when that job has left the list.
+    int detailsJob() const { return m_left ? 0 : m_openKey.book; }
+    // The details' job left the list: the panel stays where it is, says so
+    // and takes nothing until the hand moves.
+    bool detailsLeft() const { return m_left; }
     QListWidget *columnList() const { return columnManager; }
     bool columnShown(int column) const;
     // F5 in the Customer field.
@@ -72,6 +81,21 @@ protected:
 
 private:
     void jobItem(int action, const JobKey &key, const TListJob *job);
+    // Everything the last showing left (the details, the grid's scroll, a
+    // cell typed into, the column list, the customer searched): a window
+    // shown again opens as a fresh one.
+    void forgetLastShowing();
+    // The details' job is no longer a row of the list.
+    void jobLeft();
+    // The details close (and a job that left is let go).
+    void closeDetails();
+    // A press or release on the grid's rows: a click opens the details of
+    // the job it pressed and released on.
+    void rowsPressed(const QMouseEvent &event);
+    void rowsReleased(const QMouseEvent &event);
+    // The job drawn at a point of the grid's rows; empty for none (a row held
+    // after its job left included).
+    JobKey jobDrawnAt(QPoint at) const;
     void refreshGrid(const QSet<JobKey> &changed);
     // The job whose details are open, by its key: the rows may have moved
     // under the row it was opened on. Null when closed.
@@ -98,7 +122,10 @@ private:
     std::vector<JobKey> m_order;           // psCompleteList in arrival order
     std::vector<JobKey> psfilteredList;
     int currentRow = -1;
-    JobKey m_openKey; // the job of currentRow
+    JobKey m_openKey; // the job of the details; empty when closed
+    bool m_left = false; // that job has left the list
+    JobKey m_pressKey;   // the job under the press on the rows
+    QObject *m_handWatch = nullptr; // while the job that left is said: the hand's next move
 
     QComboBox *psJobStatus = nullptr;
     QComboBox *psCompany = nullptr;
@@ -107,6 +134,8 @@ private:
     QLabel *resultCount = nullptr;
     QTableView *ps_grid = nullptr;
     QFrame *rowDetails = nullptr;
+    QLabel *m_leftWords = nullptr;
+    std::vector<QPushButton *> m_detailButtons;
     PricingSummaryCells *m_cells = nullptr;
     PricingSummaryModel *m_model = nullptr;
     JobListFeed *m_feed = nullptr;

@@ -108,6 +108,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A driver dropped on allocated work is told in words why nothing happens.
+    DriverDrop driverDrop() const override { return DriverDrop::Refused; }
 
 private:
     void buildWidgets();

@@ -1,0 +1,32 @@
+#include "jobs/DriverDropRule.h"
+
+#include "jobs/TListJob.h"
+#include "link/Preferences.h"
+
+namespace driverdroprule {
+
+namespace {
+
+QString DriverShown(const TListJob &job)
+{
+    const QString shown = job.despno.trimmed();
+    return shown.isEmpty() ? QString::number(job.drno) : shown;
+}
+
+}
+
+QString DriverDropRefused(const TListJob &job, int driver, DriverOnJob list)
+{
+    if (job.drno <= 0)
+        return list == DriverOnJob::Offered ? QString()
+                                            : QStringLiteral("Job %1 takes no driver dropped here").arg(job.book);
+    const QString held = job.time_a.isValid() ? QStringLiteral("allocated") : QStringLiteral("preallocated");
+    if (job.drno == driver)
+        return QStringLiteral("Job %1 is already %2 to driver %3").arg(job.book).arg(held, DriverShown(job));
+    // Where several drivers may share a job, the unallocated work asks how.
+    if (list == DriverOnJob::Offered && PrefAllowMultiDriver)
+        return {};
+    return QStringLiteral("Job %1 is %2 to driver %3").arg(job.book).arg(held, DriverShown(job));
+}
+
+}
