@@ -92,29 +92,44 @@ function(corvane_library name)
 endfunction()
 
 # One GoogleTest executable per source folder, every test file of the folder
-# in it. ctest runs it one process per test suite (see CorvaneTestGroups.cmake).
+# in it. ctest runs it one process per test suite, or with EACH_TEST one
+# process per test (see CorvaneTestGroups.cmake).
 function(corvane_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_TEST" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE corvane_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   corvane_compile_as(${name} test)
-  corvane_add_test_groups(${name})
+  if(ARG_EACH_TEST)
+    corvane_add_test_groups(${name} EACH_TEST)
+  else()
+    corvane_add_test_groups(${name})
+  endif()
 endfunction()
 
-# Registers one ctest test per GoogleTest suite of the executable, listed when
-# ctest starts: a process per test costs more than the tests themselves.
+# Registers one ctest test per GoogleTest suite of the executable (per test
+# with EACH_TEST), listed when ctest starts: for most suites a process per
+# test costs more than the tests themselves.
 # A suite's time limit; the sanitizer builds run several times slower.
 set(CORVANE_TEST_TIMEOUT 300 CACHE STRING "Seconds a test suite may run under ctest")
 # The tests' temporary folder (TMPDIR): the build's own, never the shared one.
 set(CORVANE_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
 function(corvane_add_test_groups target)
-  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake)
+  cmake_parse_arguments(ARG "EACH_TEST" "" "" ${ARGN})
+  # Named by the split, so that a change of it makes the list again.
+  if(ARG_EACH_TEST)
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_each.cmake)
+    set(each TRUE)
+  else()
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake)
+    set(each FALSE)
+  endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(CORVANE_TEST_EXE \"$<TARGET_FILE:${target}>\")
 set(CORVANE_TEST_TARGET \"${target}\")
+set(CORVANE_TEST_EACH ${each})
 set(CORVANE_TEST_LIST \"${list_file}\")
 set(CORVANE_TEST_TIMEOUT \"${CORVANE_TEST_TIMEOUT}\")
 set(CORVANE_TEST_TMPDIR \"${CORVANE_TEST_TMPDIR}\")

@@ -1,7 +1,10 @@
 # Run by ctest as it starts (from each suite's test include file): registers
 # one test per GoogleTest suite of CORVANE_TEST_EXE, running that suite's tests
 # in one process. The test main resets the process-wide state before every
-# test, and a failure's output names the failing test. The list is remade
+# test, and a failure's output names the failing test. With CORVANE_TEST_EACH
+# every test runs in a process of its own instead: tests that each log in to
+# a site and drive a whole board, which together outlast any time limit on a
+# busy machine while each alone keeps well inside it. The list is remade
 # whenever the executable is newer than it.
 
 if(NOT CORVANE_TEST_TIMEOUT)
@@ -21,13 +24,24 @@ elseif(NOT EXISTS "${CORVANE_TEST_LIST}" OR "${CORVANE_TEST_EXE}" IS_NEWER_THAN 
     string(APPEND content "add_test([==[${CORVANE_TEST_TARGET}.listing]==] [==[${CORVANE_TEST_EXE}]==] --gtest_list_tests)\n")
   else()
     string(REPLACE "\n" ";" lines "${listing}")
+    set(suite "")
     foreach(line IN LISTS lines)
-      # Suite lines start in the first column and end in "." (before any comment).
+      # Suite lines start in the first column and end in "." (before any
+      # comment); their tests follow, indented.
+      set(filter "")
       if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
         set(suite "${CMAKE_MATCH_1}")
-        set(name "${CORVANE_TEST_TARGET}.${suite}")
+        if(NOT CORVANE_TEST_EACH)
+          set(filter "${suite}.*")
+          set(name "${CORVANE_TEST_TARGET}.${suite}")
+        endif()
+      elseif(CORVANE_TEST_EACH AND suite AND line MATCHES "^  ([^ #]+)")
+        set(filter "${suite}.${CMAKE_MATCH_1}")
+        set(name "${CORVANE_TEST_TARGET}.${filter}")
+      endif()
+      if(filter)
         string(APPEND content
-          "add_test([==[${name}]==] [==[${CORVANE_TEST_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+          "add_test([==[${name}]==] [==[${CORVANE_TEST_EXE}]==] [==[--gtest_filter=${filter}]==])\n"
           "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;TMPDIR=\${CORVANE_TEST_TMPDIR}\" TIMEOUT \${CORVANE_TEST_TIMEOUT})\n")
       endif()
     endforeach()

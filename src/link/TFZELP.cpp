@@ -53,6 +53,8 @@ constexpr int kConnectionRefused = 10061;
 constexpr int kProbeMs = 1000;
 // Connections whose connection-lost window is up: the console shows one.
 int g_lostWindows = 0;
+// Raised by TFZELP::timeOutWaiting(): a request enqueued before it times out.
+quint64 g_timeOutCall = 0;
 
 struct TypeRow {
     const char *text;
@@ -126,6 +128,7 @@ struct TFZELP::Pending {
     TPZELPCallBack callback;
     TPZELPReplyCallBack replyCallback;
     QElapsedTimer started;
+    quint64 timeOutCall = 0; // g_timeOutCall when it was enqueued
     QEventLoop *loop = nullptr;
     const platform::PressWait *wait = nullptr; // of the caller waiting in loop
     bool sent = false;
@@ -307,6 +310,7 @@ bool TFZELP::Exchange(const QString &module, const pugi::xml_document &request, 
 bool TFZELP::enqueue(std::shared_ptr<Pending> request)
 {
     request->started.start();
+    request->timeOutCall = g_timeOutCall;
     m_queue.push_back(std::move(request));
     m_timer->start();
     startNext();
@@ -556,11 +560,17 @@ void TFZELP::failAll(const QString &error)
         finish(w, false, error);
 }
 
+void TFZELP::timeOutWaiting()
+{
+    ++g_timeOutCall;
+}
+
 void TFZELP::checkDeadlines()
 {
     const bool closing = zelpHooks().mainWindowClosing && zelpHooks().mainWindowClosing();
     auto expired = [&](const Pending &p) {
-        return p.started.elapsed() >= (closing ? qint64(closingLimitMs) : qint64(p.timeoutMs));
+        return p.timeOutCall < g_timeOutCall
+               || p.started.elapsed() >= (closing ? qint64(closingLimitMs) : qint64(p.timeoutMs));
     };
     if (m_onWire && expired(*m_onWire)) {
         // Closing the socket makes sure a late reply is never taken for the next one's.

@@ -156,6 +156,12 @@ public:
     int closingLimitMs = 20000;
     // One second of a request's time-out, in milliseconds; tests shorten it.
     int timeoutUnitMs = 1000;
+    // Every request waiting now, on any connection, times out at the next
+    // look at its time-out, as when its time has passed; later ones keep
+    // theirs. For tests whose server holds a request back as a stopped one
+    // does: the wait ends when the request is held, not after a time a busy
+    // machine may not keep.
+    static void timeOutWaiting();
 
 private:
     struct Pending;

@@ -28,6 +28,13 @@ int &standardTimeoutMs()
 void resetStandardTimeout() { standardTimeoutMs() = 30000; }
 const bool g_standardTimeoutReset = addStateReset(StateLayer::Platform, &resetStandardTimeout);
 
+// The time-outs of the exchanges waiting for their answers, innermost last.
+QList<QTimer *> &waitingTimeOuts()
+{
+    static QList<QTimer *> timers;
+    return timers;
+}
+
 QByteArray charsetOf(const QByteArray &contentType)
 {
     for (const QByteArray &part : contentType.split(';')) {
@@ -154,6 +161,12 @@ void HttpPost::setStandardTimeout(int ms)
     standardTimeoutMs() = std::max(1, ms);
 }
 
+void HttpPost::timeOutWaiting()
+{
+    for (QTimer *timer : std::as_const(waitingTimeOuts()))
+        timer->start(0);
+}
+
 HttpPost &HttpPost::timeout(int ms)
 {
     d->timeoutMs = std::max(1, ms);
@@ -276,8 +289,10 @@ HttpReply HttpPost::exchange(bool post) const
         loop.quit();
     });
     timer.start(d->timeoutMs);
+    waitingTimeOuts().append(&timer);
     if (!reply->isFinished())
         loop.exec();
+    waitingTimeOuts().removeOne(&timer);
     timer.stop();
 
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

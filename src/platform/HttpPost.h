@@ -64,6 +64,11 @@ public:
     // The time every exchange is given unless it sets its own: 30 seconds
     // (tests shorten it to see a service that does not answer).
     static void setStandardTimeout(int ms);
+    // Every exchange waiting for its answer now times out, as when its time
+    // has passed; later ones keep theirs. For tests whose service holds a
+    // post back as a stopped one does: the wait ends when the post is held,
+    // not after a time a busy machine may not keep.
+    static void timeOutWaiting();
     // Without one, Qt's application proxy (none unless the program sets one).
     HttpPost &proxy(const QNetworkProxy &proxy);
     // Takes the answer's body as it arrives, in place of the reply's body;

@@ -29,12 +29,15 @@ int g_generation = 0;
 bool g_toldRefusal = false;
 // Saved files a program was given whose opener has not answered yet.
 QStringList g_awaiting;
+// Helpers started and not yet ended.
+int g_running = 0;
 
 }
 
 void setOpenerProgram(const QString &program) { g_openerProgram = program; }
 void setOpener(std::function<bool(const QUrl &)> opener) { g_opener = std::move(opener); }
 void setHelperPatience(int ms) { g_patienceMs = ms; }
+int helpersRunning() { return g_running; }
 
 void reset()
 {
@@ -69,15 +72,18 @@ void runHelper(const QString &program, const QStringList &arguments, std::functi
     };
     QObject::connect(process, &QProcess::finished, process, [process, answer](int code, QProcess::ExitStatus status) {
         answer(status == QProcess::NormalExit ? code : -1);
+        --g_running;
         process->deleteLater();
     });
     QObject::connect(process, &QProcess::errorOccurred, process, [process, answer](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
         answer(-1);
+        --g_running;
         process->deleteLater();
     });
     QTimer::singleShot(g_patienceMs, process, [answer] { answer(0); });
+    ++g_running;
     process->start();
 }
 

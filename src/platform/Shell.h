@@ -49,6 +49,9 @@ void setOpener(std::function<bool(const QUrl &)> opener);
 void runHelper(const QString &program, const QStringList &arguments, std::function<void(int exitCode)> done);
 // How long a helper may run before it counts as having done its part.
 void setHelperPatience(int ms);
+// Helpers started that have not ended yet (nor failed to start): tests wait
+// for them to see what an ending said, or that it said nothing.
+int helpersRunning();
 // Back to the opener program and patience of a fresh start, the refused
 // folder not yet told; answers still due from helpers started before are
 // dropped.

@@ -34,7 +34,8 @@ protected:
     }
 
     // The main window of width × height, built and fed: its lists connected
-    // and the day's jobs and drivers in the caches.
+    // and the day's jobs and drivers in the caches. What came instead is
+    // told when they did not.
     bool showBoard(int width, int height)
     {
         window = std::make_unique<TFZELDespatch>();
@@ -42,10 +43,14 @@ protected:
         // The offscreen screen is smaller than a laptop's: the size is set
         // once the first show has kept the window on that screen.
         window->setGeometry(0, 0, width, height);
+        // Drawn once before the lists come: a process's first drawing reads
+        // the machine's fonts, which a busy machine may take long over.
+        window->repaint();
         window->RepaintTimerTimer(); // the list sockets connect on the timer's tick
-        return corvane::test::waitFor([&] {
-            return jlHandler && jlHandler->ActiveCount() > 0 && jlHandler->CompletedCount() > 0;
-        }) && settled();
+        const bool came = listsCame();
+        if (!came)
+            ADD_FAILURE() << "the board's lists stopped coming: " << listsSoFar().toStdString();
+        return came;
     }
 
     void stopBoardSite()

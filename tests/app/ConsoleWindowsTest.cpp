@@ -133,7 +133,8 @@ protected:
         modal.start();
         act();
         modal.stop();
-        waitFor([] { return false; }, 50);
+        // A window opened once the server answered is shown too.
+        EXPECT_TRUE(quiet()) << opener.toStdString() << ": a request got no answer";
         checkInside(opener);
         closeNew(opener, before);
     }

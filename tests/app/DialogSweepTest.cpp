@@ -419,8 +419,9 @@ protected:
     void pressEveryButton(QWidget *opener, const QString &name, const std::function<void(QWidget *)> &ready = {})
     {
         ASSERT_TRUE(opener) << name.toStdString();
-        // Lists filled as the window opens have their rows.
-        waitFor([&] { return !Lists(opener).isEmpty(); }, 2000);
+        // Lists filled as the window opens have their rows: what it asked
+        // the server for has come.
+        EXPECT_TRUE(quiet() && settled()) << name.toStdString() << ": what it asked for as it opened never came";
         const QPointer<QWidget> alive(opener);
         if (ready)
             press(name + QStringLiteral(" > made ready"), [&] { ready(opener); });
@@ -667,7 +668,7 @@ TEST_F(DestructiveQuestionsTest, HaveNoReadyAndTheirReturnSendsNothing)
     // A row chosen in each list, as the lists the choices fill come, then the buttons.
     const auto pressIn = [this](QWidget *window, const QString &where, const QStringList &presses) {
         const QPointer<QWidget> alive(window);
-        waitFor([&] { return !Lists(window).isEmpty(); }, 2000);
+        EXPECT_TRUE(quiet() && settled()) << where.toStdString() << ": what it asked for as it opened never came";
         for (const QString &caption : presses) {
             for (int round = 0; round < 3 && alive; ++round) {
                 chooseFirstRows(window, where);

@@ -10,6 +10,7 @@
 #include "support/DevSiteFixture.h"
 #include "support/HeldAnswer.h"
 #include "support/TestMain.h"
+#include "support/TimeOutWhenHeld.h"
 
 #include "devserver/DevSite.h"
 #include "devserver/DevicePeer.h"
@@ -667,10 +668,8 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
 {
     const std::vector<SenderRow> rows = senderRows();
     ASSERT_FALSE(rows.empty());
-    // A request's time-out passes in half a second, even with no board open.
-    FZELP->timeoutUnitMs = 20;
-    FZELP->closingLimitMs = 500;
-    platform::HttpPost::setStandardTimeout(500);
+    // The request held times out as it is held; the rest have their time.
+    const TimeOutWhenHeld timeOut(site.server(), *site.devices());
     for (const auto &row : rows) {
         SCOPED_TRACE(row.window);
         dialogs().clear();
@@ -742,8 +741,6 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
 // ends), the list that never came speaks for no window, as nothing was lost.
 TEST_F(WaitingWindowsTest, AWindowThatLoadsWaitsTooAndClosedMeanwhileSaysNothing)
 {
-    FZELP->timeoutUnitMs = 20;
-    FZELP->closingLimitMs = 500;
     TFManifestHistory w;
     w.show();
     QApplication::setActiveWindow(&w);
@@ -759,6 +756,8 @@ TEST_F(WaitingWindowsTest, AWindowThatLoadsWaitsTooAndClosedMeanwhileSaysNothing
                 QApplication::instance()->notify(&w, &frameClose);
                 keptOpen = w.isVisible();
                 w.close();
+                // Then the list's time passes.
+                TFZELP::timeOutWaiting();
             });
         });
     QTest::mouseClick(w.Button1, Qt::LeftButton);
@@ -775,9 +774,11 @@ TEST_F(WaitingWindowsTest, AWindowThatLoadsWaitsTooAndClosedMeanwhileSaysNothing
     // Open, the same answer that does not come is said.
     w.show();
     QApplication::setActiveWindow(&w);
+    const TimeOutWhenHeld timeOut(site.server());
     site.server().holdRequests(QStringLiteral("despatch"), QStringLiteral("manifest"), QStringLiteral("listManifest"));
     QTest::mouseClick(w.Button1, Qt::LeftButton);
     site.server().releaseHeld();
+    EXPECT_EQ(timeOut.held(), 1);
     EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Failed to download Manifests")});
 }
 
@@ -788,9 +789,9 @@ TEST_F(WaitingWindowsTest, AWindowThatLoadsWaitsTooAndClosedMeanwhileSaysNothing
 // next press neither asks nor reads back first.
 TEST_F(WaitingWindowsTest, AfterAnUnansweredChangeTheListComesToWhatTheServerHoldsWithNoPress)
 {
-    FZELP->timeoutUnitMs = 20;
-    FZELP->closingLimitMs = 500;
-    platform::HttpPost::setStandardTimeout(500);
+    // What the paused site holds times out as it is held, the window's
+    // looks while paused included; the rest have their time.
+    const TimeOutWhenHeld timeOut(site.server(), *site.devices());
     TFDeviceAccess::setRereadInterval(50);
     const std::shared_ptr<void> usualInterval(nullptr, [](void *) { TFDeviceAccess::setRereadInterval(4000); });
     struct Row {
@@ -878,7 +879,11 @@ TEST_F(WaitingWindowsTest, AfterAnUnansweredChangeTheListComesToWhatTheServerHol
         EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(QStringLiteral("No answer came in time")));
         EXPECT_TRUE(w->rereading());
         // Still paused: looked for and not found, the list stays as it was.
-        QTest::qWait(300);
+        // A second look held means the first has ended.
+        const int pressHeld = timeOut.held();
+        EXPECT_TRUE(waitFor([&] { return timeOut.held() >= pressHeld + 2 || !w->rereading(); }))
+            << "held since the press: " << timeOut.held() - pressHeld;
+        EXPECT_TRUE(w->rereading());
         EXPECT_FALSE(row.shownAsHeld(*w));
         EXPECT_TRUE(UnansweredSend::forRecord(QString::fromLatin1(row.record)).pending());
 

@@ -41,6 +41,17 @@ QVariant Evaluate(WebPage &page, const QString &script)
     return result;
 }
 
+// The page's own turns go on until a timer it sets now for longer than two
+// of an idle page's polls (half a second apart) has fired: every poll due
+// before it has gone, however slowly the machine runs the page. True once
+// it fired.
+bool PageTurnedPastTwoPolls(WebPage &page)
+{
+    Evaluate(page, QStringLiteral("window.corvaneTurned = false;"
+                                  " setTimeout(function () { window.corvaneTurned = true; }, 1100); 1"));
+    return corvane::test::waitFor([&] { return Evaluate(page, QStringLiteral("window.corvaneTurned === true")).toBool(); });
+}
+
 // The page's assets as the console makes them, with the stand-in script set
 // aside so that Leaflet from the package is used.
 mappage::PageAssets LeafletAssets()
@@ -188,7 +199,7 @@ TEST(MapPageInBrowser, QueuedCallReachesTheStandInScriptAndClicksComeBack)
     // Idle, the page waits on one held poll instead of asking twice a second.
     ASSERT_TRUE(corvane::test::waitFor([&] { return bridge.heldPolls() == 1; }, 10000));
     const int polls = Evaluate(page, QStringLiteral("standInMap.polls")).toInt();
-    corvane::test::waitFor([] { return false; }, 3000);
+    ASSERT_TRUE(PageTurnedPastTwoPolls(page)) << "the page's timer never fired";
     EXPECT_LE(Evaluate(page, QStringLiteral("standInMap.polls")).toInt() - polls, 1);
     bridge.queue(QStringLiteral("unplotDriver('A7');"));
     EXPECT_TRUE(corvane::test::waitFor(
@@ -271,7 +282,7 @@ TEST(MapPageInBrowser, LeafletDrawsTheQueuedCallsWithoutTiles)
     // a dot plotted again changes in place.
     ASSERT_TRUE(corvane::test::waitFor([&] { return bridge.heldPolls() == 1; }, 10000));
     const int polls = map("corvaneMap.polls").toInt();
-    corvane::test::waitFor([] { return false; }, 3000);
+    ASSERT_TRUE(PageTurnedPastTwoPolls(page)) << "the page's timer never fired";
     EXPECT_LE(map("corvaneMap.polls").toInt() - polls, 1);
     map("corvaneMap.dots['0000421260311'].corvaneSame = true; 1");
     bridge.queue(QStringLiteral("plotDot('0000421260311', {lat:-33.861000,lon:151.200000,name:' ',color:'lime'});"));
@@ -336,7 +347,7 @@ TEST(MapPageInBrowser, ACrowdOfDriversIsDrawnOnOneCanvasAndHearsOnlyChanges)
     // At rest: one held poll, no new poll and no redraw waiting.
     ASSERT_TRUE(corvane::test::waitFor([&] { return bridge.heldPolls() == 1; }, 10000));
     const int polls = map(QStringLiteral("corvaneMap.polls")).toInt();
-    corvane::test::waitFor([] { return false; }, 3000);
+    ASSERT_TRUE(PageTurnedPastTwoPolls(page)) << "the page's timer never fired";
     EXPECT_EQ(map(QStringLiteral("corvaneMap.polls")).toInt(), polls);
     EXPECT_FALSE(map(QStringLiteral("!!corvaneMap.crowd._redrawRequest")).toBool());
 

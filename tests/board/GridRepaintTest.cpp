@@ -1,6 +1,7 @@
 #include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/TListJob.h"
+#include "support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -102,12 +103,13 @@ protected:
             out.insert({b, 1250101});
         return out;
     }
-    // Lets the view lay out and paint what waits.
+    // Lets the view lay out and paint what waits: its posted paints and
+    // its layouts put off to the next turn.
     void settle()
     {
         for (int i = 0; i < 4; ++i) {
             QCoreApplication::sendPostedEvents();
-            QTest::qWait(5);
+            EXPECT_TRUE(corvane::test::turnsPass(1));
         }
     }
     void show(const QString &text)

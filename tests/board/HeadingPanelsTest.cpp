@@ -266,10 +266,12 @@ TEST_F(HeadingTest, ConnectionPicturesFollowADropAndReconnectOfTheListPort)
     lists.close();
     lists.dropConnections();
     ASSERT_TRUE(waitFor(disconnected));
-    // While the port stays shut, a reconnect attempt changes nothing.
+    // While the port stays shut, a reconnect attempt changes nothing: each
+    // is refused and the next one set for later.
     DListComms->StartComms();
     DListComms2->StartComms();
-    QTest::qWait(50);
+    ASSERT_TRUE(waitFor([&] { return DListComms->ReconnectPending() && DListComms2->ReconnectPending(); }))
+        << "connected: " << DListComms->IsConnected() << DListComms2->IsConnected();
     EXPECT_TRUE(disconnected());
 
     // A dropped channel keeps trying again by itself; the second is stopped
@@ -913,12 +915,18 @@ TEST_F(HeadingTest, ChatAnnouncesOnceShowsEveryMessageAndPopsUpOthers)
     // when the connection drops would never arrive.
     ASSERT_TRUE(Settled());
     const size_t held = chatList.size();
-    const qsizetype connects = lists.requests(QStringLiteral("connect")).size();
+    const auto chatAsked = [&] {
+        qsizetype asked = 0;
+        for (const devserver::ListRequest &r : lists.requests(QStringLiteral("connect")))
+            asked += r.list.compare(QLatin1String("chat"), Qt::CaseInsensitive) == 0;
+        return asked;
+    };
+    const qsizetype asked = chatAsked();
     lists.dropConnections();
-    // The channel opens a new connection by itself.
-    ASSERT_TRUE(waitFor([&] { return lists.requests(QStringLiteral("connect")).size() > connects && DListComms->IsConnected(); }));
+    // The channel opens a new connection by itself and asks for the chat
+    // again; an announcement would have come before that.
+    ASSERT_TRUE(waitFor([&] { return chatAsked() > asked && DListComms->IsConnected(); }));
     ASSERT_TRUE(Settled());
-    QTest::qWait(100);
     int announcements = 0;
     for (const devserver::ListRequest &r : lists.requests(QStringLiteral("chatmsg")))
         announcements += r.text.contains(QLatin1String("Entered Chat"));
@@ -937,7 +945,8 @@ TEST_F(HeadingTest, TwoChatPanelsNeverAnnounce)
     ASSERT_TRUE(one.attach(nullptr));
     ASSERT_TRUE(two.attach(nullptr));
     Connect();
-    QTest::qWait(100);
+    // An announcement would come before the chat is asked for.
+    ASSERT_TRUE(waitFor([&] { return lists.subscriberCount(QStringLiteral("chat")) == 1; }));
     EXPECT_TRUE(lists.requests(QStringLiteral("chatmsg")).isEmpty());
     two.detach();
     one.detach();

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,13 @@ TEST(MapBridgeHold, AQueuedCallReachesTheWaitingPollAtOnce)
 
     PendingPoll poll(manager, bridge, Waiting);
     ASSERT_TRUE(corvane::test::waitFor([&] { return bridge.heldPolls() == 1; }));
-    corvane::test::waitFor([] { return false; }, 1500);
+    // A connection opened after the poll and left idle is cut at the
+    // connection's time-out, which would have cut the poll before it.
+    QTcpSocket idle;
+    idle.connectToHost(QHostAddress::LocalHost, bridge.port());
+    ASSERT_TRUE(corvane::test::waitFor([&] { return idle.state() == QAbstractSocket::UnconnectedState; }))
+        << "the idle connection is still " << int(idle.state());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(poll.finished()) << "an empty queue holds the poll";
     EXPECT_EQ(bridge.heldPolls(), 1);
 

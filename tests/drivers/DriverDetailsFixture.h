@@ -22,6 +22,7 @@
 #include "link/TFZELP.h"
 #include "platform/Shell.h"
 #include "support/TestMain.h"
+#include "support/TimeOutWhenHeld.h"
 
 #include "DriverFixtures.h"
 
@@ -51,7 +52,6 @@ protected:
         ASSERT_TRUE(server.listen());
         zelp = std::make_unique<TFZELP>();
         zelp->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
-        zelp->timeoutUnitMs = 40;
         FZELP = zelp.get();
         __global_zelusername = QStringLiteral("anna");
         __global_mapping = true;

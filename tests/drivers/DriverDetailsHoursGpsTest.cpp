@@ -228,6 +228,7 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacedEntryIsPutBackWhenTheNewOneIsRefused)
 // refuses the other.
 TEST_F(DriverDetailsHoursGpsTest, AReplacementCutBetweenItsRequestsKeepsTheDriversShift)
 {
+    const TimeOutWhenHeld timeOut(server);
     details.addHours({12, At(12, 0), QDateTime(), "ABC1", 15, 0, QString()});
     DriverHoursPage &page = OpenHours();
     ASSERT_EQ(page.entries().size(), 1u);
@@ -313,10 +314,18 @@ TEST_F(DriverDetailsHoursGpsTest, AQuitSignalLetsAReplacementFinish)
     CloseWatch closing([&] { addsAtTheEnd = int(Requests("drhours", "add").size()); });
     board.installEventFilter(&closing);
     server.holdRequests("despatch", "drhours", "delete");
+    // The server answers again once the console has taken the signal and
+    // waits to end.
+    QTimer answersAgain;
+    QObject::connect(&answersAgain, &QTimer::timeout, &board, [&] {
+        if (!platform::QuitRequested())
+            return;
+        answersAgain.stop();
+        server.releaseHeld();
+    });
     QObject::connect(&server, &devserver::DevServer::requestHeld, &board, [&] {
         ::kill(::getpid(), SIGTERM);
-        // The server answers again while the console waits to end.
-        QTimer::singleShot(300, &board, [&] { server.releaseHeld(); });
+        answersAgain.start(0);
     });
     page.DriverStart->setText("12:00");
     page.DriverFinish->setText("16:00");
@@ -364,8 +373,6 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementCutByAQuitWhileTheSiteIsPausedKeep
     }
 
     platform::PrivateFolder::setPlace(qEnvironmentVariable(kQuitWhileSitePaused));
-    // The paused site's answer is waited for longer than the end waits.
-    zelp->timeoutUnitMs = 1000;
     details.addHours({12, At(12, 0), QDateTime(), "ABC1", 15, 0, QString()});
     DriverHoursPage &page = OpenHours();
     QWidget board;
@@ -426,6 +433,7 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementLeftOwingIsSettledByWhatTheServerH
 {
     details.addHours({12, At(12, 0), QDateTime(), "ABC1", 15, 42, "Tyre"});
     DriverHoursPage &page = OpenHours();
+    const TimeOutWhenHeld timeOut(server);
     server.holdRequests("despatch", "drhours", "delete");
     page.DriverStart->setText("12:00");
     page.DriverFinish->setText("16:00");

@@ -102,7 +102,8 @@ TEST_F(DriverDetailsWindowTest, VehicleTypeAndMapColour)
     EXPECT_EQ(driver12->droverridecolour, "Pink"); // the server's next push brings it
 
     // With the server silent the driver's class changes all the same.
-    server.registerHandler("despatch", "job", "drivervehicle", [](const devserver::Request &) { return devserver::Reply::silence(); });
+    const TimeOutWhenHeld timeOut(server);
+    server.holdRequests("despatch", "job", "drivervehicle");
     w->VehicleTypeChanged(0);
     EXPECT_EQ(driver12->drclass, "CAR");
 }
@@ -126,8 +127,12 @@ TEST_F(DriverDetailsWindowTest, QueryPDAAndLogOnSayWhatTheServerDid)
     w->QueryPDAClick();
     EXPECT_EQ(dialogs().shownTexts(), QStringList({"The query could not be sent to driver 12's PDA\rNo mobile"}));
     dialogs().clear();
-    server.registerHandler("brelvinmobile", "sendmessage", [](const devserver::Request &) { return devserver::Reply::silence(); });
-    w->QueryPDAClick();
+    {
+        const TimeOutWhenHeld timeOut(server);
+        server.holdRequests("brelvinmobile", "sendmessage");
+        w->QueryPDAClick();
+        EXPECT_EQ(timeOut.held(), 1);
+    }
     ASSERT_EQ(dialogs().shownTexts().size(), 1);
     EXPECT_TRUE(dialogs().shownTexts().first().contains("did not answer"));
 

@@ -515,7 +515,15 @@ TEST_F(DriverMessageBoardTest, OnABusyDayTheHandOnTheListHoldsNoMessageLong)
     mover.start(20);
     feed.start(5);
     watch.start(2);
-    EXPECT_TRUE(waitFor([&] { return next > last && topNumber() == last; })) << "the last message shows at the top";
+    const auto sofar = [&] {
+        return QStringLiteral("%1 pushed, message %2 at the top, %3 waiting under the hand")
+            .arg(next - 301)
+            .arg(topNumber())
+            .arg(RowAnchor::of(grid)->waiting());
+    };
+    // Waited for as long as messages keep coming and showing.
+    EXPECT_TRUE(waitWhileMoving([&] { return next > last && topNumber() == last; }, sofar))
+        << "the last message never showed at the top: " << sofar().toStdString();
     EXPECT_TRUE(RowAnchor::of(grid)->holding()) << "the hand still on the list";
     EXPECT_GT(mostWaiting, 0) << "messages did wait under the hand";
     EXPECT_FALSE(olderOnTop);

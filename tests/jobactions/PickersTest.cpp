@@ -26,6 +26,7 @@
 #include "support/GridRowFits.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
+#include "support/TimeOutWhenHeld.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,6 +43,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -595,15 +598,18 @@ TEST_F(CustomerSearchTest, EveryColumnShowsItsWholeTexts)
 
 TEST_F(CustomerSearchTest, NoMatchesAndATimedOutSearchLeaveItUsable)
 {
-    server.registerHandler("search", "SEARCH", [](const devserver::Request &) { return devserver::Reply::silence(); });
+    // The first search held back times out as it is held.
+    std::optional<TimeOutWhenHeld> timeOut(std::in_place, server);
+    server.holdRequests("search", "SEARCH");
     TFZELSearchCustomer form;
-    form.connection().timeoutUnitMs = 50;
     form.k = 116;
     form.show();
     QApplication::setActiveWindow(&form);
     form.FormShow();
     ASSERT_TRUE(waitFor([&] { return searches() == 1; }));
     ASSERT_TRUE(waitFor([&] { return !form.searching(); }));
+    timeOut.reset();
+    server.releaseHeld();
     server.registerHandler("search", "SEARCH", [](const devserver::Request &) {
         return devserver::Reply::zel("<search items=\"0\"/>");
     });

@@ -19,11 +19,13 @@
 #include "support/ChildConsole.h"
 #include "support/DevSiteLogin.h"
 #include "support/HeldAnswer.h"
+#include "support/TimeOutWhenHeld.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -125,15 +127,9 @@ protected:
 // said.
 TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBookedTwiceUnasked)
 {
-    // The booking whose answer is not to come times out in half a second
-    // (without a main window the connection waits only as long as it would
-    // for a closing one); every other request has its full time, however
-    // busy the machine.
-    const int fullUnit = zelp->timeoutUnitMs, fullLimit = zelp->closingLimitMs;
-    const auto timeOutIn = [this](int unitMs, int limitMs) {
-        zelp->timeoutUnitMs = unitMs;
-        zelp->closingLimitMs = limitMs;
-    };
+    // The booking whose answer is not to come times out as the site holds
+    // it, or once the list has brought the job it made; every other request
+    // has its full time, however busy the machine.
     devserver::DevServer &server = site.server();
     const devserver::Handler add = server.handler("booking", "booking", "ADD");
     ASSERT_TRUE(add);
@@ -161,23 +157,29 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
         SCOPED_TRACE(c.name);
         dialogs().clear();
         const QString ref = QStringLiteral("PO-LATE-%1").arg(++n);
-        timeOutIn(fullUnit, fullLimit);
         openBooking(ref);
-        timeOutIn(20, 500);
+        // The time-out comes once the list has brought the job.
+        QTimer timesOutOnTheBoard;
+        QObject::connect(&timesOutOnTheBoard, &QTimer::timeout, form.get(), [&] {
+            if (onTheBoard(ref) == 0)
+                return;
+            timesOutOnTheBoard.stop();
+            TFZELP::timeOutWaiting();
+        });
+        std::optional<TimeOutWhenHeld> timeOut;
         switch (c.site) {
         case Site::BooksAndAnswersLate:
-            // The list brings the job within the time-out, however busy the
-            // machine: two seconds for it, the answer two seconds after.
-            timeOutIn(80, 2000);
+            // Booked at once, its answer never in time.
             server.registerHandler("booking", "booking", "ADD", [&](const devserver::Request &r) {
-                devserver::Reply late = add(r);
-                late.delayed(4000);
-                return late;
+                add(r);
+                return devserver::Reply::silence();
             });
+            timesOutOnTheBoard.start(0);
             break;
         case Site::BooksWhenItWakes:
         case Site::BooksBothWhenItWakes:
         case Site::BooksBothUnanswered:
+            timeOut.emplace(server);
             server.holdRequests("booking", "booking", "ADD");
             break;
         case Site::NeverBooks:
@@ -187,7 +189,8 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
         }
         server.clearReceived();
         QTest::mouseClick(form->Button3, Qt::LeftButton);
-        timeOutIn(fullUnit, fullLimit);
+        timesOutOnTheBoard.stop();
+        timeOut.reset();
         server.registerHandler("booking", "booking", "ADD", add);
         QStringList told;
         if (c.site != Site::BooksAndAnswersLate) {
@@ -214,9 +217,9 @@ TEST_F(JobFormSiteTest, ABookingWithoutAnAnswerIsLookedForOnTheBoardAndNeverBook
         }
         if (c.site == Site::BooksBothUnanswered) {
             // The second gets no answer either; the site then makes both.
-            timeOutIn(20, 500);
+            timeOut.emplace(server);
             QTest::mouseClick(form->Button3, Qt::LeftButton);
-            timeOutIn(fullUnit, fullLimit);
+            timeOut.reset();
             told << mayHaveBeen;
             EXPECT_EQ(dialogs().shownTexts(), told);
             ASSERT_TRUE(form->isVisible());
@@ -259,7 +262,6 @@ TEST_F(JobFormSiteTest, ABookingLeftUnansweredIsSaidWithWhatTheServerMadeOfItAtT
     RegisterJobFormLookUps();
     devserver::DevServer &server = site.server();
     const devserver::Handler add = server.handler("booking", "booking", "ADD");
-    const int fullUnit = zelp->timeoutUnitMs, fullLimit = zelp->closingLimitMs;
     const struct {
         const char *name;
         bool booked;
@@ -269,15 +271,15 @@ TEST_F(JobFormSiteTest, ABookingLeftUnansweredIsSaidWithWhatTheServerMadeOfItAtT
         SCOPED_TRACE(c.name);
         const QString ref = QStringLiteral("PO-ENDED-%1").arg(++n);
         openBooking(ref);
-        if (c.booked)
+        std::optional<TimeOutWhenHeld> timeOut;
+        if (c.booked) {
+            timeOut.emplace(server);
             server.holdRequests("booking", "booking", "ADD");
-        else
+        } else {
             server.registerHandler("booking", "booking", "ADD", [](const devserver::Request &) { return devserver::Reply::hangUp(); });
-        zelp->timeoutUnitMs = 20;
-        zelp->closingLimitMs = 500;
+        }
         QTest::mouseClick(form->Button3, Qt::LeftButton);
-        zelp->timeoutUnitMs = fullUnit;
-        zelp->closingLimitMs = fullLimit;
+        timeOut.reset();
         server.registerHandler("booking", "booking", "ADD", add);
         // The console ends with the form up; the site then wakes.
         form.reset();

@@ -20,6 +20,7 @@
 #include "link/ZELTools.h"
 #include "support/Hand.h"
 #include "support/HeldAnswer.h"
+#include "support/TimeOutWhenHeld.h"
 #include "support/JobListPush.h"
 #include "support/RegionalFigures.h"
 #include "support/SeededServer.h"
@@ -800,7 +801,8 @@ TEST_F(JobFormTest, AJobWithoutSuburbAddressOrServiceIsRefusedNamingWhatIsMissin
 // decides whether it goes.
 TEST_F(JobFormTest, AModifyWithoutAnAnswerIsCheckedOnTheServerBeforeItIsSentAgain)
 {
-    zelp->timeoutUnitMs = 20; // a save's 25 s pass in half a second
+    // The change held back times out as it is held; the rest have their time.
+    const TimeOutWhenHeld timeOut(server);
     const devserver::Handler replace = server.handler("despatch", "job", "replace");
     ASSERT_TRUE(replace);
     const QString unanswered = QStringLiteral("No answer came in time, so the change to job 1001 may have gone "
@@ -829,20 +831,20 @@ TEST_F(JobFormTest, AModifyWithoutAnAnswerIsCheckedOnTheServerBeforeItIsSentAgai
         SCOPED_TRACE(c.name);
         dialogs().clear();
         store.seed(LocalToday());
-        server.registerHandler("despatch", "job", "replace", [&](const devserver::Request &r) {
-            if (!c.appliedLate)
-                return devserver::Reply::hangUp();
-            devserver::Reply late = replace(r);
-            late.delayed(1500);
-            return late;
-        });
+        if (!c.appliedLate)
+            server.registerHandler("despatch", "job", "replace",
+                                   [](const devserver::Request &) { return devserver::Reply::hangUp(); });
         openModify(1001);
         const int notesBefore = modNotes();
         type(form->Ref1, QStringLiteral("LATE REF"));
         form->StopFieldExit(form->Ref1);
         server.clearReceived();
+        if (c.appliedLate)
+            server.holdRequests("despatch", "job", "replace");
         pressOk();
         EXPECT_TRUE(form->isVisible());
+        // The server wakes and carries out what it held.
+        server.releaseHeld();
         EXPECT_EQ(attr(store.booking(1001, today()), "ref1") == QLatin1String("LATE REF"), c.appliedLate);
 
         server.registerHandler("despatch", "job", "replace", replace);
@@ -871,7 +873,7 @@ TEST_F(JobFormTest, AModifyWithoutAnAnswerIsCheckedOnTheServerBeforeItIsSentAgai
 // is said.
 TEST_F(JobFormTest, AChangeLeftUnansweredIsSaidWithWhatTheJobHoldsAtTheNextStart)
 {
-    zelp->timeoutUnitMs = 20;
+    const TimeOutWhenHeld timeOut(server);
     const devserver::Handler replace = server.handler("despatch", "job", "replace");
     ASSERT_TRUE(replace);
     const QString cut = QStringLiteral("When the console last ended, no answer had come for the change to job 1001");
@@ -887,29 +889,26 @@ TEST_F(JobFormTest, AChangeLeftUnansweredIsSaidWithWhatTheJobHoldsAtTheNextStart
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         store.seed(LocalToday());
-        server.registerHandler("despatch", "job", "replace", [&](const devserver::Request &r) {
-            if (!c.appliedLate)
-                return devserver::Reply::hangUp();
-            devserver::Reply late = replace(r);
-            late.delayed(1500);
-            return late;
-        });
+        if (!c.appliedLate)
+            server.registerHandler("despatch", "job", "replace",
+                                   [](const devserver::Request &) { return devserver::Reply::hangUp(); });
         openModify(1001);
         type(form->Ref1, QStringLiteral("LATE REF"));
         form->StopFieldExit(form->Ref1);
+        if (c.appliedLate)
+            server.holdRequests("despatch", "job", "replace");
         pressOk();
         ASSERT_TRUE(form->isVisible());
-        // The console ends with the form up.
+        // The console ends with the form up; the server then wakes.
         form.reset();
+        server.releaseHeld();
         server.registerHandler("despatch", "job", "replace", replace);
         ASSERT_TRUE(corvane::test::waitFor(
             [&] { return (attr(store.booking(1001, today()), "ref1") == QLatin1String("LATE REF")) == c.appliedLate; }));
         unanswered::ForgetThisRun();
         const std::vector<unanswered::Entry> left = unanswered::LeftFromBefore();
         ASSERT_EQ(left.size(), 1u);
-        zelp->timeoutUnitMs = 1000;
         EXPECT_EQ(LookUpChange(left[0].record), c.said);
-        zelp->timeoutUnitMs = 20;
         unanswered::Settle(left[0].id);
     }
 }
@@ -1006,7 +1005,7 @@ TEST_F(JobFormTest, ASecondPressWhileTheAnswerIsOnItsWaySendsOnceAndTheFormSaysI
 // found there when it took them late.
 TEST_F(JobFormTest, AModifyRetryComparesEveryFieldTheChangeCarries)
 {
-    zelp->timeoutUnitMs = 20; // a save's 25 s pass in half a second
+    const TimeOutWhenHeld timeOut(server);
     PrefAllowPriceOverride = true;
     const devserver::Handler replace = server.handler("despatch", "job", "replace");
     ASSERT_TRUE(replace);
@@ -1058,18 +1057,17 @@ TEST_F(JobFormTest, AModifyRetryComparesEveryFieldTheChangeCarries)
             SCOPED_TRACE(std::string(c.name) + (takenLate ? ", taken late" : ", never taken"));
             dialogs().clear();
             store.seed(LocalToday());
-            server.registerHandler("despatch", "job", "replace", [&](const devserver::Request &r) {
-                if (!takenLate)
-                    return devserver::Reply::hangUp();
-                devserver::Reply late = replace(r);
-                late.delayed(1500);
-                return late;
-            });
+            if (!takenLate)
+                server.registerHandler("despatch", "job", "replace",
+                                       [](const devserver::Request &) { return devserver::Reply::hangUp(); });
             openModify(1001);
             c.change();
             server.clearReceived();
+            if (takenLate)
+                server.holdRequests("despatch", "job", "replace");
             pressOk();
             EXPECT_TRUE(form->isVisible());
+            server.releaseHeld();
             EXPECT_EQ(c.onServer(), takenLate);
 
             server.registerHandler("despatch", "job", "replace", replace);
@@ -1151,7 +1149,6 @@ TEST_F(JobFormTest, AThreeStopJobsThirdBoxStaysInsideTheStopStrip)
 // asks for the price again, and the price that came is the one saved.
 TEST_F(JobFormTest, ANewQuantityIsNotSavedAtTheOldPriceUnasked)
 {
-    zelp->timeoutUnitMs = 20; // a price's 25 s pass in half a second
     const devserver::Handler quote = server.handler("booking", "booking", "QUOTE");
     ASSERT_TRUE(quote);
     const QString asked = QStringLiteral("No price came from the server for the changes made, so the job still "

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <vector>
 
@@ -22,6 +24,42 @@ std::ostream &operator<<(std::ostream &os, const Call &c)
 {
     return os << "(" << c.action << "," << c.book << "," << c.bday << "," << (c.item ? "job" : "nil") << ")";
 }
+
+// The check list's wait for the console to be free, which a refresh that
+// could not open it starts: found among the application's timers as the
+// one that came with the refresh, and its looks counted, so that a test
+// sees the check list not opening through looks that had to open it were
+// it free, not through time.
+class CheckListWaitLooks {
+public:
+    // Made before the refresh that starts the wait.
+    CheckListWaitLooks() : m_before(timers()) {}
+
+    // After it: false when no wait was started.
+    bool found()
+    {
+        if (m_wait)
+            return true;
+        for (QTimer *t : timers())
+            if (!m_before.contains(t)) {
+                m_wait = t;
+                QObject::connect(t, &QTimer::timeout, t, [this] { ++m_looks; });
+                return true;
+            }
+        return false;
+    }
+    // How often the wait has looked whether the console is free.
+    int looks() const { return m_looks; }
+    // The wait is over (its timer gone).
+    bool over() const { return m_wait.isNull(); }
+
+private:
+    static QList<QTimer *> timers() { return qApp->findChildren<QTimer *>(Qt::FindDirectChildrenOnly); }
+
+    QList<QTimer *> m_before;
+    QPointer<QTimer> m_wait;
+    int m_looks = 0;
+};
 
 class JobListHandlerTest : public ListCacheTest {
 protected:
@@ -250,12 +288,18 @@ TEST_F(JobListHandlerTest, TheCheckListWaitsForAModalBoxToClose)
     box.setModal(true);
     box.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &box);
+    CheckListWaitLooks wait;
     jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
     jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
-    EXPECT_FALSE(corvane::test::waitFor([&] { return opened > 0; }, 500));
+    ASSERT_TRUE(wait.found()) << "opened at once: " << opened;
+    ASSERT_TRUE(corvane::test::waitFor([&] { return wait.looks() >= 2 || opened > 0; }))
+        << "the wait looked " << wait.looks() << " times";
+    EXPECT_EQ(opened, 0) << "opened over the box";
     box.close();
     ASSERT_TRUE(corvane::test::waitFor([&] { return opened > 0; }));
-    EXPECT_FALSE(corvane::test::waitFor([&] { return opened > 1; }, 500));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return wait.over(); })) << "the wait goes on after opening it";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, 1);
     EXPECT_FALSE(boxUp);
 }
 
@@ -271,9 +315,14 @@ TEST_F(JobListHandlerTest, TheCheckListWaitsUntilWhatWasLeftUnansweredIsSaid)
         saidWhenOpened = int(corvane::test::dialogs().shownTexts().size());
     };
     bool openedDuringLookUp = false;
+    CheckListWaitLooks wait;
+    int looksDuringLookUp = 0;
     unanswered::RegisterLookUp(QStringLiteral("probe"), [&](const unanswered::Entry &) -> std::optional<QString> {
-        // The server is waited on in an event loop of its own.
-        QTest::qWait(600);
+        // The server is waited on in an event loop of its own, in which the
+        // check list's wait looks again.
+        const int before = wait.looks();
+        corvane::test::waitFor([&] { return wait.looks() >= before + 2 || opened > 0; });
+        looksDuringLookUp = wait.looks() - before;
         openedDuringLookUp = opened > 0;
         return QStringLiteral("It went through.");
     });
@@ -285,9 +334,13 @@ TEST_F(JobListHandlerTest, TheCheckListWaitsUntilWhatWasLeftUnansweredIsSaid)
     PrefDespatcherCheckList = true;
     Push(lcInsert, Key(1) + QStringLiteral(" driver=\"12\" timea=\"%1\" bflags=\"D\"").arg(At(LocalNow())));
     jlHandler->JobListHandler(lcFinish, pugi::xml_node(), 0);
-    EXPECT_FALSE(corvane::test::waitFor([&] { return opened > 0; }, 500)) << "nothing said yet";
+    ASSERT_TRUE(wait.found()) << "opened at once: " << opened;
+    ASSERT_TRUE(corvane::test::waitFor([&] { return wait.looks() >= 2 || opened > 0; }))
+        << "the wait looked " << wait.looks() << " times";
+    EXPECT_EQ(opened, 0) << "nothing said yet";
     unanswered::SayLeftFromBefore();
     ASSERT_TRUE(corvane::test::waitFor([&] { return opened > 0; }));
+    EXPECT_GE(looksDuringLookUp, 2);
     EXPECT_FALSE(openedDuringLookUp);
     EXPECT_EQ(saidWhenOpened, 1);
     EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("It went through.")});

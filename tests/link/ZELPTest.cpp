@@ -439,9 +439,10 @@ TEST_F(ZELPTest, NoLostWindowOnceTheServerIsBack)
         LinkWatch::instance().answered();
     });
     ASSERT_TRUE(corvane::test::waitFor([&] { return failed; }));
-    EXPECT_FALSE(corvane::test::waitFor([&] { return windows > 0; }, 300));
+    // The connection stays busy until it has looked whether to show the window.
+    ASSERT_TRUE(corvane::test::waitFor([&] { return !zelp.busy(); })) << "windows: " << windows;
+    EXPECT_EQ(windows, 0);
     EXPECT_FALSE(zelp.offline);
-    EXPECT_FALSE(zelp.busy());
 }
 
 // ---- Service calls ---------------------------------------------------------------

@@ -120,8 +120,8 @@ TEST_F(ShellOpener, AnOpenerStillRunningAfterItsPatienceHasOpenedTheFile)
     ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
     EXPECT_TRUE(*answer);
     EXPECT_FALSE(QFile::exists(ended)) << "answered before the opener ended";
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(ended); }));
-    waitFor([] { return false; }, 300);
+    ASSERT_TRUE(waitFor([&] { return Shell::helpersRunning() == 0; })) << "the opener never ended";
+    EXPECT_TRUE(QFile::exists(ended));
     EXPECT_EQ(answers, 1) << "its late failure is not told";
 }
 
@@ -130,8 +130,8 @@ TEST_F(ShellOpener, ASavedFileNoProgramOpensIsNamedToTheDespatcher)
     const QString book = dir.filePath(QStringLiteral("Allocated Work 1.xlsx"));
     Shell::setOpenerProgram(script(QStringLiteral("exit 0")));
     Shell::openSaved(book);
-    waitFor([] { return false; }, 500);
-    EXPECT_TRUE(dialogs().shown().empty());
+    ASSERT_TRUE(waitFor([] { return Shell::helpersRunning() == 0; })) << "the opener never ended";
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join('|').toStdString();
 
     Shell::setOpenerProgram(script(QStringLiteral("exit 3")));
     Shell::openSaved(book);

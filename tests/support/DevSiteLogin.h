@@ -92,12 +92,32 @@ protected:
         if (!logIn(plan))
             return false;
         startChannels();
-        if (!corvane::test::waitFor([&] { return jlHandler->ActiveCount() > 0 && jlHandler->CompletedCount() > 0; })
-            || !settled()) {
-            siteError = QStringLiteral("the job lists did not arrive");
+        if (!listsCame()) {
+            siteError = QStringLiteral("the job lists did not arrive: ") + listsSoFar();
             return false;
         }
         return true;
+    }
+
+    // The day's active and completed jobs in the caches and every list
+    // message taken, waited for as long as they keep coming.
+    bool listsCame()
+    {
+        return corvane::test::waitWhileMoving(
+                   [&] { return jlHandler && jlHandler->ActiveCount() > 0 && jlHandler->CompletedCount() > 0; },
+                   [&] { return listsSoFar(); })
+               && settled();
+    }
+    // What of the lists has come: the caches' jobs and the site's messages.
+    QString listsSoFar()
+    {
+        const devserver::ListServer &lists = site.lists();
+        return QStringLiteral("%1 active and %2 completed jobs cached; %3 list connections, %4 of %5 messages acknowledged")
+            .arg(jlHandler ? jlHandler->ActiveCount() : -1)
+            .arg(jlHandler ? jlHandler->CompletedCount() : -1)
+            .arg(lists.connectionCount())
+            .arg(lists.acknowledgements())
+            .arg(lists.messagesSent());
     }
     void stopSite()
     {
@@ -113,11 +133,22 @@ protected:
         __global_kavr_port.clear();
     }
 
-    // Every list message the site pushed has been taken and acknowledged.
+    // The console's connections have nothing waiting: every request they
+    // sent has its answer (or gave up), and what the answers set going has
+    // run, requests it sent in turn included.
+    bool quiet()
+    {
+        const auto busy = [&] { return zelp->busy() || dd2->busy() || details->busy(); };
+        return corvane::test::waitFor([&] { return !busy() && corvane::test::turnsPass() && !busy(); });
+    }
+
+    // Every list message the site pushed has been taken and acknowledged,
+    // waited for as long as they keep being taken.
     bool settled()
     {
         devserver::ListServer &lists = site.lists();
-        return corvane::test::waitFor([&] { return lists.acknowledgements() == lists.messagesSent(); });
+        return corvane::test::waitWhileMoving([&] { return lists.acknowledgements() == lists.messagesSent(); },
+                                              [&] { return listsSoFar(); });
     }
 
     devserver::DevSite site;

@@ -3,9 +3,11 @@
 // The real connection-lost window under a test, watched as a despatcher who
 // leaves it up would: the scripted responder is set aside so that the
 // window itself comes up (modal, in its own event loop), whenUp runs once
-// when it first shows, its countdown line is noted, any other modal box is
-// closed and noted (none should come up), and after giveUpMs the window is
-// closed so that a test never waits its countdown out.
+// when it is first drawn (a process's first drawing reads the machine's
+// fonts, which a busy machine may take long over), its countdown line is
+// noted, any other modal box is closed and noted (none should come up), and
+// after giveUpMs from then the window is closed so that a test never waits
+// its countdown out.
 
 #include "support/TestMain.h"
 
@@ -53,6 +55,7 @@ private:
         if (!window)
             return;
         if (!m_up.isValid()) {
+            window->repaint();
             m_up.start();
             if (m_whenUp)
                 m_whenUp();

@@ -9,13 +9,18 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -36,6 +41,44 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
+    }
+    return true;
+}
+
+bool waitWhileMoving(const std::function<bool()> &pred, const std::function<QString()> &progress, int stillMs)
+{
+    QString last = progress();
+    QElapsedTimer still;
+    still.start();
+    qint64 heldUp = 0;
+    while (!pred()) {
+        const QString now = progress();
+        if (now != last) {
+            last = now;
+            still.restart();
+            heldUp = 0;
+        } else if (still.elapsed() - heldUp > stillMs) {
+            return false;
+        }
+        QElapsedTimer turn;
+        turn.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (turn.elapsed() > 1000)
+            heldUp += turn.elapsed();
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+bool turnsPass(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        // Shared: a turn that never came must not write into a gone frame.
+        const auto came = std::make_shared<std::pair<bool, bool>>(false, false);
+        QMetaObject::invokeMethod(qApp, [came] { came->first = true; }, Qt::QueuedConnection);
+        QTimer::singleShot(0, qApp, [came] { came->second = true; });
+        if (!waitFor([&] { return came->first && came->second; }))
+            return false;
     }
     return true;
 }

@@ -2,6 +2,10 @@
 
 #include "platform/Dialogs.h"
 
+#include <QString>
+
+#include <functional>
+
 namespace corvane::test {
 
 // The responder every test runs under: it records every box shown and
@@ -12,5 +16,22 @@ platform::ScriptedResponder &dialogs();
 // The time is generous so that a loaded machine (reconnect timers on a busy
 // CI runner) does not fail a test that would pass.
 bool waitFor(const std::function<bool()> &pred, int timeoutMs = 15000);
+
+// Processes events until pred() holds, for as long as progress() keeps
+// changing: a loaded machine is slow but moves on, while what is stuck
+// stands still. Gives up once progress() has stood still for stillMs of the
+// event loop turning (a turn the process itself was held up in, reading its
+// fonts say, is not the site standing still); the caller says what came,
+// progress() included, when it gives up.
+bool waitWhileMoving(const std::function<bool()> &pred, const std::function<QString()> &progress,
+                     int stillMs = 15000);
+
+// Lets what is already due run, and what that sets going in turn, for a few
+// rounds: a call queued now runs after every call queued before it, and a
+// timer of no time set now fires after every one set before it. Nothing is
+// waited for by the clock: the test goes on as soon as they have run, and
+// can then see that something did not happen. False when a round's turn
+// never came.
+bool turnsPass(int rounds = 3);
 
 }

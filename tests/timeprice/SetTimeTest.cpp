@@ -87,7 +87,6 @@ TEST_F(SetTimeTest, TimedAndPricedJobReachesTheServer)
 // again, and the price that came is the one saved.
 TEST_F(SetTimeTest, NewHoursAreNotSavedAtTheOldPriceUnasked)
 {
-    zelp->timeoutUnitMs = 20; // a price's 25 s pass in half a second
     const devserver::Handler pricePay = server.handler("despatch", "pricepay");
     ASSERT_TRUE(pricePay);
     bool answering = false;
@@ -162,7 +161,6 @@ TEST_F(SetTimeTest, OkWaitingForItsPriceIsTheFormWaiting)
 // windows) sends nothing once the price comes, and asks nothing when none does.
 TEST_F(SetTimeTest, AFormClosedWhileItsOkWaitsSendsAndAsksNothing)
 {
-    zelp->timeoutUnitMs = 20;
     const devserver::Handler pricePay = server.handler("despatch", "pricepay");
     ASSERT_TRUE(pricePay);
     const QString asked = QStringLiteral("No price came from the server for the changes made, so the job still "
@@ -182,7 +180,9 @@ TEST_F(SetTimeTest, AFormClosedWhileItsOkWaitsSendsAndAsksNothing)
                         [&] { f->reject(); });
         f->Button1Click();
         ASSERT_TRUE(waitFor([&] { return held.held() == 1 && !f->runningPrice; }, 15000));
-        QTest::qWait(50);
+        // Anything it still sent would keep the connection busy until answered.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitFor([&] { return !zelp->busy(); })) << "the connection stays busy";
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(f->result(), QDialog::Rejected);
         EXPECT_FALSE(lastUpdate());
@@ -199,7 +199,8 @@ TEST_F(SetTimeTest, AFormClosedWhileItsOkWaitsSendsAndAsksNothing)
     f->Button1Click();
     ASSERT_TRUE(platform::AnswerWait::waiting(f.get()));
     f.reset();
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return !zelp->busy(); })) << "the connection stays busy";
     EXPECT_TRUE(server.received().isEmpty());
     QDialog next;
     auto *button = new QPushButton(QStringLiteral("Go"), &next);

@@ -1,6 +1,7 @@
 #include "QueryFixture.h"
 #include "support/ModalWatch.h"
 #include "support/ScreenOfItsOwn.h"
+#include "support/TimeOutWhenHeld.h"
 
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/DespatchCommandHooks.h"
@@ -136,7 +137,8 @@ TEST_F(QueryDialogs, QueryJobLogAndForward)
 // sends again, by any of its buttons, only when the despatcher says to.
 TEST_F(QueryDialogs, QueryJobAfterNoAnswerSaysItMayHaveBeenSentAndAsksBeforeSendingAgain)
 {
-    zelp.timeoutUnitMs = 20; // a request's 25 s pass in half a second
+    // The query held back times out as it is held; the rest have their time.
+    const TimeOutWhenHeld timeOut(server);
     PutDriver(12, QStringLiteral("12"));
     const QString mayHaveBeen = QStringLiteral("No answer came in time, so the query may have been sent.\r"
                                                "Look for it in the Queries panel before sending it again.");

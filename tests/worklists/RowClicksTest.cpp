@@ -572,11 +572,12 @@ TEST_F(RowClicksTest, EveryEntryOfTheMoreMenuActsOnTheChosenJob)
             j.remove_attribute("despnote");
             j.append_attribute("despnote") = note.toUtf8().constData();
         });
-        waitFor([&] {
+        EXPECT_TRUE(waitFor([&] {
             const std::optional<TListJob> now = jlHandler->CopyJob(job.book, job.bday);
             return !now || now->despnote == note;
-        });
-        QTest::qWait(20);
+        })) << "the push for job " << job.book << " never came";
+        // The panel takes it in on its next turn.
+        EXPECT_TRUE(corvane::test::turnsPass());
     };
     jobActionHooks().ChangeVehicle = [&](QPoint, const TListJob &j) { pushWhileOpen(j); };
     const auto split = [&](QPoint, const TListJob &j, int &, bool &, const QString &, int) {
@@ -725,15 +726,16 @@ TEST_F(RowClicksTest, EveryEntryOfTheMoreMenuActsOnTheChosenJob)
             entries << entry;
             SCOPED_TRACE(entry.toStdString());
             // The entry's work: a dialog (with its push) or a request naming the job.
-            waitFor([&] {
+            EXPECT_TRUE(waitFor([&] {
                 for (const devserver::Received &r : site.server().received().mid(mark))
                     if (r.xmlText.contains(QStringLiteral("book=\"%1\"").arg(chosen->book))
                         || r.xmlText.contains(QStringLiteral("Job %1").arg(chosen->book)))
                         return true;
                 return !named.empty();
-            }, 3000);
+            })) << "neither a dialog nor a request naming job " << chosen->book;
             ASSERT_TRUE(settled());
-            QTest::qWait(50);
+            // Whatever else the entry sent has come.
+            ASSERT_TRUE(quiet()) << "a request of the entry got no answer";
             closer.stop();
             for (const devserver::Received &r : site.server().received().mid(mark)) {
                 // A job command names its job; a message to the driver names it in its text.

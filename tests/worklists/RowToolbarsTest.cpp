@@ -345,7 +345,8 @@ TEST_F(RowToolbarsTest, ADoubleClickBelowTheLastRowActsOnNothing)
         ASSERT_LT(below.y(), rows->height()) << "room below the last row";
         hand.wait(1000);
         hand.doubleClick(rows, below);
-        QTest::qWait(50);
+        // What the presses and the keyboard's return set going has run.
+        ASSERT_TRUE(corvane::test::turnsPass());
         EXPECT_TRUE(grid->hasFocus()) << "the grid has the keyboard again";
         EXPECT_TRUE(hidden()) << "no toolbar";
         EXPECT_FALSE(open()) << "no row opened";
