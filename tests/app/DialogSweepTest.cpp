@@ -305,9 +305,10 @@ protected:
         const auto check = [&](const QString &page) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             const QStringList cut = corvane::test::TextsCut(window);
-            if (!cutPending.contains(window->windowTitle()))
+            if (!cutPending.contains(window->windowTitle())) {
                 EXPECT_TRUE(cut.isEmpty()) << (where + page).toStdString() << " cuts:\n  "
                                            << cut.join(QStringLiteral("\n  ")).toStdString();
+            }
             tabsOn(window, where + page);
             closedBoxesRefuseKeys(window, where + page);
         };

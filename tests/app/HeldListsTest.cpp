@@ -1107,8 +1107,9 @@ TEST_F(HeldListsTest, ThePricingSummarysDetailsActOnTheJobTheyShowHoweverOftenIt
             EXPECT_EQ(form->detailsRow(), at) << after;
             EXPECT_EQ(form->detailsJob(), job.book) << after;
             EXPECT_EQ(form->details()->y(), grid->rowViewportPosition(at) + TFpricingSummaryPelko::RowHeight) << after;
-            if (const TListJob *j = form->job(job))
+            if (const TListJob *j = form->job(job)) {
                 EXPECT_EQ(form->detailLabel("cRef1")->text(), j->cref1) << after;
+            }
         };
         detailsUnderTheJob("opened");
 

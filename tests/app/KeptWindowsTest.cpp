@@ -134,8 +134,9 @@ TEST_F(KeptWindowsTest, EveryWindowKeptBetweenOpeningsOpensAgainAsAFreshOne)
             // resting there: it has not moved over them since.
             settle();
             for (QTableView *g : gridsOf(w)) {
-                if (const RowChoice *choice = RowChoice::of(g))
+                if (const RowChoice *choice = RowChoice::of(g)) {
                     EXPECT_EQ(choice->chosenRow(), -1) << g->objectName().toStdString() << ": no row chosen";
+                }
                 EXPECT_FALSE(RowAnchor::of(g)->holding()) << g->objectName().toStdString() << ": nothing held";
                 EXPECT_TRUE(WaitingMark(g).isEmpty()) << g->objectName().toStdString();
             }

@@ -891,8 +891,9 @@ TEST_F(FirmFormsTest, ACreditIsTakenAsTheJobFormsTakeOne)
             EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
             EXPECT_EQ(firstLine(*f).charge, Currency::fromCents(-9092));
             // An amount without GST leaves the GST to the form's price.
-            if (withGst)
+            if (withGst) {
                 EXPECT_EQ(firstLine(*f).gst, Currency::fromCents(-909));
+            }
             form.reset();
         }
 }

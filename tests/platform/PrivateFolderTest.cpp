@@ -702,8 +702,9 @@ TEST_F(PrivateFolderTest, AFileTheDespatcherSavesIsHisAlone)
         EXPECT_EQ(PrivateFolder::claimSavedFile(c.path, &why, &made), c.taken) << c.what;
         EXPECT_EQ(made, c.made) << c.what;
         EXPECT_EQ(why.isEmpty(), c.taken) << c.what;
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(ModeOf(c.path), 0600) << c.what;
+        }
     }
     EXPECT_EQ(Contents(older), "an older export") << "the claim writes nothing";
     QSaveFile over(older);

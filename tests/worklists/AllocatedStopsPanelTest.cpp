@@ -441,8 +441,9 @@ TEST(AllocatedStopsCard, PiecesAndWeightStandWholeBesideTheStop)
     QStringList texts;
     for (const TextPage::Drawn &d : page.drawn) {
         texts << d.text;
-        if (d.text.endsWith(QLatin1String("pc")) || d.text.endsWith(QLatin1String("kg")))
+        if (d.text.endsWith(QLatin1String("pc")) || d.text.endsWith(QLatin1String("kg"))) {
             EXPECT_LE(d.right, 60) << d.text.toStdString();
+        }
     }
     EXPECT_TRUE(texts.contains(QStringLiteral("17pc"))) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("320kg"))) << texts.join('|').toStdString();
