@@ -517,7 +517,9 @@ TEST_F(BoardKeysTest, LeftAndRightInATextBoxMoveTheCaret)
 
     // The job details page: the arrows go to the work panels.
     QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(details->WB);
+    // The page's browser starts once the console is quiet, which a busy
+    // machine may not be yet: the page is asked for as a click on a job would.
+    ASSERT_TRUE(details->loadedBrowser());
     for (const auto &[key, acted] : {std::pair{"<Left>", "focus unallocated"}, std::pair{"<Right>", "focus allocated"}}) {
         SCOPED_TRACE(key);
         details->WB->view()->setFocus();

@@ -59,6 +59,10 @@ protected:
     {
         window.reset();
         platform::Shell::setOpener(nullptr);
+        // The files opened are saved under the run's own names: gone, so a
+        // run repeated finds the names free again.
+        for (const QString &file : std::as_const(opened))
+            QFile::remove(file);
         ManifestServerTest::TearDown();
     }
     QString cell(QTableView *view, int row, int column) const { return GridCellText(view, row, column); }

@@ -91,6 +91,7 @@ public:
     void OnTestStart(const ::testing::TestInfo &) override
     {
         m_dir = std::make_unique<QTemporaryDir>();
+        m_cwd = QDir::currentPath();
         qputenv("CORVANE_CONFIG_HOME", m_dir->path().toLocal8Bit());
         platform::Registry::reload();
         dialogs().clear();
@@ -101,10 +102,14 @@ public:
     {
         platform::Registry::reload();
         m_dir.reset();
+        // A test that worked in a folder of its own (gone with it) leaves
+        // the next one, and the consoles it starts, where the run began.
+        QDir::setCurrent(m_cwd);
     }
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_cwd;
 };
 
 }

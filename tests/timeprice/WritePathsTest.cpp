@@ -511,6 +511,15 @@ TEST_F(WritePathsTest, APricingSummaryGridEditShowsOnceTheSiteTakesIt)
     // row's own line, above the panel) chooses the cell.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(items).center());
     ASSERT_TRUE(window.details()->isVisible());
+    // The details ask for the booking's own figures as they open: asked
+    // before the count below, which is of what the edits send.
+    const QString statusOfTheJob = QStringLiteral("book=\"%1\"").arg(key.book);
+    EXPECT_TRUE(waitFor([&] {
+        for (const devserver::Received &r : site.server().received())
+            if (r.xmlText.contains(statusOfTheJob) && r.xmlText.contains(QLatin1String("command=\"STATUS\"")))
+                return true;
+        return false;
+    })) << "the details asked nothing for the job's figures";
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(items).topLeft() + QPoint(4, 12));
     ASSERT_EQ(grid->currentIndex(), items);
 
