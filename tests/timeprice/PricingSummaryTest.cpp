@@ -749,6 +749,35 @@ TEST_F(PricingSummaryTest, DetailsWhoseJobLeftSaySoAndTakeNothingUntilTheHandMov
     EXPECT_EQ(window->detailsJob(), 3003) << "the job drawn there, the one that left still greyed above it";
 }
 
+// With the pointer elsewhere the rows do not wait: a job that leaves takes
+// its row and its details with it, rather than leave them standing over the
+// job that moves up into its place.
+TEST_F(PricingSummaryTest, DetailsWhoseJobLeftUnwatchedCloseWithTheirRow)
+{
+    showSixJobs();
+    QTableView *grid = window->grid();
+    QWidget *rows = grid->viewport();
+    Hand hand(grid);
+    const QPoint onItems(grid->visualRect(grid->model()->index(1, Items)).center().x(), grid->rowViewportPosition(1) + 12);
+    hand.click(rows, onItems);
+    ASSERT_EQ(window->detailsJob(), 3002);
+    QPushButton *reset = nullptr;
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Reset Filters"))
+            reset = b;
+    ASSERT_TRUE(reset);
+    QTest::mouseMove(reset, reset->rect().center());
+    QCoreApplication::processEvents();
+
+    Push(1, QStringLiteral("book=\"3002\" bday=\"1210107\""));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return !window->details()->isVisible(); }))
+        << (window->detailsLeft() ? "they stood over another row, saying their job left" : "they stayed open");
+    EXPECT_EQ(window->detailsJob(), 0);
+    EXPECT_FALSE(window->detailsLeft());
+    EXPECT_EQ(grid->verticalHeader()->sectionSize(1), grid->verticalHeader()->sectionSize(0))
+        << "the row moved up into its place opens nothing";
+}
+
 // The details' three figures are the charge the Nett Charge column shows,
 // the levy in, with the GST on it; where the site shows prices ex levy, the
 // Base Charge's, as the job details then show them too.

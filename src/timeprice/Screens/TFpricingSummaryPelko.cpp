@@ -648,6 +648,12 @@ void TFpricingSummaryPelko::followOpenJob()
         // Gone from the list: the details stay where they are (on its row
         // while the grid holds it greyed in place), and say so.
         const int held = m_model->shownRowOf(m_openKey);
+        if (held < 0 && !handOnRows()) {
+            // Its row went with it and no hand is there to aim at the
+            // details: left standing, they would sit under another job.
+            closeDetails();
+            return;
+        }
         if (held != currentRow) {
             if (currentRow >= 0 && currentRow < m_model->rowCount())
                 rows->resizeSection(currentRow, RowHeight);
@@ -679,6 +685,14 @@ void TFpricingSummaryPelko::followOpenJob()
     rows->resizeSection(at, rowDetails->height() + RowHeight);
     fillDetails();
     placeDetails();
+}
+
+bool TFpricingSummaryPelko::handOnRows() const
+{
+    for (QWidget *w = QApplication::widgetAt(QCursor::pos()); w; w = w->parentWidget())
+        if (w == ps_grid->viewport())
+            return true;
+    return false;
 }
 
 void TFpricingSummaryPelko::jobLeft()

@@ -85,6 +85,8 @@ private:
     // cell typed into, the column list, the customer searched): a window
     // shown again opens as a fresh one.
     void forgetLastShowing();
+    // The pointer rests on the rows or on what lies over them (the details).
+    bool handOnRows() const;
     // The details' job is no longer a row of the list.
     void jobLeft();
     // The details close (and a job that left is let go).
