@@ -597,12 +597,7 @@ void TFpricingSummaryPelko::closeDetails()
         ps_grid->verticalHeader()->resizeSection(currentRow, RowHeight);
     currentRow = -1;
     m_openKey = {};
-    m_left = false;
-    delete m_handWatch;
-    m_handWatch = nullptr;
-    m_leftWords->hide();
-    for (QPushButton *b : m_detailButtons)
-        b->setEnabled(true);
+    detailsJobBack();
     m_cells->detailsOpen = false;
     rowDetails->hide();
     rowDetails->setEnabled(false);
@@ -666,15 +661,9 @@ void TFpricingSummaryPelko::followOpenJob()
         placeDetails();
         return;
     }
-    if (m_left) {
+    if (m_left)
         // Back in the list before the hand moved: the details are its again.
-        m_left = false;
-        delete m_handWatch;
-        m_handWatch = nullptr;
-        m_leftWords->hide();
-        for (QPushButton *b : m_detailButtons)
-            b->setEnabled(true);
-    }
+        detailsJobBack();
     if (at == currentRow && rows->sectionSize(at) > RowHeight) {
         placeDetails();
         return;
@@ -685,6 +674,16 @@ void TFpricingSummaryPelko::followOpenJob()
     rows->resizeSection(at, rowDetails->height() + RowHeight);
     fillDetails();
     placeDetails();
+}
+
+void TFpricingSummaryPelko::detailsJobBack()
+{
+    m_left = false;
+    delete m_handWatch;
+    m_handWatch = nullptr;
+    m_leftWords->hide();
+    for (QPushButton *b : m_detailButtons)
+        b->setEnabled(true);
 }
 
 bool TFpricingSummaryPelko::handOnRows() const

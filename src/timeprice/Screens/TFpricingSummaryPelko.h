@@ -89,6 +89,8 @@ private:
     bool handOnRows() const;
     // The details' job is no longer a row of the list.
     void jobLeft();
+    // The details act on their job again: not (or no longer) left.
+    void detailsJobBack();
     // The details close (and a job that left is let go).
     void closeDetails();
     // A press or release on the grid's rows: a click opens the details of
