@@ -21,6 +21,7 @@
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
+#include "platform/StateReset.h"
 #include "platform/WebPage.h"
 
 #include <QCheckBox>
@@ -36,6 +37,10 @@
 bool TframeJobDetails::useBrowser = true;
 
 namespace {
+
+// A fresh process shows its pages in the browser.
+const bool browserChoiceReset = platform::addStateReset(platform::StateLayer::JobActions,
+                                                        [] { TframeJobDetails::useBrowser = true; });
 
 // The option check boxes as the registry and the layout defaults name them.
 struct OptionEntry {
