@@ -1,6 +1,7 @@
 #include "drivers/ExtraChargesRequests.h"
 
 #include "drivers/ExtraChargesRules.h"
+#include "jobs/TZELJob.h"
 #include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
@@ -86,19 +87,13 @@ CommandAnswer DeleteModifications(const std::vector<int> &ids)
 bool RequestJobStatus(int book, const QDate &bday, std::function<void(const pugi::xml_node &replyRoot)> done,
                       QString *requestText)
 {
-    DespatchCommand request(QStringLiteral("booking"), "version", QString(), 10);
-    request.attribute("version", QStringLiteral("1.0")).attribute("id", QString());
-    request.addElement("booking")
-        .book(book)
-        .bday(bday)
-        .attribute("cust", QStringLiteral("*"))
-        .attribute("command", QStringLiteral("STATUS"));
-    if (requestText)
-        *requestText = request.requestText();
-    return request.post([done = std::move(done)](const DespatchReply &reply) {
-        if (done)
-            done(reply.replyRoot());
-    });
+    return PostJobStatus(
+        book, bday,
+        [done = std::move(done)](const DespatchReply &reply) {
+            if (done)
+                done(reply.replyRoot());
+        },
+        requestText);
 }
 
 }

@@ -12,10 +12,13 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <pugixml.hpp>
+
+class DespatchReply;
 
 // The full job as the job screens load, edit, price and save it. A plain value:
 // copying copies the stops, lines, notes, goods lines and assets with it.
@@ -145,3 +148,9 @@ private:
 // there was no reply or the server answered with an error; answered, when
 // given, tells the two apart (an answer without the job: it has no such job).
 std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket = false, bool *answered = nullptr);
+
+// The same booking status asked without waiting: done runs later with the
+// reply (unanswered when none came). False, and done never runs, when it
+// could not be sent; requestText, when given, is the request as sent.
+bool PostJobStatus(int book, const QDate &bday, std::function<void(const DespatchReply &)> done,
+                   QString *requestText = nullptr);

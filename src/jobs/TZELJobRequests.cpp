@@ -302,13 +302,11 @@ bool TZELJob::SaveReturnTimes()
     return bool(firstReplyChildNamed(request, "returntime"));
 }
 
-std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket, bool *answered)
+namespace {
+
+// The booking status request's version and its `booking` element.
+void AddJobStatus(DespatchCommand &request, int book, const QDate &bday, bool fromDocket)
 {
-    if (answered)
-        *answered = false;
-    if (!FZELP)
-        return std::nullopt;
-    DespatchCommand request(QStringLiteral("booking"), "version", QString(), 10);
     request.attribute("version", QStringLiteral("1.0")).attribute("id", QString());
     request.addElement("booking")
         .book(book)
@@ -316,6 +314,27 @@ std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket, 
         .attribute("cust", QStringLiteral("*"))
         .flag("fromdocket", fromDocket)
         .attribute("command", QStringLiteral("STATUS"));
+}
+
+}
+
+bool PostJobStatus(int book, const QDate &bday, std::function<void(const DespatchReply &)> done, QString *requestText)
+{
+    DespatchCommand request(QStringLiteral("booking"), "version", QString(), 10);
+    AddJobStatus(request, book, bday, false);
+    if (requestText)
+        *requestText = request.requestText();
+    return request.post(std::move(done));
+}
+
+std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket, bool *answered)
+{
+    if (answered)
+        *answered = false;
+    if (!FZELP)
+        return std::nullopt;
+    DespatchCommand request(QStringLiteral("booking"), "version", QString(), 10);
+    AddJobStatus(request, book, bday, fromDocket);
     if (!request.send(DCConvention::Sent))
         return std::nullopt;
     if (answered)

@@ -2,6 +2,8 @@
 
 #include "jobs/CommandAnswer.h"
 #include "jobs/ShownPrice.h"
+#include "jobs/TZELJob.h"
+#include "link/JobDay.h"
 #include "link/DespatchCommand.h"
 #include "link/XMLValues.h"
 #include "timeprice/PricingSummaryRules.h"
@@ -27,14 +29,7 @@ std::optional<QString> SendInstantPrice(const PriceEdit &e)
 
 bool PostBookingPrice(int book, int bday, std::function<void(std::optional<PriceParts>)> done)
 {
-    DespatchCommand request(QStringLiteral("booking"), "version", QString(), 10);
-    request.attribute("version", QStringLiteral("1.0")).attribute("id", QString());
-    request.addElement("booking")
-        .book(book)
-        .bday(bday)
-        .attribute("cust", QStringLiteral("*"))
-        .attribute("command", QStringLiteral("STATUS"));
-    return request.post([done = std::move(done)](const DespatchReply &reply) {
+    return PostJobStatus(book, DateFromJobDay(bday), [done = std::move(done)](const DespatchReply &reply) {
         done(reply.answered() ? ReadBookingPrice(reply.replyRoot()) : std::nullopt);
     });
 }

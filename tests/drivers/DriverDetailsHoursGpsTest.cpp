@@ -50,6 +50,15 @@ constexpr char kQuitWhileSitePaused[] = "CORVANE_TEST_QUIT_WHILE_SITE_PAUSED";
 constexpr char kKilledWhileSitePaused[] = "CORVANE_TEST_KILLED_WHILE_SITE_PAUSED";
 
 // Tells when the widget it watches closes.
+// What the next start says of the 12:00 shift a cut replacement had deleted.
+QString ShiftPutBackSaid()
+{
+    return QString("When the console last ended, driver 0012's shift from 12:00 on %1 was being replaced by one from "
+                   "12:00 to 16:00. The old one had been deleted without it, so it was put back (from 12:00, open). "
+                   "The new one was not added.")
+        .arg(QLocale().toString(At(0, 0).date(), QLocale::ShortFormat));
+}
+
 class CloseWatch : public QObject {
 public:
     explicit CloseWatch(std::function<void()> closed) : m_closed(std::move(closed)) {}
@@ -363,11 +372,7 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementCutByAQuitWhileTheSiteIsPausedKeep
         EXPECT_TRUE(shifts().isEmpty()) << "the delete was carried out when the site woke";
         unanswered::SayLeftFromBefore();
         EXPECT_EQ(shifts(), QStringList{"12:00-open ABC1 break 15"});
-        EXPECT_EQ(BoxTexts(), QStringList{QString("When the console last ended, driver 0012's shift from 12:00 on %1 was "
-                                                  "being replaced by one from 12:00 to 16:00. The old one had been deleted "
-                                                  "without it, so it was put back (from 12:00, open). The new one was not "
-                                                  "added.")
-                                              .arg(QLocale().toString(At(0, 0).date(), QLocale::ShortFormat))});
+        EXPECT_EQ(BoxTexts(), QStringList{ShiftPutBackSaid()});
         EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
         return;
     }
@@ -406,11 +411,7 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementCutByAKillWhileTheSiteIsPausedKeep
         unanswered::SayLeftFromBefore();
         ASSERT_EQ(details.hours.size(), 1);
         EXPECT_EQ(details.hours[0].start, At(12, 0)) << "put back";
-        EXPECT_EQ(BoxTexts(), QStringList{QString("When the console last ended, driver 0012's shift from 12:00 on %1 was "
-                                                  "being replaced by one from 12:00 to 16:00. The old one had been deleted "
-                                                  "without it, so it was put back (from 12:00, open). The new one was not "
-                                                  "added.")
-                                              .arg(QLocale().toString(At(0, 0).date(), QLocale::ShortFormat))});
+        EXPECT_EQ(BoxTexts(), QStringList{ShiftPutBackSaid()});
         EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
         return;
     }

@@ -182,17 +182,12 @@ TEST_F(UnansweredJournal, AnEntryTakenByARunningConsoleIsSaidByNoOtherUntilItIsK
         return;
     }
     plant(QStringLiteral("rended"), entry(QStringLiteral("the probe")));
-    ChildConsoleFolders folders;
     QTemporaryDir root;
-    ASSERT_TRUE(root.isValid() && folders.make(root.path()));
-    QProcessEnvironment env = folders.environment();
-    env.insert(QLatin1String(kSharedPlace), sharedPlace());
+    ASSERT_TRUE(root.isValid());
     QProcess console;
-    StartThisTestAlone(console, env);
+    ASSERT_TRUE(StartThisTestAsAConsole(console, root.path(), {{QLatin1String(kSharedPlace), sharedPlace()}}));
     QByteArray output;
-    while (!output.contains(kChildConsoleWaits) && console.state() != QProcess::NotRunning && console.waitForReadyRead(60000))
-        output += console.readAll();
-    ASSERT_TRUE(output.contains(kChildConsoleWaits)) << output.toStdString();
+    ASSERT_TRUE(WaitUntilTheChildWaits(console, output)) << output.toStdString();
     EXPECT_TRUE(start().isEmpty()) << "taken by the console still running";
     EXPECT_EQ(onFile().size(), 1);
     console.kill();
@@ -226,17 +221,12 @@ TEST_F(UnansweredJournal, AnEntryIsSettledOnlyOnceItsMessageIsAnswered)
     const QString id = unanswered::Write(QStringLiteral("probe"), QStringLiteral("the probe"), QStringLiteral("gone"));
     ASSERT_FALSE(id.isEmpty());
     unanswered::ForgetThisRun();
-    ChildConsoleFolders folders;
     QTemporaryDir root;
-    ASSERT_TRUE(root.isValid() && folders.make(root.path()));
-    QProcessEnvironment env = folders.environment();
-    env.insert(QLatin1String(kSharedPlace), sharedPlace());
+    ASSERT_TRUE(root.isValid());
     QProcess console;
-    StartThisTestAlone(console, env);
+    ASSERT_TRUE(StartThisTestAsAConsole(console, root.path(), {{QLatin1String(kSharedPlace), sharedPlace()}}));
     QByteArray output;
-    while (!output.contains(kChildConsoleWaits) && console.state() != QProcess::NotRunning && console.waitForReadyRead(60000))
-        output += console.readAll();
-    ASSERT_TRUE(output.contains(kChildConsoleWaits)) << output.toStdString();
+    ASSERT_TRUE(WaitUntilTheChildWaits(console, output)) << output.toStdString();
     console.kill();
     ASSERT_TRUE(console.waitForFinished());
     EXPECT_EQ(onFile().size(), 1) << "not settled while its message was up";

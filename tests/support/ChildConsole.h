@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 struct ChildConsoleFolders {
     QString tmp;
@@ -67,6 +69,28 @@ inline void StartThisTestAlone(QProcess &child, const QProcessEnvironment &env)
     const ::testing::TestInfo *me = ::testing::UnitTest::GetInstance()->current_test_info();
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(me->test_suite_name()), QLatin1String(me->name()))});
+}
+
+// Starts the running test again as a console of its own, its folders under
+// root and the variables given set on top of their environment; false, said
+// as a failure, when its folders could not be made or it did not start.
+inline bool StartThisTestAsAConsole(QProcess &console, const QString &root,
+                                    const QList<std::pair<QString, QString>> &variables)
+{
+    ChildConsoleFolders folders;
+    if (!folders.make(root)) {
+        ADD_FAILURE() << "the child's folders could not be made";
+        return false;
+    }
+    QProcessEnvironment env = folders.environment();
+    for (const auto &[name, value] : variables)
+        env.insert(name, value);
+    StartThisTestAlone(console, env);
+    if (!console.waitForStarted()) {
+        ADD_FAILURE() << "the child console did not start";
+        return false;
+    }
+    return true;
 }
 
 // Everything in dir, hidden files too, sorted.
@@ -112,20 +136,10 @@ inline QStringList LeftOnFile(const QString &place)
 // empty when it left other than one.
 inline QString RunThisTestLeavingOneEntry(const QString &root, const char *variable)
 {
-    ChildConsoleFolders folders;
     const QString place = root + QStringLiteral("/place");
-    if (!folders.make(root) || !QDir().mkpath(place)) {
-        ADD_FAILURE() << "the child's folders could not be made";
-        return {};
-    }
-    QProcessEnvironment env = folders.environment();
-    env.insert(QLatin1String(variable), place);
     QProcess console;
-    StartThisTestAlone(console, env);
-    if (!console.waitForStarted()) {
-        ADD_FAILURE() << "the child console did not start";
+    if (!QDir().mkpath(place) || !StartThisTestAsAConsole(console, root, {{QLatin1String(variable), place}}))
         return {};
-    }
     const bool ended = console.waitForFinished(120000);
     if (!ended)
         console.kill();
@@ -157,6 +171,18 @@ inline void SayTheChildConsoleWaits()
     std::fflush(stdout);
 }
 
+// Reads what the child console prints into output until it says it waits
+// (true), ends, or two minutes have gone.
+inline bool WaitUntilTheChildWaits(QProcess &console, QByteArray &output)
+{
+    QDeadlineTimer limit(120000);
+    while (!output.contains(kChildConsoleWaits) && console.state() == QProcess::Running && !limit.hasExpired()) {
+        console.waitForReadyRead(int(std::min<qint64>(limit.remainingTime(), 1000)));
+        output += console.readAll();
+    }
+    return output.contains(kChildConsoleWaits);
+}
+
 // Runs the running test again as a console of its own, told by the variable
 // `variable` where to make its private folder (under root) and by
 // kChildConsoleRow which row to run, and kills it (SIGKILL) once it says it
@@ -164,28 +190,14 @@ inline void SayTheChildConsoleWaits()
 // user alone; empty when it left other than one.
 inline QString KillThisTestWhileItWaits(const QString &root, const char *variable, const QString &row = QString())
 {
-    ChildConsoleFolders folders;
     const QString place = root + QStringLiteral("/place");
-    if (!folders.make(root) || !QDir().mkpath(place)) {
-        ADD_FAILURE() << "the child's folders could not be made";
-        return {};
-    }
-    QProcessEnvironment env = folders.environment();
-    env.insert(QLatin1String(variable), place);
-    env.insert(QLatin1String(kChildConsoleRow), row);
     QProcess console;
-    StartThisTestAlone(console, env);
-    if (!console.waitForStarted()) {
-        ADD_FAILURE() << "the child console did not start";
+    if (!QDir().mkpath(place)
+        || !StartThisTestAsAConsole(console, root,
+                                    {{QLatin1String(variable), place}, {QLatin1String(kChildConsoleRow), row}}))
         return {};
-    }
     QByteArray output;
-    QDeadlineTimer limit(120000);
-    while (!output.contains(kChildConsoleWaits) && console.state() == QProcess::Running && !limit.hasExpired()) {
-        console.waitForReadyRead(int(std::min<qint64>(limit.remainingTime(), 1000)));
-        output += console.readAll();
-    }
-    const bool waited = output.contains(kChildConsoleWaits);
+    const bool waited = WaitUntilTheChildWaits(console, output);
     console.kill();
     console.waitForFinished(10000);
     output += console.readAll();

@@ -283,14 +283,14 @@ void CompletedWorkPage::ReadAgain()
     if (same)
         return;
     const TListJob *chosen = jobAt(selectedRow());
-    const std::optional<JobKey> was = chosen ? std::optional<JobKey>(JobKey{chosen->book, chosen->bday}) : std::nullopt;
+    const JobKey was = chosen ? JobKey{chosen->book, chosen->bday} : JobKey{};
     QuietChoice quiet(CompletedList);
     model->setRows({}, {});
     m_dockets = std::move(dockets);
     setRows(std::move(keys));
     int again = -1;
-    for (int r = 0; was && again < 0 && r < model->rowCount(); ++r)
-        if (const TListJob *j = jobAt(r); j && JobKey{j->book, j->bday} == *was)
+    for (int r = 0; was.book && again < 0 && r < model->rowCount(); ++r)
+        if (const TListJob *j = jobAt(r); j && JobKey{j->book, j->bday} == was)
             again = r;
     quiet.choose(again);
 }
