@@ -10,7 +10,7 @@
 
 namespace pricingsummary {
 
-std::optional<QString> SendInstantPrice(const PriceEdit &e)
+CommandAnswer SendInstantPrice(const PriceEdit &e)
 {
     DespatchCommand request(QStringLiteral("despatch"), "instantprice", QStringLiteral("pelkoprice"), 25);
     request.number("book", e.book)
@@ -22,9 +22,14 @@ std::optional<QString> SendInstantPrice(const PriceEdit &e)
         .attribute("start", XMLGetStringDateTimeYYYYMMDD(e.start))
         .attribute("finish", XMLGetStringDateTimeYYYYMMDD(e.finish))
         .number("qty", e.qty);
-    if (!request.send(DCConvention::Sent))
-        return QStringLiteral("Error updating job");
-    return ReadInstantPriceReply(request.replyRoot());
+    CommandAnswer answer;
+    answer.answered = request.send(DCConvention::Sent);
+    if (!answer.answered)
+        return answer;
+    const std::optional<QString> refused = ReadInstantPriceReply(request.replyRoot());
+    answer.accepted = !refused;
+    answer.reason = refused.value_or(QString());
+    return answer;
 }
 
 bool PostBookingPrice(int book, int bday, std::function<void(std::optional<PriceParts>)> done)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,9 +25,10 @@ bool PostBookingPrice(int book, int bday, std::function<void(std::optional<Price
 // levy and levygst (dollars); none without one, or when it says FAILED.
 std::optional<PriceParts> ReadBookingPrice(const pugi::xml_node &root);
 
-// Sends `instantprice` "pelkoprice" with the grid's edit of the job; the
-// message to show when it failed.
-std::optional<QString> SendInstantPrice(const PriceEdit &edit);
+// Sends `instantprice` "pelkoprice" with the grid's edit of the job:
+// answered when a reply came, accepted unless it refused (its reason the
+// message to show).
+CommandAnswer SendInstantPrice(const PriceEdit &edit);
 // The message a reply of it gives: none unless its first element is missing
 // or says FAILED (with the server's REASON).
 std::optional<QString> ReadInstantPriceReply(const pugi::xml_node &root);

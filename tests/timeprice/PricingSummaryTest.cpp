@@ -405,13 +405,15 @@ TEST_F(PricingSummaryTest, InstantPriceWireAndRefusal)
 {
     PriceEdit e{1003, 1210107, 5, 10, 2, 40, QDateTime(QDate(2021, 1, 7), QTime(7, 0)),
                 QDateTime(QDate(2021, 1, 7), QTime(11, 30)), 270};
-    EXPECT_FALSE(SendInstantPrice(e).has_value());
+    EXPECT_TRUE(SendInstantPrice(e).accepted);
     EXPECT_TRUE(lastRequest().contains(QLatin1String(
         "<instantprice command=\"pelkoprice\" book=\"1003\" bday=\"1210107\" puwt=\"5\" delwt=\"10\" pieces=\"2\" "
         "weight=\"40\" start=\"202101070700\" finish=\"202101071130\" qty=\"270\"")))
         << lastRequest().toStdString();
     e.book = 9;
-    EXPECT_EQ(SendInstantPrice(e).value_or(QString()), QStringLiteral("Error updating job: job 9 not found"));
+    const CommandAnswer refused = SendInstantPrice(e);
+    EXPECT_TRUE(refused.refused());
+    EXPECT_EQ(refused.reason, QStringLiteral("Error updating job: job 9 not found"));
 }
 
 TEST_F(PricingSummaryTest, LiveJobsFilteredAndEditedInTheGrid)
@@ -449,6 +451,8 @@ TEST_F(PricingSummaryTest, LiveJobsFilteredAndEditedInTheGrid)
     ASSERT_TRUE(model->flags(items) & Qt::ItemIsEditable);
 
     EXPECT_FALSE(model->setData(items, QStringLiteral("3"), Qt::EditRole));
+    // Sent once the editor has let go of the cell.
+    EXPECT_TRUE(corvane::test::waitFor([&] { return lastRequest().contains(QLatin1String("pieces=\"3\"")); }));
     EXPECT_TRUE(lastRequest().contains(QLatin1String("book=\"1003\" bday=\"1210107\" puwt=\"0\" delwt=\"0\" pieces=\"3\" weight=\"10\"")))
         << lastRequest().toStdString();
     EXPECT_TRUE(lastRequest().contains(QLatin1String("qty=\"270\"")));
@@ -471,11 +475,13 @@ TEST_F(PricingSummaryTest, LiveJobsFilteredAndEditedInTheGrid)
     EXPECT_EQ(sentCommands().size(), sent);
     dialogs().clear();
     model->setData(hours, QStringLiteral("30"), Qt::EditRole);
-    EXPECT_TRUE(lastRequest().contains(QLatin1String("qty=\"1800\""))) << lastRequest().toStdString();
+    EXPECT_TRUE(corvane::test::waitFor([&] { return lastRequest().contains(QLatin1String("qty=\"1800\"")); }))
+        << lastRequest().toStdString();
     dialogs().clear();
     model->setData(hours, QStringLiteral("24"), Qt::EditRole);
+    EXPECT_TRUE(corvane::test::waitFor([&] { return lastRequest().contains(QLatin1String("qty=\"1440\"")); }))
+        << lastRequest().toStdString();
     EXPECT_TRUE(dialogs().shown().empty());
-    EXPECT_TRUE(lastRequest().contains(QLatin1String("qty=\"1440\""))) << lastRequest().toStdString();
 }
 
 TEST_F(PricingSummaryTest, ColumnsManagedAndKeptAcrossRuns)

@@ -3,11 +3,13 @@
 // despatcher sees it (the pushed list job the grids show, the job details'
 // STATUS load and page, the job search's row).
 
+#include "platform/AnswerWait.h"
 #include "support/DevSiteFixture.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/JobStore.h"
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
+#include "support/TimeOutWhenHeld.h"
 
 #include "board/geofence/TFGeofence.h"
 #include "board/geofence/TFgeocodeAddLocation.h"
@@ -553,6 +555,67 @@ TEST_F(WritePathsTest, APricingSummaryGridEditShowsOnceTheSiteTakesIt)
     EXPECT_EQ(listed->pay, was->pay);
     EXPECT_EQ(listed->wgt, was->wgt);
     EXPECT_EQ(listed->time_mc, was->time_mc);
+}
+
+
+// An edit the server leaves unanswered: the window waits while it is out,
+// then says it may have gone through (never that it failed), and the next
+// edit of that job goes only once the despatcher says so, No ready.
+TEST_F(WritePathsTest, APricingSummaryEditLeftUnansweredIsSaidAndNotSentAgainUnasked)
+{
+    TFpricingSummaryPelko window;
+    window.resize(1300, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitFor([&] { return !window.rows().empty(); }));
+    QTableView *grid = window.grid();
+    const int column = static_cast<JobGridModel *>(grid->model())->columnOfKind(pricingsummary::Items);
+    ASSERT_GE(column, 0);
+    const QModelIndex items = grid->model()->index(0, column);
+    const JobKey key = window.rows().front();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(items).center());
+    ASSERT_TRUE(window.details()->isVisible());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(items).topLeft() + QPoint(4, 12));
+    ASSERT_EQ(grid->currentIndex(), items);
+    const auto typeItems = [&](const char *text) {
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor) << "no editor for " << text;
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    const auto priced = [&] {
+        int n = 0;
+        for (const devserver::Received &r : site.server().received())
+            n += r.element == QLatin1String("instantprice");
+        return n;
+    };
+
+    TimeOutWhenHeld timeOut(site.server());
+    site.server().holdRequests(QStringLiteral("despatch"), QStringLiteral("instantprice"), QStringLiteral("pelkoprice"));
+    bool waitedWhileOut = false;
+    const QMetaObject::Connection held = QObject::connect(&site.server(), &devserver::DevServer::requestHeld, &window,
+                                                          [&] { waitedWhileOut = platform::AnswerWait::waiting(&window); });
+    dialogs().clear();
+    typeItems("7");
+    ASSERT_TRUE(waitFor([&] { return !dialogs().shown().empty(); })) << "nothing said of the edit";
+    EXPECT_TRUE(waitedWhileOut) << "the window took input while the edit was out";
+    EXPECT_TRUE(dialogs().shownTexts().front().startsWith(
+        QStringLiteral("No answer came in time, so the change to job %1 may have gone through.").arg(key.book)))
+        << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(priced(), 1);
+
+    // Edited again: asked first, No ready; No sends nothing.
+    dialogs().clear();
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    typeItems("9");
+    ASSERT_TRUE(waitFor([&] { return !dialogs().shown().empty(); })) << "sent again unasked";
+    ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
+    EXPECT_EQ(priced(), 1) << "nothing sent on No";
+    QObject::disconnect(held);
+    site.server().releaseHeld();
 }
 
 }

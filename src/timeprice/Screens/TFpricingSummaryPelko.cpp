@@ -13,6 +13,8 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/LineDoubts.h"
 #include "jobs/ShownPrice.h"
+#include "platform/AnswerWait.h"
+#include "jobs/UnansweredSend.h"
 #include "timeprice/BookedPrices.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -98,10 +100,20 @@ public:
         if (!error && column == Hours && IsLongLine(Currency::fromUnits(edit.qty))
             && !platform::Dialogs::question(LongHoursQuestion(edit)))
             return false;
-        if (!error)
-            error = SendInstantPrice(edit);
-        if (error)
+        if (error) {
             platform::Dialogs::error(*error);
+            return false;
+        }
+        // Sent once the editor has let go of the cell: the wait for the
+        // answer turns the event loop, which must not run under the editor's
+        // commit (the grid may close, reopen or lose the editor meanwhile).
+        const QString change = QStringLiteral("%1 to %2").arg(Caption(column), text.trimmed());
+        QMetaObject::invokeMethod(
+            m_form, [form = QPointer<TFpricingSummaryPelko>(m_form), edit, change] {
+                if (form)
+                    form->sendEdit(edit, change);
+            },
+            Qt::QueuedConnection);
         // The cell keeps showing the job: the new values arrive with the list's update.
         return false;
     }
@@ -674,6 +686,23 @@ void TFpricingSummaryPelko::followOpenJob()
     rows->resizeSection(at, rowDetails->height() + RowHeight);
     fillDetails();
     placeDetails();
+}
+
+void TFpricingSummaryPelko::sendEdit(const PriceEdit &edit, const QString &change)
+{
+    // Kept for the job, not the window: reopened, the window asks again.
+    UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("pricing of job %1").arg(edit.book));
+    if (!unanswered.maySend())
+        return;
+    UnansweredSend::Sending sending({QStringLiteral("the change to job %1").arg(edit.book), QStringLiteral("gone through"),
+                                     QStringLiteral("Send it again?"), QString(),
+                                     QStringLiteral("the change of job %1's %2 in the Pricing Summary").arg(edit.book).arg(change)});
+    const CommandAnswer answer = sending.took(
+        platform::WaitForAnswer(this, nullptr, QStringLiteral("Sending…"), [&edit] { return SendInstantPrice(edit); }));
+    if (unanswered.noAnswer(answer, sending))
+        return;
+    if (!answer.accepted)
+        platform::Dialogs::error(answer.reason);
 }
 
 void TFpricingSummaryPelko::detailsJobBack()
