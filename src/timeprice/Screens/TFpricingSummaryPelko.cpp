@@ -13,8 +13,8 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/LineDoubts.h"
 #include "jobs/ShownPrice.h"
-#include "platform/AnswerWait.h"
 #include "jobs/UnansweredSend.h"
+#include "platform/AnswerWait.h"
 #include "timeprice/BookedPrices.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -110,7 +110,8 @@ public:
         const QString change = QStringLiteral("%1 to %2").arg(Caption(column), text.trimmed());
         QMetaObject::invokeMethod(
             m_form, [form = QPointer<TFpricingSummaryPelko>(m_form), edit, change] {
-                if (form)
+                // A window closed meanwhile sends nothing more.
+                if (form && form->isVisible())
                     form->sendEdit(edit, change);
             },
             Qt::QueuedConnection);
