@@ -9,6 +9,7 @@
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
 #include "link/ZELTools.h"
+#include "manifests/ManifestRequests.h"
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/ManifestGridModel.h"
 #include "manifests/Screens/TFManifestAllocate.h"
@@ -64,6 +65,7 @@ protected:
     void TearDown() override
     {
         builder.reset();
+        DestroyManifestBuilder();
         ResetDriverListHandler();
         ManifestServerTest::TearDown();
     }
@@ -527,6 +529,47 @@ TEST_F(ManifestBuilderTest, StopsAreAddedListedAndDeleted)
     EXPECT_EQ(lastCommand(QStringLiteral("deletestop")), QStringLiteral("manifest command=deletestop manid=%1 sequence=1").arg(northId));
     EXPECT_EQ(builder->currentStopsList->count(), 0);
     EXPECT_FALSE(builder->btnDelStop->isEnabled());
+}
+
+// Closed and opened again, the builder chooses no manifest and shows nothing
+// of the one chosen before: no jobs, no stops, Del Stop off. A manifest
+// without stops chosen after one with a stop has none to delete either.
+TEST_F(ManifestBuilderTest, OpenedAgainItShowsNothingOfTheManifestChosenBefore)
+{
+    builder.reset();
+    RunManifestBuilder();
+    ASSERT_NE(FManifestBuilder, nullptr);
+    TFManifestBuilder &w = *FManifestBuilder;
+    ASSERT_TRUE(ManifestRequests::CreateStop(
+        {.manid = southId, .name = QStringLiteral("Depot"), .swindow = 930, .fwindow = 1015, .sequence = 1}));
+    w.ComboBox1->setCurrentIndex(w.data->indexOf(southId));
+    ASSERT_TRUE(rows(w.currentGrid, {703}));
+    ASSERT_EQ(w.currentStopsList->count(), 1);
+    w.currentStopsList->setCurrentRow(0);
+    EXPECT_TRUE(w.btnDelStop->isEnabled());
+
+    w.ComboBox1->setCurrentIndex(w.data->indexOf(northId));
+    EXPECT_EQ(w.currentStopsList->count(), 0);
+    EXPECT_FALSE(w.btnDelStop->isEnabled()) << "North has no stop to delete";
+    w.ComboBox1->setCurrentIndex(w.data->indexOf(southId));
+    ASSERT_EQ(w.currentStopsList->count(), 1);
+    w.currentStopsList->setCurrentRow(0);
+
+    w.close();
+    ASSERT_FALSE(w.isVisible());
+    RunManifestBuilder();
+    ASSERT_EQ(FManifestBuilder, &w) << "the one window of the run";
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.ComboBox1->currentIndex(), -1);
+    EXPECT_TRUE(rows(w.currentGrid, {}));
+    EXPECT_EQ(w.currentStopsList->count(), 0);
+    EXPECT_FALSE(w.btnDelStop->isEnabled());
+    EXPECT_FALSE(w.btnAddStop->isEnabled());
+    EXPECT_TRUE(w.MJobNo->text().isEmpty());
+    corvane::test::dialogs().clear();
+    QTest::mouseClick(w.btnDelStop, Qt::LeftButton);
+    EXPECT_TRUE(corvane::test::dialogs().shownTexts().isEmpty()) << corvane::test::dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(lastCommand(QStringLiteral("deletestop")), QString());
 }
 
 }

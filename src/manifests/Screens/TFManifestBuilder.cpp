@@ -179,6 +179,9 @@ void TFManifestBuilder::ShowBuilder()
     setManifestControls(false);
     enableHookButtons();
     RefreshManifests();
+    // No manifest is chosen: nothing of the one chosen before stays (its
+    // stops, Del Stop).
+    RepaintManifest(false);
     {
         const QSignalBlocker quiet(DateTimePicker1);
         DateTimePicker1->setDate(data->today());

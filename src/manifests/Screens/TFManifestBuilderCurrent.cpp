@@ -348,6 +348,7 @@ void TFManifestBuilder::RepaintManifest(bool withStops)
         clearManifestDetails();
         currentStopsList->clear();
         stops.clear();
+        btnDelStop->setEnabled(false);
         return;
     }
     if (withStops)
@@ -728,16 +729,17 @@ void TFManifestBuilder::LoadStops()
     BuilderManifest *m = currentManifest();
     if (!m)
         return;
+    // Del Stop follows the list: a manifest without stops has none to delete.
     currentStopsList->clear();
     stops.clear();
+    btnDelStop->setEnabled(false);
     CommandAnswerWith<std::vector<TListJob>> list = ManifestRequests::ListStops(m->man.manid);
     if (!list)
         return;
     stops = std::move(list.value);
     for (const TListJob &s : stops)
         currentStopsList->addItem(ManifestRules::StopCaption(s));
-    if (!stops.empty())
-        btnDelStop->setEnabled(true);
+    btnDelStop->setEnabled(!stops.empty());
 }
 
 void TFManifestBuilder::addStopClick()
