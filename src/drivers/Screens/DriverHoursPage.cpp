@@ -15,8 +15,6 @@
 #include "jobs/TdriverDetails.h"
 #include "jobs/UnansweredJournal.h"
 #include "link/Clock.h"
-#include "link/FieldRules.h"
-#include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/RegionalDateTime.h"
@@ -450,8 +448,7 @@ void DriverHoursPage::EntryClicked(int row)
     DriverStart->setText(HoursAmPm(entry.start));
     DriverFinish->setText(HoursAmPm(entry.finish));
     Rego->setText(entry.rego);
-    if (entry.dhBreak > 0)
-        ShowFigureIn(BreakMins, qint64(entry.dhBreak));
+    BreakMins->setText(driverhours::BreakText(entry.dhBreak));
     Faults->setText(QStringLiteral("Faults : ") + entry.fault);
     btnAdd->setEnabled(!DriverStart->text().trimmed().isEmpty());
     btnDelete->setEnabled(true);
@@ -715,9 +712,16 @@ std::optional<driverhours::AddTimes> DriverHoursPage::typedTimes()
         (e == DriverStart ? typed.start : e == DriverFinish ? typed.finish : e == BreakStart ? typed.breakStart : typed.breakFinish) =
             blank ? QTime() : t;
     }
+    // The break reads as every duration box does ("1:30" is 90), up to a day.
     qint64 breakMinutes = 0;
-    if (!BreakMins->isHidden() && !TakeFieldWhole(BreakMins, DayMinutesRule(QStringLiteral("Break")), breakMinutes))
-        return std::nullopt;
+    if (!BreakMins->isHidden()) {
+        const MinutesReading typedBreak = ReadMinutesAs(BreakMins->text(), QStringLiteral("Break"), DurationBound::Day);
+        if (!typedBreak.ok()) {
+            platform::Dialogs::errorIn(BreakMins, typedBreak.error);
+            return std::nullopt;
+        }
+        breakMinutes = *typedBreak.minutes;
+    }
     const bool finishTyped = !DriverFinish->text().trimmed().isEmpty();
     if (driverhours::FinishBeforeStart(typed, finishTyped)) {
         const QPointer<DriverHoursPage> alive = this;
