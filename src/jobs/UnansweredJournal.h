@@ -31,7 +31,17 @@ struct Entry {
     // are should the console end before the despatcher has answered them.
     QString said;
     bool unreadable = false; // not an entry as written: said so, and put aside
+    // The address the console was connected to when it sent ("10.1.2.3");
+    // empty when it was not connected, or written before addresses were kept.
+    QString address = {};
 };
+
+// The most an entry may hold, in bytes: no send needs more than a few
+// hundred kilobytes; its words, no more than a message can show whole
+// (platform::BoxDetailsChars). A larger entry is not written (its send does
+// not go), and a larger file is not read: it is said to be unreadable and
+// put aside, where it is kept.
+inline constexpr qint64 EntryLimit = 1024 * 1024;
 
 // What a look-up made of an entry at the next start: the words to say, or
 // nothing when the server could not tell (the entry stays for the start
@@ -40,9 +50,11 @@ using LookUp = std::function<std::optional<QString>(const Entry &)>;
 // The look-up of a kind, given by the library whose window writes it.
 void RegisterLookUp(const QString &kind, LookUp lookUp);
 
-// Writes an entry, before its send, flushed to the disk before it is named;
-// its id, empty when it could not be written (the send goes all the same).
-QString Write(const QString &kind, const QString &what, const QString &happened, const QJsonObject &record = {});
+// Writes an entry, before its send, synced to the disk with the folder that
+// names it; its id, or empty, with why in words, when it could not be put on
+// file: then its send must not go (UnansweredSend::Sending refuses it).
+QString Write(const QString &kind, const QString &what, const QString &happened, const QJsonObject &record = {},
+              QString *why = nullptr);
 // Replaces what an entry holds (its kind and words stay).
 void Rewrite(const QString &id, const QJsonObject &record);
 // The send was answered, or the window found out what became of it.
@@ -51,9 +63,15 @@ void Settle(const QString &id);
 // The server this console sends its requests to, as an entry records it
 // ("address:port"); empty before one is set.
 QString ThisServer();
+// The address this console's connection to it reached; empty while none has.
+QString ThisAddress();
 // Whether two servers so recorded are one: the same port, and a host of
-// the same address however it is spelt ("localhost", "127.0.0.1", "::1").
-bool SameServer(const QString &a, const QString &b);
+// the same name, or of the same address however it is spelt ("localhost",
+// "127.0.0.1", "::1"), by what is known without asking a name server (whose
+// answer could keep the console waiting): the host's own text, and the
+// address each console was connected to (addressA, addressB; empty when
+// not known).
+bool SameServer(const QString &a, const QString &b, const QString &addressA = {}, const QString &addressB = {});
 
 // The entries on file that no console still running owns and that were
 // sent to this console's server (or to one not recorded), taken for this

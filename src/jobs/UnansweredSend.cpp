@@ -4,6 +4,7 @@
 #include "jobs/UnansweredJournal.h"
 #include "platform/Dialogs.h"
 #include "platform/QuitSignals.h"
+#include "platform/SendRefusal.h"
 #include "platform/StateReset.h"
 
 #include <QCoreApplication>
@@ -34,16 +35,16 @@ const bool g_recordSendsReset = platform::addStateReset(platform::StateLayer::Jo
 }
 
 UnansweredSend::Sending::Sending(Words words)
-    : m_words(std::move(words)),
-      m_entry(unanswered::Write(QString(), m_words.inFull.isEmpty() ? m_words.what : m_words.inFull, m_words.happened))
+    : m_words(std::move(words))
 {
+    write();
 }
 
 UnansweredSend::Sending::Sending(Words words, const QString &onFileAs)
     : m_words(std::move(words))
 {
     if (onFileAs.isEmpty())
-        m_entry = unanswered::Write(QString(), m_words.inFull.isEmpty() ? m_words.what : m_words.inFull, m_words.happened);
+        write();
 }
 
 UnansweredSend::Sending::~Sending()
@@ -54,8 +55,28 @@ UnansweredSend::Sending::~Sending()
         settle();
 }
 
+void UnansweredSend::Sending::write()
+{
+    QString why;
+    m_entry = unanswered::Write(QString(), m_words.inFull.isEmpty() ? m_words.what : m_words.inFull, m_words.happened,
+                                {}, &why);
+    if (!m_entry.isEmpty())
+        return;
+    m_refusal = refusalText(why);
+    m_holding = std::make_unique<platform::SendRefusal>(m_refusal);
+}
+
+QString UnansweredSend::Sending::refusalText(const QString &why)
+{
+    return QStringLiteral("It was not sent: whatever the console sends is first put on file, to be kept until its "
+                          "answer comes, and this could not be (%1).")
+        .arg(why.trimmed().isEmpty() ? QStringLiteral("the file could not be written") : why.trimmed());
+}
+
 void UnansweredSend::Sending::tookAnswer(bool answered)
 {
+    // The send has returned: what the console sends next is not held.
+    m_holding.reset();
     m_state = answered ? State::Answered : State::Unanswered;
     if (answered)
         settle();

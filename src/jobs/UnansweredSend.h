@@ -1,11 +1,17 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <type_traits>
 
-struct CommandAnswer;
+namespace platform {
+class SendRefusal;
+}
 
 // A send whose answer did not come may have been carried out all the same:
 // the server may have been slow, not stopped. A window that sends says so
@@ -41,13 +47,18 @@ public:
         QString inFull = {};
     };
 
-    // A send about to go, on file (written and flushed to the disk) from
+    // A send about to go, on file (written and synced to the disk) from
     // before its request goes. Made just before the send, and told its
     // answer the moment the send returns, before anything else is touched
     // (the window may have gone meanwhile): an answer settles it; without
     // one it stays on file until the despatcher has been told (noAnswer),
     // or for the next start when nobody could be told. Never told, nothing
     // was sent: it goes with it.
+    //
+    // One that cannot be put on file does not go: until it is told its
+    // answer, the request senders send nothing, and the answer it is told
+    // becomes a refusal saying why (refusal()), which the window shows as it
+    // shows any refusal, keeping what was typed.
     class Sending {
     public:
         explicit Sending(Words words);
@@ -59,20 +70,36 @@ public:
         Sending(const Sending &) = delete;
         Sending &operator=(const Sending &) = delete;
 
-        // The answer, as it came (anything with `answered`).
+        // The answer, as it came; or, not on file, the refusal.
         template <class Answer>
-        const Answer &took(const Answer &answer)
+        Answer took(Answer answer)
         {
+            static_assert(std::is_base_of_v<CommandAnswer, Answer>);
+            if (!m_refusal.isEmpty()) {
+                answer.answered = true;
+                answer.accepted = false;
+                answer.silent = false;
+                answer.reason = m_refusal;
+            }
             tookAnswer(answer.answered);
             return answer;
         }
+        // Whether an answer came; true, not on file, as nothing went.
         bool took(bool answered)
         {
+            answered = answered || !m_refusal.isEmpty();
             tookAnswer(answered);
             return answered;
         }
 
         const Words &words() const { return m_words; }
+        // Why it was not sent, in words, when it could not be put on file;
+        // empty when it is on file.
+        const QString &refusal() const { return m_refusal; }
+
+        // The words of a send refused for want of its file: why being what
+        // the file's writing said ("… is not a folder").
+        static QString refusalText(const QString &why);
 
         // Says text (the words of a send that got no answer) as a warning
         // and settles the entry once the despatcher has answered it; kept
@@ -82,12 +109,15 @@ public:
     private:
         friend class UnansweredSend;
         enum class State { Waiting, Answered, Unanswered };
+        void write();
         void tookAnswer(bool answered);
         void settle();
 
         Words m_words;
         QString m_entry;
         State m_state = State::Waiting;
+        QString m_refusal;
+        std::unique_ptr<platform::SendRefusal> m_holding; // while it stands, nothing is sent
     };
 
     // What finding out for itself told the window.

@@ -346,9 +346,10 @@ std::unique_ptr<QMessageBox> makeMessageBox(const DialogRecord &shown, QWidget *
                                                                          toButtons(shown.buttons), parent);
     mb->setTextFormat(Qt::PlainText);
     mb->setText(BoxShownText(shown.text));
-    // A text too long for the box is there whole, in a pane that scrolls.
+    // A text too long for the box is there whole, in a pane that scrolls,
+    // within what that pane can lay out at once.
     if (BoxTextCut(shown.text))
-        mb->setDetailedText(shown.text);
+        mb->setDetailedText(BoxDetailsText(shown.text));
     mb->setDefaultButton(toButton(shown.defaultButton));
     mb->setEscapeButton(toButton(escapeAnswer(shown.buttons)));
     return mb;

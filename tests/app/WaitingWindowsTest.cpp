@@ -45,6 +45,7 @@
 #include "manifests/Screens/TFManifestHistory.h"
 #include "manifests/Screens/TFNewManifest.h"
 #include "manifests/Screens/TFNewManifestStop.h"
+#include "platform/DurableFolder.h"
 #include "platform/HttpPost.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
@@ -74,6 +75,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <optional>
 #include <map>
@@ -544,6 +546,72 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
         ASSERT_EQ(onFileMeanwhile.size(), 1) << onFileMeanwhile.join('|').toStdString();
         EXPECT_TRUE(matchesWhole(row.onFile, onFileMeanwhile.constFirst()))
             << onFileMeanwhile.constFirst().toStdString() << " against " << row.onFile.toStdString();
+        EXPECT_TRUE(onFileNow().isEmpty()) << onFileNow().join('|').toStdString();
+        if (s.window == FDriverDetails)
+            FDriverDetails->close();
+    }
+}
+
+// A send that cannot be put on file first does not go, from any window that
+// sends: with the file's folder replaced by a plain file or a link, or the
+// disk full, the press sends nothing, the window says why in words, as it
+// says any refusal, and stays open with what was typed for another try;
+// nothing is left on file to be said as maybe gone through.
+TEST_F(WaitingWindowsTest, EveryWindowThatSendsRefusesASendThatCannotBePutOnFile)
+{
+    const std::vector<SenderRow> rows = senderRows();
+    ASSERT_FALSE(rows.empty());
+    const QString folder = unanswered::Folder();
+    const QString elsewhere = folder + QStringLiteral("-elsewhere");
+    const struct {
+        const char *name;
+        std::function<bool()> spoil;
+    } failures[] = {
+        {"its folder a plain file", [&] {
+             QDir(folder).removeRecursively();
+             QFile file(folder);
+             return file.open(QIODevice::WriteOnly);
+         }},
+        {"its folder a link", [&] {
+             QDir(folder).removeRecursively();
+             return QDir().mkpath(elsewhere) && QFile::link(elsewhere, folder);
+         }},
+        {"a full disk", [] {
+             platform::DurableFolder::watch([](const platform::DurableFolder::StepTaken &s) {
+                 return s.step == platform::DurableFolder::Step::Write ? ENOSPC : 0;
+             });
+             return true;
+         }},
+    };
+    size_t n = 0;
+    for (const auto &row : rows) {
+        const auto &failure = failures[n++ % std::size(failures)];
+        SCOPED_TRACE(std::string(row.window) + ", " + failure.name);
+        dialogs().clear();
+        const Sender s = openShown(row);
+        ASSERT_TRUE(s.window && s.press);
+        clearReceived();
+        ASSERT_TRUE(failure.spoil());
+        if (row.asksFirst)
+            dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        QTest::mouseClick(s.press, Qt::LeftButton);
+        platform::DurableFolder::watch(nullptr);
+        QFile::remove(folder);
+        QDir(elsewhere).removeRecursively();
+        unanswered::ForgetThisRun();
+        const QString said = dialogs().shownTexts().join('|');
+        EXPECT_TRUE(said.contains(QLatin1String("It was not sent: whatever the console sends is first put on file")))
+            << said.toStdString();
+        const int went = s.devicePath ? int(site.devices()->posts().size())
+                                      : (QString::fromLatin1(s.command).isEmpty() ? int(std::count_if(
+                                             site.server().received().cbegin(), site.server().received().cend(),
+                                             [&](const devserver::Received &r) {
+                                                 return r.element.compare(QLatin1String(s.element), Qt::CaseInsensitive) == 0;
+                                             }))
+                                                                                  : sentOf(s, QString::fromLatin1(s.command)));
+        EXPECT_EQ(went, 0) << "nothing on the wire";
+        EXPECT_TRUE(s.window->isVisible()) << "kept open, with what was typed";
+        EXPECT_FALSE(platform::AnswerWait::waiting(s.window));
         EXPECT_TRUE(onFileNow().isEmpty()) << onFileNow().join('|').toStdString();
         if (s.window == FDriverDetails)
             FDriverDetails->close();

@@ -4,6 +4,8 @@
 // the despatcher has answered it, and what cannot be read said and kept.
 #include "jobs/UnansweredJournal.h"
 #include "link/TFZELP.h"
+#include "platform/BoxText.h"
+#include "platform/DurableFolder.h"
 #include "platform/PrivateFolder.h"
 #include "support/ChildConsole.h"
 #include "support/TestMain.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -21,6 +24,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <vector>
 
 using corvane::test::dialogs;
 
@@ -267,9 +272,13 @@ TEST_F(UnansweredJournal, AnEmptyMessageIsNeverShown)
 
 // An entry that cannot be read (a power cut while it was written by an older
 // console, a file damaged or planted) is said in words, once, and kept where
-// it can be looked at: never deleted unsaid.
+// it can be looked at: never deleted unsaid. One larger than an entry may be
+// is not even read, and one whose words are more than a message can show
+// whole is not shown cut: both are kept as they are.
 TEST_F(UnansweredJournal, WhatCannotBeReadIsSaidOnceAndKeptAside)
 {
+    QByteArray tooLarge = entry(QStringLiteral("the message"));
+    tooLarge.insert(1, "\"padding\":\"" + QByteArray(unanswered::EntryLimit, 'p') + "\",");
     const struct {
         const char *name;
         QByteArray content;
@@ -278,6 +287,8 @@ TEST_F(UnansweredJournal, WhatCannotBeReadIsSaidOnceAndKeptAside)
         {"cut short", QByteArrayLiteral("{\"kind\":\"\",\"what\":\"the mes")},
         {"a list", QByteArrayLiteral("[1,2]")},
         {"no words", QByteArrayLiteral("{\"kind\":\"\"}")},
+        {"larger than an entry may be", tooLarge},
+        {"words longer than a message shows", entry(QString(platform::BoxDetailsChars, u'w'))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,4 +303,98 @@ TEST_F(UnansweredJournal, WhatCannotBeReadIsSaidOnceAndKeptAside)
         kept.remove();
         EXPECT_TRUE(start().isEmpty()) << "said once";
     }
+}
+
+// Whether an entry was sent to this console's server is told by what is
+// known without asking a name server, which could hold the console up (and
+// answers differently from machine to machine): the host as written, an
+// address however spelt, "localhost", and the address each console's
+// connection reached.
+TEST(UnansweredJournalServers, AreComparedByWhatIsKnownWithoutANameServer)
+{
+    const struct {
+        const char *name;
+        const char *a, *addressA, *b, *addressB;
+        bool same;
+    } cases[] = {
+        {"the same name", "depot:8990", "", "DEPOT:8990", "", true},
+        {"another port", "depot:8990", "10.1.2.3", "depot:8991", "10.1.2.3", false},
+        {"names only, unknown addresses", "depot:8990", "", "depot.firm.example:8990", "", false},
+        {"a name, and the address it reached", "depot:8990", "10.1.2.3", "10.1.2.3:8990", "", true},
+        {"two names that reached one address", "depot:8990", "10.1.2.3", "despatch.firm.example:8990", "10.1.2.3", true},
+        {"two names that reached two", "depot:8990", "10.1.2.3", "despatch.firm.example:8990", "10.9.9.9", false},
+        {"an address in both forms", "::ffff:10.1.2.3:8990", "", "10.1.2.3:8990", "", true},
+        {"an address in brackets", "[::1]:8990", "", "127.0.0.1:8990", "", true},
+        {"localhost, wherever it is asked", "localhost:8990", "", "127.0.0.1:8990", "", true},
+        {"localhost in IPv6", "localhost:8990", "", "::1:8990", "", true},
+        {"localhost and another machine", "localhost:8990", "", "10.1.2.3:8990", "", false},
+        {"written before servers were kept", "", "", "depot:8990", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString a = QString::fromLatin1(c.a), b = QString::fromLatin1(c.b);
+        const QString addressA = QString::fromLatin1(c.addressA), addressB = QString::fromLatin1(c.addressB);
+        EXPECT_EQ(unanswered::SameServer(a, b, addressA, addressB), c.same);
+        EXPECT_EQ(unanswered::SameServer(b, a, addressB, addressA), c.same) << "either way round";
+    }
+}
+
+// Whatever ends the console, what it has on file is on the disk: each entry
+// is synced before it is named, and the folder is synced after every name it
+// gains or loses (an entry written, taken, settled or put aside; the run's
+// lock; the folder made), before the step counts as done. Seen through the
+// folder's record of each step, as a kill cannot show a page cache lost.
+TEST_F(UnansweredJournal, EveryChangeOnFileReachesTheDiskWithItsFolder)
+{
+    using Step = platform::DurableFolder::Step;
+    std::vector<platform::DurableFolder::StepTaken> steps;
+    platform::DurableFolder::watch([&](const platform::DurableFolder::StepTaken &s) {
+        steps.push_back(s);
+        return 0;
+    });
+    unanswered::RegisterLookUp(QStringLiteral("probe"), [](const unanswered::Entry &) -> std::optional<QString> {
+        return QStringLiteral("looked up");
+    });
+    const QString kept = unanswered::Write(QStringLiteral("probe"), QStringLiteral("the probe"), QStringLiteral("gone"));
+    unanswered::Rewrite(kept, {{QStringLiteral("more"), 1}});
+    unanswered::Settle(unanswered::Write(QString(), QStringLiteral("the answered one"), QStringLiteral("gone")));
+    plant(QStringLiteral("rended"), "[1,2]");
+    EXPECT_EQ(start().size(), 1) << "the next start: the probe taken and settled, what cannot be read put aside";
+    platform::DurableFolder::watch(nullptr);
+    EXPECT_TRUE(onFile().isEmpty());
+
+    const QString journal = unanswered::Folder(), aside = unanswered::AsideFolder();
+    const auto line = [](const platform::DurableFolder::StepTaken &s) {
+        return QStringLiteral("%1 %2 in %3").arg(int(s.step)).arg(s.name, s.folder);
+    };
+    QStringList all;
+    for (const auto &s : steps)
+        all << line(s);
+    const std::string seen = all.join('\n').toStdString();
+    QSet<Step> kinds;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const auto &s = steps[i];
+        kinds.insert(s.step);
+        // The folders whose sync must come before the next change.
+        QStringList owed;
+        if (s.step == Step::Write) {
+            // Synced, then named.
+            ASSERT_LT(i + 2, steps.size()) << seen;
+            EXPECT_EQ(line(steps[i + 1]), line({Step::SyncFile, s.folder, s.name})) << seen;
+            EXPECT_EQ(line(steps[i + 2]), line({Step::Rename, s.folder, s.name})) << seen;
+            continue;
+        }
+        if (s.step == Step::SyncFile || s.step == Step::SyncFolder)
+            continue;
+        owed << s.folder;
+        // An entry put aside is named in the aside folder too.
+        if (s.step == Step::Rename && s.folder == journal && i + 1 < steps.size() && steps[i + 1].folder == aside)
+            owed << aside;
+        for (size_t j = i + 1; j < steps.size() && steps[j].step == Step::SyncFolder; ++j)
+            owed.removeAll(steps[j].folder);
+        EXPECT_TRUE(owed.isEmpty()) << line(s).toStdString() << " not followed by the sync of " << owed.join(',').toStdString()
+                                    << "\n" << seen;
+    }
+    EXPECT_EQ(kinds, (QSet<Step>{Step::Write, Step::SyncFile, Step::Rename, Step::Remove, Step::MakeFolder, Step::SyncFolder}))
+        << seen;
 }

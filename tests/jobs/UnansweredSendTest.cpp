@@ -5,6 +5,10 @@
 // second press of a double press) sends nothing.
 #include "jobs/UnansweredJournal.h"
 #include "jobs/UnansweredSend.h"
+#include "link/TFZELP.h"
+#include "platform/DurableFolder.h"
+#include "platform/HttpPost.h"
+#include "platform/SendRefusal.h"
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
 
@@ -18,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 using corvane::test::dialogs;
@@ -113,5 +118,78 @@ TEST(UnansweredSend, ASendIsOnFileUntilItsAnswerOrTheWarningIsAnswered)
         }
         for (const QString &name : QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}, QDir::Files))
             QFile::remove(unanswered::Folder() + QLatin1Char('/') + name);
+    }
+}
+
+// A send that cannot be put on file (its folder replaced by a file or a
+// link, a full disk, a disk that cannot sync it) does not go: nothing leaves
+// the console while it stands, on the server's connection or to a web
+// service, and its answer is a refusal saying why, in words, which the
+// window shows as any refusal. Nothing is left on file to be said at the
+// next start as maybe gone through, and what is sent afterwards goes.
+TEST(UnansweredSend, ASendThatCannotBePutOnFileDoesNotGo)
+{
+    const QString folder = unanswered::Folder();
+    using Step = platform::DurableFolder::Step;
+    const auto failAt = [](Step step, int error) {
+        platform::DurableFolder::watch([step, error](const platform::DurableFolder::StepTaken &s) {
+            return s.step == step ? error : 0;
+        });
+    };
+    const struct {
+        const char *name;
+        std::function<void()> spoil;
+        const char *why; // how the reason ends
+    } cases[] = {
+        {"the folder replaced by a plain file", [&] {
+             QDir(folder).removeRecursively();
+             QFile file(folder);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }, "unanswered is not a folder)."},
+        {"the folder replaced by a link", [&] {
+             QDir(folder).removeRecursively();
+             ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("-elsewhere")));
+             ASSERT_TRUE(QFile::link(folder + QStringLiteral("-elsewhere"), folder));
+         }, "unanswered is a link)."},
+        {"a full disk", [&] { failAt(Step::Write, ENOSPC); }, "No space left on device)."},
+        {"a disk that cannot sync the folder", [&] { failAt(Step::SyncFolder, EIO); }, "Input/output error)."},
+    };
+    TFZELP zelp;
+    zelp.setServer(QStringLiteral("127.0.0.1"), 9);
+    const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
+                                      QStringLiteral("Send it again?")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A send on file first: the run's lock is held, as in a console that has sent before.
+        UnansweredSend::Sending(words).took(true);
+        c.spoil();
+        dialogs().clear();
+        {
+            UnansweredSend::Sending sending(words);
+            const QString refusal = sending.refusal();
+            EXPECT_TRUE(refusal.startsWith(QLatin1String("It was not sent: "))) << refusal.toStdString();
+            EXPECT_TRUE(refusal.endsWith(QLatin1String(c.why))) << refusal.toStdString();
+            EXPECT_EQ(platform::SendRefusal::standing(), refusal);
+            EXPECT_FALSE(zelp.MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 5));
+            EXPECT_EQ(zelp.lastError(), refusal);
+            EXPECT_FALSE(zelp.isConnected()) << "nothing on the wire";
+            const platform::HttpReply posted = platform::HttpPost(QStringLiteral("http://127.0.0.1:9/update.php")).send();
+            EXPECT_FALSE(posted.ok);
+            EXPECT_FALSE(posted.unanswered);
+            EXPECT_EQ(posted.error, refusal);
+            UnansweredSend send;
+            const CommandAnswer answer = sending.took(CommandAnswer{});
+            EXPECT_TRUE(answer.answered && answer.refused());
+            EXPECT_EQ(answer.reason, refusal);
+            EXPECT_FALSE(send.noAnswer(answer, sending)) << "not said to have maybe gone through";
+            EXPECT_TRUE(platform::SendRefusal::standing().isEmpty()) << "what is sent next goes";
+        }
+        EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join('|').toStdString();
+        platform::DurableFolder::watch(nullptr);
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        EXPECT_TRUE(left.filter(QStringLiteral(".json")).isEmpty()) << left.join(',').toStdString();
+        QFile::remove(folder);
+        QDir(folder + QStringLiteral("-elsewhere")).removeRecursively();
+        unanswered::ForgetThisRun();
     }
 }

@@ -168,4 +168,14 @@ TEST(Dialogs, ALongTextIsShownWholeInABoxOfBoundedSize)
     const DialogRecord brief{DialogKind::Error, QStringLiteral("Despatch"), line, DialogIcon::Error, DialogButtons::Ok,
                              DialogAnswer::Ok};
     EXPECT_TRUE(Dialogs::makeMessageBox(brief)->detailedText().isEmpty());
+
+    // Megabytes of it: the details hold what a pane lays out at once, and
+    // say how much more there was, so that Show Details never holds the
+    // console up.
+    const QString huge(4 * 1024 * 1024, u'z');
+    const DialogRecord flood{DialogKind::Error, QStringLiteral("Despatch"), huge, DialogIcon::Error, DialogButtons::Ok,
+                             DialogAnswer::Ok};
+    const QString floodDetails = Dialogs::makeMessageBox(flood)->detailedText();
+    EXPECT_EQ(floodDetails, QString(BoxDetailsChars, u'z') + QStringLiteral("…\n(%1 more characters are not shown)")
+                                                            .arg(huge.size() - BoxDetailsChars));
 }

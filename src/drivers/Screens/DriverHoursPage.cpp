@@ -812,6 +812,12 @@ void DriverHoursPage::AddClick()
         const CommandAnswer deleted = deleting.took(driverhours::DeleteHours(driver, plan.deleteStart, false));
         if (!alive)
             return;
+        // Not on file, so not sent: nor is the add, which was to follow it.
+        if (!deleting.refusal().isEmpty()) {
+            wait.reset();
+            platform::Dialogs::error(QStringLiteral("Failed to add driver hours\r") + deleting.refusal());
+            return;
+        }
         if (!deleted.answered) {
             // The add is not sent: reaching the server before a delete held
             // up there, it would be refused, and the delete would then leave
@@ -887,7 +893,9 @@ void DriverHoursPage::AddClick()
             return;
     }
     wait.reset();
-    if (added.refused()) {
+    if (!adding.refusal().isEmpty()) {
+        platform::Dialogs::error(QStringLiteral("Failed to add driver hours\r") + adding.refusal() + putBack);
+    } else if (added.refused()) {
         DriverStart->setFocus();
         platform::Dialogs::error(
             QStringLiteral("Failed to write these times. \rMaybe another time has been entered with the same start?") + putBack);

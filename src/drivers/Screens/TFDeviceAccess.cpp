@@ -632,7 +632,9 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
                                      QStringLiteral("Save it again?"), QString(),
                                      deviceaccess::UsersChangeWords(before, users)});
     const bool saved = SaveDespatchUsers(users, &error, &answered, saying);
-    sending.took(answered);
+    answered = sending.took(answered);
+    if (!sending.refusal().isEmpty())
+        error = sending.refusal();
     if (!self)
         return false;
     if (unanswered.noAnswer(answered, sending)) {

@@ -124,7 +124,7 @@ void TFNote::done(int r)
             return;
         }
         if (!stored.accepted) {
-            platform::Dialogs::error(QStringLiteral("Failed to create note"));
+            platform::Dialogs::error(WithReason(QStringLiteral("Failed to create note\r"), stored.reason));
             return;
         }
     }

@@ -105,9 +105,14 @@ void TFJobMod::bookNewJob()
     if (m_unansweredBooking && !settleUnansweredBooking())
         return;
     BookingTrace trace = TraceOfBooking(myJob);
-    m_owedBookings << OweBooking(trace);
-    const CommandAnswerWith<int> a =
-        platform::WaitForAnswer(this, Button3, waitingText(), [this] { return SendBooking(myJob, overrideOn()); });
+    const QString owed = OweBooking(trace);
+    if (!owed.isEmpty())
+        m_owedBookings << owed;
+    // On file as the booking's own entry; when that could not be written,
+    // the send is refused unless it can be put on file all the same.
+    UnansweredSend::Sending sending({QStringLiteral("the booking"), QStringLiteral("been booked"), QString()}, owed);
+    const CommandAnswerWith<int> a = sending.took(
+        platform::WaitForAnswer(this, Button3, waitingText(), [this] { return SendBooking(myJob, overrideOn()); }));
     if (!a.answered) {
         // The server may yet have booked it: it is looked for on the job
         // lists before anything is sent again.
@@ -250,7 +255,12 @@ void TFJobMod::replaceJob()
     CheckForChanges();
     unanswered::Settle(m_owedChange);
     m_owedChange = OweChange(myJob);
-    const CommandAnswer a = platform::WaitForAnswer(this, Button3, waitingText(), [this] { return sendReplace(); });
+    // As a booking's: on file as the change's own entry, or refused.
+    UnansweredSend::Sending sending({QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
+                                     QString()},
+                                    m_owedChange);
+    const CommandAnswer a =
+        sending.took(platform::WaitForAnswer(this, Button3, waitingText(), [this] { return sendReplace(); }));
     if (!a.answered) {
         // The server may yet have taken it: what went is kept, and the job is
         // read again before anything is sent again.

@@ -345,6 +345,7 @@ void TFManifestSendSMS::sendClick()
     QString reason;
     std::optional<int> unanswered; // the job whose text got no answer
     std::optional<UnansweredSend::Sending> sending; // on file until said
+    QString notOnFile; // why a message was not sent: it could not be put on file
     const auto send = [&](const TListJob &job) {
         const QString text = GetSMSText(job);
         UnansweredSend::Sending &sms = sending.emplace(UnansweredSend::Words{
@@ -352,6 +353,13 @@ void TFManifestSendSMS::sendClick()
             QStringLiteral("the SMS \"%1\" for job %2 to %3").arg(text.simplified()).arg(job.book).arg(QString(job.sms).trimmed())});
         const CommandAnswer r = sms.took(platform::WaitForAnswer(
             this, btnSend, QStringLiteral("Sending…"), [&] { return SendSMS(job, text, replyTo, sendTime()); }));
+        // Neither it nor the rest go, each as little on file as it.
+        if (!sms.refusal().isEmpty()) {
+            notOnFile = sms.refusal();
+            ++failed;
+            sending.reset();
+            return false;
+        }
         if (!r.answered) {
             unanswered = job.book;
             return false;
@@ -387,6 +395,11 @@ void TFManifestSendSMS::sendClick()
                 }
             }
         }
+    }
+    if (!notOnFile.isEmpty()) {
+        // Said with why; the window stays, with its template, for another try.
+        reportOutcome(counted, failed, notOnFile);
+        return;
     }
     if (unanswered) {
         // That one may have reached the gateway: it is not called a failure.

@@ -152,7 +152,8 @@ void TFNewManifestStop::Button1Click()
     const CommandAnswer answer = sending.took(ManifestRequests::CreateStop(s));
     if (!self)
         return;
-    if (m_unanswered.noAnswer(answer, sending))
+    // Not sent at all (said by the request): what was typed stays for another try.
+    if (m_unanswered.noAnswer(answer, sending) || !sending.refusal().isEmpty())
         return;
     if (answer) {
         TListJob stop;
