@@ -693,11 +693,14 @@ void TFpricingSummaryPelko::sendEdit(const PriceEdit &edit, const QString &chang
 {
     // Kept for the job, not the window: reopened, the window asks again.
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("pricing of job %1").arg(edit.book));
-    if (!unanswered.maySend())
+    const UnansweredSend::Words words{
+        QStringLiteral("the change to job %1").arg(edit.book), QStringLiteral("gone through"),
+        QStringLiteral("Send it again?"), QString(),
+        QStringLiteral("the change of job %1's %2 in the Pricing Summary").arg(edit.book).arg(change)};
+    // Another value typed since one that got no answer: the question names both.
+    if (!unanswered.maySend(words))
         return;
-    UnansweredSend::Sending sending({QStringLiteral("the change to job %1").arg(edit.book), QStringLiteral("gone through"),
-                                     QStringLiteral("Send it again?"), QString(),
-                                     QStringLiteral("the change of job %1's %2 in the Pricing Summary").arg(edit.book).arg(change)});
+    UnansweredSend::Sending sending(words);
     const CommandAnswer answer = sending.took(
         platform::WaitForAnswer(this, nullptr, QStringLiteral("Sending…"), [&edit] { return SendInstantPrice(edit); }));
     if (unanswered.noAnswer(answer, sending))
