@@ -5,6 +5,7 @@
 
 #include "platform/AnswerWait.h"
 #include "support/DevSiteFixture.h"
+#include "support/Hand.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/JobStore.h"
 #include "support/ModalWatch.h"
@@ -36,6 +37,7 @@
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -673,6 +675,36 @@ TEST_F(WritePathsTest, APricingSummaryEditLeftUnansweredIsSaidAndNotSentAgainUna
         << hand.priced().size() << " sent";
     EXPECT_EQ(dialogs().shownTexts(), QStringList{asked});
     EXPECT_TRUE(hand.priced().back().contains(QLatin1String("pieces=\"5\""))) << hand.priced().back().toStdString();
+}
+
+// Items entered, and the window closed from its frame the moment the grid
+// took them, before the edit went: the edit goes all the same, once, and
+// what became of it (no answer, here) is said with the window closed.
+TEST_F(WritePathsTest, APricingSummaryEditEnteredAsTheWindowClosesGoesAndIsSaid)
+{
+    PricingSummaryItems hand(site.server());
+    ASSERT_TRUE(hand.chosen());
+    const TimeOutWhenHeld timeOut(site.server());
+    hand.holdEdits();
+    corvane::test::Hand frame(&hand.window);
+    bool closedBeforeItWent = false;
+    QObject::connect(hand.window.grid()->itemDelegate(), &QAbstractItemDelegate::commitData, &hand.window, [&] {
+        frame.closeFrame();
+        closedBeforeItWent = !hand.window.isVisible() && hand.priced().isEmpty();
+    });
+    dialogs().clear();
+    hand.type("8");
+    ASSERT_TRUE(waitFor([&] { return !dialogs().shown().empty(); }))
+        << "nothing said; edits sent: " << hand.priced().size();
+    EXPECT_TRUE(closedBeforeItWent);
+    ASSERT_EQ(hand.priced().size(), 1);
+    EXPECT_TRUE(hand.priced().front().contains(QLatin1String("pieces=\"8\""))) << hand.priced().front().toStdString();
+    ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs().shownTexts().front().startsWith(
+        QStringLiteral("No answer came in time, so the change to job %1 may have gone through.").arg(hand.key.book)))
+        << dialogs().shownTexts().front().toStdString();
+    EXPECT_FALSE(hand.window.isVisible()) << "the answer brought the window back";
+    site.server().releaseHeld();
 }
 
 }

@@ -108,10 +108,12 @@ public:
         // answer turns the event loop, which must not run under the editor's
         // commit (the grid may close, reopen or lose the editor meanwhile).
         const QString change = QStringLiteral("%1 to %2").arg(Caption(column), text.trimmed());
+        // A window closed meanwhile (kept, only hidden) still sends it: the
+        // despatcher entered it before he closed the window, and its answer
+        // is said as any other's.
         QMetaObject::invokeMethod(
             m_form, [form = QPointer<TFpricingSummaryPelko>(m_form), edit, change] {
-                // A window closed meanwhile sends nothing more.
-                if (form && form->isVisible())
+                if (form)
                     form->sendEdit(edit, change);
             },
             Qt::QueuedConnection);
