@@ -124,7 +124,7 @@ bool UnansweredSend::noAnswer(bool answered, Sending &sending)
     return true;
 }
 
-UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> &find)
+UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> &find, const std::optional<Words> &next)
 {
     if (!m_words)
         return Next::Send;
@@ -140,7 +140,7 @@ UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> 
     case Found::CannotTell:
         break;
     }
-    if (!askSendAgain(sendAgainText(words)))
+    if (!askSendAgain(next ? sendAgainText(words, *next) : sendAgainText(words)))
         return Next::Hold;
     m_words.reset();
     return Next::Send;
@@ -168,6 +168,17 @@ QString UnansweredSend::sendAgainText(const Words &words)
 {
     return QStringLiteral("No answer came when %1 was sent, so it may have %2 already.\r%3")
         .arg(words.what, words.happened, words.again);
+}
+
+QString UnansweredSend::sendAgainText(const Words &unanswered, const Words &next)
+{
+    if (unanswered.inFull.isEmpty() || next.inFull.isEmpty() || unanswered.inFull == next.inFull)
+        return sendAgainText(unanswered);
+    // "Send it again?" asks of the other thing: "Send <it> now?".
+    const QLatin1String itAgain(" it again?");
+    const QString verb = next.again.endsWith(itAgain) ? next.again.chopped(itAgain.size()) : QStringLiteral("Send");
+    return QStringLiteral("No answer came when %1 was sent, so it may have %2 already.\r%3 %4 now?")
+        .arg(unanswered.inFull, unanswered.happened, verb, next.inFull);
 }
 
 QString UnansweredSend::wentText(const Words &words)

@@ -38,12 +38,17 @@ public:
     struct Words {
         QString what;     // singular, as in a sentence: "the message to driver 12"
         QString happened; // what it may have done: "gone through", "been saved"
-        QString again;    // the question's last line: "Send it again?"
+        // The question's last line, its verb first: "Send it again?". Asked
+        // of something else going now, the verb asks of that ("Send the
+        // message \"please ring\" to driver 12 now?").
+        QString again;
         // Where to look, in place of saying that nothing goes again unasked.
         QString hint = {};
         // What was sent as the next start says it, with what the despatcher
         // typed, so that it need not be typed again from memory ("the
         // message \"please ring base\" to driver 12"); what when empty.
+        // What goes next with other words here is something else: the
+        // question before it goes names both.
         QString inFull = {};
     };
 
@@ -141,10 +146,14 @@ public:
 
     // Before a send. find, when given, finds out whether the unanswered send
     // went; without it, or when it cannot tell, the despatcher is asked
-    // (No by default).
-    Next beforeSending(const std::function<Found()> &find = {});
+    // (No by default). next: the words of what goes now, when the window
+    // knows them, so that a question about something else going (the
+    // despatcher typed another value since) names what may have gone
+    // through and what goes now.
+    Next beforeSending(const std::function<Found()> &find = {}, const std::optional<Words> &next = {});
     // beforeSending() without finding out: whether to send.
     bool maySend() { return beforeSending() == Next::Send; }
+    bool maySend(const Words &next) { return beforeSending({}, next) == Next::Send; }
 
     bool pending() const { return m_words.has_value(); }
     void forget();
@@ -154,6 +163,10 @@ public:
     static QString noAnswerText(const Words &words);
     // The Yes/No question before it goes again.
     static QString sendAgainText(const Words &words);
+    // The question when what goes now (next) is not what may have gone
+    // through (unanswered): both named, in the despatcher's terms. The
+    // question above when they are the same.
+    static QString sendAgainText(const Words &unanswered, const Words &next);
     // Found to have gone: not sent again.
     static QString wentText(const Words &words);
 

@@ -163,6 +163,11 @@ protected:
         // A change of several requests keeps an entry of its own, settled
         // once the server is known to hold what it should (not by a warning).
         bool ownEntry = false;
+        // Where the despatcher types what goes: another value typed after
+        // the send that got no answer, and that value as the question before
+        // it goes names it. None: what goes again is what went.
+        std::function<void(const Sender &)> retype = {};
+        QString retyped = {};
     };
     // The windows, opened ready to send.
     std::vector<SenderRow> senderRows() const
@@ -397,9 +402,48 @@ protected:
                  return Sender{FDriverDetails, page.btnAdd, "despatch", "drhours", nullptr, "add"};
              }},
         };
+        const std::map<std::string, std::pair<std::function<void(const Sender &)>, QString>> retyped{
+            {"Despatch Note",
+             {[](const Sender &s) { static_cast<TFDespatchNote *>(s.window)->despatchNote->setText("Leave at the gate"); },
+              "\"Leave at the gate\""}},
+            {"Vehicle Type",
+             {[](const Sender &s) { static_cast<TFVehicle *>(s.window)->vehicleCode->setText("UTE"); }, "\"UTE\""}},
+            {"Modify stop times",
+             {[](const Sender &s) { static_cast<TFModifyStopTimes *>(s.window)->modTimeGrid->item(0, 4)->setText("06:10"); },
+              "06:10"}},
+            {"New Manifest Stop",
+             {[](const Sender &s) { static_cast<TFNewManifestStop *>(s.window)->StopName->setText("Front Dock"); },
+              "\"Front Dock\""}},
+            {"Query Job",
+             {[](const Sender &s) { static_cast<TFQueryJob *>(s.window)->Memo->setTextAtEnd("Is he on his way?"); },
+              "\"Is he on his way?\""}},
+            {"Message Driver",
+             {[](const Sender &s) { static_cast<TFMessageDriver *>(s.window)->Message->setText("Call base"); },
+              "\"Call base\""}},
+            {"Accept or Reject",
+             {[](const Sender &s) { static_cast<TFAcceptReject *>(s.window)->Reply->setText("Yes, after the drop"); },
+              "\"Yes, after the drop\""}},
+            {"Direct Driver",
+             {[](const Sender &s) { static_cast<TFDirectDriver *>(s.window)->Reply->setText("Go home"); }, "\"Go home\""}},
+            {"Notify Extras",
+             {[](const Sender &s) { static_cast<TFQueryHandleNotify *>(s.window)->extraWeight->setText("7"); }, "7"}},
+            {"Message All Drivers",
+             {[](const Sender &s) { static_cast<TFMessageAllDrivers *>(s.window)->Message->setText("Fog on the bridge"); },
+              "\"Fog on the bridge\""}},
+            {"New Manifest",
+             {[](const Sender &s) { static_cast<TFNewManifest *>(s.window)->ManifestName->setText("Late run"); },
+              "\"Late run\""}},
+            {"Add Signature",
+             {[](const Sender &s) { static_cast<TFAddSignature *>(s.window)->PrintedName->setText("J Smyth"); },
+              "\"J Smyth\""}},
+        };
         for (SenderRow &row : rows) {
             row.onFile = onFile.at(row.window);
             row.ownEntry = row.window == std::string("Driver Hours' Add");
+            if (const auto it = retyped.find(row.window); it != retyped.end()) {
+                row.retype = it->second.first;
+                row.retyped = it->second.second;
+            }
         }
         return rows;
     }
@@ -787,15 +831,27 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
             QTest::mouseClick(s.press, Qt::LeftButton);
             ASSERT_EQ(dialogs().shownTexts().size(), 1);
             EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(askedFirst));
+            EXPECT_FALSE(dialogs().shownTexts().constFirst().endsWith(QStringLiteral(" now?")))
+                << "what goes again is what went: " << dialogs().shownTexts().constFirst().toStdString();
             EXPECT_EQ(dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
             EXPECT_EQ(dialogs().shown().front().icon, platform::DialogIcon::Warning);
             EXPECT_EQ(sentOf(s, command), 1) << "nothing is sent unasked";
             EXPECT_TRUE(s.window->isVisible());
+            // Typed anew, the question names what may have gone through and what goes now.
+            if (row.retype)
+                row.retype(s);
             dialogs().clear();
             dialogs().queueAnswer(platform::DialogAnswer::Yes);
             QTest::mouseClick(s.press, Qt::LeftButton);
             ASSERT_FALSE(dialogs().shownTexts().isEmpty());
             EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(askedFirst));
+            if (row.retype) {
+                EXPECT_TRUE(matchesWhole(askedFirst + row.onFile + QStringLiteral(" was sent, so it may have [a-z ]+ "
+                                                                                  "already\\.\r[A-Z][a-z]+ .*")
+                                             + QRegularExpression::escape(row.retyped) + QStringLiteral(".* now\\?"),
+                                         dialogs().shownTexts().constFirst()))
+                    << dialogs().shownTexts().constFirst().toStdString();
+            }
             EXPECT_EQ(sentOf(s, command), 2) << "sent again when the despatcher says so";
         }
         if (s.window == FDriverDetails)

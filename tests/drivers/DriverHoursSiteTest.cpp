@@ -253,8 +253,8 @@ TEST_F(DriverHoursSiteTest, TheBreakReadsAsADuration)
 // Driver Details open while the site is killed and a fresh one, holding
 // otherwise, is started on its ports: once the lists are back, the page
 // showing reads the server again and shows what the new one holds, as the
-// board's lists do. On the hours page the entry chosen stays chosen and
-// what was typed stays.
+// board's lists do, once for both list channels. On the hours page the
+// entry chosen stays chosen and what was typed stays.
 TEST_F(DriverHoursSiteTest, ThePageShowingReadsTheServerAgainWhenItComesBack)
 {
     const quint16 requestPort = site.requestPort(), listPort = site.listPort();
@@ -270,6 +270,8 @@ TEST_F(DriverHoursSiteTest, ThePageShowingReadsTheServerAgainWhenItComesBack)
     struct Row {
         const char *page;
         int index;
+        // The request with which the page reads its records.
+        const char *module, *element, *command;
         std::function<QStringList(TFDriverDetails &)> shown;
         // What the new site holds otherwise: what the page is to show then.
         std::function<QString(devserver::DevSite &)> change;
@@ -278,7 +280,7 @@ TEST_F(DriverHoursSiteTest, ThePageShowingReadsTheServerAgainWhenItComesBack)
         std::function<void(TFDriverDetails &)> after = {};
     };
     const Row rows[] = {
-        {"hours", TFDriverDetails::PageHours,
+        {"hours", TFDriverDetails::PageHours, "zelpisam", "drhours", "search",
          [](TFDriverDetails &w) { return listed(*w.hoursPage); },
          [&](devserver::DevSite &s) {
              for (devserver::DriverDetailsServer::Hours &h : s.driverDetails().hours)
@@ -300,7 +302,7 @@ TEST_F(DriverHoursSiteTest, ThePageShowingReadsTheServerAgainWhenItComesBack)
              EXPECT_EQ(page.HoursList->currentIndex().row(), 0) << "the entry chosen stays chosen";
              EXPECT_FALSE(page.DriverStart->text().isEmpty());
          }},
-        {"messages", TFDriverDetails::PageMessages,
+        {"messages", TFDriverDetails::PageMessages, "despatch", "mobmess", "list",
          [](TFDriverDetails &w) {
              QStringList out;
              for (const driverdetails::MessageRow &m : w.messagesPage->model->items())
@@ -312,7 +314,7 @@ TEST_F(DriverHoursSiteTest, ThePageShowingReadsTheServerAgainWhenItComesBack)
              s.driverDays().addMessage(drno, JobDayFromDate(today), {LocalNow(), 0, 1, QString(), text});
              return text;
          }},
-        {"files", TFDriverDetails::PageFiles,
+        {"files", TFDriverDetails::PageFiles, "despatch", "job", "driverfilelist",
          [](TFDriverDetails &w) {
              QStringList out;
              for (const driverdetails::TDrFileList &f : w.filesPage->model->items())
@@ -362,8 +364,18 @@ TEST_F(DriverHoursSiteTest, ThePageShowingReadsTheServerAgainWhenItComesBack)
         EXPECT_TRUE(said().isEmpty()) << said().join(u'|').toStdString();
         if (row.after)
             row.after(w);
-        // Both channels back before the next kill.
-        ASSERT_TRUE(waitFor([&] { return back == backBefore + 2; }, 15000)) << back - backBefore;
+        // Both channels back whole, and whatever either said of it heard:
+        // the page read the new site once, not once per channel.
+        ASSERT_TRUE(waitFor([&] {
+            return first->IsConnected() && second->IsConnected() && !first->AwaitingLists() && !second->AwaitingLists();
+        }, 15000)) << "both channels back";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(back, backBefore + 1) << "the lists said to be back once";
+        int reads = 0;
+        for (const devserver::Received &r : next.server().received())
+            reads += r.module == QLatin1String(row.module) && r.element == QLatin1String(row.element)
+                     && r.command == QLatin1String(row.command);
+        EXPECT_EQ(reads, 1) << "the page's reads of the new site";
     }
 }
 

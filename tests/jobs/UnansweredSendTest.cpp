@@ -47,6 +47,64 @@ TEST(UnansweredSend, SaidAsAWarningAndAskedAboutWithNoReady)
     EXPECT_TRUE(send.pending()) << "still unanswered: asked again on the next press";
 }
 
+// Typed again with another value after a send that got no answer, the
+// question names what may have gone through and what goes now, its verb
+// the window's own; the same send asked about keeps the window's words.
+TEST(UnansweredSend, AnotherValueTypedSinceIsNamedBesideTheOneThatMayHaveGone)
+{
+    const auto edit = [](const char *value) {
+        return UnansweredSend::Words{QStringLiteral("the change to job 10852"), QStringLiteral("gone through"),
+                                     QStringLiteral("Send it again?"), QString(),
+                                     QStringLiteral("the change of job 10852's Items to %1 in the Pricing Summary")
+                                         .arg(QLatin1String(value))};
+    };
+    const auto note = [](const char *text) {
+        return UnansweredSend::Words{QStringLiteral("the despatch note of job 7"), QStringLiteral("been changed"),
+                                     QStringLiteral("Change it again?"), QString(),
+                                     QStringLiteral("the despatch note \"%1\" for job 7").arg(QLatin1String(text))};
+    };
+    const UnansweredSend::Words untyped{QStringLiteral("the event on job 7"), QStringLiteral("been recorded"),
+                                        QStringLiteral("Record it again?")};
+    const struct {
+        const char *what;
+        UnansweredSend::Words unanswered, next;
+        QString asked;
+    } cases[] = {
+        {"another value", edit("8"), edit("5"),
+         QStringLiteral("No answer came when the change of job 10852's Items to 8 in the Pricing Summary was sent, so "
+                        "it may have gone through already.\rSend the change of job 10852's Items to 5 in the Pricing "
+                        "Summary now?")},
+        {"the window's own verb", note("Ring first"), note("Leave at the gate"),
+         QStringLiteral("No answer came when the despatch note \"Ring first\" for job 7 was sent, so it may have been "
+                        "changed already.\rChange the despatch note \"Leave at the gate\" for job 7 now?")},
+        {"the same value", edit("8"), edit("8"), UnansweredSend::sendAgainText(edit("8"))},
+        {"nothing typed to tell apart", untyped, untyped,
+         QStringLiteral("No answer came when the event on job 7 was sent, so it may have been recorded already.\rRecord "
+                        "it again?")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(UnansweredSend::sendAgainText(c.unanswered, c.next), c.asked);
+
+        // As a window asks before its next send: No sends nothing and asks
+        // again at the next press; Yes sends what goes now.
+        UnansweredSend send;
+        UnansweredSend::Sending sending(c.unanswered);
+        send.noAnswer(false, sending);
+        dialogs().clear();
+        EXPECT_FALSE(send.maySend(c.next));
+        ASSERT_EQ(dialogs().shownTexts(), QStringList{c.asked});
+        EXPECT_EQ(dialogs().shown().back().defaultButton, platform::DialogAnswer::No);
+        EXPECT_TRUE(send.pending());
+        dialogs().clear();
+        dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        EXPECT_TRUE(send.maySend(c.next));
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{c.asked});
+        EXPECT_FALSE(send.pending());
+        dialogs().clear();
+    }
+}
+
 TEST(UnansweredSend, OnScreenReturnEnterAndSpaceOnTheQuestionTakeNo)
 {
     platform::Dialogs::setResponder(nullptr);

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -158,6 +159,13 @@ TEST(PricingSummaryRules, GridEditsReadAsTheRegionWritesThem)
         const corvane::test::RegionalScope scope(region.locale);
         SCOPED_TRACE(region.name);
         PriceEdit e = EditOf(Job("A", QChar(), true));
+        const auto valueIn = [](const PriceEdit &edit, int column) {
+            return column == Items ? edit.pieces : column == Weight ? edit.weight
+                   : column == PickupWait ? edit.puwt : edit.delwt;
+        };
+        const auto fields = [](const PriceEdit &edit) {
+            return std::tuple(edit.puwt, edit.delwt, edit.pieces, edit.weight, edit.start, edit.finish, edit.qty);
+        };
         const struct {
             int column;
             const char *plain;
@@ -180,12 +188,13 @@ TEST(PricingSummaryRules, GridEditsReadAsTheRegionWritesThem)
             PriceEdit before = e;
             const std::optional<QString> error = ApplyEdit(e, c.column, typed);
             EXPECT_EQ(error.value_or(QString()), QString::fromLatin1(c.error ? c.error : "")) << typed.toStdString();
-            const int taken = c.column == Items ? e.pieces : c.column == Weight ? e.weight
-                              : c.column == PickupWait ? e.puwt : e.delwt;
-            if (!c.error)
-                EXPECT_EQ(taken, c.value) << typed.toStdString();
-            else
-                EXPECT_EQ(e.pieces, before.pieces) << typed.toStdString();
+            if (!c.error) {
+                EXPECT_EQ(valueIn(e, c.column), c.value) << typed.toStdString();
+            } else {
+                // Refused, the edit keeps every value it had, the column's own first.
+                EXPECT_EQ(valueIn(e, c.column), valueIn(before, c.column)) << typed.toStdString();
+                EXPECT_TRUE(fields(e) == fields(before)) << typed.toStdString();
+            }
         }
 
         TListJob hourly = Job("A", QChar(), true);

@@ -761,7 +761,12 @@ void DriverHoursPage::AddClick()
     if (plan.elements.empty())
         return;
     const driverhours::HoursElement &shift = plan.elements.front();
-    switch (m_unanswered.beforeSending([&] { return listsShift(shift); })) {
+    const auto addWords = [&](const QString &hint) -> UnansweredSend::Words {
+        return {ShiftWords(shift.start), QStringLiteral("been added"), QStringLiteral("Add it again?"), hint,
+                QStringLiteral("the shift %1 for driver %2 on %3")
+                    .arg(ShiftSpanWords(shift), driver, QLocale().toString(DatePicker->date(), QLocale::ShortFormat))};
+    };
+    switch (m_unanswered.beforeSending([&] { return listsShift(shift); }, addWords(QString()))) {
     case UnansweredSend::Next::Hold: return;
     case UnansweredSend::Next::Done:
         if (alive)
@@ -835,13 +840,9 @@ void DriverHoursPage::AddClick()
         if (listed && deleted)
             replaced = listed;
     }
-    UnansweredSend::Sending adding({ShiftWords(shift.start), QStringLiteral("been added"), QStringLiteral("Add it again?"),
-                                    replaced ? QStringLiteral("If it was not, the shift it was to replace is put back. "
-                                                              "It is not sent again unless you say so.")
-                                             : QString(),
-                                    QStringLiteral("the shift %1 for driver %2 on %3")
-                                        .arg(ShiftSpanWords(shift), driver,
-                                             QLocale().toString(DatePicker->date(), QLocale::ShortFormat))},
+    UnansweredSend::Sending adding(addWords(replaced ? QStringLiteral("If it was not, the shift it was to replace is put "
+                                                                      "back. It is not sent again unless you say so.")
+                                                     : QString()),
                                    owed);
     const CommandAnswer added = adding.took(driverhours::AddHours(driver, plan.elements));
     if (!alive)

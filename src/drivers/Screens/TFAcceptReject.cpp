@@ -117,14 +117,14 @@ bool TFAcceptReject::answer(const QString &marker, QAbstractButton *pressed)
     if (currentDriver == -1)
         return true;
     const QPointer<TFAcceptReject> self(this);
-    if (!m_unanswered.maySend() || !self)
-        return false;
     const int drno = currentDriver;
     const QString text = Reply->text();
     UnansweredSend::Words words = MessageWords(drno, text, QStringLiteral("answer"));
     words.inFull = QStringLiteral("the answer %1 the log-off, \"%2\", to driver %3")
                        .arg(marker == QLatin1String("!accept!") ? QStringLiteral("accepting") : QStringLiteral("refusing"),
                             text.trimmed(), GetDriverDisplayNumber(drno).trimmed());
+    if (!m_unanswered.maySend(words) || !self)
+        return false;
     UnansweredSend::Sending sending(words);
     const CommandAnswer sent = sending.took(platform::WaitForAnswer(
         this, pressed, QStringLiteral("Sending…"), [&] { return SendDriverMessage(drno, marker + text); }));

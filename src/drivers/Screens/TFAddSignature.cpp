@@ -302,16 +302,17 @@ bool TFAddSignature::UploadFile(const QString &fileName, QAbstractButton *presse
     }
     const QString book = QString::number(myJob->book);
     UnansweredSend &unansweredUpload = unanswered();
-    if (!unansweredUpload.maySend()) {
+    const UnansweredSend::Words words{QStringLiteral("the signature for job ") + book, QStringLiteral("gone through"),
+                                      QStringLiteral("Upload it again?"), QString(),
+                                      QStringLiteral("the signature of \"%1\" for job %2, leg %3")
+                                          .arg(PrintedName->text().trimmed(), book)
+                                          .arg(LegNo->value())};
+    if (!unansweredUpload.maySend(words)) {
         enableButtons(true, true, true);
         return false;
     }
     const QPointer<TFAddSignature> self(this);
-    UnansweredSend::Sending sending({QStringLiteral("the signature for job ") + book, QStringLiteral("gone through"),
-                                     QStringLiteral("Upload it again?"), QString(),
-                                     QStringLiteral("the signature of \"%1\" for job %2, leg %3")
-                                         .arg(PrintedName->text().trimmed(), book)
-                                         .arg(LegNo->value())});
+    UnansweredSend::Sending sending(words);
     const CommandAnswer answer = sending.took(platform::WaitForAnswer(this, pressed, QStringLiteral("Uploading…"), [&] {
         return signatureupload::Upload(book, shownDay, LegNo->value(), PrintedName->text(), fileName, check);
     }));

@@ -418,7 +418,7 @@ void TFDeviceAccess::SaveClick()
         const bool same = held->name == change.name && held->status == change.status && held->config == config
                           && (tab != Tab::Drivers || held->number == int(number));
         return same ? UnansweredSend::Found::Yes : UnansweredSend::Found::No;
-    });
+    }, words);
     if (!self || next == UnansweredSend::Next::Hold)
         return;
     if (next == UnansweredSend::Next::Done) {
@@ -610,6 +610,9 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
     // back first, and the list becomes what the server holds.
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("despatchUsers.xml"));
     const std::vector<TUser> before = m_users;
+    const UnansweredSend::Words words{QStringLiteral("the list of despatch users"), QStringLiteral("been saved"),
+                                      QStringLiteral("Save it again?"), QString(),
+                                      deviceaccess::UsersChangeWords(before, users)};
     ++m_changes;
     const UnansweredSend::Next next = unanswered.beforeSending([&] {
         std::vector<TUser> held;
@@ -620,7 +623,7 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
         if (sameUsers(held, users))
             return UnansweredSend::Found::Yes;
         return sameUsers(held, before) ? UnansweredSend::Found::No : UnansweredSend::Found::CannotTell;
-    });
+    }, words);
     if (!self || next == UnansweredSend::Next::Hold)
         return false;
     if (next == UnansweredSend::Next::Done)
@@ -628,9 +631,7 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
     QString error;
     bool answered = false;
     ++m_changes;
-    UnansweredSend::Sending sending({QStringLiteral("the list of despatch users"), QStringLiteral("been saved"),
-                                     QStringLiteral("Save it again?"), QString(),
-                                     deviceaccess::UsersChangeWords(before, users)});
+    UnansweredSend::Sending sending(words);
     const bool saved = SaveDespatchUsers(users, &error, &answered, saying);
     answered = sending.took(answered);
     if (!sending.refusal().isEmpty())

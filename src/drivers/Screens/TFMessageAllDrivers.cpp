@@ -182,13 +182,14 @@ void TFMessageAllDrivers::SendClick()
     for (const messagetodriver::BroadcastEntry &e : ticked)
         drivers << messagetodriver::EntryNumber(e.text);
     const QPointer<TFMessageAllDrivers> self(this);
-    if (!m_unanswered.maySend() || !self)
-        return;
     const QString text = Message->text();
-    UnansweredSend::Sending sending({QStringLiteral("the message to the drivers"), QStringLiteral("gone through"),
-                                     QStringLiteral("Send it again?"), QString(),
-                                     QStringLiteral("the message \"%1\" to drivers %2")
-                                         .arg(text.trimmed(), drivers.join(QStringLiteral(", ")))});
+    const UnansweredSend::Words words{QStringLiteral("the message to the drivers"), QStringLiteral("gone through"),
+                                      QStringLiteral("Send it again?"), QString(),
+                                      QStringLiteral("the message \"%1\" to drivers %2")
+                                          .arg(text.trimmed(), drivers.join(QStringLiteral(", ")))};
+    if (!m_unanswered.maySend(words) || !self)
+        return;
+    UnansweredSend::Sending sending(words);
     const CommandAnswer sent = sending.took(platform::WaitForAnswer(
         this, Send, QStringLiteral("Sending…"), [&] { return BroadcastDriverMessage(text, drivers); }));
     if (!self || m_unanswered.noAnswer(sent, sending))
@@ -217,15 +218,16 @@ void TFMessageAllDrivers::SendSMSClick()
     for (const messagetodriver::BroadcastEntry &e : ticked)
         messages.push_back({e.mobile, Message->text(), messagetodriver::EntryNumber(e.text)});
     const QPointer<TFMessageAllDrivers> self(this);
-    if (!m_unanswered.maySend() || !self)
-        return;
     QStringList drivers;
     for (const DriverSms &m : messages)
         drivers << m.driver;
-    UnansweredSend::Sending sending({QStringLiteral("the SMS to the drivers"), QStringLiteral("gone through"),
-                                     QStringLiteral("Send it again?"), QString(),
-                                     QStringLiteral("the SMS \"%1\" to drivers %2")
-                                         .arg(Message->text().trimmed(), drivers.join(QStringLiteral(", ")))});
+    const UnansweredSend::Words words{QStringLiteral("the SMS to the drivers"), QStringLiteral("gone through"),
+                                      QStringLiteral("Send it again?"), QString(),
+                                      QStringLiteral("the SMS \"%1\" to drivers %2")
+                                          .arg(Message->text().trimmed(), drivers.join(QStringLiteral(", ")))};
+    if (!m_unanswered.maySend(words) || !self)
+        return;
+    UnansweredSend::Sending sending(words);
     const CommandAnswer sent = sending.took(
         platform::WaitForAnswer(this, SendSMS, QStringLiteral("Sending…"), [&] { return SendDriverSms(messages); }));
     if (!self || m_unanswered.noAnswer(sent, sending))

@@ -145,13 +145,14 @@ void TFSendSMS::SendClick()
     sms.book = book;
     sms.bday = bday;
     const QPointer<TFSendSMS> self(this);
-    if (!m_unanswered.maySend() || !self)
-        return;
     const QString phone = sms.phone.trimmed();
     const QString to = phone.isEmpty() ? QString() : QStringLiteral(" to ") + phone;
-    UnansweredSend::Sending sending({QStringLiteral("the SMS") + to, QStringLiteral("gone through"),
-                                     QStringLiteral("Send it again?"), QString(),
-                                     QStringLiteral("the SMS \"%1\"").arg(text.simplified()) + to});
+    const UnansweredSend::Words words{QStringLiteral("the SMS") + to, QStringLiteral("gone through"),
+                                      QStringLiteral("Send it again?"), QString(),
+                                      QStringLiteral("the SMS \"%1\"").arg(text.simplified()) + to};
+    if (!m_unanswered.maySend(words) || !self)
+        return;
+    UnansweredSend::Sending sending(words);
     const CommandAnswer sent = sending.took(
         platform::WaitForAnswer(this, SendButton, QStringLiteral("Sending…"), [&sms] { return SendSms(sms); }));
     if (!self || m_unanswered.noAnswer(sent, sending))

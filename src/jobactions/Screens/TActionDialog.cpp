@@ -137,7 +137,7 @@ bool TActionDialog::sendChange(const UnansweredSend::Words &words, const QString
                                const std::function<CommandAnswer()> &send)
 {
     const QPointer<TActionDialog> self(this);
-    if (!m_unanswered.maySend() || !self)
+    if (!m_unanswered.maySend(words) || !self)
         return false;
     UnansweredSend::Sending sending(words);
     const CommandAnswer answer = sending.took(send());

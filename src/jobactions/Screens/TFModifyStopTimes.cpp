@@ -172,18 +172,19 @@ void TFModifyStopTimes::saveBtnClick()
         return;
     }
     const QPointer<TFModifyStopTimes> self(this);
-    if (!m_unanswered.maySend() || !self)
-        return;
     QStringList typed;
     for (const StopTimeChange &c : changes)
         typed << QStringLiteral("stop %1 %2 %3")
                      .arg(c.stopno)
                      .arg(c.kind, c.time.isValid() ? c.time.toString(QStringLiteral("HH:mm")) : QStringLiteral("cleared"));
-    UnansweredSend::Sending sending({QStringLiteral("the change to the stop times of job %1").arg(m_book),
-                                     QStringLiteral("gone through"), QStringLiteral("Save it again?"), QString(),
-                                     QStringLiteral("the change to the stop times of job %1 (%2)")
-                                         .arg(m_book)
-                                         .arg(typed.join(QStringLiteral(", ")))});
+    const UnansweredSend::Words words{QStringLiteral("the change to the stop times of job %1").arg(m_book),
+                                      QStringLiteral("gone through"), QStringLiteral("Save it again?"), QString(),
+                                      QStringLiteral("the change to the stop times of job %1 (%2)")
+                                          .arg(m_book)
+                                          .arg(typed.join(QStringLiteral(", ")))};
+    if (!m_unanswered.maySend(words) || !self)
+        return;
+    UnansweredSend::Sending sending(words);
     // The window stays open with the changes when the server did not take them all.
     const CommandAnswer answer = sending.took(SaveStopTimes(m_book, m_bday, m_driver, changes));
     if (!self || m_unanswered.noAnswer(answer, sending))

@@ -106,17 +106,17 @@ void TFNote::done(int r)
     if (r == QDialog::Accepted && store.send && !TextIsBlank()) {
         TNote note = m_note;
         TakeInto(note);
-        switch (beforeSendingAgain(note)) {
+        const UnansweredSend::Words words{
+            QStringLiteral("the note"), QStringLiteral("been saved"), QStringLiteral("Save it again?"), QString(),
+            QStringLiteral("the note \"%1\" for %2")
+                .arg(note.note.simplified(), note.driver == 0 ? QStringLiteral("job ") + JobNumber->text().trimmed()
+                                                              : QStringLiteral("driver ") + JobDate->text().trimmed())};
+        switch (beforeSendingAgain(note, words)) {
         case UnansweredSend::Next::Hold: return;
         case UnansweredSend::Next::Done: QDialog::done(r); return;
         case UnansweredSend::Next::Send: break;
         }
-        UnansweredSend::Sending sending({QStringLiteral("the note"), QStringLiteral("been saved"),
-                                         QStringLiteral("Save it again?"), QString(),
-                                         QStringLiteral("the note \"%1\" for %2")
-                                             .arg(note.note.simplified(),
-                                                  note.driver == 0 ? QStringLiteral("job ") + JobNumber->text().trimmed()
-                                                                   : QStringLiteral("driver ") + JobDate->text().trimmed())});
+        UnansweredSend::Sending sending(words);
         const CommandAnswer stored = sending.took(
             platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"), [&] { return store.send(note); }));
         if (m_unanswered.noAnswer(stored, sending)) {
@@ -131,10 +131,10 @@ void TFNote::done(int r)
     QDialog::done(r);
 }
 
-UnansweredSend::Next TFNote::beforeSendingAgain(const TNote &note)
+UnansweredSend::Next TFNote::beforeSendingAgain(const TNote &note, const UnansweredSend::Words &words)
 {
     if (!store.holds)
-        return m_unanswered.beforeSending();
+        return m_unanswered.beforeSending({}, words);
     return m_unanswered.beforeSending([&] {
         const std::optional<bool> held = platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"),
                                                                  [&] { return store.holds(m_unansweredNote); });
@@ -143,7 +143,7 @@ UnansweredSend::Next TFNote::beforeSendingAgain(const TNote &note)
         // Changed since, it is another note: it goes beside the one held.
         const bool same = note.code == m_unansweredNote.code && note.note == m_unansweredNote.note;
         return *held && same ? UnansweredSend::Found::Yes : UnansweredSend::Found::No;
-    });
+    }, words);
 }
 
 bool TFNote::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
+#include "board/grid/RowChoice.h"
 #include "jobs/TListJob.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -163,6 +164,7 @@ void TFManifestBuilder::ShowBuilder()
 {
     btnImport->setVisible(__global_useptv);
     processExits = false;
+    RowChoice::forgetRowsOf(this);
     clearAvailableDetails();
     clearManifestDetails();
     {

@@ -187,16 +187,17 @@ void TFNewManifest::done(int r)
     if (!NewManifestForm::MayClose(r, start, finish, ManifestName) || (r == QDialog::Accepted && refuseTyped()))
         return;
     if (r == QDialog::Accepted && send) {
-        if (!m_unanswered.maySend())
-            return;
         const QString name = ManifestName->text().trimmed();
-        UnansweredSend::Sending sending(
+        const UnansweredSend::Words words =
             isModify ? UnansweredSend::Words{QStringLiteral("the change to the manifest"), QStringLiteral("gone through"),
                                              QStringLiteral("Save it again?"), QString(),
                                              QStringLiteral("the change to the manifest \"%1\"").arg(name)}
                      : UnansweredSend::Words{QStringLiteral("the new manifest"), QStringLiteral("been made"),
                                              QStringLiteral("Make it again?"), QString(),
-                                             QStringLiteral("the new manifest \"%1\"").arg(name)});
+                                             QStringLiteral("the new manifest \"%1\"").arg(name)};
+        if (!m_unanswered.maySend(words))
+            return;
+        UnansweredSend::Sending sending(words);
         const CommandAnswer sent = sending.took(platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), send));
         if (m_unanswered.noAnswer(sent, sending) || !sent.accepted)
             return;

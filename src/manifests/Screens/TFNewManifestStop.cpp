@@ -136,19 +136,20 @@ void TFNewManifestStop::Button1Click()
     s.swindow = window.swindow;
     s.fwindow = window.fwindow;
     s.sequence = sequence;
-    if (!m_unanswered.maySend())
-        return;
-    const QPointer<TFNewManifestStop> self(this);
     QStringList where;
     for (const QString &part : {s.address1, s.address2, s.suburb})
         if (!part.trimmed().isEmpty())
             where << part.trimmed();
     const QString stopWords = QStringLiteral("the stop \"%1\"").arg(StopName->text().trimmed());
-    UnansweredSend::Sending sending({stopWords, QStringLiteral("been added"), QStringLiteral("Add it again?"),
-                                     QStringLiteral("The manifest's stops show whether it was, once its list is "
-                                                    "refreshed. It is not sent again unless you say so."),
-                                     where.isEmpty() ? stopWords
-                                                     : QStringLiteral("%1 (%2)").arg(stopWords, where.join(QStringLiteral(", ")))});
+    const UnansweredSend::Words words{stopWords, QStringLiteral("been added"), QStringLiteral("Add it again?"),
+                                      QStringLiteral("The manifest's stops show whether it was, once its list is "
+                                                     "refreshed. It is not sent again unless you say so."),
+                                      where.isEmpty() ? stopWords
+                                                      : QStringLiteral("%1 (%2)").arg(stopWords, where.join(QStringLiteral(", ")))};
+    if (!m_unanswered.maySend(words))
+        return;
+    const QPointer<TFNewManifestStop> self(this);
+    UnansweredSend::Sending sending(words);
     const CommandAnswer answer = sending.took(ManifestRequests::CreateStop(s));
     if (!self)
         return;

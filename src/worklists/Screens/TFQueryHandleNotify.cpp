@@ -128,13 +128,14 @@ void TFQueryHandleNotify::ConfirmClick()
     for (QLineEdit *e : {extraWeight, pickupWait, deliveryWait})
         if (!FieldExit(e))
             return;
-    if (!m_unanswered.maySend())
+    const UnansweredSend::Words words{QStringLiteral("the notice of extra charges"), QStringLiteral("been sent"),
+                                      QStringLiteral("Send it again?"), QString(),
+                                      QStringLiteral("the notice of extra charges on job %1 (%2)")
+                                          .arg(book)
+                                          .arg(FormatNotifyMessage().simplified())};
+    if (!m_unanswered.maySend(words))
         return;
-    UnansweredSend::Sending sending({QStringLiteral("the notice of extra charges"), QStringLiteral("been sent"),
-                                     QStringLiteral("Send it again?"), QString(),
-                                     QStringLiteral("the notice of extra charges on job %1 (%2)")
-                                         .arg(book)
-                                         .arg(FormatNotifyMessage().simplified())});
+    UnansweredSend::Sending sending(words);
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnConfirm, QStringLiteral("Sending…"), [this] {
         return SendExtrasQuery(book, bday, extraWeight->text(), pickupWait->text(), deliveryWait->text(),
                                FormatNotifyMessage());

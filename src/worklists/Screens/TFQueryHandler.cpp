@@ -236,13 +236,16 @@ void TFQueryHandler::finish(const CommandAnswer &outcome, UnansweredSend::Sendin
 
 void TFQueryHandler::SendClick()
 {
-    if (!HasQueryText(Reply) || !m_unanswered.maySend())
+    if (!HasQueryText(Reply))
         return;
     const QString text = Reply->toPlainText();
     const query::TQuery &q = replyQuery;
-    UnansweredSend::Sending sending({QStringLiteral("the reply"), QStringLiteral("been sent"), QStringLiteral("Send it again?"),
-                                     QString(),
-                                     QStringLiteral("the reply \"%1\" to the query on job %2").arg(text.simplified()).arg(q.jobno)});
+    const UnansweredSend::Words words{
+        QStringLiteral("the reply"), QStringLiteral("been sent"), QStringLiteral("Send it again?"), QString(),
+        QStringLiteral("the reply \"%1\" to the query on job %2").arg(text.simplified()).arg(q.jobno)};
+    if (!m_unanswered.maySend(words))
+        return;
+    UnansweredSend::Sending sending(words);
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
         if (q.raised != Q_DRIVER)
             return SendReplyQuery(q, text);
@@ -283,14 +286,15 @@ void TFQueryHandler::DeleteClick()
 
 void TFQueryHandler::ForwardClick(bool keepOpen)
 {
-    if (!m_unanswered.maySend())
-        return;
     const query::TQuery &q = replyQuery;
     const QString typed = Reply->toPlainText();
     const QString msg = typed.trimmed().isEmpty() ? shownText() : typed;
-    UnansweredSend::Sending sending({QStringLiteral("the query"), QStringLiteral("been forwarded"),
-                                     QStringLiteral("Forward it again?"), QString(),
-                                     QStringLiteral("the query \"%1\" on job %2").arg(msg.simplified()).arg(q.jobno)});
+    const UnansweredSend::Words words{QStringLiteral("the query"), QStringLiteral("been forwarded"),
+                                      QStringLiteral("Forward it again?"), QString(),
+                                      QStringLiteral("the query \"%1\" on job %2").arg(msg.simplified()).arg(q.jobno)};
+    if (!m_unanswered.maySend(words))
+        return;
+    UnansweredSend::Sending sending(words);
     const CommandAnswer outcome =
         sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward1 : btnForward2, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
             if (toDriver && j) {

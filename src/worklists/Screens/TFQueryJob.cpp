@@ -129,7 +129,7 @@ void TFQueryJob::finish(const CommandAnswer &outcome, UnansweredSend::Sending &s
 
 bool TFQueryJob::maySend()
 {
-    return HasQueryText(Memo) && m_unanswered.maySend();
+    return HasQueryText(Memo) && m_unanswered.maySend(queryWords(Memo->toPlainText()));
 }
 
 void TFQueryJob::SendClick()
