@@ -373,6 +373,53 @@ TEST_F(QueryDialogs, HandlerForwardsAndDeletes)
     EXPECT_EQ(plain.Reply->toPlainText(), QString());
 }
 
+// A reply left unanswered is asked about before a reply or a forward goes,
+// never before a deletion: a Yes given to "Send it again?" deletes nothing.
+// A deletion left unanswered is asked about before another deletion.
+TEST_F(QueryDialogs, HandlerAsksAboutAnUnansweredSendOnlyBeforeTheSameAct)
+{
+    const TimeOutWhenHeld timeOut(server);
+    PutDriver(12, QStringLiteral("B12"));
+    PutListJob(57, kQueryJobDay, QStringLiteral("driver=\"12\""));
+    lists.setListItems(QStringLiteral("query"), {devserver::ListItem{QStringLiteral("Insert"), 98, 0,
+                                                 corvane::test::QueryRecordXml(98, 0, 2, QStringLiteral("book=\"57\" bday=\"1260311\" msg=\"Opening\""))}});
+    query::TQuery q = Query(98, Q_OPTR, Q_RADIO, 57, QStringLiteral("Opening"));
+    q.date = kQueryJobDay;
+    q.fromoptr = QStringLiteral("bookings");
+    const auto sent = [this](const char *command) {
+        int n = 0;
+        for (const devserver::Received &r : server.received())
+            n += r.command == QLatin1String(command);
+        return n;
+    };
+
+    TFQueryHandler dialog(q);
+    dialog.Reply->setPlainText(QStringLiteral("Use the side gate"));
+    server.holdRequests(QStringLiteral("despatch"), QStringLiteral("query"));
+    dialog.btnSend->click();
+    server.releaseHeld();
+    ASSERT_EQ(sent("replyquery"), 1);
+    ASSERT_EQ(dialogs().shownTexts().size(), 1) << "the reply's no answer is said";
+    EXPECT_TRUE(dialogs().shownTexts().first().startsWith(QStringLiteral("No answer came in time, so the reply")));
+
+    // Deleting asks nothing of the reply, and deletes.
+    server.holdRequests(QStringLiteral("despatch"), QStringLiteral("query"));
+    dialog.btnDelete->click();
+    server.releaseHeld();
+    EXPECT_EQ(sent("handlequery"), 1);
+    ASSERT_EQ(dialogs().shownTexts().size(), 2) << dialogs().shownTexts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(dialogs().shownTexts().last().startsWith(QStringLiteral("No answer came in time, so the query's deletion")))
+        << dialogs().shownTexts().last().toStdString();
+
+    // Another deletion asks about the one that may have gone, with No taken.
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    dialog.btnDelete->click();
+    EXPECT_EQ(sent("handlequery"), 1) << "nothing is deleted again unasked";
+    ASSERT_EQ(dialogs().shownTexts().size(), 3);
+    EXPECT_TRUE(dialogs().shownTexts().last().contains(QStringLiteral("Delete it again?")))
+        << dialogs().shownTexts().last().toStdString();
+}
+
 TEST_F(QueryDialogs, NotifyKeepsExtrasTheServerRefused)
 {
     PutListJob(60, kQueryJobDay, QStringLiteral("driver=\"12\" froms=\"KENFORD\" faddr=\"1 Pier St\""));

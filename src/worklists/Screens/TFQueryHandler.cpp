@@ -225,9 +225,9 @@ QString TFQueryHandler::CreateQueryTextToDriver() const
                                      PrefMinQuerySend);
 }
 
-void TFQueryHandler::finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending)
+void TFQueryHandler::finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending, UnansweredSend &unanswered)
 {
-    if (m_unanswered.noAnswer(outcome, sending))
+    if (unanswered.noAnswer(outcome, sending))
         return;
     ReportQueryFailure(outcome);
     if (outcome.accepted)
@@ -260,7 +260,7 @@ void TFQueryHandler::SendClick()
                                       + CreateQueryTextToDriver());
         return reply;
     }));
-    finish(outcome, sending);
+    finish(outcome, sending, m_unanswered);
 }
 
 void TFQueryHandler::DeleteClick()
@@ -273,7 +273,7 @@ void TFQueryHandler::DeleteClick()
             return;
         }
     }
-    if (!m_unanswered.maySend())
+    if (!m_unansweredDeletion.maySend())
         return;
     UnansweredSend::Sending sending({QStringLiteral("the query's deletion"), QStringLiteral("gone through"),
                                      QStringLiteral("Delete it again?"), QString(),
@@ -281,7 +281,7 @@ void TFQueryHandler::DeleteClick()
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnDelete, QStringLiteral("Deleting…"), [this] {
         return SendHandlerDelete(replyQuery, Reply->toPlainText());
     }));
-    finish(outcome, sending);
+    finish(outcome, sending, m_unansweredDeletion);
 }
 
 void TFQueryHandler::ForwardClick(bool keepOpen)
@@ -316,7 +316,7 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
             }
             return forwarded;
         }));
-    finish(outcome, sending);
+    finish(outcome, sending, m_unanswered);
 }
 
 bool RunReplyQuery(int x, int y, const query::TQuery &query)

@@ -60,10 +60,14 @@ private:
     QString CreateQueryTextToDriver() const;
     // Closes after a request the server took; a failure is shown and the
     // dialog stays with what was typed.
-    void finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending);
+    void finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending, UnansweredSend &unanswered);
 
     QString m_shownText;
+    // A reply or forward left unanswered is asked about before either goes
+    // again; a deletion is another act, asked about only before another
+    // deletion, so that no Yes meant for one carries out the other.
     UnansweredSend m_unanswered;
+    UnansweredSend m_unansweredDeletion;
 };
 
 // Opens the Query Handler for the query at (x, y). Always false.
