@@ -6,7 +6,8 @@ class TListJob;
 
 // A driver dragged onto a job's row in any list of jobs: the one rule for
 // what such a drop may do with the job, and for a drop that may do nothing,
-// the words that tell the despatcher why.
+// the words that tell the despatcher why. The words name the job as the
+// lists show it.
 namespace driverdroprule {
 
 // How a list of jobs takes a driver dropped on one of them.

@@ -20,6 +20,7 @@
 #include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Preferences.h"
 #include "support/Hand.h"
 #include "support/ModalWatch.h"
 #include "support/WaitingLines.h"
@@ -948,8 +949,9 @@ TEST_F(HeldListsTest, ARowHeldAfterItsJobLeftDrawsThatJobGreyed)
 
 // A driver dragged from the Driver List and dropped where the drop can send
 // nothing: on a job preallocated to another driver in the unallocated work,
-// on an allocated job in Allocated Work and in All Allocated Work. Nothing
-// is sent, and the despatcher is told why at the drop.
+// on an allocated job, his own or another's, in Allocated Work and in All
+// Allocated Work. Nothing is sent, and the despatcher is told why at the
+// drop in one wording, the job named as the board shows it.
 TEST_F(HeldListsTest, ADriverDroppedWhereNothingCanHappenIsToldWhy)
 {
     auto *drivers = window->findChild<TFrameDriverList *>();
@@ -957,12 +959,23 @@ TEST_F(HeldListsTest, ADriverDroppedWhereNothingCanHappenIsToldWhy)
     auto *allocatedPanel = window->findChild<TFrameAllocated *>();
     auto *allPanel = window->findChild<TFrameAllAllocated *>();
     ASSERT_TRUE(drivers && unallocatedPanel && allocatedPanel && allPanel);
-    const std::unique_ptr<TDragDrop> carried = drivers->DriverDragObject(0, {});
-    ASSERT_TRUE(carried && carried->drv);
-    const int dropped = carried->drv->drNumber;
+    ASSERT_TRUE(PrefShowOwnNo) << "the board shows the customers' own numbers";
     const auto shownDriver = [](const TListJob &j) {
         return j.despno.trimmed().isEmpty() ? QString::number(j.drno) : j.despno.trimmed();
     };
+    const auto inAllAllocated = [&](const TListJob &j) { return allPanel->model()->rowOf({j.book, j.bday}) >= 0; };
+
+    // A driver of the list with allocated work of his own in All Allocated Work.
+    std::unique_ptr<TDragDrop> carried;
+    std::optional<TListJob> own;
+    for (int i = 0; i < int(drivers->drivers().size()) && !own; ++i)
+        for (const TListJob &j : allocatedJobs())
+            if (!own && j.drno == drivers->drivers()[size_t(i)].drno && inAllAllocated(j)) {
+                own = j;
+                carried = drivers->DriverDragObject(i, {});
+            }
+    ASSERT_TRUE(own && carried && carried->drv);
+    const int dropped = carried->drv->drNumber;
 
     // A job of the unallocated work preallocated to another driver.
     std::optional<TListJob> free;
@@ -984,31 +997,36 @@ TEST_F(HeldListsTest, ADriverDroppedWhereNothingCanHappenIsToldWhy)
     for (const TListJob &j : allocatedJobs()) {
         if (!taken && j.drno != dropped)
             taken = j;
-        else if (taken && !anyones && j.drno != dropped && j.drno != taken->drno
-                 && allPanel->model()->rowOf({j.book, j.bday}) >= 0)
+        else if (taken && !anyones && j.drno != dropped && j.drno != taken->drno && inAllAllocated(j))
             anyones = j;
     }
     ASSERT_TRUE(taken && anyones);
-    window->SelectDriver(taken->drno);
-    allocatedPanel->flushNow();
-    settle();
 
     struct Case {
         const char *where;
         JobGridPanel *panel;
+        int shownDriver; // whose work Allocated Work shows; 0 for no change
         JobKey job;
         QString why;
     };
+    const auto allocated = [&](const TListJob &j) {
+        return QStringLiteral("Job %1 is allocated to driver %2").arg(QString(j.userno), shownDriver(j));
+    };
     const Case cases[] = {
-        {"the unallocated work", unallocatedPanel, {free->book, free->bday},
-         QStringLiteral("Job %1 is preallocated to driver %2").arg(free->book).arg(other)},
-        {"Allocated Work", allocatedPanel, {taken->book, taken->bday},
-         QStringLiteral("Job %1 is allocated to driver %2").arg(taken->book).arg(shownDriver(*taken))},
-        {"All Allocated Work", allPanel, {anyones->book, anyones->bday},
-         QStringLiteral("Job %1 is allocated to driver %2").arg(anyones->book).arg(shownDriver(*anyones))},
+        {"the unallocated work", unallocatedPanel, 0, {free->book, free->bday},
+         QStringLiteral("Job %1 is preallocated to driver %2").arg(QString(free->userno)).arg(other)},
+        {"Allocated Work, another's job", allocatedPanel, taken->drno, {taken->book, taken->bday}, allocated(*taken)},
+        {"Allocated Work, his own job", allocatedPanel, dropped, {own->book, own->bday}, allocated(*own)},
+        {"All Allocated Work, another's job", allPanel, 0, {anyones->book, anyones->bday}, allocated(*anyones)},
+        {"All Allocated Work, his own job", allPanel, 0, {own->book, own->bday}, allocated(*own)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.where);
+        if (c.shownDriver) {
+            window->SelectDriver(c.shownDriver);
+            c.panel->flushNow();
+            settle();
+        }
         QTableView *grid = c.panel->JobList;
         QWidget *rows = grid->viewport();
         const int row = c.panel->model()->rowOf(c.job);
