@@ -162,6 +162,15 @@ protected:
         window->hide();
         settle();
     }
+    // The pricing summary shown and in front, its rows held under the hand
+    // for as long as a test takes.
+    void inFront(TFpricingSummaryPelko *form)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
+        settle();
+        RowAnchor::of(form->grid())->setLongestWait(10 * 60 * 1000);
+    }
     // A double click at a point of the grid, a change of the day between
     // its clicks.
     void doubleClickAcrossAChangeOfTheDay(QWidget *hand, QPoint at)
@@ -1094,13 +1103,10 @@ TEST_F(HeldListsTest, ThePricingSummarysDetailsActOnTheJobTheyShowHoweverOftenIt
             settle();
             RunPricingSummaryPelko();
         }
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-        QApplication::setActiveWindow(form);
-        settle();
+        ASSERT_NO_FATAL_FAILURE(inFront(form));
         QTableView *grid = form->grid();
         QWidget *rows = grid->viewport();
         auto *model = static_cast<JobGridModel *>(grid->model());
-        RowAnchor::of(grid)->setLongestWait(10 * 60 * 1000);
         ASSERT_EQ(form->detailsRow(), -1) << "a fresh window";
         ASSERT_GE(model->rowCount(), 6);
         QPushButton *editJob = nullptr, *closeJob = nullptr;
@@ -1203,6 +1209,71 @@ TEST_F(HeldListsTest, ThePricingSummarysDetailsActOnTheJobTheyShowHoweverOftenIt
         settle();
         ASSERT_GT(form->detailsJob(), 0);
     }
+}
+
+// The pricing summary, a job's details open and a value typed into its
+// Items cell, not yet entered, the pointer resting on its row: the job
+// leaves. Its row stays in place greyed directly above the details, which
+// say it has left, the typing gone with it and nothing sent; no other row
+// takes the open row's colour. The hand moved on, the details close and the
+// rows close up.
+TEST_F(HeldListsTest, ThePricingSummaryHoldsTheRowWhoseCellIsBeingTypedInto)
+{
+    RunPricingSummaryPelko();
+    TFpricingSummaryPelko *form = PricingSummaryWindow();
+    ASSERT_TRUE(form);
+    aloneOnScreen(form);
+    ASSERT_NO_FATAL_FAILURE(inFront(form));
+    QTableView *grid = form->grid();
+    QWidget *rows = grid->viewport();
+    auto *model = static_cast<JobGridModel *>(grid->model());
+    const int items = model->columnOfKind(pricingsummary::Items);
+    ASSERT_GE(items, 0);
+    ASSERT_GE(model->rowCount(), 4);
+    grid->scrollTo(model->index(0, items));
+    settle();
+
+    // The third row's Items cell clicked: the job's details open.
+    const JobKey job = model->rowAt(2)->key;
+    const QPoint onItems = grid->visualRect(model->index(2, items)).center();
+    corvane::test::Hand hand(rows);
+    QTest::mouseMove(rows, onItems);
+    hand.click(rows, onItems);
+    settle();
+    ASSERT_EQ(form->detailsJob(), job.book);
+    // Clicked again, the cell is the one typed into.
+    const QPoint onOpenItems = grid->visualRect(model->index(2, items)).topLeft() + QPoint(6, 6);
+    hand.wait(1000);
+    hand.click(rows, onOpenItems);
+    settle();
+    ASSERT_EQ(form->detailsJob(), job.book);
+    ASSERT_EQ(grid->currentIndex(), model->index(2, items));
+    // A value typed into the cell, the pointer resting on the row.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+    settle();
+    ASSERT_TRUE(grid->indexWidget(grid->currentIndex())) << "the cell takes the typing";
+    const int at = form->detailsRow();
+    const qsizetype sent = site.server().received().size();
+
+    ASSERT_TRUE(command(QStringLiteral("cancel"), job.book, job.bday));
+    ASSERT_TRUE(waitFor([&] { return form->detailsLeft(); })) << "the job left";
+    settle();
+    EXPECT_EQ(form->detailLabel("leftWords")->text(), QStringLiteral("Job %1 has left the list.").arg(job.book));
+    EXPECT_FALSE(grid->indexWidget(model->index(at, items))) << "the typing went with the job";
+    ASSERT_TRUE(RowAnchor::of(grid)->holding()) << "the pointer rests on the row";
+    EXPECT_EQ(form->detailsRow(), at);
+    const SJob *held = model->shownRowAt(at);
+    EXPECT_TRUE(held && held->key == job && model->goneAt(at)) << "its row stays, greyed";
+    EXPECT_EQ(DrawnAt(grid, QPoint(20, form->details()->y() - 4)), job.book) << "directly above the details";
+    for (const QModelIndex &chosen : grid->selectionModel()->selectedIndexes())
+        EXPECT_EQ(chosen.row(), at) << "only the open row wears its colour";
+    for (const devserver::Received &r : site.server().received().mid(sent))
+        EXPECT_NE(r.element, QStringLiteral("instantprice")) << "sent " << r.xmlText.toStdString();
+
+    QTest::mouseMove(form->results(), QPoint(2, 2));
+    EXPECT_TRUE(waitFor([&] { return !form->details()->isVisible() && model->shownRowOf(job) < 0; }))
+        << "the hand moved on";
+    ASSERT_EQ(model->rowCount(), int(model->rows().size()));
 }
 
 }
