@@ -31,4 +31,9 @@ QString DriverDropRefused(const TListJob &job, int driver, DriverOnJob list)
     return QStringLiteral("Job %1 is %2 to driver %3").arg(job.ShownNumber(), held, DriverShown(job));
 }
 
+QString JobLeftBeforeDrop(const TListJob &job)
+{
+    return QStringLiteral("Job %1 has left the list").arg(job.ShownNumber());
+}
+
 }

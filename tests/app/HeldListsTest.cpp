@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDrag>
 #include <QScopeGuard>
 #include <QHeaderView>
 #include <QLabel>
@@ -879,6 +880,95 @@ TEST_F(HeldListsTest, ADriverDroppedOnTheOpenedJobGoesToThatJob)
     settle();
     ASSERT_TRUE(waitFor([&] { return preallocatedTo() != before; }));
     EXPECT_EQ(preallocatedTo() - before, QSet<int>{job.book}) << "the job opened, and no other, is preallocated";
+}
+
+// A job opened in the unallocated work, and a driver's button pressed and
+// dragged towards it: while the pointer is still on its way, over the Driver
+// List, the job is allocated elsewhere. Its row stays in place greyed, the
+// rows below it do not close up, and the drop on it sends nothing (no
+// preallocation for the job that would have slid there) and says why. The
+// hold ends with the drag.
+TEST_F(HeldListsTest, AJobThatLeftWhileADriverWasOnItsWayTakesNothing)
+{
+    auto *panel = window->findChild<TFrameUnallocated *>();
+    auto *board = window->findChild<DriverButtonBoard *>();
+    auto *drivers = window->findChild<TFrameDriverList *>();
+    ASSERT_TRUE(panel && board && drivers);
+    QTableView *grid = panel->JobList;
+    QWidget *rows = grid->viewport();
+    JobGridModel *model = panel->model();
+    RowAnchor::of(grid)->setLongestWait(10 * 60 * 1000);
+    const int driver = drivers->drivers().front().drno;
+    int elsewhere = 0;
+    for (const TListJob &j : allocatedJobs())
+        if (!elsewhere && j.drno != driver)
+            elsewhere = j.drno;
+    ASSERT_GT(elsewhere, 0);
+
+    // A job with no driver in the upper rows, a job under it, opened by a click.
+    grid->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    int row = 2;
+    while (row + 1 < model->rowCount() && !(model->jobAt(row) && model->jobAt(row)->drno == 0 && model->jobAt(row + 1)))
+        ++row;
+    ASSERT_LT(row + 1, model->rowCount());
+    const TListJob aimedJob = *model->jobAt(row);
+    ASSERT_TRUE(PrefShowOwnNo && !QString(aimedJob.userno).isEmpty()) << "the board shows the customers' own numbers";
+    const JobKey job{aimedJob.book, aimedJob.bday};
+    const int under = model->jobAt(row + 1)->book;
+    corvane::test::Hand hand(rows);
+    hand.click(rows, QPoint(rows->width() - 30, grid->rowViewportPosition(row) + grid->rowHeight(row) / 2));
+    settle();
+    ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job.book);
+    QPoint aimed(rows->width() - 30, grid->rowViewportPosition(row) + grid->rowHeight(row) / 2);
+    while (rows->childAt(aimed) && aimed.x() > 40)
+        aimed.rx() -= 10;
+    ASSERT_FALSE(rows->childAt(aimed));
+    ASSERT_EQ(DrawnAt(grid, aimed), job.book);
+    const std::map<int, int> drawn = Drawn(grid);
+    const qsizetype sent = site.server().received().size();
+
+    // The drag, carried as the window system carries it, over the Driver
+    // List first and then onto the job's row.
+    bool carried = false;
+    dragroute::CarryDrags([&](QDrag &drag) {
+        carried = true;
+        const QMimeData *data = drag.mimeData();
+        const TDragDrop *d = TDragDrop::From(data);
+        EXPECT_TRUE(d && d->drv && d->drv->drNumber == driver) << "the driver pressed is carried";
+        hand.dragOver(board, board->buttonRect(0).center() + QPoint(20, 20), data);
+        EXPECT_FALSE(rows->rect().contains(rows->mapFromGlobal(QCursor::pos()))) << "the pointer is on its way";
+        EXPECT_TRUE(command(QStringLiteral("override"), job.book, job.bday, QStringLiteral("driver=\"%1\"").arg(elsewhere)));
+        EXPECT_TRUE(waitFor([&] { return model->rowOf(job) < 0; })) << "the job left the list";
+        settle();
+        EXPECT_EQ(Drawn(grid), drawn) << "nothing closed up";
+        EXPECT_TRUE(model->goneAt(grid->indexAt(aimed).row())) << "its row stays, greyed";
+        hand.dragOver(rows, QPoint(aimed.x(), 4), data);
+        hand.dragOver(rows, aimed, data);
+        EXPECT_EQ(DrawnAt(grid, aimed), job.book) << "the job aimed at is drawn under the drop";
+        EXPECT_FALSE(hand.drop(rows, aimed, data)) << "refused";
+        return Qt::IgnoreAction;
+    });
+    hand.moveOver(board);
+    hand.press(board, board->buttonRect(0).center());
+    hand.moveHeld(board, board->buttonRect(0).center() + QPoint(12, 12));
+    hand.release(board, board->buttonRect(0).center() + QPoint(12, 12));
+    dragroute::CarryDrags({});
+    ASSERT_TRUE(carried) << "the press and move started the drag";
+    settle();
+    for (const devserver::Received &r : site.server().received().mid(sent))
+        EXPECT_FALSE(r.element == QLatin1String("job") && r.command == QLatin1String("preallocate"))
+            << "sent " << r.xmlText.toStdString();
+    const std::optional<TListJob> slid = cached(under);
+    EXPECT_TRUE(slid && slid->drno != driver) << "job " << under << ", which would have slid there, kept its driver";
+    EXPECT_EQ(dragroute::RefusalSaid(), QStringLiteral("Job %1 has left the list").arg(QString(aimedJob.userno)))
+        << "said at the drop, naming the job as the board shows it";
+
+    // The drag over, the pointer away from the rows: they are the panel's.
+    EXPECT_TRUE(waitFor([&] { return model->shownRowOf(job) < 0; })) << "the hold ended with the drag";
+    ASSERT_EQ(model->rowCount(), int(model->rows().size()));
+    for (int r = 0; r < model->rowCount(); ++r)
+        ASSERT_EQ(model->shownRowAt(r)->key, model->rows()[size_t(r)].key) << r;
 }
 
 // A job completed with F3 under a resting hand, in Allocated Work and in All

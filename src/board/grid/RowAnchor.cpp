@@ -3,6 +3,7 @@
 #include "board/grid/GridModel.h"
 #include "board/grid/GridView.h"
 #include "board/grid/RowChoice.h"
+#include "jobs/DragRoute.h"
 #include "platform/HandInput.h"
 
 #include <QApplication>
@@ -50,6 +51,10 @@ public:
         auto *watch = new HandWatch(qApp);
         one() = watch;
         qApp->installEventFilter(watch);
+        // A drag that ended passes over nothing, whoever took (or refused)
+        // its last move and its drop.
+        connect(dragroute::DragWatch::instance(), &dragroute::DragWatch::ended, watch,
+                [watch] { watch->m_dragOver = nullptr; });
     }
 
 protected:
@@ -133,9 +138,17 @@ RowAnchor::RowAnchor(QTableView *view) : QObject(view), m_view(view)
     m_longest->setSingleShot(true);
     m_longest->setInterval(LongestWaitMs);
     connect(m_longest, &QTimer::timeout, this, [this] {
+        // A drag holds the rows it may land on for as long as it is carried:
+        // what it is let go on is what the hand was aimed at.
+        if (dragHolds() && !blockedByDialog())
+            return;
         releaseWaiting();
         emit holdEnded();
     });
+    // However it ends (dropped here, elsewhere, or cancelled), the hand then
+    // rests where it let go.
+    connect(dragroute::DragWatch::instance(), &dragroute::DragWatch::ended, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { dragEnded(); }, Qt::QueuedConnection); });
     // A cell of the rows taking typing holds them as the hand on a row does.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { watchEditor(now); });
     // While lines wait, the hold is looked at again now and then: a leaving
@@ -642,7 +655,12 @@ bool RowAnchor::holding() const
     // release went elsewhere (a drag), once the window system says no
     // button is down.
     const bool pressing = m_pressed && (!m_pressFromSystem || QGuiApplication::mouseButtons() != Qt::NoButton);
-    return pressing || dragOverRows() || (m_pointerIn && pointerOnRows()) || editing();
+    return pressing || dragOverRows() || (m_pointerIn && pointerOnRows()) || dragHolds() || editing();
+}
+
+bool RowAnchor::dragHolds() const
+{
+    return dragroute::Underway() && m_view->viewport()->acceptDrops();
 }
 
 bool RowAnchor::editing() const
@@ -681,6 +699,15 @@ void RowAnchor::editEnded()
     m_pointerIn = pointerOnRows();
     // Once whatever closed the editor is done with the rows.
     QMetaObject::invokeMethod(this, [this] { endHold(); }, Qt::QueuedConnection);
+}
+
+void RowAnchor::dragEnded()
+{
+    m_pointerIn = pointerOnRows();
+    endHold();
+    // Still resting on the rows: the hold's bound counts from the drag's end.
+    if (holding() && ((m_grid && m_grid->rowsHeld()) || !m_waiting.empty()) && !m_longest->isActive())
+        m_longest->start();
 }
 
 void RowAnchor::dropped()
