@@ -11,6 +11,7 @@
 #include "board/TPanelFactory.h"
 #include "board/TPanelRegister.h"
 #include "board/WindowPlacement.h"
+#include "board/grid/JobGridPanel.h"
 #include "jobs/DespatchCommandHooks.h"
 #include "jobs/ListCacheChannels.h"
 #include "jobs/ListCacheHooks.h"
@@ -245,6 +246,28 @@ void TFZELDespatch::FormShow()
         m_moveHeld = false;
         registerList->broadcast(&TCallbackRegister::pFormMoved);
     }
+    // The board opens ready for the keys, with no click: whatever Qt gave
+    // the keyboard to as the window came up (the heading bar's first button)
+    // takes none of them.
+    keyboardToWorkPanel();
+}
+
+bool TFZELDespatch::event(QEvent *event)
+{
+    // Sent before Qt gives the keyboard back to the window's own field, or
+    // to its first button when it has none.
+    if (event->type() == QEvent::WindowActivate && m_panelsCreated && !focusWidget())
+        keyboardToWorkPanel();
+    return QMainWindow::event(event);
+}
+
+void TFZELDespatch::keyboardToWorkPanel()
+{
+    for (QWidget *panel : {unallocatedData, allocatedData})
+        if (auto *grid = qobject_cast<JobGridPanel *>(panel); grid && grid->JobList && grid->JobList->isVisibleTo(this)) {
+            grid->JobList->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void TFZELDespatch::restoreWindowRect(const platform::Registry &reg)

@@ -128,6 +128,7 @@ public:
     QAction *Action12 = nullptr;
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -135,6 +136,9 @@ protected:
 
 private:
     void FormShow();
+    // The keyboard goes where the board's keys work: the grid of the panel
+    // Left brings it to, else Right's.
+    void keyboardToWorkPanel();
     void FormCloseQuery();
     void closeOtherWindows();
     void registerLists();

@@ -1,22 +1,45 @@
 #include "platform/ClosedBoxes.h"
 
 #include "platform/HandInput.h"
+#include "platform/WholeValue.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
 
 namespace platform {
 namespace {
 
+// A text box of several lines; a browser shows a page, no box.
+bool IsTextBox(const QWidget *w)
+{
+    const bool text = qobject_cast<const QPlainTextEdit *>(w)
+                      || (qobject_cast<const QTextEdit *>(w) && !qobject_cast<const QTextBrowser *>(w));
+    if (!text)
+        return false;
+    return static_cast<const QFrame *>(w)->frameShape() != QFrame::NoFrame;
+}
+
 bool IsBox(const QWidget *w)
 {
+    if (IsTextBox(w))
+        return true;
     if (const auto *line = qobject_cast<const QLineEdit *>(w)) {
         const QWidget *holder = w->parentWidget();
         return line->hasFrame() && !qobject_cast<const QAbstractSpinBox *>(holder)
@@ -35,10 +58,22 @@ bool IsReadOnly(const QWidget *w)
         return line->isReadOnly();
     if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
         return spin->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return plain->isReadOnly();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(w))
+        return rich->isReadOnly();
     return false;
 }
 
-// The box w is, or is the line of: a spin or combo box for the line within it.
+// The text box whose lines w is (the area it scrolls); none for other widgets.
+QWidget *TextBoxOfLines(const QObject *w)
+{
+    auto *box = qobject_cast<QAbstractScrollArea *>(w ? w->parent() : nullptr);
+    return box && box->viewport() == w && IsTextBox(box) ? box : nullptr;
+}
+
+// The box w is, or is the line or the lines of: a spin or combo box for the
+// line within it, a text box for the area of its lines.
 const QWidget *BoxOf(const QWidget *w)
 {
     if (w && qobject_cast<const QLineEdit *>(w)) {
@@ -46,7 +81,39 @@ const QWidget *BoxOf(const QWidget *w)
         if (qobject_cast<const QAbstractSpinBox *>(holder) || qobject_cast<const QComboBox *>(holder))
             return holder;
     }
+    if (const QWidget *text = TextBoxOfLines(w))
+        return text;
     return w && IsBox(w) ? w : nullptr;
+}
+
+// A label showing a value the despatcher may copy: its form made it
+// selectable with the mouse.
+QLabel *ShownValue(QObject *w)
+{
+    auto *label = w && w->isWidgetType() ? qobject_cast<QLabel *>(w) : nullptr;
+    return label && label->isEnabled() && (label->textInteractionFlags() & Qt::TextSelectableByMouse) ? label : nullptr;
+}
+
+// Whether the label shows its text as it is, no markup in it.
+bool ShowsPlainText(const QLabel *label)
+{
+    return label->textFormat() == Qt::PlainText
+           || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+}
+
+// The word a double-click chose in a text box's line, widened to the value.
+template <class TextBox>
+void WidenChoice(TextBox *box)
+{
+    QTextCursor chosen = box->textCursor();
+    const QTextBlock line = chosen.block();
+    if (!chosen.hasSelection() || box->document()->findBlock(chosen.selectionStart()) != line)
+        return;
+    const int at = line.position();
+    const auto [from, to] = WholeValueAt(line.text(), chosen.selectionStart() - at, chosen.selectionEnd() - at);
+    chosen.setPosition(at + from);
+    chosen.setPosition(at + to, QTextCursor::KeepAnchor);
+    box->setTextCursor(chosen);
 }
 
 // Whether w draws a closed box, or the line within one.
@@ -55,24 +122,21 @@ bool DrawsClosed(const QWidget *w)
     return IsClosedBox(BoxOf(w));
 }
 
-// The keyboard, come to a closed box, goes on: by Tab to the next box that
-// takes it (back by Shift+Tab), by a click to none. The box keeps the focus
+// The keyboard, come to a closed box by Tab, goes on to the next box that
+// takes it (back by Shift+Tab), else to none. The box keeps the focus
 // policy its form gave it, so that the form's tab order and tab stops stand
 // when it opens again: Qt's tab order leaves out a box that takes no focus.
-void PassOn(QWidget *focused, Qt::FocusReason reason)
+void PassOn(QWidget *focused, bool forward)
 {
     QWidget *window = focused->window();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
-        const bool forward = reason == Qt::TabFocusReason;
-        for (QWidget *w = focused;;) {
-            w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-            if (!w || w == focused)
-                break;
-            if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()
-                && w->isVisibleTo(window) && w->isEnabled() && !IsClosedBox(BoxOf(w))) {
-                w->setFocus(reason);
-                return;
-            }
+    for (QWidget *w = focused;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == focused)
+            break;
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(window)
+            && w->isEnabled() && !IsClosedBox(BoxOf(w))) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
         }
     }
     focused->clearFocus();
@@ -123,7 +187,35 @@ public:
     }
 };
 
-// Sees the keyboard come to every box.
+// A value label's menu, as a read-only line edit's: Copy what is chosen,
+// and Select All. Qt gives such a label none.
+void ShowValueMenu(QLabel *label, const QPoint &at)
+{
+    auto *menu = new QMenu(label);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto withKeys = [](const char *text, QKeySequence::StandardKey keys) {
+        const QString shortcut = QKeySequence(keys).toString(QKeySequence::NativeText);
+        return QString::fromLatin1(text) + (shortcut.isEmpty() ? QString() : QLatin1Char('\t') + shortcut);
+    };
+    const QPointer<QLabel> shown(label);
+    QAction *copy = menu->addAction(withKeys("&Copy", QKeySequence::Copy), label, [shown] {
+        if (shown && shown->hasSelectedText())
+            QApplication::clipboard()->setText(shown->selectedText());
+    });
+    copy->setEnabled(label->hasSelectedText());
+    menu->addSeparator();
+    menu->addAction(withKeys("Select All", QKeySequence::SelectAll), label, [shown] {
+        if (!shown)
+            return;
+        const QString text = ShowsPlainText(shown) ? shown->text()
+                                                   : QTextDocumentFragment::fromHtml(shown->text()).toPlainText();
+        shown->setSelection(0, int(text.size()));
+    });
+    menu->popup(at);
+}
+
+// Sees the keyboard come to every box, draws the lines of closed text
+// boxes, whose ground no style draws, and gives value labels their menu.
 class ClosedBoxWatch : public QObject {
 public:
     using QObject::QObject;
@@ -131,15 +223,28 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::ContextMenu) {
+            QLabel *label = ShownValue(watched);
+            if (!label || label->contextMenuPolicy() != Qt::DefaultContextMenu)
+                return false;
+            ShowValueMenu(label, static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+        if (event->type() == QEvent::Paint) {
+            if (const QWidget *text = TextBoxOfLines(watched); text && IsClosedBox(text))
+                QPainter(static_cast<QWidget *>(watched))
+                    .fillRect(static_cast<QPaintEvent *>(event)->rect(), ClosedBoxColour());
+            return false;
+        }
         if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
             return false;
         auto *focused = static_cast<QWidget *>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // The program's own setFocus, and a window coming back to the box it
-        // left, stand.
-        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
-            && focused->hasFocus() && IsClosedBox(BoxOf(focused)))
-            PassOn(focused, reason);
+        // The program's own setFocus, a click, and a window coming back to
+        // the box it left, stand.
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && focused->hasFocus()
+            && IsClosedBox(BoxOf(focused)))
+            PassOn(focused, reason == Qt::TabFocusReason);
         return false;
     }
 };
@@ -174,6 +279,14 @@ void ClosedBoxPressed(QObject *receiver, const QEvent *event)
     if (HandInputOf(event->type()) != HandInput::Press || !receiver || !receiver->isWidgetType())
         return;
     auto *box = const_cast<QWidget *>(BoxOf(static_cast<QWidget *>(receiver)));
+    QWidget *reader = box && IsClosedBox(box) && box->isEnabled() ? box : ShownValue(receiver);
+    // What is read off takes the keyboard, whatever focus its form gave it
+    // (a value label takes none of itself): Ctrl+C then copies from it.
+    if (reader) {
+        if (!reader->hasFocus())
+            reader->setFocus(Qt::MouseFocusReason);
+        return;
+    }
     if (!box || !IsClosedBox(box))
         return;
     // Before the application gives the keyboard to what was pressed: a
@@ -181,6 +294,30 @@ void ClosedBoxPressed(QObject *receiver, const QEvent *event)
     QWidget *focus = box->window()->focusWidget();
     if (focus && focus != box && !box->isAncestorOf(focus))
         focus->clearFocus();
+}
+
+void ClosedBoxDoubleClicked(QObject *receiver)
+{
+    if (QLabel *label = ShownValue(receiver)) {
+        const int start = label->selectionStart();
+        if (!ShowsPlainText(label) || start < 0)
+            return;
+        const auto [from, to] = WholeValueAt(label->text(), start, start + int(label->selectedText().size()));
+        label->setSelection(from, to - from);
+        return;
+    }
+    auto *w = receiver && receiver->isWidgetType() ? static_cast<QWidget *>(receiver) : nullptr;
+    if (!w || !IsClosedBox(BoxOf(w)))
+        return;
+    if (auto *line = qobject_cast<QLineEdit *>(w); line && line->hasSelectedText()) {
+        const int start = line->selectionStart();
+        const auto [from, to] = WholeValueAt(line->text(), start, start + int(line->selectedText().size()));
+        line->setSelection(from, to - from);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(TextBoxOfLines(w))) {
+        WidenChoice(plain);
+    } else if (auto *rich = qobject_cast<QTextEdit *>(TextBoxOfLines(w))) {
+        WidenChoice(rich);
+    }
 }
 
 }

@@ -90,6 +90,18 @@ bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
         return true;
     if (event)
         ClosedBoxPressed(receiver, event);
+    if (event && event->type() == QEvent::MouseButtonDblClick) {
+        const QPointer<QObject> clicked(receiver);
+        const bool handled = handOn(receiver, event);
+        if (clicked)
+            ClosedBoxDoubleClicked(clicked);
+        return handled;
+    }
+    return handOn(receiver, event);
+}
+
+bool ConsoleApplication::handOn(QObject *receiver, QEvent *event)
+{
     // Only the user interface's thread answers presses; workers' events pass.
     const Kind kind =
         receiver && event && QThread::currentThread() == thread() ? kindOf(receiver, event) : Kind::None;

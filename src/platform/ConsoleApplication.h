@@ -17,6 +17,10 @@ class ConsoleApplication : public QApplication {
 public:
     ConsoleApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    // Hands the event on, noting whose work it answers.
+    bool handOn(QObject *receiver, QEvent *event);
 };
 
 // The press the program is answering at this moment.

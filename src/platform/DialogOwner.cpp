@@ -55,6 +55,14 @@ bool BelongsWithin(const QWidget *w, const QWidget *window)
     return false;
 }
 
+// Whether the keyboard was in the window as it went: Qt has let it go by
+// then, the window system not yet.
+bool HadKeyboard(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return QApplication::activeWindow() == window || (handle && QGuiApplication::focusWindow() == handle);
+}
+
 bool StaysOnTop(const QWidget *w)
 {
     return w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -127,8 +135,12 @@ public:
         // Sent before the window is mapped.
         case QEvent::Show:
             if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
-                KeepModalAboveOthersOnTop(static_cast<QWidget *>(watched));
-                rememberOpener(static_cast<QWidget *>(watched));
+                auto *w = static_cast<QWidget *>(watched);
+                KeepModalAboveOthersOnTop(w);
+                if (!IsPopup(w)) {
+                    ++m_windowsShown;
+                    rememberOpener(w);
+                }
             }
             break;
         case QEvent::Hide:
@@ -162,20 +174,19 @@ public:
     QPointer<QWidget> lastUsed;
 
 private:
-    // A modal dialog remembers the field that had the keyboard as it came
-    // up, and the window it was opened from.
+    // A window remembers the field that had the keyboard as it came up, and
+    // the window it was opened from; one opened from none (the login) goes
+    // back to the main window.
     void rememberOpener(QWidget *dialog)
     {
-        if (dialog->windowModality() == Qt::NonModal)
+        if (dialog == mainWindow())
             return;
         QWidget *field = QApplication::focusWidget();
         if (field && field->window() == dialog)
             field = nullptr;
         QWidget *window = field ? field->window() : NearestShown(OwnerWindow(dialog));
-        if (!window)
-            return;
         std::erase_if(m_openers, [dialog](const Opener &o) { return !o.dialog || o.dialog == dialog; });
-        m_openers.push_back({dialog, field, window});
+        m_openers.push_back({dialog, field, window, dialog->windowModality() != Qt::NonModal});
     }
 
     // Closed, it gives the keyboard back to the window it was opened from,
@@ -186,6 +197,11 @@ private:
     // field takes the keyboard again, which is the one it was opened from
     // unless the caller has since moved it (a check putting the focus back
     // in its field).
+    //
+    // A window that is no modal dialog does so only when the keyboard was in
+    // it as it went (so the window system's choice of where it goes next,
+    // often nowhere, does not stand), and not when the despatcher's hand
+    // opened another window meanwhile, or another window has taken it.
     void returnToOpener(QWidget *dialog)
     {
         const auto it = std::find_if(m_openers.begin(), m_openers.end(),
@@ -193,11 +209,20 @@ private:
         if (it == m_openers.end())
             return;
         const QPointer<QWidget> field = it->field;
-        const QPointer<QWidget> opener = it->window;
+        const QPointer<QWidget> opener = it->window ? it->window : QPointer<QWidget>(mainWindow());
+        const bool modal = it->modal;
         m_openers.erase(it);
+        if (!modal && !HadKeyboard(dialog))
+            return;
+        const QPointer<QWidget> closed(dialog);
+        const int shownBefore = m_windowsShown;
         QMetaObject::invokeMethod(
             this,
-            [field, opener] {
+            [this, field, opener, modal, closed, shownBefore] {
+                if (!modal && (m_windowsShown != shownBefore || (closed && closed->isVisible())))
+                    return;
+                if (!modal && QApplication::activeWindow() && QApplication::activeWindow() != closed)
+                    return;
                 QWidget *window = field && field->isVisible() ? field->window() : opener.data();
                 if (!window || !window->isVisible())
                     return;
@@ -218,8 +243,11 @@ private:
         QPointer<QWidget> dialog;
         QPointer<QWidget> field;
         QPointer<QWidget> window;
+        bool modal = false;
     };
     std::vector<Opener> m_openers;
+    // Windows shown so far, popups aside.
+    int m_windowsShown = 0;
     // The window the despatcher worked in closed: until he clicks or types,
     // he works in the window it belonged to, whatever the window system
     // makes active meanwhile.

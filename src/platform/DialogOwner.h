@@ -33,7 +33,9 @@ void BelongTo(QWidget *dialog, QWidget *owner);
 // dialog (or tool window) made without a parent belongs to the opening window
 // as it is made; a modal dialog that a window staying on top would cover
 // stays on top too, and closed, gives the keyboard back to the window and
-// field it was opened from. mainWindow answers when no other window is in use.
+// field it was opened from, as any window closed with the keyboard in it
+// does. mainWindow answers when no other window is in use, and takes the
+// keyboard from a window opened from none.
 void InstallDialogOwners(std::function<QWidget *()> mainWindow);
 void RemoveDialogOwners();
 

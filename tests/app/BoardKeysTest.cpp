@@ -27,6 +27,7 @@
 #include "link/Preferences.h"
 #include "platform/WebPage.h"
 #include "support/ModalWatch.h"
+#include "support/TypedKeys.h"
 #include "board/grid/RowChoice.h"
 #include "jobs/WorkListsServices.h"
 #include "worklists/Frames/TFrameAllAllocated.h"
@@ -199,37 +200,11 @@ protected:
         click(panel, row, column);
     }
 
-    // Real key events to the main window: plain characters, and names in
-    // angle brackets. A key with Ctrl brings its control character, as a
-    // keyboard gives it, and is let go of after Ctrl, as a hand often does.
+    // Real key events to the main window, or to the window in use.
     void type(const QString &keys)
     {
-        static const QHash<QString, Qt::Key> named{
-            {"F2", Qt::Key_F2},       {"F3", Qt::Key_F3},       {"F5", Qt::Key_F5},       {"F7", Qt::Key_F7},
-            {"F8", Qt::Key_F8},       {"F11", Qt::Key_F11},     {"Enter", Qt::Key_Return}, {"Back", Qt::Key_Backspace},
-            {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right}, {"Down", Qt::Key_Down},   {"Up", Qt::Key_Up},
-            {"Esc", Qt::Key_Escape},  {"Home", Qt::Key_Home},   {"End", Qt::Key_End},     {"PgUp", Qt::Key_PageUp},
-            {"PgDn", Qt::Key_PageDown},
-        };
         QWindow *w = QApplication::activeWindow() ? QApplication::activeWindow()->windowHandle() : window->windowHandle();
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            if (keys[i] != QLatin1Char('<')) {
-                QTest::keyClick(w, keys[i].toLatin1());
-                continue;
-            }
-            const qsizetype end = keys.indexOf(QLatin1Char('>'), i);
-            const QString name = keys.mid(i + 1, end - i - 1);
-            i = end;
-            if (name.startsWith(QLatin1String("Ctrl+"))) {
-                const char letter = name.back().toLatin1();
-                const auto key = Qt::Key(Qt::Key_A + (letter - 'A'));
-                const QString control(QChar(letter - 'A' + 1));
-                QTest::sendKeyEvent(QTest::Press, w, key, control, Qt::ControlModifier);
-                QTest::sendKeyEvent(QTest::Release, w, key, QString(QChar(letter).toLower()), Qt::NoModifier);
-            } else {
-                QTest::keyClick(w, named.value(name));
-            }
-        }
+        corvane::test::TypeKeys(w, keys);
         settle();
     }
 

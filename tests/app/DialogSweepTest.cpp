@@ -141,12 +141,13 @@ QString ButtonCaptions(QWidget *window)
     return captions.join(QStringLiteral(", "));
 }
 
-// The boxes of the window that take no typing now, as shown.
+// The boxes of the window that take no typing now, as shown: not one a
+// panel closed to nothing holds (the queries' message preview).
 QList<QWidget *> ClosedBoxesOf(QWidget *window)
 {
     QList<QWidget *> boxes;
     for (QWidget *w : window->findChildren<QWidget *>())
-        if (w->window() == window && w->isVisible() && platform::IsClosedBox(w))
+        if (w->window() == window && w->isVisible() && !w->visibleRegion().isEmpty() && platform::IsClosedBox(w))
             boxes << w;
     return boxes;
 }

@@ -6,6 +6,7 @@
 #include "link/ReferenceData.h"
 
 #include "DriverDetailsFixture.h"
+#include "support/ReadOff.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -203,4 +204,22 @@ TEST_F(DriverDetailsWindowTest, PagesShownAndKeysForTheHostedPanel)
     ASSERT_TRUE(waitFor([&] { return w->btnMessage->hasFocus(); }, 2000));
     QTest::keyClick(w->windowHandle(), Qt::Key_Return);
     EXPECT_FALSE(w->btnMessage->hasFocus());
+}
+
+// The driver's mobile and phone are read off: a drag across either chooses
+// it and Ctrl+C copies it, whatever had the keyboard before.
+TEST_F(DriverDetailsWindowTest, TheMobileAndPhoneAreReadOff)
+{
+    driver12->drcompany = QString();
+    driver12->drphone = QStringLiteral("(02) 9555 0100");
+    driverServices().ShowDriverDetails(12);
+    TFDriverDetails *w = FDriverDetails.data();
+    ASSERT_TRUE(w);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (QLabel *value : {w->Mobile, w->Phone}) {
+        SCOPED_TRACE(value->text().toStdString());
+        ASSERT_FALSE(value->text().isEmpty());
+        EXPECT_EQ(corvane::test::CopiedOff(value), value->text());
+    }
 }

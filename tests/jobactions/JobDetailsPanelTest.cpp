@@ -8,6 +8,7 @@
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
+#include "support/Hand.h"
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -984,6 +985,43 @@ TEST_F(JobDetailsBrowserTest, ARightClickOnThePageOpensNoBrowserMenu)
     ASSERT_TRUE(waitFor([&] { return !asked.isEmpty() || QApplication::activePopupWidget(); }, 20000));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(view->findChildren<QMenu *>().isEmpty());
+}
+
+// A double-click on the job's own number on the page takes "PO-1002"
+// whole, where the browser's word stops at the hyphen.
+TEST_F(JobDetailsBrowserTest, ADoubleClickOnTheJobsNumberTakesItWhole)
+{
+    PrefShowOwnNo = true;
+    show(1002);
+    ASSERT_TRUE(browserShows([](const QString &t) { return t.contains(QStringLiteral("PO-1002")); }));
+    // Where "PO" of the number stands on the page.
+    QString place;
+    ASSERT_TRUE(browserShows(
+        [&](const QString &at) {
+            place = at;
+            return at.contains(QLatin1Char(','));
+        },
+        QStringLiteral("(function () {"
+                       " var w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT), n;"
+                       " while ((n = w.nextNode())) if (n.data === 'PO-1002') {"
+                       "  var r = document.createRange(); r.setStart(n, 0); r.setEnd(n, 2);"
+                       "  var b = r.getBoundingClientRect(); return Math.round(b.left + b.width / 2) + ','"
+                       "   + Math.round(b.top + b.height / 2); }"
+                       " return 'none'; })()")))
+        << place.toStdString();
+    QWidget *surface = panel->findChild<WebPage *>()->view()->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    const QPoint onPO(place.section(QLatin1Char(','), 0, 0).toInt(), place.section(QLatin1Char(','), 1, 1).toInt());
+    corvane::test::Hand hand(surface);
+    hand.doubleClick(surface, onPO);
+    QString chosen;
+    EXPECT_TRUE(browserShows(
+        [&](const QString &t) {
+            chosen = t;
+            return t == QStringLiteral("PO-1002");
+        },
+        QStringLiteral("window.getSelection().toString()")))
+        << "chosen: " << chosen.toStdString();
 }
 
 TEST_F(JobDetailsBrowserTest, PrintingAnEmptyPanelPrintsItsBlankPage)

@@ -13,6 +13,7 @@
 #include "jobs/Suburbs.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
+#include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "support/AmountBoxFits.h"
 #include "support/ModalWatch.h"
@@ -20,9 +21,12 @@
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
 #include "support/TestValues.h"
+#include "support/ReadOff.h"
+#include "support/TypedKeys.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -80,10 +84,13 @@ protected:
         ASSERT_TRUE(waitFor([this] { return QApplication::focusWidget() == form->visibleStops[0]->edit[0]; }));
     }
 
-    void openModify(int book)
+    // ownno, when given, is the job's own number.
+    void openModify(int book, const QString &ownno = {})
     {
-        const std::optional<TZELJob> job = LoadJobByJobNo(book, JobDayFromDate(LocalToday()));
+        std::optional<TZELJob> job = LoadJobByJobNo(book, JobDayFromDate(LocalToday()));
         ASSERT_TRUE(job.has_value());
+        if (!ownno.isEmpty())
+            job->ownno = ownno;
         form = std::make_unique<TFJobMod>();
         form->SetupModify(*job);
         show();
@@ -615,4 +622,36 @@ TEST_F(JobFormHandTest, SetSuburbRefusesWhatIsNoSuburbAndOffersWhatBeginsOne)
     EXPECT_FALSE(list.intersects(cancel));
     EXPECT_EQ(form->myJob.Stops[1].SSuburb, "LYNTON");
     EXPECT_EQ(form->visibleStops[1]->gb->title(), "LYNTON");
+}
+
+// Modify Job's "Job Number : PO-79501 (1001)" is read off while the first
+// line's service code has the keyboard, chosen whole as Tab chooses it: a
+// drag across the number and Ctrl+C copy the number, not the code; a
+// double-click takes "PO-79501" whole; what is typed after lands in no box.
+TEST_F(JobFormHandTest, TheJobNumberIsReadOffWhileTheServiceCodeHasTheKeyboard)
+{
+    PrefShowOwnNo = true;
+    openModify(1001, QStringLiteral("PO-79501"));
+    QLineEdit *code = form->serviceFields[0].code;
+    code->setFocus(Qt::TabFocusReason);
+    code->selectAll();
+    ASSERT_TRUE(code->hasSelectedText());
+    const QString codeText = code->text();
+    QLabel *number = form->JobNumber;
+    ASSERT_EQ(number->text(), QStringLiteral("PO-79501 (1001)"));
+    EXPECT_EQ(corvane::test::CopiedOff(number), number->text());
+
+    corvane::test::Hand hand(number);
+    hand.doubleClick(number, QPoint(4, number->height() / 2));
+    EXPECT_EQ(number->selectedText(), QStringLiteral("PO-79501"));
+
+    QStringList boxes;
+    for (const QLineEdit *e : form->findChildren<QLineEdit *>())
+        boxes << e->text();
+    corvane::test::TypeKeys(form->windowHandle(), QStringLiteral("1030"));
+    QStringList after;
+    for (const QLineEdit *e : form->findChildren<QLineEdit *>())
+        after << e->text();
+    EXPECT_EQ(after, boxes);
+    EXPECT_EQ(code->text(), codeText);
 }

@@ -37,10 +37,25 @@ public:
         press(on, at);
         release(on, at);
     }
+    // Down at from, across to to with the button held, and up there: a
+    // drag that chooses the text it passes over.
+    void drag(QWidget *on, QPoint from, QPoint to)
+    {
+        press(on, from);
+        moveHeld(on, (from + to) / 2);
+        moveHeld(on, to);
+        release(on, to);
+    }
     void doubleClick(QWidget *on, QPoint at)
     {
         click(on, at);
         click(on, at);
+    }
+    // The right button down and up again: what Qt makes a menu's call of.
+    void rightClick(QWidget *on, QPoint at)
+    {
+        send(on, at, QEvent::MouseButtonPress, Qt::RightButton);
+        send(on, at, QEvent::MouseButtonRelease, Qt::RightButton);
     }
     // A drag the window system carries over the hand's window, as it does
     // into a window of ours while a drag is under way: it comes in (at the
@@ -83,7 +98,7 @@ public:
     }
 
 private:
-    void send(QWidget *on, QPoint at, QEvent::Type type)
+    void send(QWidget *on, QPoint at, QEvent::Type type, Qt::MouseButton button = Qt::LeftButton)
     {
         // Whatever QTest sent meanwhile came before.
         if (QTest::lastMouseTimestamp > m_time + QTest::mouseDoubleClickInterval)
@@ -94,9 +109,8 @@ private:
         const QPointF global = on->mapToGlobal(QPointF(at));
         const QPointF local = m_window->mapFromGlobal(global);
         const bool down = type != QEvent::MouseButtonRelease;
-        qt_handleMouseEvent(m_window, local, global, down ? Qt::LeftButton : Qt::NoButton,
-                            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, type, Qt::NoModifier,
-                            int(m_time));
+        qt_handleMouseEvent(m_window, local, global, down ? Qt::MouseButtons(button) : Qt::NoButton,
+                            type == QEvent::MouseMove ? Qt::NoButton : button, type, Qt::NoModifier, int(m_time));
         QCoreApplication::processEvents();
     }
 

@@ -12,6 +12,7 @@
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "platform/WebPage.h"
+#include "platform/WholeValue.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -132,7 +133,9 @@ void TframeJobDetails::writePage()
     // The browser answers pending scripts as it goes, also while the panel
     // is being destroyed around it: the answer reaches a panel still whole.
     const std::weak_ptr<char> alive = m_alive;
-    WB->runScript(QStringLiteral("document.open();document.write(%1[0]);document.close();").arg(page),
+    // A double-click on the job's number takes "PO-15193" whole, not "PO".
+    WB->runScript(QStringLiteral("document.open();document.write(%1[0]);document.close();").arg(page)
+                      + platform::WholeValuePageScript(),
                   [this, alive](const QVariant &) {
                       if (!alive.expired())
                           emit pageShown();

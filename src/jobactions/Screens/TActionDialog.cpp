@@ -66,6 +66,9 @@ QLabel *TActionDialog::addDetail(const QString &caption, const QString &value)
 {
     auto *name = new QLabel(QStringLiteral("<b>%1</b>").arg(caption.toHtmlEscaped()));
     auto *text = new QLabel(value);
+    // The job's particulars are read off and copied.
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     details->addRow(name, text);
     return text;

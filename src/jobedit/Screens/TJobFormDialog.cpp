@@ -50,6 +50,9 @@ TJobFormDialog::~TJobFormDialog()
 QLabel *TJobFormDialog::valueLabel(QWidget *parent)
 {
     auto *l = new QLabel(parent);
+    // The job's number, customer and times are read off and copied.
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->setTextFormat(Qt::PlainText);
     l->setMinimumWidth(90);
     l->setStyleSheet(QStringLiteral("font-weight: bold;"));
     return l;
