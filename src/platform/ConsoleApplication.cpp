@@ -90,6 +90,9 @@ bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
         return true;
     if (event)
         ClosedBoxPressed(receiver, event);
+    // A form never finishes while a box of it holds what it refused.
+    if (event && FinishingPressStopped(receiver, event))
+        return true;
     // Only the user interface's thread answers presses; workers' events pass.
     const Kind kind =
         receiver && event && QThread::currentThread() == thread() ? kindOf(receiver, event) : Kind::None;
