@@ -1,6 +1,7 @@
 #include "platform/DefaultButton.h"
 
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
 #include "platform/RefusedBoxes.h"
 
 #include <QApplication>
@@ -99,6 +100,17 @@ void ReadyDialog(QDialog *dialog)
     for (QPushButton *b : dialog->findChildren<QPushButton *>())
         if (b->window() == dialog)
             buttons << b;
+    // Enter moves on through the form: no button is Enter's but the one the
+    // hand is on (EnterKey.h).
+    if (const EnterRule *rule = EnterRuleOf(dialog); rule && rule->boxes == EnterDoes::MovesOn) {
+        for (QPushButton *b : buttons) {
+            b->setDefault(false);
+            b->setAutoDefault(false);
+            if (UseOf(b) == ButtonUse::Finishes)
+                LeaveBoxOnClick(b);
+        }
+        return;
+    }
     QPushButton *current = nullptr;
     for (QPushButton *b : buttons)
         if (b->isDefault())

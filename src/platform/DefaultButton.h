@@ -22,7 +22,9 @@ class QWidget;
 // and what was last typed in it is what the form saves. A box that refuses
 // what it holds, and keeps the keyboard, stops the press, as does a box that
 // still holds a text it refused before.
-
+//
+// A form whose Enter moves on through its boxes (EnterKey.h) has no button
+// for Enter: only the button the hand is on is pressed.
 namespace platform {
 
 enum class ButtonUse {
