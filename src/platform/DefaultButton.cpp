@@ -84,7 +84,9 @@ void LeaveBoxOnClick(QAbstractButton *button)
     QObject::connect(button, &QAbstractButton::pressed, button, [button] {
         if (QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
-        if (button->signalsBlocked() || (!RefusalStopsPress(button) && LeaveFocusedBox(button)))
+        // The window may go while a refusal is said.
+        const QPointer<QAbstractButton> alive(button);
+        if (button->signalsBlocked() || (!RefusalStopsPress(button) && LeaveFocusedBox(button)) || !alive)
             return;
         button->blockSignals(true);
         QTimer::singleShot(0, button, [button] { button->blockSignals(false); });
