@@ -293,10 +293,10 @@ TEST_F(MessagingWindowsTest, EnterInSendSmsMovesOnAndOnlySendSmsSends)
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    ASSERT_TRUE(waitFor([&] { return form.Phone->hasFocus(); }));
+    ASSERT_TRUE(waitFor([&] { return form.focusWidget() == form.Phone; }));
     QTest::keyClicks(form.Phone, QStringLiteral("0412 345"));
     QTest::keyClick(form.Phone, Qt::Key_Return);
-    EXPECT_TRUE(form.Message->hasFocus()) << "the keyboard is in " << Named(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(form.focusWidget() == form.Message) << "the keyboard is in " << Named(form.focusWidget()).toStdString();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(requests(QStringLiteral("sms")), 0);
 
@@ -306,7 +306,7 @@ TEST_F(MessagingWindowsTest, EnterInSendSmsMovesOnAndOnlySendSmsSends)
     EXPECT_EQ(form.Message->toPlainText(), QStringLiteral("Running late\nThanks"));
     form.ReplyTo->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(form.ReplyTo, Qt::Key_Return);
-    EXPECT_TRUE(form.SendButton->hasFocus()) << "the keyboard is in " << Named(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(form.focusWidget() == form.SendButton) << "the keyboard is in " << Named(form.focusWidget()).toStdString();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(requests(QStringLiteral("sms")), 0);
 

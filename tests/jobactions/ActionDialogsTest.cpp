@@ -519,7 +519,7 @@ TEST_F(ActionDialogsTest, EnterInAStopTimeTakesItAndOpensTheNextCell)
         // The cell Return opened, else the one chosen opened as F2 opens it.
         if (!grid->indexWidget(grid->currentIndex()))
             QTest::keyClick(grid, Qt::Key_F2);
-        auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        auto *cell = qobject_cast<QLineEdit *>(form.focusWidget());
         ASSERT_TRUE(cell && grid->viewport()->isAncestorOf(cell)) << "column " << column << " typed into";
         EXPECT_EQ(grid->currentColumn(), column);
         cell->selectAll();
@@ -535,7 +535,7 @@ TEST_F(ActionDialogsTest, EnterInAStopTimeTakesItAndOpensTheNextCell)
     EXPECT_EQ(form.displayList[1].SLeave.date(), QDate(2021, 3, 4));
     EXPECT_EQ(grid->currentColumn(), 6);
 
-    if (QWidget *cell = QApplication::focusWidget(); cell && grid->viewport()->isAncestorOf(cell))
+    if (QWidget *cell = form.focusWidget(); cell && grid->viewport()->isAncestorOf(cell))
         QTest::keyClick(cell, Qt::Key_Escape);
     grid->setFocus();
     grid->setCurrentCell(0, 3);

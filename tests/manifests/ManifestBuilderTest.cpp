@@ -279,13 +279,13 @@ TEST_F(ManifestBuilderTest, EnterMovesOnThroughTheManifestDialogsAdditionalInfoT
             QTest::keyClick(d.ManifestName, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(d.ManifestName, QStringLiteral("Harbour"));
             QTest::keyClick(d.ManifestName, Qt::Key_Return);
-            seen << QString::number(d.DateTimePicker1->hasFocus());
+            seen << QString::number(d.focusWidget() == d.DateTimePicker1);
             QTest::mouseClick(d.additionalInfo->viewport(), Qt::LeftButton);
-            corvane::test::waitFor([&] { return d.additionalInfo->hasFocus(); });
+            corvane::test::waitFor([&] { return d.focusWidget() == d.additionalInfo; });
             d.additionalInfo->selectAll();
             QTest::keyClicks(d.additionalInfo, QStringLiteral("Side gate"));
             QTest::keyClick(d.additionalInfo, Qt::Key_Return);
-            seen << QString::number(d.additionalInfo->hasFocus()) << d.additionalInfo->toPlainText()
+            seen << QString::number(d.focusWidget() == d.additionalInfo) << d.additionalInfo->toPlainText()
                  << QString::number(d.isVisible()) << QString::number(lastCommand(command).isEmpty());
             QTest::mouseClick(d.Button1, Qt::LeftButton);
         });

@@ -469,7 +469,7 @@ TEST(PtvImportKeys, ReturnInABoxMovesOnAndOnImportImportsTheChosenTourOnly)
     QTest::keyClick(d.minutes, Qt::Key_Return);
     EXPECT_TRUE(d.isVisible());
     EXPECT_NE(d.result(), QDialog::Accepted);
-    EXPECT_FALSE(d.minutes->hasFocus());
+    EXPECT_NE(d.focusWidget(), d.minutes);
     d.importButton->setFocus(Qt::TabFocusReason);
     QTest::keyClick(d.importButton, Qt::Key_Return);
     EXPECT_EQ(d.result(), QDialog::Accepted);

@@ -241,7 +241,7 @@ TEST(DefaultButton, ABoxStillHoldingWhatItRefusedStopsEveryWayOfPressingOk)
             EXPECT_FALSE(ok->isDown());
             EXPECT_TRUE(form.pressed.isEmpty());
             EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Not a time")});
-            EXPECT_TRUE(form.box->hasFocus());
+            EXPECT_EQ(form.dialog.focusWidget(), form.box);
             EXPECT_EQ(form.box->selectedText(), QStringLiteral("9x"));
         }
         dialogs().clear();

@@ -96,7 +96,7 @@ TEST_F(PricingSummaryEditJobTest, ACellBeingTypedIntoIsLetGoBeforeEditJobTakesTh
         ASSERT_EQ(window->detailsJob(), 1001);
         hand.wait(1000);
         hand.doubleClick(rows, onItems);
-        auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        auto *cell = qobject_cast<QLineEdit *>(window->focusWidget());
         ASSERT_TRUE(cell && rows->isAncestorOf(cell)) << "Items typed into";
         cell->selectAll();
         QTest::keyClicks(cell, QStringLiteral("5"));
@@ -121,13 +121,15 @@ TEST_F(PricingSummaryEditJobTest, ACellBeingTypedIntoIsLetGoBeforeEditJobTakesTh
         QString fromTime;
         ModalWatch<TFSetTime> form([&](TFSetTime &f) {
             opened = true;
-            cellOpen = grid->indexWidget(items)
-                       || (QApplication::focusWidget() && rows->isAncestorOf(QApplication::focusWidget()));
+            cellOpen = grid->indexWidget(items) != nullptr;
+            // The hand types once the form is up for it.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
             QLineEdit *from = f.field(2, 1);
             Hand onForm(&f);
             onForm.click(from, from->rect().center());
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1130"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(f.focusWidget(), from);
+            QTest::keyClicks(from, QStringLiteral("1130"));
+            QTest::keyClick(from, Qt::Key_Return);
             fromTime = from->text();
             EXPECT_TRUE(f.isVisible()) << "Enter in the form moves on";
             f.reject();

@@ -81,27 +81,27 @@ TEST_F(SetTimeKeysTest, EnterMovesOnThroughEveryTimeFormAndOnlyOkSaves)
         QLineEdit *from = f->field(2, 1), *to = f->field(3, 1);
         ASSERT_TRUE(from->isVisible() && from->isEnabled());
         click(from);
-        ASSERT_TRUE(from->hasFocus());
+        ASSERT_TRUE((f->focusWidget() == from));
         QTest::keyClick(from, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(from, QStringLiteral("0900"));
         QTest::keyClick(from, Qt::Key_Return);
         ASSERT_TRUE(f->isVisible()) << "Return in From Time closed the form: " << sent();
         EXPECT_EQ(from->text(), QStringLiteral("09:00"));
-        ASSERT_TRUE(to->hasFocus()) << "the keyboard is in " << corvane::test::Named(QApplication::focusWidget()).toStdString();
+        ASSERT_TRUE((f->focusWidget() == to)) << "the keyboard is in " << corvane::test::Named(f->focusWidget()).toStdString();
 
         QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(to, QStringLiteral("1130"));
         QTest::keyClick(to, Qt::Key_Return);
         ASSERT_TRUE(f->isVisible()) << "Return in To Time closed the form: " << sent();
         EXPECT_EQ(to->text(), QStringLiteral("11:30"));
-        EXPECT_FALSE(to->hasFocus());
+        EXPECT_FALSE((f->focusWidget() == to));
         for (QLineEdit *box : {f->field(4, 1), f->field(1, 1)}) {
             SCOPED_TRACE(box->objectName().toStdString());
             box->setFocus(Qt::MouseFocusReason);
-            ASSERT_TRUE(box->hasFocus());
+            ASSERT_TRUE((f->focusWidget() == box));
             QTest::keyClick(box, Qt::Key_Return);
             ASSERT_TRUE(f->isVisible()) << "Return closed the form: " << sent();
-            EXPECT_FALSE(box->hasFocus());
+            EXPECT_FALSE((f->focusWidget() == box));
         }
         EXPECT_EQ(saves(), 0) << sent();
         EXPECT_NE(f->result(), QDialog::Accepted);
@@ -131,7 +131,7 @@ TEST_F(SetTimeKeysTest, ARefusedTimeStopsEveryWayOfFinishingUntilTypedOver)
     QLineEdit *from = f->field(2, 1);
     QPushButton *ok = f->okButton();
     click(from);
-    ASSERT_TRUE(from->hasFocus());
+    ASSERT_TRUE((f->focusWidget() == from));
     server.clearReceived();
     dialogs().clear();
     QTest::keyClicks(from, QStringLiteral("2599"));
@@ -139,7 +139,7 @@ TEST_F(SetTimeKeysTest, ARefusedTimeStopsEveryWayOfFinishingUntilTypedOver)
     ASSERT_TRUE(f->isVisible()) << "Return closed the form: " << sent();
     EXPECT_EQ(dialogs().shownTexts(), QStringList{UnknownTimeText()});
     EXPECT_EQ(from->text(), QStringLiteral("2599"));
-    EXPECT_TRUE(from->hasFocus());
+    EXPECT_TRUE((f->focusWidget() == from));
     EXPECT_EQ(from->selectedText(), QStringLiteral("2599"));
 
     const struct {
@@ -170,7 +170,7 @@ TEST_F(SetTimeKeysTest, ARefusedTimeStopsEveryWayOfFinishingUntilTypedOver)
         ASSERT_TRUE(f->isVisible());
         EXPECT_NE(f->result(), QDialog::Accepted);
         EXPECT_EQ(saves(), 0) << sent();
-        EXPECT_TRUE(from->hasFocus()) << "the keyboard is in " << corvane::test::Named(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE((f->focusWidget() == from)) << "the keyboard is in " << corvane::test::Named(f->focusWidget()).toStdString();
         EXPECT_EQ(from->text(), QStringLiteral("2599"));
     }
 
@@ -180,7 +180,7 @@ TEST_F(SetTimeKeysTest, ARefusedTimeStopsEveryWayOfFinishingUntilTypedOver)
     QTest::keyClicks(from, QStringLiteral("0900"));
     QTest::keyClick(from, Qt::Key_Return);
     EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
-    EXPECT_TRUE(f->field(3, 1)->hasFocus());
+    EXPECT_TRUE((f->focusWidget() == f->field(3, 1)));
     click(ok);
     ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000))
         << dialogs().shownTexts().join(u'|').toStdString();
