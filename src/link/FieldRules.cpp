@@ -136,12 +136,17 @@ QString RangeProblem(const QString &startName, const QDateTime &start, const QSt
     return QStringLiteral("%1 (%2) is before %3 (%4).").arg(finishName, shown(finish), startName, shown(start));
 }
 
-bool RefuseIn(QWidget *box, const QString &problem)
+namespace {
+
+bool Refuse(QWidget *box, const QString &problem, bool holds)
 {
     if (problem.isEmpty())
         return false;
     if (auto *line = qobject_cast<QLineEdit *>(box)) {
-        platform::Dialogs::errorIn(line, problem);
+        if (holds)
+            platform::Dialogs::errorIn(line, problem);
+        else
+            platform::Dialogs::errorAt(line, problem);
         return true;
     }
     // The box's window may close while the message is up.
@@ -150,4 +155,16 @@ bool RefuseIn(QWidget *box, const QString &problem)
     if (held)
         held->setFocus();
     return true;
+}
+
+}
+
+bool RefuseIn(QWidget *box, const QString &problem)
+{
+    return Refuse(box, problem, true);
+}
+
+bool RefuseAt(QWidget *box, const QString &problem)
+{
+    return Refuse(box, problem, false);
 }

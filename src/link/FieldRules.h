@@ -70,5 +70,9 @@ QString RangeProblem(const QString &startName, const QDateTime &start, const QSt
 
 // Says problem, when there is one, as an error at box, which then takes the
 // keyboard (a line edit with its text chosen, to be typed over); true when
-// the box was refused.
+// the box was refused. A line edit holds what it refused: its form does not
+// finish until it is typed over.
 bool RefuseIn(QWidget *box, const QString &problem);
+// The same for a problem of more than the box (a name another row has, a
+// value the list it is added to cannot take): nothing is held against it.
+bool RefuseAt(QWidget *box, const QString &problem);

@@ -51,6 +51,7 @@ TFLogin::TFLogin(QWidget *parent)
     platform::NameNoFinishingButton(this);
     PromptLabel = new QLabel(UsernameText, this);
     Edit = new QLineEdit(this);
+    Edit->setObjectName(QStringLiteral("Edit"));
     // The password shows one "*" per character.
     Edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     CompanyLabel = new QLabel(QStringLiteral("Company"), this);

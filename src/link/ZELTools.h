@@ -133,7 +133,8 @@ QString ExportSQLDateFromTime(const QDateTime &d); // "2021-01-07"
 // Reads the box's time ("930", "045", "9:30 pm"), stores it in t and rewrites
 // the box. Empty: true, t untouched. Unreadable: t cleared, false, and when
 // interactive the error box, with the focus back in the box and its text
-// selected.
+// selected: the box holds what it refused, which keeps its form from
+// finishing until it is typed over (platform/RefusedBoxes.h).
 bool ValidTime(QLineEdit *edit, QTime &t, bool interactive);
 // The same on a text: rewrites text on success; no focus handling.
 bool ValidTime(QString &text, QTime &t, bool interactive);

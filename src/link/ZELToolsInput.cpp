@@ -311,15 +311,14 @@ bool ValidTime(QString &text, QTime &t, bool interactive)
 bool ValidTime(QLineEdit *edit, QTime &t, bool interactive)
 {
     QString text = edit->text();
-    if (ValidTime(text, t, interactive)) {
+    if (ValidTime(text, t, false)) {
         if (text != edit->text())
             edit->setText(text);
         return true;
     }
-    if (interactive) {
-        edit->setFocus();
-        edit->selectAll();
-    }
+    // Kept to be typed over: the form does not finish while the box holds it.
+    if (interactive)
+        platform::Dialogs::errorIn(edit, UnknownTimeText());
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ClosedBoxes.h"
 #include "platform/DefaultButton.h"
+#include "platform/EnterKey.h"
 #include "platform/PressGuard.h"
 
 #include <QAbstractButton>
@@ -76,8 +77,10 @@ QWidget *widgetOf(QObject *o)
 
 ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    // Enter presses the button that finishes a form, every dialog alike.
+    // Enter presses the button that finishes a form, every dialog alike,
+    // unless the form's Enter moves on through its boxes.
     installEventFilter(MakeDefaultButtonWatch(this));
+    installEventFilter(MakeEnterWatch(this));
     // A box that takes no typing looks it and keeps off the keyboard.
     InstallClosedBoxes();
 }
@@ -90,6 +93,9 @@ bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
         return true;
     if (event)
         ClosedBoxPressed(receiver, event);
+    // A form never finishes while a box of it holds what it refused.
+    if (event && FinishingPressStopped(receiver, event))
+        return true;
     if (event && event->type() == QEvent::MouseButtonDblClick) {
         const QPointer<QObject> clicked(receiver);
         const bool handled = handOn(receiver, event);

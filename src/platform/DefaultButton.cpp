@@ -1,6 +1,8 @@
 #include "platform/DefaultButton.h"
 
 #include "platform/Dialogs.h"
+#include "platform/EnterKey.h"
+#include "platform/RefusedBoxes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -82,7 +84,9 @@ void LeaveBoxOnClick(QAbstractButton *button)
     QObject::connect(button, &QAbstractButton::pressed, button, [button] {
         if (QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
-        if (LeaveFocusedBox(button) || button->signalsBlocked())
+        // The window may go while a refusal is said.
+        const QPointer<QAbstractButton> alive(button);
+        if (button->signalsBlocked() || (!RefusalStopsPress(button) && LeaveFocusedBox(button)) || !alive)
             return;
         button->blockSignals(true);
         QTimer::singleShot(0, button, [button] { button->blockSignals(false); });
@@ -98,6 +102,17 @@ void ReadyDialog(QDialog *dialog)
     for (QPushButton *b : dialog->findChildren<QPushButton *>())
         if (b->window() == dialog)
             buttons << b;
+    // Enter moves on through the form: no button is Enter's but the one the
+    // hand is on (EnterKey.h).
+    if (const EnterRule *rule = EnterRuleOf(dialog); rule && rule->boxes == EnterDoes::MovesOn) {
+        for (QPushButton *b : buttons) {
+            b->setDefault(false);
+            b->setAutoDefault(false);
+            if (UseOf(b) == ButtonUse::Finishes)
+                LeaveBoxOnClick(b);
+        }
+        return;
+    }
     QPushButton *current = nullptr;
     for (QPushButton *b : buttons)
         if (b->isDefault())
@@ -159,13 +174,20 @@ protected:
             auto *button = watched->isWidgetType() ? qobject_cast<QAbstractButton *>(watched) : nullptr;
             if (!button || !button->isEnabled() || !Finishing(button))
                 return false;
-            // A click gives the keyboard to a button that takes it before
-            // the press comes here; one that does not is given it all the same.
-            if (event->type() == QEvent::MouseButtonPress
-                && (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton
-                    || (button->focusPolicy() & Qt::ClickFocus)))
-                return false;
-            // Left before the press reaches the button, which a refusal then never reaches.
+            if (event->type() == QEvent::MouseButtonPress) {
+                if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                    return false;
+                // A click gives the keyboard to a button that takes it before
+                // the press comes here: a box that refused as it was left
+                // holds the press, its words just said.
+                if (button->focusPolicy() & Qt::ClickFocus)
+                    return RefusingBox(button) != nullptr;
+            } else if (RefusalStopsPress(button)) {
+                return true;
+            }
+            // One that does not take the keyboard is given it all the same:
+            // left before the press reaches the button, which a refusal then
+            // never reaches.
             return !LeaveFocusedBox(button);
         }
         default:
@@ -239,6 +261,15 @@ bool LeaveFocusedBox(QAbstractButton *button)
     // A box that refuses says so in words; a click of the mouse is lost
     // under that message too.
     return alive && shown && window->isVisible() && Dialogs::boxesShown() == said;
+}
+
+bool FinishingPressStopped(QObject *receiver, const QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !receiver->isWidgetType()
+        || static_cast<const QMouseEvent *>(event)->button() != Qt::LeftButton)
+        return false;
+    const auto *button = qobject_cast<const QAbstractButton *>(receiver);
+    return button && button->isEnabled() && Finishing(button) && RefusalStopsPress(button);
 }
 
 QObject *MakeDefaultButtonWatch(QObject *parent)

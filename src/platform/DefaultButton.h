@@ -20,7 +20,11 @@ class QWidget;
 // Enter, a key of the form that clicks it), the box that holds the keyboard
 // is left first, as a click of the mouse leaves it, so that its exit runs
 // and what was last typed in it is what the form saves. A box that refuses
-// what it holds, and keeps the keyboard, stops the press.
+// what it holds, and keeps the keyboard, stops the press, as does a box that
+// still holds a text it refused before.
+//
+// A form whose Enter moves on through its boxes (EnterKey.h) has no button
+// for Enter: only the button the hand is on is pressed.
 namespace platform {
 
 enum class ButtonUse {
@@ -49,6 +53,12 @@ QPushButton *DefaultButtonOf(const QWidget *window);
 // that the box's exit runs. False when the box refused and kept the
 // keyboard (or the window went): the press is not to go on.
 bool LeaveFocusedBox(QAbstractButton *button);
+
+// A press of the mouse on a finishing button while a box of its window
+// still holds what it refused (RefusedBoxes.h): the refusal said again and
+// the press taken away, before the keyboard leaves the box. Asked by the
+// application object.
+bool FinishingPressStopped(QObject *receiver, const QEvent *event);
 
 // Watches every dialog as it shows and every press of a finishing button;
 // installed by the application object.

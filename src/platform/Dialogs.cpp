@@ -4,6 +4,7 @@
 #include "platform/DialogOwner.h"
 #include "platform/DialogFolder.h"
 #include "platform/FileNames.h"
+#include "platform/RefusedBoxes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -381,16 +382,27 @@ SpeakingFor::~SpeakingFor()
 
 void error(const QString &text) { box(DialogIcon::Error, DialogButtons::Ok, text); }
 
-void errorIn(QLineEdit *field, const QString &text, const std::optional<QString> &putBack)
+void errorAt(QLineEdit *field, const QString &text)
 {
     // The box's window may close while the message is up.
     const QPointer<QLineEdit> box(field);
     error(text);
     if (!box)
         return;
+    box->setFocus();
+    box->selectAll();
+}
+
+void errorIn(QLineEdit *field, const QString &text, const std::optional<QString> &putBack)
+{
+    const QPointer<QLineEdit> box(field);
+    errorAt(field, text);
+    if (!box)
+        return;
     if (putBack)
         box->setText(*putBack);
-    box->setFocus();
+    else
+        HoldRefusal(box, text);
     box->selectAll();
 }
 void information(const QString &text) { box(DialogIcon::Information, DialogButtons::Ok, text); }

@@ -116,7 +116,14 @@ private:
 void error(const QString &text);
 // The error said of what a box holds: the box then shows putBack (when
 // given) and takes the keyboard with its text chosen, to be typed over.
+// Without putBack it holds the text it refused, which stops its form from
+// finishing until the text is changed (RefusedBoxes.h).
 void errorIn(QLineEdit *box, const QString &text, const std::optional<QString> &putBack = std::nullopt);
+// The error said at a box of what the form holds as a whole (a break longer
+// than the time worked, a range that ends before it starts): the box takes
+// the keyboard with its text chosen, and nothing is held against it, since
+// the rest of the form may be put right instead.
+void errorAt(QLineEdit *box, const QString &text);
 void information(const QString &text);
 void warning(const QString &text);
 // The plain message box: no icon, OK.

@@ -2,7 +2,7 @@
 // them on the development site's board at 1366 × 768: each shows its texts
 // whole at the size it opens at (its title, labels, buttons, headings and
 // cells), Tab leaves every box that can be typed in without typing a tab
-// into it, a box that takes no typing looks it and a click on it leaves
+// into it, Enter does what the table of forms says it does there, a box that takes no typing looks it and a click on it leaves
 // what is typed next in no box, a dialog names the button that finishes it,
 // and a dialog closes on Escape, asking first only when it holds work.
 #include "BoardSiteFixture.h"
@@ -21,6 +21,7 @@
 #include "platform/Registry.h"
 #include "settings/Screens/TFDespatchCalendar.h"
 #include "support/BoxLook.h"
+#include "support/FormEnter.h"
 #include "support/Hand.h"
 #include "support/ScreenOfItsOwn.h"
 #include "support/ShownWindows.h"
@@ -59,32 +60,8 @@ namespace {
 using corvane::test::ButtonText;
 using corvane::test::dialogs;
 using corvane::test::FindAction;
+using corvane::test::TypingBoxes;
 using corvane::test::waitFor;
-
-// The boxes of the window that can be typed in, as Tab reaches them: a spin
-// box or a combo box for the line inside it.
-QList<QWidget *> TypingBoxes(QWidget *window)
-{
-    QList<QWidget *> boxes;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (w->window() != window || !w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
-            continue;
-        if (auto *line = qobject_cast<QLineEdit *>(w)) {
-            if (!line->isReadOnly() && !qobject_cast<QAbstractSpinBox *>(w->parentWidget())
-                && !qobject_cast<QComboBox *>(w->parentWidget()))
-                boxes << w;
-        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
-            if (!plain->isReadOnly())
-                boxes << w;
-        } else if (auto *rich = qobject_cast<QTextEdit *>(w)) {
-            if (!rich->isReadOnly())
-                boxes << w;
-        } else if (qobject_cast<QAbstractSpinBox *>(w)) {
-            boxes << w;
-        }
-    }
-    return boxes;
-}
 
 QString BoxText(const QWidget *w)
 {
@@ -186,6 +163,7 @@ protected:
     {
         if (!started)
             return;
+        expectEnterTried();
         stopBoardSite();
         TLateJobThread::resetDelays();
     }
@@ -224,19 +202,21 @@ protected:
         }
     }
 
-    // Enter in a dialog's box presses the button that finishes it, never one
-    // that acts on a whole list or opens another window (a button the
-    // keyboard is on is Enter's own).
-    static void enterFinishes(QWidget *window, const QString &where)
+    // Enter does in every form what the table of forms says.
+    void enterAsItsFormSays(QWidget *window, const QString &where)
     {
-        if (!qobject_cast<QDialog *>(window) || qobject_cast<QMessageBox *>(window) || !window->isVisible())
-            return;
-        QPushButton *pressed = platform::DefaultButtonOf(window);
-        if (!pressed || pressed->hasFocus())
-            return;
-        const platform::ButtonUse use = platform::UseOf(pressed);
-        EXPECT_TRUE(use != platform::ButtonUse::WholeList && use != platform::ButtonUse::OpensWindow)
-            << where.toStdString() << ": Enter presses " << ButtonText(pressed).toStdString();
+        if (const QString form = corvane::test::ExpectEnterAsItsFormSays(window, where, site.server()); !form.isEmpty())
+            enterChecked.insert(form);
+    }
+
+    // Every form of the table this sweep is to reach had its Enter tried.
+    void expectEnterTried() const
+    {
+        const std::string me = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (const auto &[form, sweep] : corvane::test::FormsTheBoardSweepTries())
+            EXPECT_TRUE(sweep != me || enterChecked.contains(QString::fromStdString(form)))
+                << "Enter was not tried in " << form << "; it was in "
+                << QStringList(enterChecked.values()).join(QStringLiteral(", ")).toStdString();
     }
 
     // A box that takes no typing is drawn closed, and a click on it leaves
@@ -356,7 +336,7 @@ protected:
         // Texts set as it settled laid out.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         pagesShown(window, where);
-        enterFinishes(window, where);
+        enterAsItsFormSays(window, where);
         if (qobject_cast<QDialog *>(window) && !qobject_cast<QMessageBox *>(window) && window->isVisible()) {
             EXPECT_TRUE(platform::NamesFinishingButton(window))
                 << where.toStdString() << " names no button that finishes it, nor that none does (its buttons: "
@@ -528,6 +508,8 @@ protected:
     QSet<QWidget *> inSweep;
     QSet<QAbstractButton *> pressed;
     QStringList titles;
+    // The forms whose Enter was tried, by class.
+    QSet<QString> enterChecked;
     // Modal windows whose buttons are pressed too, for the dialogs they open.
     QStringList pressInside{QStringLiteral("Channel Selection"), QStringLiteral("Device Access"), QStringLiteral("Preferences"),
                             QStringLiteral("Despatch Calendar"), QStringLiteral("Manifest Billing"),

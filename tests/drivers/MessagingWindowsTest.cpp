@@ -7,6 +7,7 @@
 #include "drivers/TestPrinting.h"
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
+#include "support/TextsShownWhole.h"
 
 #include "board/FormEscape.h"
 #include "board/WindowPlacement.h"
@@ -279,6 +280,41 @@ TEST_F(MessagingWindowsTest, SendSmsToADriverKeepsTheWindowWhenTheServerRefuses)
     EXPECT_FALSE(SendAnSMS(12, QString(), QString(), QString(), 0, 0));
     EXPECT_EQ(dialogs().shownTexts(), QStringList{"Sending of SMS's from despatch requires an account to be set up for "
                                                   "SMSing\r\rPlease contact your manager to setup an account with Brelvin Systems"});
+}
+
+// Enter in the phone box of Send SMS moves on to the message, whatever the
+// box holds (half a number, "0412 345"): nothing goes and the window stays.
+// In the message Enter starts a line; in the reply address it moves on to
+// Send SMS, and Enter there sends what the window shows.
+TEST_F(MessagingWindowsTest, EnterInSendSmsMovesOnAndOnlySendSmsSends)
+{
+    TFSendSMS form(0, QString(), QString(), QStringLiteral("SMS Job 4711"), 4711, Day());
+    ASSERT_TRUE(form.FormShow());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(waitFor([&] { return form.focusWidget() == form.Phone; }));
+    QTest::keyClicks(form.Phone, QStringLiteral("0412 345"));
+    QTest::keyClick(form.Phone, Qt::Key_Return);
+    EXPECT_TRUE(form.focusWidget() == form.Message) << "the keyboard is in " << Named(form.focusWidget()).toStdString();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(requests(QStringLiteral("sms")), 0);
+
+    QTest::keyClicks(form.Message, QStringLiteral("Running late"));
+    QTest::keyClick(form.Message, Qt::Key_Return);
+    QTest::keyClicks(form.Message, QStringLiteral("Thanks"));
+    EXPECT_EQ(form.Message->toPlainText(), QStringLiteral("Running late\nThanks"));
+    form.ReplyTo->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form.ReplyTo, Qt::Key_Return);
+    EXPECT_TRUE(form.focusWidget() == form.SendButton) << "the keyboard is in " << Named(form.focusWidget()).toStdString();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(requests(QStringLiteral("sms")), 0);
+
+    QTest::keyClick(form.SendButton, Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    ASSERT_EQ(requests(QStringLiteral("sms")), 1);
+    EXPECT_TRUE(sent("sms").last().startsWith(QStringLiteral("phone=0412 345 text=Running late\r\nThanks ")))
+        << sent("sms").last().toStdString();
 }
 
 TEST_F(MessagingWindowsTest, RequestFromDriverAnswersAcceptOrReject)

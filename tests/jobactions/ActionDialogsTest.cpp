@@ -33,6 +33,7 @@
 #include "link/TFZELP.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -81,6 +82,20 @@ protected:
         ResetLoginGlobals();
         InitSuburbs();
         ResetReferenceData();
+    }
+
+    // A job of two stops, the second arrived on 3 March at 09:10.
+    static TZELJob stopTimesJob()
+    {
+        TZELJob job;
+        job.book = kBook;
+        job.bday = QDate(2021, 3, 3);
+        job.driver = 12;
+        job.Stops.resize(2);
+        job.Stops[0].stopid = 501;
+        job.Stops[1].stopid = 502;
+        job.Stops[1].SArrive = QDateTime(QDate(2021, 3, 3), QTime(9, 10));
+        return job;
     }
 
     // The last request to "despatch": its elements as "name a=v b=v" in wire order.
@@ -457,14 +472,7 @@ TEST_F(ActionDialogsTest, EventCodes)
 
 TEST_F(ActionDialogsTest, StopTimesSendOnlyChangesAndStayOpenWhenRefused)
 {
-    TZELJob job;
-    job.book = kBook;
-    job.bday = QDate(2021, 3, 3);
-    job.driver = 12;
-    job.Stops.resize(2);
-    job.Stops[0].stopid = 501;
-    job.Stops[1].stopid = 502;
-    job.Stops[1].SArrive = QDateTime(QDate(2021, 3, 3), QTime(9, 10));
+    const TZELJob job = stopTimesJob();
     TFModifyStopTimes form(job);
     EXPECT_EQ(form.modTimeGrid->rowCount(), 2);
     EXPECT_EQ(form.modTimeGrid->item(0, 3)->text(), QString());
@@ -491,6 +499,50 @@ TEST_F(ActionDialogsTest, StopTimesSendOnlyChangesAndStayOpenWhenRefused)
                            "kind=arrive optr=anna",
                            "stoptime command=stoptime book=1234 bday=1210303 stopno=2 stopID=502 driver=12 time=040320210000 "
                            "kind=leave optr=anna"}));
+}
+
+// 14:30 and Return in a stop's Arrive Time takes the time and opens the
+// next cell, as Tab does: the keys typed next go into Depart Date, not over
+// the time just entered. Return on the grid, not typing, chooses the next
+// cell too. Nothing is saved and the window stays until Save.
+TEST_F(ActionDialogsTest, EnterInAStopTimeTakesItAndOpensTheNextCell)
+{
+    const TZELJob job = stopTimesJob();
+    TFModifyStopTimes form(job);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTableWidget *grid = form.modTimeGrid;
+    grid->setFocus();
+    grid->setCurrentCell(1, 4);
+    const auto typeInto = [&](int column, const QString &text) {
+        // The cell Return opened, else the one chosen opened as F2 opens it.
+        if (!grid->indexWidget(grid->currentIndex()))
+            QTest::keyClick(grid, Qt::Key_F2);
+        auto *cell = qobject_cast<QLineEdit *>(form.focusWidget());
+        ASSERT_TRUE(cell && grid->viewport()->isAncestorOf(cell)) << "column " << column << " typed into";
+        EXPECT_EQ(grid->currentColumn(), column);
+        cell->selectAll();
+        QTest::keyClicks(cell, text);
+        QTest::keyClick(cell, Qt::Key_Return);
+    };
+    typeInto(4, QStringLiteral("14:30"));
+    EXPECT_EQ(form.displayList[1].SArrive, QDateTime(QDate(2021, 3, 3), QTime(14, 30)));
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 5);
+    typeInto(5, QStringLiteral("4/3/2021"));
+    EXPECT_EQ(form.displayList[1].SArrive, QDateTime(QDate(2021, 3, 3), QTime(14, 30))) << "the time just entered stays";
+    EXPECT_EQ(form.displayList[1].SLeave.date(), QDate(2021, 3, 4));
+    EXPECT_EQ(grid->currentColumn(), 6);
+
+    if (QWidget *cell = form.focusWidget(); cell && grid->viewport()->isAncestorOf(cell))
+        QTest::keyClick(cell, Qt::Key_Escape);
+    grid->setFocus();
+    grid->setCurrentCell(0, 3);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentColumn(), 4);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(requests(), 0);
 }
 
 TEST_F(ActionDialogsTest, PermanentsAnnouncedOnlyWhenGenerated)

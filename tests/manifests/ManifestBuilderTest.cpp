@@ -248,7 +248,7 @@ TEST_F(ManifestBuilderTest, OnlyOkMakesAManifestWhateverTheSuburbListsDo)
         QTest::mouseClick(d.additionalInfo->viewport(), Qt::LeftButton);
         seen << d.FinishSuburb->text();
         QTest::keyClicks(d.additionalInfo, QStringLiteral("call before"));
-        QTest::keyClick(d.additionalInfo, Qt::Key_Return);
+        QTest::keyClick(d.additionalInfo, Qt::Key_Return, Qt::ShiftModifier);
         QTest::keyClicks(d.additionalInfo, QStringLiteral("gate 2"));
         seen << QString::number(listShown(d)) << QString::number(d.isVisible())
              << QString::number(lastCommand(QStringLiteral("newManifest")).isEmpty());
@@ -260,6 +260,44 @@ TEST_F(ManifestBuilderTest, OnlyOkMakesAManifestWhateverTheSuburbListsDo)
     EXPECT_TRUE(made.contains(QStringLiteral("startsub=12 finishsub=0 description=Harbour"))) << made.toStdString();
     EXPECT_TRUE(made.contains(QStringLiteral("note=call before\ngate 2"))) << made.toStdString();
     InitSuburbs();
+}
+
+// Enter moves on through New Manifest and Modify Manifest as Tab does, in
+// Additional Info too (a line there is Shift+Enter's): from the name to the
+// day, and from Additional Info on, its text as typed. Nothing is made or
+// changed, and the dialog stays, until OK.
+TEST_F(ManifestBuilderTest, EnterMovesOnThroughTheManifestDialogsAdditionalInfoToo)
+{
+    for (QPushButton *opener : {builder->btnNewManifest, builder->btnModifyManifest}) {
+        const bool modify = opener == builder->btnModifyManifest;
+        SCOPED_TRACE(modify ? "Modify Manifest" : "New Manifest");
+        const QString command = modify ? QStringLiteral("modifyManifest") : QStringLiteral("newManifest");
+        if (modify)
+            builder->ComboBox1->setCurrentIndex(boxIndexOf(southId));
+        QStringList seen;
+        ModalWatch<TFNewManifest> hand([&](TFNewManifest &d) {
+            if (!QTest::qWaitForWindowActive(&d))
+                seen << QStringLiteral("never active");
+            d.ManifestName->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(d.ManifestName, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d.ManifestName, QStringLiteral("Harbour"));
+            QTest::keyClick(d.ManifestName, Qt::Key_Return);
+            seen << QString::number(d.focusWidget() == d.DateTimePicker1);
+            QTest::mouseClick(d.additionalInfo->viewport(), Qt::LeftButton);
+            corvane::test::waitFor([&] { return d.focusWidget() == d.additionalInfo; });
+            d.additionalInfo->selectAll();
+            QTest::keyClicks(d.additionalInfo, QStringLiteral("Side gate"));
+            QTest::keyClick(d.additionalInfo, Qt::Key_Return);
+            seen << QString::number(d.focusWidget() == d.additionalInfo) << d.additionalInfo->toPlainText()
+                 << QString::number(d.isVisible()) << QString::number(lastCommand(command).isEmpty());
+            QTest::mouseClick(d.Button1, Qt::LeftButton);
+        });
+        opener->click();
+        EXPECT_EQ(seen, (QStringList{"1", "0", "Side gate", "1", "1"}));
+        const QString made = lastCommand(command);
+        EXPECT_TRUE(made.contains(QStringLiteral("description=Harbour"))) << made.toStdString();
+        EXPECT_TRUE(made.contains(QStringLiteral("note=Side gate"))) << made.toStdString();
+    }
 }
 
 // A suburb typed that the list does not hold, then Tab or Enter: the field

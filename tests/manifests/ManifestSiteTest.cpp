@@ -446,9 +446,10 @@ TEST_F(PtvSiteTest, EveryDriversTourIsOfferedAndTheBoxesRefuseInWords)
 
 }
 
-// Return in a box of the route planner's import imports the tour chosen,
-// never every tour: Import is the button Enter presses, not Select All.
-TEST(PtvImportKeys, ReturnInABoxImportsTheChosenTourOnly)
+// Return in a box of the route planner's import moves on, importing
+// nothing half typed; Return on Import imports the tour chosen, never every
+// tour.
+TEST(PtvImportKeys, ReturnInABoxMovesOnAndOnImportImportsTheChosenTourOnly)
 {
     QList<TPTV> tours(3);
     for (int i = 0; i < tours.size(); ++i) {
@@ -466,6 +467,11 @@ TEST(PtvImportKeys, ReturnInABoxImportsTheChosenTourOnly)
     d.minutes->selectAll();
     QTest::keyClicks(d.minutes, QStringLiteral("15"));
     QTest::keyClick(d.minutes, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_NE(d.focusWidget(), d.minutes);
+    d.importButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d.importButton, Qt::Key_Return);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.chosen(tours), QList<int>{1});
 }

@@ -53,6 +53,37 @@ struct EnterForm {
     }
 };
 
+// OK and Cancel, OK taking the keyboard as a click gives it or not, and F10
+// a key of the form that clicks OK.
+struct OkForm : EnterForm {
+    QPushButton *ok;
+    explicit OkForm(bool takesKeyboard)
+        : EnterForm({QStringLiteral("&Ok"), QStringLiteral("&Cancel")}), ok(buttons.front())
+    {
+        if (!takesKeyboard)
+            ok->setFocusPolicy(Qt::NoFocus);
+        auto *key = new QShortcut(QKeySequence(Qt::Key_F10), &dialog);
+        QObject::connect(key, &QShortcut::activated, ok, &QAbstractButton::click);
+    }
+};
+
+// Each way a hand presses OK (F10 being a key of the form that clicks it).
+struct WayOfPressingOk {
+    const char *way;
+    std::function<void(QDialog &, QPushButton *)> press;
+};
+const WayOfPressingOk WaysOfPressingOk[] = {
+    {"the mouse",
+     [](QDialog &, QPushButton *ok) {
+         corvane::test::Hand hand(ok);
+         hand.wait(2000);
+         hand.click(ok, ok->rect().center());
+     }},
+    {"Alt+O", [](QDialog &d, QPushButton *) { QTest::keyClick(d.focusWidget(), Qt::Key_O, Qt::AltModifier); }},
+    {"Return", [](QDialog &d, QPushButton *) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }},
+    {"a key of the form", [](QDialog &d, QPushButton *) { QTest::keyClick(d.focusWidget(), Qt::Key_F10); }},
+};
+
 // A box's exit, run as the box loses the keyboard, as the forms run theirs.
 class ExitOnLeaving : public QObject {
 public:
@@ -152,22 +183,7 @@ TEST(DefaultButton, AButtonBoxsAcceptButtonFinishes)
 // not; a box whose exit refuses what it holds, in words, stops the press.
 TEST(DefaultButton, EveryWayOfPressingOkTakesTheBoxFirst)
 {
-    using Press = std::function<void(QDialog &, QPushButton *)>;
-    const struct {
-        const char *way;
-        Press press;
-    } ways[] = {
-        {"the mouse",
-         [](QDialog &, QPushButton *ok) {
-             corvane::test::Hand hand(ok);
-             hand.wait(2000);
-             hand.click(ok, ok->rect().center());
-         }},
-        {"Alt+O", [](QDialog &d, QPushButton *) { QTest::keyClick(d.focusWidget(), Qt::Key_O, Qt::AltModifier); }},
-        {"Return", [](QDialog &d, QPushButton *) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }},
-        {"a key of the form", [](QDialog &d, QPushButton *) { QTest::keyClick(d.focusWidget(), Qt::Key_F10); }},
-    };
-    for (const auto &way : ways)
+    for (const auto &way : WaysOfPressingOk)
         for (const bool takesKeyboard : {true, false})
             for (const bool refuses : {false, true}) {
                 // The mouse's press on a button that takes the keyboard is
@@ -177,12 +193,8 @@ TEST(DefaultButton, EveryWayOfPressingOkTakesTheBoxFirst)
                 SCOPED_TRACE(std::string(way.way) + (takesKeyboard ? ", Ok takes the keyboard" : ", Ok does not")
                              + (refuses ? ", the box refuses" : ""));
                 dialogs().clear();
-                EnterForm form({QStringLiteral("&Ok"), QStringLiteral("&Cancel")});
-                QPushButton *ok = form.buttons.front();
-                if (!takesKeyboard)
-                    ok->setFocusPolicy(Qt::NoFocus);
-                auto *key = new QShortcut(QKeySequence(Qt::Key_F10), &form.dialog);
-                QObject::connect(key, &QShortcut::activated, ok, &QAbstractButton::click);
+                OkForm form(takesKeyboard);
+                QPushButton *ok = form.ok;
                 QString left;
                 QString saved;
                 ExitOnLeaving exit(form.box, [&] {
@@ -204,6 +216,40 @@ TEST(DefaultButton, EveryWayOfPressingOkTakesTheBoxFirst)
                     EXPECT_EQ(saved, QStringLiteral("Caller Two"));
                 }
             }
+}
+
+// A box that refused what it holds, in words, and still holds it, stops
+// every way of pressing OK (the mouse, with OK taking the keyboard or not,
+// Alt+O, Return, a key of the form), each saying the refusal again and
+// leaving the keyboard in the box with its text chosen. Once the box holds
+// something else, OK is pressed.
+TEST(DefaultButton, ABoxStillHoldingWhatItRefusedStopsEveryWayOfPressingOk)
+{
+    for (const bool takesKeyboard : {true, false}) {
+        SCOPED_TRACE(takesKeyboard ? "Ok takes the keyboard" : "Ok does not");
+        OkForm form(takesKeyboard);
+        QPushButton *ok = form.ok;
+        ASSERT_TRUE(form.show());
+        QTest::keyClicks(form.box, QStringLiteral("9x"));
+        platform::Dialogs::errorIn(form.box, QStringLiteral("Not a time"));
+        for (const auto &way : WaysOfPressingOk) {
+            SCOPED_TRACE(way.way);
+            dialogs().clear();
+            way.press(form.dialog, ok);
+            QCoreApplication::processEvents();
+            // An Alt+letter taken would have the button down, its click to come on its own timer.
+            EXPECT_FALSE(ok->isDown());
+            EXPECT_TRUE(form.pressed.isEmpty());
+            EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Not a time")});
+            EXPECT_EQ(form.dialog.focusWidget(), form.box);
+            EXPECT_EQ(form.box->selectedText(), QStringLiteral("9x"));
+        }
+        dialogs().clear();
+        QTest::keyClicks(form.box, QStringLiteral("0930"));
+        QTest::keyClick(form.box, Qt::Key_Return);
+        EXPECT_EQ(form.pressed, QStringList{QStringLiteral("&Ok")});
+        EXPECT_TRUE(dialogs().shown().empty());
+    }
 }
 
 // What cannot be undone is asked with its own buttons and the safe one

@@ -39,6 +39,8 @@ namespace corvane::test {
 // A widget as a finding names it: its class, its name and what it shows.
 inline QString Named(const QWidget *w, const QString &text = QString())
 {
+    if (!w)
+        return QStringLiteral("nothing");
     QString name = QString::fromLatin1(w->metaObject()->className());
     if (!w->objectName().isEmpty())
         name += QLatin1Char(' ') + w->objectName();

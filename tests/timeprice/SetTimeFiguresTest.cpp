@@ -686,8 +686,9 @@ TEST_F(SetTimeFiguresTest, MinutesHeldPastTheBoundAreShownAndSavedAsHeld)
     EXPECT_EQ(XMLGetNodeString(savedLine(0), "units"), QStringLiteral("20000"));
 }
 
-// A time of day the box cannot read is refused and the box shows the
-// line's time again: the line is not left without one.
+// A time of day the box cannot read is refused in words and kept in the
+// box, chosen to be typed over: the line is not left without its time, and
+// OK says it again rather than save.
 TEST_F(SetTimeFiguresTest, AnUnreadableTimeOfDayKeepsTheLinesTime)
 {
     const RegionalScope scope(QLocale(QLocale::English, QLocale::Australia));
@@ -695,10 +696,17 @@ TEST_F(SetTimeFiguresTest, AnUnreadableTimeOfDayKeepsTheLinesTime)
     server.clearReceived();
     for (const int column : {2, 3}) {
         dialogs().clear();
-        const QString held = f->field(column, 1)->text();
         keyIn(f->field(column, 1), QStringLiteral("9x"));
         EXPECT_EQ(dialogs().shownTexts(), QStringList{UnknownTimeText()});
-        EXPECT_EQ(f->field(column, 1)->text(), held);
+        EXPECT_EQ(f->field(column, 1)->text(), QStringLiteral("9x"));
+        EXPECT_TRUE(f->field(column, 1)->hasFocus());
+        EXPECT_EQ(f->field(column, 1)->selectedText(), QStringLiteral("9x"));
+        f->StoreFieldsToMyJob();
+        dialogs().clear();
+        f->Button1Click();
+        EXPECT_NE(f->result(), QDialog::Accepted);
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{UnknownTimeText()});
+        keyIn(f->field(column, 1), column == 2 ? QStringLiteral("07:00") : QStringLiteral("11:30"));
     }
     EXPECT_EQ(f->lineService(1)->cstart, QTime(7, 0));
     EXPECT_EQ(f->lineService(1)->cfinish, QTime(11, 30));

@@ -10,6 +10,10 @@
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
 #include "support/SeededServer.h"
+#include "timeprice/Screens/TFSetTime.h"
+#include "timeprice/Screens/TFSetTimeOrvel.h"
+#include "timeprice/Screens/TFSetTimeVKR.h"
+#include "timeprice/Screens/TFSetTimeWithReturn.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +21,25 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+// Every kind of Set Time form, by the name it goes by.
+struct TimeFormKind {
+    const char *name;
+    std::function<std::unique_ptr<TFSetTime>()> make;
+};
+inline const std::vector<TimeFormKind> &TimeFormKinds()
+{
+    static const std::vector<TimeFormKind> kinds = {
+        {"Set Time", [] { return std::make_unique<TFSetTime>(); }},
+        {"Set Time Orvel", [] { return std::make_unique<TFSetTimeOrvel>(); }},
+        {"Set Time VKR", [] { return std::make_unique<TFSetTimeVKR>(); }},
+        {"Set Time with returns", [] { return std::make_unique<TFSetTimeWithReturn>(); }},
+    };
+    return kinds;
+}
 
 template <class Form>
 class SetTimeFixture : public ::testing::Test, protected SeededServer {

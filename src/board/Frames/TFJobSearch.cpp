@@ -68,6 +68,7 @@ TFJobSearch::TFJobSearch(QWidget *parent) : QDialog(parent, Qt::Window | Qt::Win
     edit(FromSuburb, QStringLiteral("From Suburb :"), 0, 1);
     edit(ToSuburb, QStringLiteral("To Suburb :"), 1, 1);
     edit(RateCode, QStringLiteral("Rate Code :"), 2, 1);
+    JobNo->setObjectName(QStringLiteral("JobNo"));
     SearchButton = new QPushButton(QStringLiteral("Search"), group);
     platform::NameFinishingButton(SearchButton);
     g->addWidget(SearchButton, 3, 3);

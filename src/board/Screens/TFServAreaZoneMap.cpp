@@ -46,6 +46,7 @@ TFServAreaZoneMap::TFServAreaZoneMap(QWidget *parent)
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("Service Area Number :"), this));
     areaEdit = new QLineEdit(this);
+    areaEdit->setObjectName(QStringLiteral("areaEdit"));
     areaEdit->installEventFilter(this);
     right->addWidget(areaEdit);
     pairLabel = new QLabel(this);

@@ -132,11 +132,13 @@ void TFMapMain::BuildControls()
     heading->addSpacing(12);
     heading->addWidget(new QLabel(QStringLiteral("Find Address :"), this));
     Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
     heading->addWidget(Edit1, 2);
     Label2 = new QLabel(QStringLiteral("City :"), this);
     Label2->installEventFilter(this);
     heading->addWidget(Label2);
     Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
     heading->addWidget(Edit2, 1);
     for (int i = 0; i < 5; ++i) {
         SavedMap[i] = new QPushButton(QString::number(i + 1), this);

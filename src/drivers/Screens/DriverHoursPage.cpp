@@ -737,7 +737,7 @@ std::optional<driverhours::AddTimes> DriverHoursPage::typedTimes()
     }
     if (const driverhours::AddRefusal refused = driverhours::CheckAdd(DatePicker->date(), typed, finishTyped, breakMinutes)) {
         using driverhours::AddField;
-        platform::Dialogs::errorIn(refused.field == AddField::Start   ? DriverStart
+        platform::Dialogs::errorAt(refused.field == AddField::Start   ? DriverStart
                                    : refused.field == AddField::Break ? BreakMins
                                                                       : BreakFinish,
                                    refused.reason);

@@ -270,7 +270,7 @@ bool TFAddSignature::mayUpload()
     using Box = signatureupload::UploadRefusal::Box;
     if (refusal.box == Box::LegNo)
         return !RefuseIn(LegNo, refusal.text);
-    platform::Dialogs::errorIn(refusal.box == Box::PrintedName ? PrintedName : JobNumber, refusal.text);
+    platform::Dialogs::errorAt(refusal.box == Box::PrintedName ? PrintedName : JobNumber, refusal.text);
     return false;
 }
 

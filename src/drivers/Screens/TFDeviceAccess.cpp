@@ -666,7 +666,7 @@ void TFDeviceAccess::showUsers(int current)
 bool TFDeviceAccess::refuseUserEdits(int row)
 {
     if (RefuseIn(userEdit, FilledInProblem(QStringLiteral("Username"), userEdit->text()))
-        || RefuseIn(userEdit, deviceaccess::UserNameProblem(m_users, userEdit->text(), row))
+        || RefuseAt(userEdit, deviceaccess::UserNameProblem(m_users, userEdit->text(), row))
         || RefuseIn(passwordEdit, FilledInProblem(QStringLiteral("Password"), passwordEdit->text())))
         return true;
     const FigureRule driver = DriverNumberRule(QStringLiteral("Drivers Available"));

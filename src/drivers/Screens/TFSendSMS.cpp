@@ -81,6 +81,14 @@ TFSendSMS::TFSendSMS(int driver_, const QString &phone, const QString &message, 
     layout->addLayout(buttons);
     resize(460, 380);
 
+    // Enter in the phone box moves on to the message (the job's numbers are
+    // a choice beside it, taken before it); the SMS goes from its button.
+    setTabOrder(Numbers, Phone);
+    setTabOrder(Phone, Message);
+    setTabOrder(Message, ReplyTo);
+    setTabOrder(ReplyTo, SendButton);
+    setTabOrder(SendButton, Cancel);
+
     connect(Message, &QPlainTextEdit::textChanged, this, [this] { updateCount(); });
     connect(Numbers, &QComboBox::activated, this, [this](int i) {
         if (i >= 0)

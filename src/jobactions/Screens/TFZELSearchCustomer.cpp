@@ -49,6 +49,9 @@ TFZELSearchCustomer::TFZELSearchCustomer(QWidget *parent)
     CustomerCode = new QLineEdit(this);
     CustomerName = new QLineEdit(this);
     CustomerPhone = new QLineEdit(this);
+    CustomerCode->setObjectName(QStringLiteral("CustomerCode"));
+    CustomerName->setObjectName(QStringLiteral("CustomerName"));
+    CustomerPhone->setObjectName(QStringLiteral("CustomerPhone"));
     forceUpper(CustomerCode);
     forceUpper(CustomerName);
     const QList<std::pair<QString, QLineEdit *>> fields = {{QStringLiteral("Customer &Code"), CustomerCode},

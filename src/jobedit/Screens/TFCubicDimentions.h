@@ -18,6 +18,7 @@ class TNote;
 // weight; the chargeable weight of a line is the larger of its dead and cubic
 // weights.
 class TFCubicDimentions : public QDialog {
+    Q_OBJECT
 public:
     explicit TFCubicDimentions(QWidget *parent = nullptr);
 

@@ -964,7 +964,7 @@ void TFManifestDocket::Button1Click()
     // A docket is dated by its times: the lines' own when the jobs gave none.
     const DocketRules::Span span = DocketRules::SentSpan({fromtime, tootime}, services(), myJob.bday);
     if (!span.start.isValid()) {
-        platform::Dialogs::errorIn(lines[0].cFrom, DocketRules::NoSpanMessage());
+        platform::Dialogs::errorAt(lines[0].cFrom, DocketRules::NoSpanMessage());
         return;
     }
     // The manifest's docket, whichever window sent it: one made already bills it.

@@ -182,11 +182,11 @@ void TFManifestJobFilter::addClick()
     }
     // A bound that is no number would pass every job or none.
     const JobFilterValue read = ReadJobFilterValue(cmbType->currentIndex() + 1, value);
-    if (RefuseIn(edtValue, read.error))
+    if (RefuseAt(edtValue, read.error))
         return;
     value = read.value;
     const TJobFilter adding{value, cmbType->currentIndex() + 1};
-    if (RefuseIn(edtValue, JobFilterRangeProblem(current, adding)))
+    if (RefuseAt(edtValue, JobFilterRangeProblem(current, adding)))
         return;
     current.push_back(adding);
     showLines();

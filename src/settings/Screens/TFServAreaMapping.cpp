@@ -39,6 +39,7 @@ TFServAreaMapping::TFServAreaMapping(QWidget *parent)
     v->addWidget(grid, 1);
     v->addWidget(new QLabel(QStringLiteral("Service Area Number to Map To"), this));
     entry = new QLineEdit(this);
+    entry->setObjectName(QStringLiteral("entry"));
     entry->setMaximumWidth(80);
     v->addWidget(entry);
     auto *buttons = new QHBoxLayout;

@@ -35,6 +35,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -80,6 +81,17 @@ std::pair<QTime, QTime> readPair(const QLineEdit *from, const QLineEdit *to)
     if ((!a.isEmpty() && !ta.isValid()) || (!b.isEmpty() && !tb.isValid()))
         return {};
     return {ta, tb};
+}
+
+// Whether a time field reads as a time or as none.
+bool timeReadable(const QLineEdit *box)
+{
+    return box->text().trimmed().isEmpty() || ValidTimeFromString(box->text()).isValid();
+}
+
+bool pairReadable(const QLineEdit *from, const QLineEdit *to)
+{
+    return timeReadable(from) && timeReadable(to);
 }
 
 // Prices and pays are typed as figures, never beyond what the server keeps.
@@ -667,17 +679,19 @@ void TFSetTime::StoreFieldsToMyJob()
 {
     for (const auto &[line, s] : linesInUse()) {
         const bool timeBased = s->IsTimeBased();
-        auto [cfrom, cto] = readPair(field(2, line), field(3, line));
-        s->cstart = cfrom;
-        s->cfinish = cto;
+        // A pair a box of which holds no time keeps the line's times: the
+        // box has refused it, and the form is not saved while it holds it.
+        if (pairReadable(field(2, line), field(3, line)))
+            std::tie(s->cstart, s->cfinish) = readPair(field(2, line), field(3, line));
+        const bool driverRead = pairReadable(field(7, line), field(8, line));
         s->cbreak = boxMinutes(field(4, line), s->cbreak);
         // A quantity shown rounded (hours to two decimals) keeps the minutes
         // it came from; one that cannot be read keeps the line's (its exit
         // has refused it, and OK refuses it again).
         s->qty = boxQuantity(field(5, line), s->qty, timeBased).value_or(s->qty);
-        auto [dfrom, dto] = readPair(field(7, line), field(8, line));
+        auto [dfrom, dto] = driverRead ? readPair(field(7, line), field(8, line)) : std::pair{s->dstart, s->dfinish};
         const int dbreak = boxMinutes(field(9, line), s->dbreak);
-        if (PrefDefaultDriverTimes && !dfrom.isValid() && !dto.isValid()) {
+        if (driverRead && PrefDefaultDriverTimes && !dfrom.isValid() && !dto.isValid()) {
             dfrom = s->cstart;
             dto = s->cfinish;
             if (field(10, line)->text().isEmpty())
@@ -779,24 +793,11 @@ void TFSetTime::timeExit(QLineEdit *edit)
 {
     if (!processExits || cancelActive() || edit->text().trimmed().isEmpty())
         return;
+    // Refused in words, the box keeps what was typed, to be typed over: the
+    // line keeps its time, and the form is not saved while the box holds it.
     QTime t;
-    if (ValidTime(edit, t, true)) {
+    if (ValidTime(edit, t, true))
         edit->setText(t.toString(QStringLiteral("HH:mm")));
-        return;
-    }
-    // Refused in words: the box shows the line's time again, as it held it.
-    const int line = lineOf(edit);
-    const TService *s = line > 0 ? lineService(line) : nullptr;
-    if (!s) {
-        edit->clear();
-        return;
-    }
-    const bool driver = edit == field(7, line) || edit == field(8, line);
-    const bool isSet =
-        driver ? s->dstart.isValid() || s->dfinish.isValid() : s->cstart.isValid() || s->cfinish.isValid();
-    const QTime held = edit == field(2, line) ? s->cstart : edit == field(3, line) ? s->cfinish
-                       : edit == field(7, line) ? s->dstart : s->dfinish;
-    edit->setText(isSet ? timeText(held) : QString());
 }
 
 bool TFSetTime::timesAsHeld(const TService &s, bool driver, QTime from, QTime to, int breakMinutes,
@@ -1064,6 +1065,14 @@ bool TFSetTime::fieldsMaySave()
             QLineEdit *breakField = field(driver ? 9 : 4, line);
             if (driver && field(7, line)->isHidden())
                 continue;
+            // Nor with a time it refused.
+            for (const int column : {driver ? 7 : 2, driver ? 8 : 3}) {
+                QLineEdit *time = field(column, line);
+                if (!time->isHidden() && time->isEnabled() && !timeReadable(time)) {
+                    platform::Dialogs::errorIn(time, UnknownTimeText());
+                    return false;
+                }
+            }
             for (const int column : {driver ? 9 : 4, driver ? 15 : 14}) {
                 if (column > m_columns || field(column, line)->isHidden() || !field(column, line)->isEnabled())
                     continue;
@@ -1080,7 +1089,8 @@ bool TFSetTime::fieldsMaySave()
             const int breakMinutes = boxMinutes(breakField, driver ? s->dbreak : s->cbreak);
             const std::optional<int> minutes = LineMinutes(a, b, breakMinutes, fieldReturn(line, driver, *s));
             if (minutes && *minutes < 0) {
-                platform::Dialogs::errorIn(breakField, BreakOverrunText(line, driver, breakMinutes, *minutes + breakMinutes));
+                // The times may be put right instead of the break.
+                platform::Dialogs::errorAt(breakField, BreakOverrunText(line, driver, breakMinutes, *minutes + breakMinutes));
                 return false;
             }
         }

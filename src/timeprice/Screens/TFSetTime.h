@@ -29,6 +29,7 @@ class AnswerWait;
 // breaks, quantities, prices and pays line by line, re-priced by the server
 // after each edit and saved on OK.
 class TFSetTime : public QDialog {
+    Q_OBJECT
 public:
     static constexpr int Lines = 6;
     static constexpr int Columns = 13;

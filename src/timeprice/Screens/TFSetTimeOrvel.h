@@ -9,6 +9,7 @@ class RouteMapPane;
 // and the delivery, the route map pane, and price and pay of a time line
 // editable only when its Manual box is ticked.
 class TFSetTimeOrvel : public TFSetTime {
+    Q_OBJECT
 public:
     explicit TFSetTimeOrvel(QWidget *parent = nullptr);
 

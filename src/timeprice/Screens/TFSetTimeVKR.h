@@ -9,6 +9,7 @@ class QComboBox;
 // their return modes, a customer and a driver hourly rate on every line, the
 // fuel levy calculator and Mark as Costed.
 class TFSetTimeVKR : public TFSetTimeOrvel {
+    Q_OBJECT
 public:
     explicit TFSetTimeVKR(QWidget *parent = nullptr);
 

@@ -11,6 +11,7 @@ class RouteMapPane;
 // references, one manual price override for the whole job, the route map and
 // the costing buttons.
 class TFSetTimeWithReturn : public TFSetTime {
+    Q_OBJECT
 public:
     explicit TFSetTimeWithReturn(QWidget *parent = nullptr);
 

@@ -211,6 +211,15 @@ public:
         if (state() == EditingState && (!m_edited.isValid() || !indexWidget(m_edited)))
             setState(NoState);
     }
+    // A cell typed into let go with its value, as leaving it does.
+    void letGo()
+    {
+        QWidget *editor = m_edited.isValid() ? indexWidget(m_edited) : nullptr;
+        if (!editor)
+            return;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
     // A cell typed into is let go without its value: the window closes.
     void dropEditing()
     {
@@ -931,6 +940,7 @@ void TFpricingSummaryPelko::keyPressEvent(QKeyEvent *event)
 
 void TFpricingSummaryPelko::psCustCodeSearch()
 {
+    letGoOfCell();
     // Opened as by F6, so the search starts on the customer's name.
     const auto &search = jobEditPickers().ZELCustomerSearch;
     if (search && search(psCustCode, custid, custName, 117)) {
@@ -988,8 +998,14 @@ void TFpricingSummaryPelko::fillPrice()
     detailLabel("total")->setText(asking ? QString() : PrintDollar(price.inc()));
 }
 
+void TFpricingSummaryPelko::letGoOfCell()
+{
+    static_cast<PricingSummaryView *>(ps_grid)->letGo();
+}
+
 void TFpricingSummaryPelko::BtnEditJobClick()
 {
+    letGoOfCell();
     const TListJob *j = openJob();
     if (!j)
         return;
@@ -1001,6 +1017,7 @@ void TFpricingSummaryPelko::BtnEditJobClick()
 
 void TFpricingSummaryPelko::BtnClosejobClick()
 {
+    letGoOfCell();
     const TListJob *j = openJob();
     if (!j)
         return;

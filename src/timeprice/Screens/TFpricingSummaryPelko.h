@@ -116,6 +116,10 @@ private:
     void followOpenJob();
     void ps_gridTopLeftChanged();
     void tellMainWindow();
+    // A cell being typed into let go as leaving it lets go (what it holds
+    // taken), before a window the summary opens takes the keyboard: no key
+    // meant for that window is left to fall into the cell.
+    void letGoOfCell();
     void applyColumns();
     void fitDefaultWidths();
     void saveShownWidths();

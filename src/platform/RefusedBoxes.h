@@ -1,0 +1,24 @@
+#pragma once
+
+class QAbstractButton;
+class QString;
+class QWidget;
+
+// A box that refused what it holds, in words (a time no clock has, a figure
+// past its field), stops every way of finishing its form (OK, Enter, the
+// button's Alt+letter, a key of the form) for as long as it holds that text:
+// the form never saves a value it has just refused. Held by the box itself,
+// so every form has the rule without asking.
+namespace platform {
+
+// box refuses its text now, for words.
+void HoldRefusal(QWidget *box, const QString &words);
+// The first box of window that still holds the text it refused; nullptr
+// when none does.
+QWidget *RefusingBox(const QWidget *window);
+// When a box of button's window still holds what it refused: its words said
+// again, the box given the keyboard with its text chosen to be typed over,
+// and true (the press is not to go on).
+bool RefusalStopsPress(const QAbstractButton *button);
+
+}
