@@ -64,7 +64,8 @@ QAbstractItemView *GridOf(QWidget *w)
     return nullptr;
 }
 
-bool IsTextBox(const QWidget *w)
+// A text box of several lines that takes typing.
+bool IsTypedTextBox(const QWidget *w)
 {
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
         return !plain->isReadOnly();
@@ -98,7 +99,7 @@ protected:
             noteArrival(key);
             if (HasOwnEnter(*rule, w))
                 return false;
-            if (IsTextBox(w) && rule->textBoxes == TextBoxEnter::MovesOn)
+            if (IsTypedTextBox(w) && rule->textBoxes == TextBoxEnter::MovesOn)
                 return spend(key, EnterMovesFocus(window, event));
             // A list that takes typing keeps Return for itself: what is typed
             // stays in it as the keyboard goes on.
