@@ -107,13 +107,14 @@ TEST_F(PricingSummaryEditJobTest, ACellBeingTypedIntoIsLetGoBeforeEditJobTakesTh
                 editJob = b;
         ASSERT_TRUE(editJob);
         // As the form asks for its job, before it takes the keyboard.
-        bool pressed = false, loaded = false, cellOpenAsLoaded = false;
+        bool pressed = false, loaded = false, cellOpenAsLoaded = false, editSentFirst = false;
         const devserver::Handler load = server.handler(QStringLiteral("booking"), QStringLiteral("version"));
         ASSERT_TRUE(load);
         server.registerHandler(QStringLiteral("booking"), QStringLiteral("version"), [&, load](const devserver::Request &r) {
             if (pressed) {
                 loaded = true;
                 cellOpenAsLoaded = cellOpenAsLoaded || grid->indexWidget(items);
+                editSentFirst = !instantPrices().isEmpty();
             }
             return load(r);
         });
@@ -136,15 +137,16 @@ TEST_F(PricingSummaryEditJobTest, ACellBeingTypedIntoIsLetGoBeforeEditJobTakesTh
         });
         pressed = true;
         if (byHand) {
-            for (int click = 0; click < 2 && !opened; ++click) {
-                hand.wait(1000);
-                hand.click(rows, editJob->mapTo(rows, editJob->rect().center()));
-            }
+            // One click: it lets the cell go, and the form opens once what
+            // was typed was taken.
+            hand.wait(1000);
+            hand.click(rows, editJob->mapTo(rows, editJob->rect().center()));
         } else {
             editJob->click();
         }
         ASSERT_TRUE(opened) << dialogs().shownTexts().join(u'|').toStdString();
         EXPECT_TRUE(loaded);
+        EXPECT_TRUE(editSentFirst) << "the form loaded its job before the 5 typed went";
         EXPECT_FALSE(cellOpenAsLoaded) << "the cell was still being typed into as the form loaded its job";
         EXPECT_FALSE(cellOpen) << "the cell was still being typed into under the form";
         EXPECT_EQ(fromTime, QStringLiteral("11:30"));

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -48,6 +49,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace pricingsummary;
 
@@ -108,15 +111,7 @@ public:
         // answer turns the event loop, which must not run under the editor's
         // commit (the grid may close, reopen or lose the editor meanwhile).
         const QString change = QStringLiteral("%1 to %2").arg(Caption(column), text.trimmed());
-        // A window closed meanwhile (kept, only hidden) still sends it: the
-        // despatcher entered it before he closed the window, and its answer
-        // is said as any other's.
-        QMetaObject::invokeMethod(
-            m_form, [form = QPointer<TFpricingSummaryPelko>(m_form), edit, change] {
-                if (form)
-                    form->sendEdit(edit, change);
-            },
-            Qt::QueuedConnection);
+        m_form->queueEdit(edit, change);
         // The cell keeps showing the job: the new values arrive with the list's update.
         return false;
     }
@@ -700,7 +695,71 @@ void TFpricingSummaryPelko::followOpenJob()
     placeDetails();
 }
 
-void TFpricingSummaryPelko::sendEdit(const PriceEdit &edit, const QString &change)
+namespace {
+
+// Calls back once on the release of the mouse button held down now, after
+// the release has been handed on.
+class ReleaseWatch : public QObject {
+public:
+    ReleaseWatch(QObject *parent, std::function<void()> released) : QObject(parent), m_released(std::move(released))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && QGuiApplication::mouseButtons() == Qt::NoButton) {
+            qApp->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] {
+                const std::function<void()> released = std::move(m_released);
+                deleteLater();
+                released();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_released;
+};
+
+}
+
+void TFpricingSummaryPelko::queueEdit(const PriceEdit &edit, const QString &change)
+{
+    m_queuedEdits.emplace_back(edit, change);
+    // A window closed meanwhile (kept, only hidden) still sends it: the
+    // despatcher entered it before he closed the window, and its answer is
+    // said as any other's.
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_releaseWatch || m_queuedEdits.empty())
+            return;
+        // Let go by a press: its click goes first (a button it was aimed
+        // at sends it itself), then what is left goes.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+            m_releaseWatch = new ReleaseWatch(this, [this] {
+                m_releaseWatch = nullptr;
+                sendQueuedEdits();
+            });
+            return;
+        }
+        sendQueuedEdits();
+    }, Qt::QueuedConnection);
+}
+
+bool TFpricingSummaryPelko::sendQueuedEdits()
+{
+    bool taken = true;
+    while (!m_queuedEdits.empty()) {
+        const auto [edit, change] = m_queuedEdits.front();
+        m_queuedEdits.erase(m_queuedEdits.begin());
+        taken = sendEdit(edit, change) && taken;
+    }
+    return taken;
+}
+
+bool TFpricingSummaryPelko::sendEdit(const PriceEdit &edit, const QString &change)
 {
     // Kept for the job, not the window: reopened, the window asks again.
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("pricing of job %1").arg(edit.book));
@@ -710,14 +769,15 @@ void TFpricingSummaryPelko::sendEdit(const PriceEdit &edit, const QString &chang
         QStringLiteral("the change of job %1's %2 in the Pricing Summary").arg(edit.book).arg(change)};
     // Another value typed since one that got no answer: the question names both.
     if (!unanswered.maySend(words))
-        return;
+        return false;
     UnansweredSend::Sending sending(words);
     const CommandAnswer answer = sending.took(
         platform::WaitForAnswer(this, nullptr, QStringLiteral("Sending…"), [&edit] { return SendInstantPrice(edit); }));
     if (unanswered.noAnswer(answer, sending))
-        return;
+        return false;
     if (!answer.accepted)
         platform::Dialogs::error(answer.reason);
+    return answer.accepted;
 }
 
 void TFpricingSummaryPelko::detailsJobBack()
@@ -941,6 +1001,9 @@ void TFpricingSummaryPelko::keyPressEvent(QKeyEvent *event)
 void TFpricingSummaryPelko::psCustCodeSearch()
 {
     letGoOfCell();
+    // What was typed goes first; a window opens on a job that took it.
+    if (!sendQueuedEdits())
+        return;
     // Opened as by F6, so the search starts on the customer's name.
     const auto &search = jobEditPickers().ZELCustomerSearch;
     if (search && search(psCustCode, custid, custName, 117)) {
@@ -1006,6 +1069,9 @@ void TFpricingSummaryPelko::letGoOfCell()
 void TFpricingSummaryPelko::BtnEditJobClick()
 {
     letGoOfCell();
+    // What was typed goes first; a window opens on a job that took it.
+    if (!sendQueuedEdits())
+        return;
     const TListJob *j = openJob();
     if (!j)
         return;
@@ -1018,6 +1084,9 @@ void TFpricingSummaryPelko::BtnEditJobClick()
 void TFpricingSummaryPelko::BtnClosejobClick()
 {
     letGoOfCell();
+    // What was typed goes first; a window opens on a job that took it.
+    if (!sendQueuedEdits())
+        return;
     const TListJob *j = openJob();
     if (!j)
         return;

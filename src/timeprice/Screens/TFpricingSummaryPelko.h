@@ -33,7 +33,13 @@ public:
     // Sends an edit made in the grid (change: the column and what was
     // typed, "Items to 7"), the window waiting for its answer; one that got
     // none is said to have maybe gone through, and asked before it goes again.
-    void sendEdit(const pricingsummary::PriceEdit &edit, const QString &change);
+    // True when it was taken.
+    bool sendEdit(const pricingsummary::PriceEdit &edit, const QString &change);
+    // An edit let go in the grid, sent once the event that let it go is
+    // done with: after the release of a press that let it go, so that the
+    // press's click still reaches what it was aimed at (Edit Job sends it
+    // first and opens only once it was taken).
+    void queueEdit(const pricingsummary::PriceEdit &edit, const QString &change);
     // A job row's height; the row whose details are open adds the panel's.
     static constexpr int RowHeight = 24;
     explicit TFpricingSummaryPelko(QWidget *parent = nullptr);
@@ -120,6 +126,9 @@ private:
     // taken), before a window the summary opens takes the keyboard: no key
     // meant for that window is left to fall into the cell.
     void letGoOfCell();
+    // Sends the edits let go and not yet sent; true when none is left
+    // untaken (refused, unanswered or held back by the despatcher).
+    bool sendQueuedEdits();
     void applyColumns();
     void fitDefaultWidths();
     void saveShownWidths();
@@ -152,6 +161,8 @@ private:
     PricingSummaryModel *m_model = nullptr;
     JobListFeed *m_feed = nullptr;
     std::unique_ptr<BookedPrices> m_booked;
+    std::vector<std::pair<pricingsummary::PriceEdit, QString>> m_queuedEdits;
+    QObject *m_releaseWatch = nullptr; // the send waits for a press's release
 };
 
 // Opens the one pricing summary of the run, creating it the first time.
