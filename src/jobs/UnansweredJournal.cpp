@@ -1,5 +1,7 @@
 #include "jobs/UnansweredJournal.h"
 
+#include "jobs/UnansweredWords.h"
+
 #include "link/TFZELP.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
@@ -27,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -36,6 +39,12 @@ namespace {
 QHash<QString, LookUp> &JournalLookUps()
 {
     static QHash<QString, LookUp> table;
+    return table;
+}
+
+QHash<QString, PartSender> &JournalPartSenders()
+{
+    static QHash<QString, PartSender> table;
     return table;
 }
 
@@ -219,6 +228,7 @@ QJsonObject JournalObjectOf(const Entry &e)
                   {QStringLiteral("record"), e.record}};
     if (!e.said.isEmpty())
         o.insert(QStringLiteral("said"), e.said);
+    PutContent(e, o);
     return o;
 }
 
@@ -261,14 +271,16 @@ std::optional<Entry> ReadJournalEntry(const QString &id)
     const QString what = o.value(QStringLiteral("what")).toString();
     if (parsed.error != QJsonParseError::NoError || !doc.isObject() || what.trimmed().isEmpty())
         return std::nullopt;
-    return Entry{id,
-                 o.value(QStringLiteral("kind")).toString(),
-                 what,
-                 o.value(QStringLiteral("happened")).toString(),
-                 o.value(QStringLiteral("record")).toObject(),
-                 o.value(QStringLiteral("server")).toString(),
-                 o.value(QStringLiteral("said")).toString(),
-                 false};
+    Entry e{id,
+            o.value(QStringLiteral("kind")).toString(),
+            what,
+            o.value(QStringLiteral("happened")).toString(),
+            o.value(QStringLiteral("record")).toObject(),
+            o.value(QStringLiteral("server")).toString(),
+            o.value(QStringLiteral("said")).toString(),
+            false};
+    TakeContent(o, e);
+    return e;
 }
 
 QStringList JournalFilesEnding(const char *extension)
@@ -332,12 +344,52 @@ void PutAside(const QString &id)
         g_journalTaken.remove(id);
 }
 
-// The words a look-up gave are kept with the entry until they are answered.
-void KeepSaid(const Entry &e, const QString &said)
+// The words a look-up gave, and what it read, are kept with the entry until
+// they are answered.
+void KeepSaid(const Entry &e, const Finding &found)
 {
     Entry kept = e;
-    kept.said = said;
+    kept.said = found.said;
+    kept.now = found.now;
     StoreJournalEntry(kept);
+}
+
+// The parts of an act that were never sent, sent now that the despatcher
+// has said so, each on file as it goes; as the window would, the rest wait
+// once one gets no answer. What became of them is said.
+void SendNeverSent(Entry &e, const std::vector<std::size_t> &parts)
+{
+    std::vector<std::size_t> tried;
+    bool unanswered = false;
+    for (const std::size_t i : parts) {
+        const PartSender send = JournalPartSenders().value(e.parts[i].kind);
+        if (!send)
+            continue;
+        tried.push_back(i);
+        e.parts[i].state = PartState::Sending;
+        MarkPart(e.id, i, PartState::Sending);
+        const PartAnswer a = send(e.parts[i]);
+        if (!a.answered) {
+            unanswered = true;
+            break;
+        }
+        e.parts[i].state = a.accepted ? PartState::Answered : PartState::Refused;
+        e.parts[i].reason = a.reason;
+        MarkPart(e.id, i, e.parts[i].state, a.reason);
+        if (ConsoleEnding())
+            return;
+    }
+    if (tried.empty())
+        return;
+    const bool allWent = std::all_of(tried.begin(), tried.end(), [&](std::size_t i) {
+        return e.parts[i].state == PartState::Answered;
+    });
+    // The ones after an unanswered part are still never sent.
+    const QString text = SentNeverSentText(e, unanswered ? parts : tried);
+    if (allWent && !unanswered)
+        platform::Dialogs::information(text);
+    else
+        platform::Dialogs::warning(text);
 }
 
 // The addresses of a host, loopback ones alike and IPv4 ones however
@@ -405,16 +457,30 @@ void RegisterLookUp(const QString &kind, LookUp lookUp)
     JournalLookUps().insert(kind, std::move(lookUp));
 }
 
+void RegisterPartSender(const QString &kind, PartSender send)
+{
+    JournalPartSenders().insert(kind, std::move(send));
+}
+
 QString Write(const QString &kind, const QString &what, const QString &happened, const QJsonObject &record)
+{
+    return Write(Entry{QString(), kind, what, happened, record, QString(), QString(), false});
+}
+
+QString Write(const Entry &act)
 {
     if (!HoldRunLock())
         return QString();
+    Entry e = act;
     // Named so that the folder lists them in the order they were sent.
-    Entry e{QStringLiteral("%1-%2-%3")
-                .arg(QDateTime::currentMSecsSinceEpoch(), 14, 10, QLatin1Char('0'))
-                .arg(g_journalRun.id)
-                .arg(++g_journalWritten),
-            kind, what, happened, record, ThisServer(), QString(), false};
+    e.id = QStringLiteral("%1-%2-%3")
+               .arg(QDateTime::currentMSecsSinceEpoch(), 14, 10, QLatin1Char('0'))
+               .arg(g_journalRun.id)
+               .arg(++g_journalWritten);
+    e.server = ThisServer();
+    e.said.clear();
+    e.now.clear();
+    e.unreadable = false;
     return StoreJournalEntry(e) ? e.id : QString();
 }
 
@@ -426,6 +492,18 @@ void Rewrite(const QString &id, const QJsonObject &record)
     if (!e)
         return;
     e->record = record;
+    StoreJournalEntry(*e);
+}
+
+void MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason)
+{
+    if (id.isEmpty())
+        return;
+    std::optional<Entry> e = ReadJournalEntry(id);
+    if (!e || part >= e->parts.size())
+        return;
+    e->parts[part].state = state;
+    e->parts[part].reason = reason;
     StoreJournalEntry(*e);
 }
 
@@ -520,44 +598,69 @@ void SayLeftFromBefore()
     // The look-ups wait on the server, and the message on the despatcher.
     g_journalSaying = true;
     const auto saidAll = qScopeGuard([] { g_journalSaying = false; });
-    QStringList said, answered, unreadable;
-    for (const Entry &e : LeftFromBefore()) {
+    QStringList said, details, unreadable;
+    std::vector<Entry> answered;
+    // What the despatcher typed is listed in the details, so that none of it
+    // need be typed again from memory; entries that kept none are said as
+    // they always were.
+    const auto detail = [&details](const Entry &e, const Fields &now) {
+        if (!e.fields.empty() || !e.parts.empty())
+            details << DetailsText(e, now);
+    };
+    for (Entry &e : LeftFromBefore()) {
         if (e.unreadable) {
             unreadable << e.id;
             continue;
         }
-        QString text = e.said;
+        const QString unknown = e.parts.empty() ? UnknownText(e) : PartsText(e);
+        Finding found{e.said, e.now};
         const auto lookUp = JournalLookUps().constFind(e.kind);
-        if (!text.isEmpty() || e.kind.isEmpty() || lookUp == JournalLookUps().cend() || !*lookUp) {
-            if (text.isEmpty())
-                text = UnknownText(e);
-        } else if (const std::optional<QString> found = (*lookUp)(e)) {
-            text = found->trimmed().isEmpty() ? UnknownText(e) : *found;
+        if (!found.said.isEmpty() || e.kind.isEmpty() || lookUp == JournalLookUps().cend() || !*lookUp) {
+            if (found.said.isEmpty())
+                found.said = unknown;
+        } else if (const std::optional<Finding> looked = (*lookUp)(e)) {
+            found = *looked;
+            if (found.said.trimmed().isEmpty())
+                found.said = unknown;
             // What the server was found to hold (a shift put back) is said
             // in these words even if the console ends before they are read.
-            KeepSaid(e, text);
+            KeepSaid(e, found);
         } else {
-            said << UnknownText(e)
+            said << unknown
                         + QStringLiteral(" The server could not be asked what became of it: it is asked again at the "
                                          "next start.");
+            detail(e, {});
             // Looked up afresh at the next start, not by this run.
             g_journalTaken.remove(e.id);
             continue;
         }
-        said << text;
-        answered << e.id;
+        said << found.said;
+        detail(e, found.now);
+        answered.push_back(std::move(e));
     }
     if (!unreadable.isEmpty())
         said << UnreadableText(AsideFolder());
     if (said.isEmpty())
         return;
-    platform::Dialogs::information(said.join(QStringLiteral("\r\r")));
+    platform::Dialogs::information(said.join(QStringLiteral("\r\r")), details.join(QStringLiteral("\n\n")));
     // Cut by the console's end before the despatcher answered it: said
     // again at the next start.
     if (ConsoleEnding())
         return;
-    for (const QString &id : answered)
-        Settle(id);
+    for (Entry &e : answered) {
+        // What was never sent goes only when the despatcher says so.
+        std::vector<std::size_t> never;
+        for (const std::size_t i : NeverSent(e))
+            if (JournalPartSenders().value(e.parts[i].kind))
+                never.push_back(i);
+        if (!never.empty()
+            && platform::Dialogs::destructiveQuestion(SendNeverSentText(e, never), platform::DialogIcon::Warning)
+            && !ConsoleEnding())
+            SendNeverSent(e, never);
+        if (ConsoleEnding())
+            return;
+        Settle(e.id);
+    }
     for (const QString &id : unreadable)
         PutAside(id);
 }

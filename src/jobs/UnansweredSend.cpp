@@ -33,9 +33,31 @@ const bool g_recordSendsReset = platform::addStateReset(platform::StateLayer::Jo
 
 }
 
+namespace {
+
+unanswered::Entry EntryOf(const UnansweredSend::Words &words, std::vector<unanswered::Part> parts = {})
+{
+    unanswered::Entry e;
+    e.kind = words.lookUp;
+    e.what = words.inFull.isEmpty() ? words.what : words.inFull;
+    e.happened = words.happened;
+    e.record = words.record;
+    e.fields = words.fields;
+    e.parts = std::move(parts);
+    return e;
+}
+
+}
+
 UnansweredSend::Sending::Sending(Words words)
     : m_words(std::move(words)),
-      m_entry(unanswered::Write(QString(), m_words.inFull.isEmpty() ? m_words.what : m_words.inFull, m_words.happened))
+      m_entry(unanswered::Write(EntryOf(m_words)))
+{
+}
+
+UnansweredSend::Sending::Sending(Words words, std::vector<unanswered::Part> parts)
+    : m_words(std::move(words)),
+      m_entry(unanswered::Write(EntryOf(m_words, std::move(parts))))
 {
 }
 
@@ -43,7 +65,7 @@ UnansweredSend::Sending::Sending(Words words, const QString &onFileAs)
     : m_words(std::move(words))
 {
     if (onFileAs.isEmpty())
-        m_entry = unanswered::Write(QString(), m_words.inFull.isEmpty() ? m_words.what : m_words.inFull, m_words.happened);
+        m_entry = unanswered::Write(EntryOf(m_words));
 }
 
 UnansweredSend::Sending::~Sending()
@@ -59,6 +81,21 @@ void UnansweredSend::Sending::tookAnswer(bool answered)
     m_state = answered ? State::Answered : State::Unanswered;
     if (answered)
         settle();
+}
+
+void UnansweredSend::Sending::goes(std::size_t part)
+{
+    unanswered::MarkPart(m_entry, part, unanswered::PartState::Sending);
+}
+
+void UnansweredSend::Sending::tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason)
+{
+    if (!answered) {
+        tookAnswer(false);
+        return;
+    }
+    unanswered::MarkPart(m_entry, part, accepted ? unanswered::PartState::Answered : unanswered::PartState::Refused,
+                         accepted ? QString() : reason);
 }
 
 void UnansweredSend::Sending::settle()

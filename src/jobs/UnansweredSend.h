@@ -1,9 +1,14 @@
 #pragma once
 
+#include "jobs/UnansweredJournal.h"
+
+#include <QJsonObject>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct CommandAnswer;
 
@@ -39,6 +44,13 @@ public:
         // typed, so that it need not be typed again from memory ("the
         // message \"please ring base\" to driver 12"); what when empty.
         QString inFull = {};
+        // Everything he typed or chose for it, each in his terms, listed in
+        // full at the next start.
+        unanswered::Fields fields = {};
+        // Where the server can be read back: the look-up that finds at the
+        // next start whether it is there, and what it reads.
+        QString lookUp = {};
+        QJsonObject record = {};
     };
 
     // A send about to go, on file (written and flushed to the disk) from
@@ -51,6 +63,13 @@ public:
     class Sending {
     public:
         explicit Sending(Words words);
+        // An act of several requests confirmed as one (every SMS of a
+        // manifest, a reply and its text to the driver): on file whole, each
+        // part never sent, before the first request goes; each part marked
+        // as it goes and as its answer comes (goes, tookPart), so that the
+        // next start says which were answered, which may have gone through
+        // and which were never sent, and offers to send those.
+        Sending(Words words, std::vector<unanswered::Part> parts);
         // A send already on file as part of a change of several requests,
         // under that change's own entry (which its look-up settles at the
         // next start): nothing more is written. Without one, as above.
@@ -72,6 +91,16 @@ public:
             return answered;
         }
 
+        // A part's request is about to go: from now it may have gone through.
+        void goes(std::size_t part);
+        // Its answer: without one, the act is unanswered (as took).
+        template <class Answer>
+        const Answer &tookPart(std::size_t part, const Answer &answer)
+        {
+            tookPartAnswer(part, answer.answered, answer.accepted, answer.reason);
+            return answer;
+        }
+
         const Words &words() const { return m_words; }
 
         // Says text (the words of a send that got no answer) as a warning
@@ -83,6 +112,7 @@ public:
         friend class UnansweredSend;
         enum class State { Waiting, Answered, Unanswered };
         void tookAnswer(bool answered);
+        void tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason);
         void settle();
 
         Words m_words;
