@@ -495,16 +495,36 @@ void Rewrite(const QString &id, const QJsonObject &record)
     StoreJournalEntry(*e);
 }
 
-void MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason)
+namespace {
+
+// One part of an entry on file changed by change, the entry written again.
+void ChangePart(const QString &id, std::size_t part, const std::function<void(Part &)> &change)
 {
     if (id.isEmpty())
         return;
     std::optional<Entry> e = ReadJournalEntry(id);
     if (!e || part >= e->parts.size())
         return;
-    e->parts[part].state = state;
-    e->parts[part].reason = reason;
+    change(e->parts[part]);
     StoreJournalEntry(*e);
+}
+
+}
+
+void MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason)
+{
+    ChangePart(id, part, [&](Part &p) {
+        p.state = state;
+        p.reason = reason;
+    });
+}
+
+void SetPartRequest(const QString &id, std::size_t part, const QString &kind, const QJsonObject &request)
+{
+    ChangePart(id, part, [&](Part &p) {
+        p.kind = kind;
+        p.request = request;
+    });
 }
 
 void Settle(const QString &id)

@@ -44,9 +44,9 @@ struct Part {
     QString name; // among the others, short: "job 10095"
     QString what; // in full, with what it carried: "the SMS \"Due at 9\" for job 10095 to 0412 555 001"
     PartState state = PartState::NotSent;
-    QString reason;      // a refusal's, as the server gave it
-    QString kind;        // whose sender sends it again when it was never sent; empty: not offered
-    QJsonObject request; // what that sender needs
+    QString reason = {};      // a refusal's, as the server gave it
+    QString kind = {};        // whose sender sends it again when it was never sent; empty: not offered
+    QJsonObject request = {}; // what that sender needs
 };
 
 struct Entry {
@@ -103,6 +103,9 @@ void Rewrite(const QString &id, const QJsonObject &record);
 // What became of one part of an act: before its request goes (Sending), and
 // as its answer comes.
 void MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason = QString());
+// What a part that hangs on an earlier one's answer (a query's number) needs
+// to be sent again, once that answer is in.
+void SetPartRequest(const QString &id, std::size_t part, const QString &kind, const QJsonObject &request);
 // The send was answered, or the window found out what became of it.
 void Settle(const QString &id);
 

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <map>
 #include <utility>
 
@@ -56,9 +58,11 @@ UnansweredSend::Sending::Sending(Words words)
 }
 
 UnansweredSend::Sending::Sending(Words words, std::vector<unanswered::Part> parts)
-    : m_words(std::move(words)),
-      m_entry(unanswered::Write(EntryOf(m_words, std::move(parts))))
+    : m_words(std::move(words))
 {
+    for (const unanswered::Part &p : parts)
+        m_parts.push_back(p.state);
+    m_entry = unanswered::Write(EntryOf(m_words, std::move(parts)));
 }
 
 UnansweredSend::Sending::Sending(Words words, const QString &onFileAs)
@@ -71,8 +75,13 @@ UnansweredSend::Sending::Sending(Words words, const QString &onFileAs)
 UnansweredSend::Sending::~Sending()
 {
     // Unanswered and untold (the window went meanwhile, or the console is
-    // ending): the next start says it.
-    if (m_state != State::Unanswered)
+    // ending): the next start says it. So is an act cut between its
+    // requests, some gone and some never sent, for the next start to finish.
+    using unanswered::PartState;
+    const auto any = [this](PartState s) { return std::find(m_parts.begin(), m_parts.end(), s) != m_parts.end(); };
+    const bool cut = m_state == State::Waiting && any(PartState::NotSent)
+                     && (any(PartState::Answered) || any(PartState::Refused) || any(PartState::Sending));
+    if (m_state != State::Unanswered && !cut)
         settle();
 }
 
@@ -85,7 +94,14 @@ void UnansweredSend::Sending::tookAnswer(bool answered)
 
 void UnansweredSend::Sending::goes(std::size_t part)
 {
+    if (part < m_parts.size())
+        m_parts[part] = unanswered::PartState::Sending;
     unanswered::MarkPart(m_entry, part, unanswered::PartState::Sending);
+}
+
+void UnansweredSend::Sending::readies(std::size_t part, const QString &kind, const QJsonObject &request)
+{
+    unanswered::SetPartRequest(m_entry, part, kind, request);
 }
 
 void UnansweredSend::Sending::tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason)
@@ -94,8 +110,10 @@ void UnansweredSend::Sending::tookPartAnswer(std::size_t part, bool answered, bo
         tookAnswer(false);
         return;
     }
-    unanswered::MarkPart(m_entry, part, accepted ? unanswered::PartState::Answered : unanswered::PartState::Refused,
-                         accepted ? QString() : reason);
+    const unanswered::PartState state = accepted ? unanswered::PartState::Answered : unanswered::PartState::Refused;
+    if (part < m_parts.size())
+        m_parts[part] = state;
+    unanswered::MarkPart(m_entry, part, state, accepted ? QString() : reason);
 }
 
 void UnansweredSend::Sending::settle()

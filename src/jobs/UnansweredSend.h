@@ -93,6 +93,8 @@ public:
 
         // A part's request is about to go: from now it may have gone through.
         void goes(std::size_t part);
+        // A part's request hangs on an earlier part's answer: here it is.
+        void readies(std::size_t part, const QString &kind, const QJsonObject &request);
         // Its answer: without one, the act is unanswered (as took).
         template <class Answer>
         const Answer &tookPart(std::size_t part, const Answer &answer)
@@ -118,6 +120,8 @@ public:
         Words m_words;
         QString m_entry;
         State m_state = State::Waiting;
+        // Where each part of an act stands, as on file.
+        std::vector<unanswered::PartState> m_parts;
     };
 
     // What finding out for itself told the window.

@@ -1,6 +1,7 @@
 #include "manifests/ManifestsInstall.h"
 
 #include "board/ManifestServices.h"
+#include "manifests/DocketOnFile.h"
 #include "manifests/ManifestBuilderHooks.h"
 #include "manifests/ManifestOutputsInstall.h"
 #include "manifests/ManifestSmsRequests.h"
@@ -21,6 +22,7 @@ void InstallManifests()
     // A console ended amid a manifest's SMS sends those never sent at its
     // next start, when the despatcher says so.
     RegisterSmsPartSender();
+    RegisterDocketLookUp();
 }
 
 void ResetManifestsState()

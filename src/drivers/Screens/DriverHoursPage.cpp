@@ -744,6 +744,22 @@ std::optional<driverhours::AddTimes> DriverHoursPage::typedTimes()
     return typed;
 }
 
+unanswered::Fields DriverHoursPage::typedFields() const
+{
+    unanswered::Fields fields{{QStringLiteral("Driver"), m_host->driverNumberText()},
+                              {QStringLiteral("Date"), QLocale().toString(DatePicker->date(), QLocale::ShortFormat)},
+                              {QStringLiteral("Driver Start"), DriverStart->text()},
+                              {QStringLiteral("Finish"), DriverFinish->text()},
+                              {QStringLiteral("Rego"), Rego->text()}};
+    if (BreakMins->isVisibleTo(this))
+        fields.push_back({QStringLiteral("Break"), BreakMins->text()});
+    if (!BreakStart->text().trimmed().isEmpty() || !BreakFinish->text().trimmed().isEmpty()) {
+        fields.push_back({QStringLiteral("Break Start"), BreakStart->text()});
+        fields.push_back({QStringLiteral("Break Finish"), BreakFinish->text()});
+    }
+    return fields;
+}
+
 void DriverHoursPage::AddClick()
 {
     const Busy busy(*this);
@@ -798,7 +814,7 @@ void DriverHoursPage::AddClick()
             dropPutBack(); // replaced now, as the despatcher meant then
         // On file before the delete goes: a console ended before the add
         // was answered finishes the replacement at its next start.
-        owed = shiftreplacement::Owe(driver, DatePicker->date(), plan.deleteStart, listed, shift);
+        owed = shiftreplacement::Owe(driver, DatePicker->date(), plan.deleteStart, listed, shift, typedFields());
         UnansweredSend::Sending deleting(
             {ShiftWords(plan.deleteStart), QStringLiteral("been deleted"), QString(),
              listed ? QStringLiteral("The new one was not added. Should the shift have gone, it is put back once the "
@@ -825,14 +841,15 @@ void DriverHoursPage::AddClick()
         if (listed && deleted)
             replaced = listed;
     }
-    UnansweredSend::Sending adding({ShiftWords(shift.start), QStringLiteral("been added"), QStringLiteral("Add it again?"),
-                                    replaced ? QStringLiteral("If it was not, the shift it was to replace is put back. "
-                                                              "It is not sent again unless you say so.")
-                                             : QString(),
-                                    QStringLiteral("the shift %1 for driver %2 on %3")
-                                        .arg(ShiftSpanWords(shift), driver,
-                                             QLocale().toString(DatePicker->date(), QLocale::ShortFormat))},
-                                   owed);
+    UnansweredSend::Words addWords{ShiftWords(shift.start), QStringLiteral("been added"), QStringLiteral("Add it again?"),
+                                   replaced ? QStringLiteral("If it was not, the shift it was to replace is put back. "
+                                                             "It is not sent again unless you say so.")
+                                            : QString(),
+                                   QStringLiteral("the shift %1 for driver %2 on %3")
+                                       .arg(ShiftSpanWords(shift), driver,
+                                            QLocale().toString(DatePicker->date(), QLocale::ShortFormat))};
+    addWords.fields = typedFields();
+    UnansweredSend::Sending adding(addWords, owed);
     const CommandAnswer added = adding.took(driverhours::AddHours(driver, plan.elements));
     if (!alive)
         return;

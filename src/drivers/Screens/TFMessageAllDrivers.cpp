@@ -185,10 +185,12 @@ void TFMessageAllDrivers::SendClick()
     if (!m_unanswered.maySend() || !self)
         return;
     const QString text = Message->text();
-    UnansweredSend::Sending sending({QStringLiteral("the message to the drivers"), QStringLiteral("gone through"),
-                                     QStringLiteral("Send it again?"), QString(),
-                                     QStringLiteral("the message \"%1\" to drivers %2")
-                                         .arg(text.trimmed(), drivers.join(QStringLiteral(", ")))});
+    UnansweredSend::Words words{QStringLiteral("the message to the drivers"), QStringLiteral("gone through"),
+                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("the message \"%1\" to drivers %2")
+                                    .arg(text.trimmed(), drivers.join(QStringLiteral(", ")))};
+    words.fields = {{QStringLiteral("Drivers"), drivers.join(QStringLiteral(", "))}, {QStringLiteral("Message"), text}};
+    UnansweredSend::Sending sending(words);
     const CommandAnswer sent = sending.took(platform::WaitForAnswer(
         this, Send, QStringLiteral("Sending…"), [&] { return BroadcastDriverMessage(text, drivers); }));
     if (!self || m_unanswered.noAnswer(sent, sending))
@@ -219,13 +221,17 @@ void TFMessageAllDrivers::SendSMSClick()
     const QPointer<TFMessageAllDrivers> self(this);
     if (!m_unanswered.maySend() || !self)
         return;
-    QStringList drivers;
-    for (const DriverSms &m : messages)
+    QStringList drivers, phones;
+    for (const DriverSms &m : messages) {
         drivers << m.driver;
-    UnansweredSend::Sending sending({QStringLiteral("the SMS to the drivers"), QStringLiteral("gone through"),
-                                     QStringLiteral("Send it again?"), QString(),
-                                     QStringLiteral("the SMS \"%1\" to drivers %2")
-                                         .arg(Message->text().trimmed(), drivers.join(QStringLiteral(", ")))});
+        phones << QStringLiteral("driver %1 at %2").arg(m.driver, m.phone.trimmed());
+    }
+    UnansweredSend::Words words{QStringLiteral("the SMS to the drivers"), QStringLiteral("gone through"),
+                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("the SMS \"%1\" to drivers %2")
+                                    .arg(Message->text().trimmed(), drivers.join(QStringLiteral(", ")))};
+    words.fields = {{QStringLiteral("To"), phones.join(QStringLiteral(", "))}, {QStringLiteral("Message"), Message->text()}};
+    UnansweredSend::Sending sending(words);
     const CommandAnswer sent = sending.took(
         platform::WaitForAnswer(this, SendSMS, QStringLiteral("Sending…"), [&] { return SendDriverSms(messages); }));
     if (!self || m_unanswered.noAnswer(sent, sending))

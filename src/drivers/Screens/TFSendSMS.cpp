@@ -149,9 +149,14 @@ void TFSendSMS::SendClick()
         return;
     const QString phone = sms.phone.trimmed();
     const QString to = phone.isEmpty() ? QString() : QStringLiteral(" to ") + phone;
-    UnansweredSend::Sending sending({QStringLiteral("the SMS") + to, QStringLiteral("gone through"),
-                                     QStringLiteral("Send it again?"), QString(),
-                                     QStringLiteral("the SMS \"%1\"").arg(text.simplified()) + to});
+    UnansweredSend::Words words{QStringLiteral("the SMS") + to, QStringLiteral("gone through"), QStringLiteral("Send it again?"),
+                                QString(), QStringLiteral("the SMS \"%1\"").arg(text.simplified()) + to};
+    words.fields = {{QStringLiteral("Description"), Description->text()},
+                    {QStringLiteral("SMS Phone Number"), sms.phone},
+                    {QStringLiteral("Message"), text}};
+    if (sms.driver <= 0)
+        words.fields.push_back({QStringLiteral("SMS Reply To E-Mail Address"), sms.replyTo});
+    UnansweredSend::Sending sending(words);
     const CommandAnswer sent = sending.took(
         platform::WaitForAnswer(this, SendButton, QStringLiteral("Sending…"), [&sms] { return SendSms(sms); }));
     if (!self || m_unanswered.noAnswer(sent, sending))

@@ -3,6 +3,7 @@
 #include "board/FormEscape.h"
 #include "board/WindowPlacement.h"
 #include "jobs/CommandAnswer.h"
+#include "jobs/ShownFields.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
@@ -68,6 +69,7 @@ QLabel *TActionDialog::addDetail(const QString &caption, const QString &value)
     auto *text = new QLabel(value);
     text->setWordWrap(true);
     details->addRow(name, text);
+    m_shown.emplace_back(caption, text);
     return text;
 }
 
@@ -80,6 +82,18 @@ void TActionDialog::addDetailHeading(const QString &text)
 void TActionDialog::addField(const QString &label, QWidget *field)
 {
     fields->addRow(new QLabel(label), field);
+    m_shown.emplace_back(label, field);
+}
+
+unanswered::Fields TActionDialog::shownFields() const
+{
+    unanswered::Fields out;
+    for (const auto &[caption, widget] : m_shown) {
+        const QString label = unanswered::FieldLabel(caption);
+        if (widget && !label.isEmpty())
+            out.push_back({label, unanswered::ShownValue(widget)});
+    }
+    return out;
 }
 
 void TActionDialog::placeAt(const QPoint &p)
@@ -139,7 +153,10 @@ bool TActionDialog::sendChange(const UnansweredSend::Words &words, const QString
     const QPointer<TActionDialog> self(this);
     if (!m_unanswered.maySend() || !self)
         return false;
-    UnansweredSend::Sending sending(words);
+    UnansweredSend::Words onFile = words;
+    if (onFile.fields.empty())
+        onFile.fields = shownFields();
+    UnansweredSend::Sending sending(onFile);
     const CommandAnswer answer = sending.took(send());
     if (!self || m_unanswered.noAnswer(answer, sending))
         return false;

@@ -111,12 +111,20 @@ void TFNote::done(int r)
         case UnansweredSend::Next::Done: QDialog::done(r); return;
         case UnansweredSend::Next::Send: break;
         }
-        UnansweredSend::Sending sending({QStringLiteral("the note"), QStringLiteral("been saved"),
-                                         QStringLiteral("Save it again?"), QString(),
-                                         QStringLiteral("the note \"%1\" for %2")
-                                             .arg(note.note.simplified(),
-                                                  note.driver == 0 ? QStringLiteral("job ") + JobNumber->text().trimmed()
-                                                                   : QStringLiteral("driver ") + JobDate->text().trimmed())});
+        UnansweredSend::Words words{QStringLiteral("the note"), QStringLiteral("been saved"), QStringLiteral("Save it again?"),
+                                    QString(),
+                                    QStringLiteral("the note \"%1\" for %2")
+                                        .arg(note.note.simplified(),
+                                             note.driver == 0 ? QStringLiteral("job ") + JobNumber->text().trimmed()
+                                                              : QStringLiteral("driver ") + JobDate->text().trimmed())};
+        if (note.driver == 0)
+            words.fields = {{QStringLiteral("Job Number"), JobNumber->text()}, {QStringLiteral("Job Date"), JobDate->text()},
+                            {QStringLiteral("Customer"), JobCustomer->text()}};
+        else
+            words.fields = {{QStringLiteral("Driver"), JobDate->text()}};
+        words.fields.push_back({QStringLiteral("Code"), Code->currentText()});
+        words.fields.push_back({QStringLiteral("Note Details"), note.note});
+        UnansweredSend::Sending sending(words);
         const CommandAnswer stored = sending.took(
             platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"), [&] { return store.send(note); }));
         if (m_unanswered.noAnswer(stored, sending)) {

@@ -105,7 +105,8 @@ void TFJobMod::bookNewJob()
     if (m_unansweredBooking && !settleUnansweredBooking())
         return;
     BookingTrace trace = TraceOfBooking(myJob);
-    m_owedBookings << OweBooking(trace);
+    const QString owed = OweBooking(trace, myJob, usernote ? &*usernote : nullptr);
+    m_owedBookings << owed;
     const CommandAnswerWith<int> a =
         platform::WaitForAnswer(this, Button3, waitingText(), [this] { return SendBooking(myJob, overrideOn()); });
     if (!a.answered) {
@@ -121,25 +122,50 @@ void TFJobMod::bookNewJob()
         return;
     }
     m_unansweredBooking.reset();
-    // Answered: this one, and any before it that the lists now show (said below).
+    // Answered: this one, and any before it that the lists now show (said
+    // below). This one's entry stays until its note, part of the same act,
+    // has gone.
+    m_owedBookings.removeAll(owed);
     settleOwedBookings();
     if (!a.accepted) {
+        unanswered::Settle(owed);
         platform::Dialogs::error(QStringLiteral("Failed to book job.\r") + a.reason);
         return;
     }
-    booked(a.value, earlierBookingMade(a.value));
+    booked(a.value, earlierBookingMade(a.value), owed);
 }
 
-void TFJobMod::booked(int book, const QString &more)
+void TFJobMod::booked(int book, QString more, const QString &owed)
 {
     myJob.book = book;
     if (usernote && FZELP) {
         const TFZELP::Note note{usernote->code, usernote->optr, usernote->created, usernote->driver, usernote->note};
+        // On file until it is answered: under the booking's act, or on its
+        // own for a booking found on the lists.
+        std::optional<UnansweredSend::Sending> alone;
+        if (owed.isEmpty()) {
+            UnansweredSend::Words words{QStringLiteral("the note on job %1").arg(book), QStringLiteral("been added"),
+                                        QString(), QString(),
+                                        QStringLiteral("the note \"%1\" on job %2").arg(usernote->note.simplified()).arg(book)};
+            words.fields = {{QStringLiteral("Note Code"), usernote->code}, {QStringLiteral("Note"), usernote->note}};
+            alone.emplace(words);
+        } else {
+            BookedNoteGoes(owed, book, myJob.bday, *usernote);
+        }
+        bool answered = false;
         platform::WaitForAnswer(this, Button3, waitingText(), [&] {
-            return FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note);
+            return FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note, &answered);
         });
+        // Answered, or said with the booking below.
+        if (alone)
+            alone->took(true);
+        // Unanswered, the note may be on the job all the same: said with the booking.
+        if (!answered)
+            more += QStringLiteral("\rNo answer came in time for your note, so it may not have been added to the job: "
+                                   "look at the job's notes before adding it again.");
     }
     platform::Dialogs::information(QStringLiteral("Job Booked Job number ") + QString::number(myJob.book) + more);
+    unanswered::Settle(owed);
     accept();
 }
 

@@ -1,5 +1,6 @@
 #include "manifests/Screens/TFNewManifest.h"
 
+#include "jobs/ShownFields.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -190,13 +191,15 @@ void TFNewManifest::done(int r)
         if (!m_unanswered.maySend())
             return;
         const QString name = ManifestName->text().trimmed();
-        UnansweredSend::Sending sending(
+        UnansweredSend::Words words =
             isModify ? UnansweredSend::Words{QStringLiteral("the change to the manifest"), QStringLiteral("gone through"),
                                              QStringLiteral("Save it again?"), QString(),
                                              QStringLiteral("the change to the manifest \"%1\"").arg(name)}
                      : UnansweredSend::Words{QStringLiteral("the new manifest"), QStringLiteral("been made"),
                                              QStringLiteral("Make it again?"), QString(),
-                                             QStringLiteral("the new manifest \"%1\"").arg(name)});
+                                             QStringLiteral("the new manifest \"%1\"").arg(name)};
+        words.fields = unanswered::FormFields(findChild<QFormLayout *>());
+        UnansweredSend::Sending sending(words);
         const CommandAnswer sent = sending.took(platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), send));
         if (m_unanswered.noAnswer(sent, sending) || !sent.accepted)
             return;

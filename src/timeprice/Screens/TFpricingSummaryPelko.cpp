@@ -26,6 +26,7 @@
 #include "platform/EnterKey.h"
 #include "platform/Registry.h"
 #include "platform/StateReset.h"
+#include "timeprice/PricingSummaryOnFile.h"
 #include "timeprice/PricingSummaryRequests.h"
 #include "timeprice/Screens/TFSetTime.h"
 
@@ -107,12 +108,11 @@ public:
         // Sent once the editor has let go of the cell: the wait for the
         // answer turns the event loop, which must not run under the editor's
         // commit (the grid may close, reopen or lose the editor meanwhile).
-        const QString change = QStringLiteral("%1 to %2").arg(Caption(column), text.trimmed());
         QMetaObject::invokeMethod(
-            m_form, [form = QPointer<TFpricingSummaryPelko>(m_form), edit, change] {
+            m_form, [form = QPointer<TFpricingSummaryPelko>(m_form), edit, column, typed = text.trimmed(), job = *j] {
                 // A window closed meanwhile sends nothing more.
                 if (form && form->isVisible())
-                    form->sendEdit(edit, change);
+                    form->sendEdit(edit, column, typed, job);
             },
             Qt::QueuedConnection);
         // The cell keeps showing the job: the new values arrive with the list's update.
@@ -689,15 +689,18 @@ void TFpricingSummaryPelko::followOpenJob()
     placeDetails();
 }
 
-void TFpricingSummaryPelko::sendEdit(const PriceEdit &edit, const QString &change)
+void TFpricingSummaryPelko::sendEdit(const PriceEdit &edit, int column, const QString &typed, const TListJob &job)
 {
+    const QString change = QStringLiteral("%1 to %2").arg(Caption(column), typed);
     // Kept for the job, not the window: reopened, the window asks again.
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("pricing of job %1").arg(edit.book));
     if (!unanswered.maySend())
         return;
-    UnansweredSend::Sending sending({QStringLiteral("the change to job %1").arg(edit.book), QStringLiteral("gone through"),
-                                     QStringLiteral("Send it again?"), QString(),
-                                     QStringLiteral("the change of job %1's %2 in the Pricing Summary").arg(edit.book).arg(change)});
+    UnansweredSend::Words words{QStringLiteral("the change to job %1").arg(edit.book), QStringLiteral("gone through"),
+                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("the change of job %1's %2 in the Pricing Summary").arg(edit.book).arg(change)};
+    EditOnFile(words, job, edit, column, typed);
+    UnansweredSend::Sending sending(words);
     const CommandAnswer answer = sending.took(
         platform::WaitForAnswer(this, nullptr, QStringLiteral("Sending…"), [&edit] { return SendInstantPrice(edit); }));
     if (unanswered.noAnswer(answer, sending))

@@ -30,10 +30,11 @@ class QTableView;
 class TFpricingSummaryPelko : public QWidget {
     Q_OBJECT
 public:
-    // Sends an edit made in the grid (change: the column and what was
-    // typed, "Items to 7"), the window waiting for its answer; one that got
-    // none is said to have maybe gone through, and asked before it goes again.
-    void sendEdit(const pricingsummary::PriceEdit &edit, const QString &change);
+    // Sends an edit made in the grid of the job (the column and what was
+    // typed, "Items" and "7"), the window waiting for its answer; one that
+    // got none is said to have maybe gone through, and asked before it goes
+    // again.
+    void sendEdit(const pricingsummary::PriceEdit &edit, int column, const QString &typed, const TListJob &job);
     // A job row's height; the row whose details are open adds the panel's.
     static constexpr int RowHeight = 24;
     explicit TFpricingSummaryPelko(QWidget *parent = nullptr);

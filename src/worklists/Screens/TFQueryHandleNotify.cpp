@@ -130,11 +130,17 @@ void TFQueryHandleNotify::ConfirmClick()
             return;
     if (!m_unanswered.maySend())
         return;
-    UnansweredSend::Sending sending({QStringLiteral("the notice of extra charges"), QStringLiteral("been sent"),
-                                     QStringLiteral("Send it again?"), QString(),
-                                     QStringLiteral("the notice of extra charges on job %1 (%2)")
-                                         .arg(book)
-                                         .arg(FormatNotifyMessage().simplified())});
+    UnansweredSend::Words words{QStringLiteral("the notice of extra charges"), QStringLiteral("been sent"),
+                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("the notice of extra charges on job %1 (%2)")
+                                    .arg(book)
+                                    .arg(FormatNotifyMessage().simplified())};
+    words.fields = {{QStringLiteral("Job"), QString::number(book)},
+                    {QStringLiteral("Extra Weight"), extraWeight->text()},
+                    {QStringLiteral("Waiting Time at Pickup"), pickupWait->text()},
+                    {QStringLiteral("Waiting Time at Delivery"), deliveryWait->text()},
+                    {QStringLiteral("Extra Details"), details->toPlainText()}};
+    UnansweredSend::Sending sending(words);
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnConfirm, QStringLiteral("Sending…"), [this] {
         return SendExtrasQuery(book, bday, extraWeight->text(), pickupWait->text(), deliveryWait->text(),
                                FormatNotifyMessage());

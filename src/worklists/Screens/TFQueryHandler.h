@@ -61,6 +61,10 @@ private:
     // Closes after a request the server took; a failure is shown and the
     // dialog stays with what was typed.
     void finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending);
+    // What the despatcher answered with, for the file.
+    unanswered::Fields typedFields(const QString &typed) const;
+    // The act's text to the driver, marked as it goes.
+    static void textDriver(UnansweredSend::Sending &sending, std::size_t part, const QString &driver, const QString &text);
 
     QString m_shownText;
     UnansweredSend m_unanswered;
