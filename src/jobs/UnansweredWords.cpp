@@ -69,14 +69,14 @@ QString Capitalised(const QString &text)
 }
 
 // A value of several lines (an address, a message) keeps its lines, set in
-// under its label.
+// under its label, deeper than the fields.
 QString Indented(const QString &value)
 {
     QString lines = value;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     while (lines.endsWith(QLatin1Char('\n')))
         lines.chop(1);
-    return lines.replace(QLatin1Char('\n'), QStringLiteral("\n    "));
+    return lines.replace(QLatin1Char('\n'), QStringLiteral("\n        "));
 }
 
 QString NamesOf(const std::vector<Part> &parts, const std::vector<std::size_t> &which)

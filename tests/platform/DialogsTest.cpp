@@ -168,4 +168,14 @@ TEST(Dialogs, ALongTextIsShownWholeInABoxOfBoundedSize)
     const DialogRecord brief{DialogKind::Error, QStringLiteral("Despatch"), line, DialogIcon::Error, DialogButtons::Ok,
                              DialogAnswer::Ok};
     EXPECT_TRUE(Dialogs::makeMessageBox(brief)->detailedText().isEmpty());
+
+    // Details given are what Show Details opens, under the whole text when
+    // the box shows only its start.
+    const QString given = QStringLiteral("The message to driver 12\n    Message: <b>ring base</b>");
+    DialogRecord detailed = brief;
+    detailed.details = given;
+    EXPECT_EQ(Dialogs::makeMessageBox(detailed)->text(), line);
+    EXPECT_EQ(Dialogs::makeMessageBox(detailed)->detailedText(), given) << "as text, markup and all";
+    detailed.text = text;
+    EXPECT_EQ(Dialogs::makeMessageBox(detailed)->detailedText(), whole + QStringLiteral("\n\n") + given);
 }

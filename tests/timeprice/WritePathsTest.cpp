@@ -7,6 +7,8 @@
 #include "support/DevSiteFixture.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/JobStore.h"
+#include "support/ChildConsole.h"
+#include "support/HeldAnswer.h"
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
 #include "support/TimeOutWhenHeld.h"
@@ -26,7 +28,9 @@
 #include "jobedit/JobEditHooks.h"
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobs/TDriverListHandler.h"
+#include "jobs/UnansweredJournal.h"
 #include "link/Clock.h"
+#include "timeprice/PricingSummaryOnFile.h"
 #include "timeprice/PricingSummaryRules.h"
 #include "timeprice/Screens/TFSetTime.h"
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
@@ -39,6 +43,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -46,6 +51,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -80,6 +86,44 @@ protected:
     }
 
     static QDate today() { return LocalToday(); }
+
+    // The Pricing Summary shown, its first job's row opened and its Items
+    // cell chosen, as a hand does.
+    struct ItemsCell {
+        QTableView *grid = nullptr;
+        QModelIndex items;
+        JobKey key;
+    };
+    static ItemsCell openOnItems(TFpricingSummaryPelko &window)
+    {
+        window.resize(1300, 700);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(waitFor([&] { return !window.rows().empty(); }));
+        ItemsCell c;
+        c.grid = window.grid();
+        const int column = static_cast<JobGridModel *>(c.grid->model())->columnOfKind(pricingsummary::Items);
+        EXPECT_GE(column, 0);
+        if (window.rows().empty() || column < 0)
+            return {};
+        c.items = c.grid->model()->index(0, column);
+        c.key = window.rows().front();
+        QTest::mouseClick(c.grid->viewport(), Qt::LeftButton, {}, c.grid->visualRect(c.items).center());
+        EXPECT_TRUE(window.details()->isVisible());
+        QTest::mouseClick(c.grid->viewport(), Qt::LeftButton, {}, c.grid->visualRect(c.items).topLeft() + QPoint(4, 12));
+        EXPECT_EQ(c.grid->currentIndex(), c.items);
+        return c;
+    }
+    // Typed into the chosen cell's editor and Return pressed.
+    static void typeIntoCell(QTableView *grid, const QString &text)
+    {
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor) << "no editor for " << text.toStdString();
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
 
     // The job as the despatcher sees it after a write.
     struct Seen {
@@ -558,33 +602,84 @@ TEST_F(WritePathsTest, APricingSummaryGridEditShowsOnceTheSiteTakesIt)
 }
 
 
+// A Pricing Summary edit whose answer the console's end cut (the entry as
+// it stood while the site held the request): the next start reads the job
+// on the lists and says whether it holds the cell as typed, the value it
+// holds beside it.
+TEST_F(WritePathsTest, APricingSummaryEditCutByTheConsolesEndIsReadOnTheJobAtTheNextStart)
+{
+    pricingsummary::RegisterEditLookUp();
+    TFpricingSummaryPelko window;
+    const ItemsCell cell = openOnItems(window);
+    ASSERT_TRUE(cell.grid);
+    const JobKey key = cell.key;
+    const QString cut = QStringLiteral("When the console last ended, no answer had come for the change of job %1's Items "
+                                       "to %2 in the Pricing Summary");
+    // Taken by the site that woke, then one it never took (which stays
+    // unanswered for the window).
+    const struct {
+        const char *name;
+        const char *typed;
+        bool taken;
+        QString said;
+    } cases[] = {
+        {"taken when the site woke", "7", true, QStringLiteral(", but it went through: the job holds it.")},
+        {"never taken", "9", false,
+         QStringLiteral(", and the job does not hold it: change it again in the Pricing Summary if it is still wanted.")},
+    };
+    const devserver::Handler price = site.server().handler("despatch", "instantprice", "pelkoprice");
+    ASSERT_TRUE(price);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir kept;
+        ASSERT_TRUE(kept.isValid());
+        QStringList left;
+        const std::optional<TimeOutWhenHeld> timeOut = c.taken ? std::nullopt : std::make_optional<TimeOutWhenHeld>(site.server());
+        if (!c.taken)
+            site.server().registerHandler("despatch", "instantprice", "pelkoprice",
+                                          [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+        HeldAnswer held(site.server(), QStringLiteral("despatch"), QStringLiteral("instantprice"), QStringLiteral("pelkoprice"), [&] {
+            for (const QString &f : QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}))
+                if (QFile::copy(unanswered::Folder() + QLatin1Char('/') + f, kept.path() + QLatin1Char('/') + f))
+                    left << kept.path() + QLatin1Char('/') + f;
+        });
+        dialogs().clear();
+        typeIntoCell(cell.grid, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(waitFor([&] { return held.held() == 1 && !platform::AnswerWait::waiting(&window); }));
+        site.server().registerHandler("despatch", "instantprice", "pelkoprice", price);
+        if (c.taken)
+            ASSERT_TRUE(waitFor([&] {
+                const std::optional<TListJob> j = jlHandler->CopyJob(key.book, key.bday);
+                return j && j->pcs == QString::fromLatin1(c.typed).toInt();
+            }));
+        ASSERT_EQ(left.size(), 1);
+        ASSERT_TRUE(TakeLeftEntry(left.front(), unanswered::Folder(), unanswered::ThisServer()));
+        dialogs().clear();
+        unanswered::ForgetThisRun();
+        unanswered::SayLeftFromBefore();
+        ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().shownTexts().join(u'|').toStdString();
+        const platform::DialogRecord &said = dialogs().shown().front();
+        EXPECT_EQ(said.text, cut.arg(key.book).arg(QString::fromLatin1(c.typed)) + c.said);
+        const std::optional<TListJob> now = jlHandler->CopyJob(key.book, key.bday);
+        ASSERT_TRUE(now);
+        const QString beside = c.taken ? QStringLiteral("the same") : QString::number(now->pcs);
+        EXPECT_TRUE(said.details.contains(QStringLiteral("    Items: %1  (on the server now: %2)").arg(QString::fromLatin1(c.typed), beside)))
+            << said.details.toStdString();
+        EXPECT_TRUE(said.details.contains(QStringLiteral("    Job: %1").arg(key.book))) << said.details.toStdString();
+        EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
+    }
+}
+
 // An edit the server leaves unanswered: the window waits while it is out,
 // then says it may have gone through (never that it failed), and the next
 // edit of that job goes only once the despatcher says so, No ready.
 TEST_F(WritePathsTest, APricingSummaryEditLeftUnansweredIsSaidAndNotSentAgainUnasked)
 {
     TFpricingSummaryPelko window;
-    window.resize(1300, 700);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(waitFor([&] { return !window.rows().empty(); }));
-    QTableView *grid = window.grid();
-    const int column = static_cast<JobGridModel *>(grid->model())->columnOfKind(pricingsummary::Items);
-    ASSERT_GE(column, 0);
-    const QModelIndex items = grid->model()->index(0, column);
-    const JobKey key = window.rows().front();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(items).center());
-    ASSERT_TRUE(window.details()->isVisible());
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(items).topLeft() + QPoint(4, 12));
-    ASSERT_EQ(grid->currentIndex(), items);
-    const auto typeItems = [&](const char *text) {
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        ASSERT_TRUE(editor) << "no editor for " << text;
-        editor->selectAll();
-        QTest::keyClicks(editor, QString::fromLatin1(text));
-        QTest::keyClick(editor, Qt::Key_Return);
-    };
+    const ItemsCell cell = openOnItems(window);
+    ASSERT_TRUE(cell.grid);
+    const JobKey key = cell.key;
+    const auto typeItems = [&](const char *text) { typeIntoCell(cell.grid, QString::fromLatin1(text)); };
     const auto priced = [&] {
         int n = 0;
         for (const devserver::Received &r : site.server().received())
