@@ -305,9 +305,7 @@ TEST_F(DocketWindowTest, ADocketCutByTheConsolesEndKeepsItsLinesAndIsLookedForOn
         QStringList left;
         HeldAnswer held(server, QStringLiteral("despatch"), QStringLiteral("manifest"),
                         QStringLiteral("manifestCreateDocket"), [&] {
-                            for (const QString &f : QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}))
-                                if (QFile::copy(unanswered::Folder() + QLatin1Char('/') + f, kept.path() + QLatin1Char('/') + f))
-                                    left << kept.path() + QLatin1Char('/') + f;
+                            left = CopyEntriesAsTheyStand(unanswered::Folder(), kept.path());
                             // The run that woke refuses it, or makes it.
                             server.registerHandler(
                                 QStringLiteral("despatch"), QStringLiteral("manifest"), QStringLiteral("manifestCreateDocket"),

@@ -639,9 +639,7 @@ TEST_F(WritePathsTest, APricingSummaryEditCutByTheConsolesEndIsReadOnTheJobAtThe
             site.server().registerHandler("despatch", "instantprice", "pelkoprice",
                                           [](const devserver::Request &) { return devserver::Reply::hangUp(); });
         HeldAnswer held(site.server(), QStringLiteral("despatch"), QStringLiteral("instantprice"), QStringLiteral("pelkoprice"), [&] {
-            for (const QString &f : QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}))
-                if (QFile::copy(unanswered::Folder() + QLatin1Char('/') + f, kept.path() + QLatin1Char('/') + f))
-                    left << kept.path() + QLatin1Char('/') + f;
+            left = CopyEntriesAsTheyStand(unanswered::Folder(), kept.path());
         });
         dialogs().clear();
         typeIntoCell(cell.grid, QString::fromLatin1(c.typed));
