@@ -79,12 +79,19 @@ QString Indented(const QString &value)
     return lines.replace(QLatin1Char('\n'), QStringLiteral("\n        "));
 }
 
+// The parts named, the first few of a long list only (the details name
+// them all): a box's question stays within a screen.
+constexpr std::size_t kNamesShown = 8;
+
 QString NamesOf(const std::vector<Part> &parts, const std::vector<std::size_t> &which)
 {
     QStringList names;
-    for (const std::size_t i : which)
-        names << parts[i].name;
-    return names.join(QStringLiteral(", "));
+    for (std::size_t n = 0; n < which.size() && n < kNamesShown; ++n)
+        names << parts[which[n]].name;
+    QString said = names.join(QStringLiteral(", "));
+    if (which.size() > kNamesShown)
+        said += QStringLiteral(" and %1 more").arg(which.size() - kNamesShown);
+    return said;
 }
 
 }

@@ -6,6 +6,7 @@
 #include "jobs/UnansweredSend.h"
 #include "jobs/UnansweredWords.h"
 #include "link/TFZELP.h"
+#include "platform/BoxText.h"
 #include "platform/PrivateFolder.h"
 #include "support/ChildConsole.h"
 #include "support/TestMain.h"
@@ -459,4 +460,24 @@ TEST_F(UnansweredJournal, AnActCutBetweenItsRequestsStaysOnFile)
     EXPECT_EQ(left[0].parts[0].state, unanswered::PartState::Answered);
     EXPECT_EQ(left[0].parts[1].state, unanswered::PartState::NotSent);
     unanswered::Settle(left[0].id);
+}
+
+// A long act (a manifest of forty jobs) names its first parts in the box and
+// how many more, so that its question's last line stays on the screen; the
+// details list every part.
+TEST(UnansweredWords, ALongListOfPartsIsCutInTheBoxAndWholeInTheDetails)
+{
+    unanswered::Entry act;
+    act.what = QStringLiteral("the 40 SMS");
+    for (int book = 1; book <= 40; ++book)
+        act.parts.push_back({QStringLiteral("job %1").arg(book), QStringLiteral("the SMS for job %1").arg(book),
+                             book == 1 ? unanswered::PartState::Answered : unanswered::PartState::NotSent,
+                             QString(), QStringLiteral("probe-part")});
+    EXPECT_EQ(unanswered::PartStatesText(act.parts),
+              QStringLiteral("job 1 went through; 39 were never sent (job 2, job 3, job 4, job 5, job 6, job 7, job 8, "
+                             "job 9 and 31 more)"));
+    const QString asked = unanswered::SendNeverSentText(act, unanswered::NeverSent(act));
+    EXPECT_TRUE(asked.endsWith(QStringLiteral("job 9 and 31 more.\rSend them now?"))) << asked.toStdString();
+    EXPECT_FALSE(platform::BoxTextCut(asked));
+    EXPECT_TRUE(unanswered::DetailsText(act, {}).contains(QStringLiteral("    The SMS for job 40: never sent")));
 }
