@@ -214,7 +214,7 @@ QString OweBooking(const BookingTrace &trace, const TZELJob &job, const TNote *n
     return unanswered::Write(act);
 }
 
-void BookedNoteGoes(const QString &owed, int book, const QDate &bday, const TNote &note)
+bool BookedNoteGoes(const QString &owed, int book, const QDate &bday, const TNote &note, QString *why)
 {
     unanswered::MarkPart(owed, 0, unanswered::PartState::Answered);
     unanswered::SetPartRequest(owed, 1, QLatin1String(kBookedNoteKind),
@@ -225,7 +225,7 @@ void BookedNoteGoes(const QString &owed, int book, const QDate &bday, const TNot
                                 {QStringLiteral("created"), note.created.toString(Qt::ISODate)},
                                 {QStringLiteral("driver"), note.driver},
                                 {QStringLiteral("note"), note.note}});
-    unanswered::MarkPart(owed, 1, unanswered::PartState::Sending);
+    return unanswered::MarkPart(owed, 1, unanswered::PartState::Sending, QString(), why);
 }
 
 std::optional<unanswered::Finding> LookUpBooking(const QJsonObject &record, int listsLimitMs)

@@ -58,8 +58,9 @@ bool WaitUntilListed(int book, int limitMs = ListedLimitMs);
 // (BookedNoteGoes).
 QString OweBooking(const BookingTrace &trace, const TZELJob &job, const TNote *note = nullptr);
 // The booking's answer came (the job's number): its note, part of the same
-// act, is about to go.
-void BookedNoteGoes(const QString &owed, int book, const QDate &bday, const TNote &note);
+// act, is about to go. False, with why, when that could not be put on file:
+// then the note must not go.
+bool BookedNoteGoes(const QString &owed, int book, const QDate &bday, const TNote &note, QString *why = nullptr);
 // What became of a booking left on file: the job the server made of it
 // (its number said, and what it holds beside what was typed), or none;
 // nothing when the server could not tell.

@@ -1,6 +1,7 @@
 #include "jobs/DragRoute.h"
 
 #include "jobs/TDragDrop.h"
+#include "platform/StateReset.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -8,12 +9,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace dragroute {
 
@@ -53,11 +56,62 @@ bool AsMoved(const TDragDrop *drag, QPoint)
     return drag != nullptr;
 }
 
-void Start(QObject *source, TDragDrop *data)
+namespace {
+
+bool underway = false;
+
+Carrier &carrier()
+{
+    static Carrier c;
+    return c;
+}
+
+// A test's carrier goes with its test.
+void ForgetCarrier()
+{
+    carrier() = {};
+}
+
+const bool carrierResetRegistered = platform::addStateReset(platform::StateLayer::Jobs, ForgetCarrier);
+
+}
+
+void Start(QObject *source, TDragDrop *data, Qt::DropActions actions)
 {
     auto *drag = new QDrag(source);
     drag->setMimeData(data);
-    drag->exec(Qt::MoveAction);
+    // A drag started from a drop another carries (none should be) ends with
+    // the first.
+    const bool first = !std::exchange(underway, true);
+    if (carrier()) {
+        carrier()(*drag);
+        drag->deleteLater();
+    } else {
+        drag->exec(actions);
+    }
+    if (!first)
+        return;
+    underway = false;
+    emit DragWatch::instance()->ended();
+}
+
+bool Underway()
+{
+    return underway;
+}
+
+DragWatch *DragWatch::instance()
+{
+    // Gone with the application, made again with the next.
+    static QPointer<DragWatch> watch;
+    if (!watch)
+        watch = new DragWatch(qApp);
+    return watch;
+}
+
+void CarryDrags(Carrier c)
+{
+    carrier() = std::move(c);
 }
 
 namespace {

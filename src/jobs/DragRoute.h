@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QPoint>
 
 #include <functional>
 
+class QDrag;
 class QEvent;
 class QMouseEvent;
-class QObject;
 class QString;
 class QWidget;
 class TDragDrop;
@@ -30,8 +31,32 @@ bool Route(QEvent *event, const Accepts &accepts, const Drop &drop);
 // whose `hovers` re-orders rows or marks a place as the drag passes.
 bool AsMoved(const TDragDrop *drag, QPoint at);
 
-// Starts a move drag of `data` from `source`; the drag takes `data`.
-void Start(QObject *source, TDragDrop *data);
+// Starts a drag of `data` from `source` (a move, or the actions given);
+// the drag takes `data`. Every drag of the console starts here, so that
+// from its first move until it is dropped or cancelled it is under way
+// wherever it began, and every list it may land on holds its rows still.
+void Start(QObject *source, TDragDrop *data, Qt::DropActions actions = Qt::MoveAction);
+// A drag started by Start is under way: carried by the hand, not yet
+// dropped or cancelled.
+bool Underway();
+// Tells as the drag under way ends (dropped or cancelled).
+class DragWatch : public QObject {
+    Q_OBJECT
+public:
+    static DragWatch *instance();
+
+signals:
+    void ended();
+
+private:
+    using QObject::QObject;
+};
+// The window system carries a drag in a loop of its own until it is let go
+// (QDrag::exec); a test carries it by hand, its enters, moves and drop sent
+// as the window system sends them, until the carrier returns. Empty: the
+// window system's own.
+using Carrier = std::function<Qt::DropAction(QDrag &drag)>;
+void CarryDrags(Carrier carrier);
 
 // A drop refused, said in words beside the point of `over` where it was let
 // go, where the despatcher looks as he lets go; up until his next press, key

@@ -18,15 +18,22 @@ QString DriverShown(const TListJob &job)
 QString DriverDropRefused(const TListJob &job, int driver, DriverOnJob list)
 {
     if (job.drno <= 0)
-        return list == DriverOnJob::Offered ? QString()
-                                            : QStringLiteral("Job %1 takes no driver dropped here").arg(job.book);
-    const QString held = job.time_a.isValid() ? QStringLiteral("allocated") : QStringLiteral("preallocated");
-    if (job.drno == driver)
-        return QStringLiteral("Job %1 is already %2 to driver %3").arg(job.book).arg(held, DriverShown(job));
-    // Where several drivers may share a job, the unallocated work asks how.
-    if (list == DriverOnJob::Offered && PrefAllowMultiDriver)
+        return list == DriverOnJob::Offered
+                   ? QString()
+                   : QStringLiteral("Job %1 takes no driver dropped here").arg(job.ShownNumber());
+    // Where several drivers may share a job, the unallocated work asks how
+    // another driver shares it.
+    if (list == DriverOnJob::Offered && PrefAllowMultiDriver && job.drno != driver)
         return {};
-    return QStringLiteral("Job %1 is %2 to driver %3").arg(job.book).arg(held, DriverShown(job));
+    // One wording whether the driver dropped is the job's own or another:
+    // the job's own is named.
+    const QString held = job.time_a.isValid() ? QStringLiteral("allocated") : QStringLiteral("preallocated");
+    return QStringLiteral("Job %1 is %2 to driver %3").arg(job.ShownNumber(), held, DriverShown(job));
+}
+
+QString JobLeftBeforeDrop(const TListJob &job)
+{
+    return QStringLiteral("Job %1 has left the list").arg(job.ShownNumber());
 }
 
 }

@@ -4,9 +4,10 @@
 
 class TListJob;
 
-// A driver dragged onto a job's row in any list of jobs: the one rule for
-// what such a drop may do with the job, and for a drop that may do nothing,
-// the words that tell the despatcher why.
+// A driver (or an asset) dragged onto a job's row in any list of jobs: the
+// one rule for what such a drop may do with the job, and for a drop that
+// may do nothing, the words that tell the despatcher why. The words name
+// the job as the lists show it.
 namespace driverdroprule {
 
 // How a list of jobs takes a driver dropped on one of them.
@@ -19,5 +20,9 @@ enum class DriverOnJob {
 // Why a driver (by number) dropped on the job sends nothing; empty when the
 // drop goes on to the job.
 QString DriverDropRefused(const TListJob &job, int driver, DriverOnJob list);
+
+// Why a drop on the row of a job that left the list while the drag was on
+// its way (the row held in place, greyed) sends nothing.
+QString JobLeftBeforeDrop(const TListJob &job);
 
 }

@@ -95,6 +95,10 @@ public:
     // The quantity as shown: "2:15" for time bases, "135" otherwise, "" for 0.
     QString GetQTY() const;
     QString GetJobSMSText(const QString &templ) const;
+    // The job's number as the board's lists show it: the customer's own
+    // number ("PO-52225") where the site shows those and the job has one,
+    // else its number.
+    QString ShownNumber() const;
     // The least geocoding confidence of a job of several stops, "85%".
     QString GetGetcodeConfidence() const;
     // Asks the server for the job's barcodes; false when no reply came.

@@ -290,6 +290,13 @@ QString TListJob::GetQTY() const
     return QString::number(qty);
 }
 
+QString TListJob::ShownNumber() const
+{
+    if (PrefShowOwnNo && !userno.trimmed().isEmpty())
+        return userno;
+    return QString::number(book);
+}
+
 QString TListJob::GetJobSMSText(const QString &templ) const
 {
     QString s = templ;

@@ -3,7 +3,9 @@
 #include "jobs/UnansweredWords.h"
 
 #include "link/TFZELP.h"
+#include "platform/BoxText.h"
 #include "platform/Dialogs.h"
+#include "platform/DurableFolder.h"
 #include "platform/PrivateFolder.h"
 #include "platform/QuitSignals.h"
 #include "platform/StateReset.h"
@@ -14,7 +16,6 @@
 #include <QFile>
 #include <QHash>
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRandomGenerator>
@@ -23,14 +24,10 @@
 #include <QStringList>
 #include <QtDebug>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 namespace unanswered {
@@ -61,43 +58,41 @@ bool g_journalSaid = false;
 bool g_journalSaying = false; // looking up or saying, from within SayLeftFromBefore
 int g_journalWritten = 0;
 bool g_journalTouched = false; // the folder was used by this process
-QHash<QString, QStringList> g_journalAddresses; // a host as spelt → its addresses
 
 const char kJournalExtension[] = ".json";
 const char kJournalLockExtension[] = ".lock";
+const char kJournalFolderName[] = "unanswered";
+const char kJournalAsideName[] = "unreadable";
 
 QString JournalFileOf(const QString &id)
 {
-    return Folder() + QLatin1Char('/') + id + QLatin1String(kJournalExtension);
+    return id + QLatin1String(kJournalExtension);
 }
 
 QString JournalLockOf(const QString &run)
 {
-    return Folder() + QLatin1Char('/') + run + QLatin1String(kJournalLockExtension);
+    return run + QLatin1String(kJournalLockExtension);
 }
 
-// Made 0700 on first use. Not in the private folder's record of its working
-// files, so it outlasts their day there: an entry may wait a weekend.
-bool MakeJournalFolder()
+// Made 0700 on first use (Existing: never made by a look). Not in the
+// private folder's record of its working files, so it outlasts their day
+// there: an entry may wait a weekend. Every change to it reaches the disk
+// before it is taken as done.
+platform::DurableFolder JournalFolder(platform::DurableFolder::Making making = platform::DurableFolder::Making::Make,
+                                      QString *why = nullptr)
 {
     g_journalTouched = true;
-    const QByteArray path = QFile::encodeName(Folder());
-    return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
+    return platform::DurableFolder::inPrivateFolder(QLatin1String(kJournalFolderName), making, why);
+}
+
+platform::DurableFolder ExistingJournalFolder()
+{
+    return JournalFolder(platform::DurableFolder::Making::Existing);
 }
 
 bool ConsoleEnding()
 {
     return platform::QuitRequested() || QCoreApplication::closingDown();
-}
-
-// The folder's own record of the names in it reaches the disk.
-void SyncJournalFolder()
-{
-    const int fd = ::open(QFile::encodeName(Folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // Lets go of the lock; removeFile tells whether its file goes too (a run that
@@ -107,37 +102,26 @@ void ReleaseRunLock(bool removeFile)
     if (g_journalRun.lockFd < 0)
         return;
     if (removeFile)
-        ::unlink(QFile::encodeName(JournalLockOf(g_journalRun.id)).constData());
+        ExistingJournalFolder().remove(JournalLockOf(g_journalRun.id));
     ::close(g_journalRun.lockFd);
     g_journalRun = {};
 }
 
-// The run's lock, taken on first use. The lock file is locked before it has
-// its name, so that no start ever finds it unlocked while its run lives.
-bool HoldRunLock()
+// The run's lock, taken on first use, locked before it has its name, so
+// that no start ever finds it unlocked while its run lives.
+bool HoldRunLock(QString *why)
 {
     if (g_journalRun.lockFd >= 0)
         return true;
-    if (!MakeJournalFolder())
+    const platform::DurableFolder folder = JournalFolder(platform::DurableFolder::Making::Make, why);
+    if (!folder.isOpen())
         return false;
     const QString id =
         QStringLiteral("r%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-    const QByteArray fresh = QFile::encodeName(Folder() + QStringLiteral("/.") + id + QStringLiteral(".locking"));
-    const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        qWarning().noquote() << "What waits for the server's answer cannot be kept on file: its lock could not be made";
+    // The process id, for whoever looks into the folder.
+    const int fd = folder.holdLock(JournalLockOf(id), QByteArray::number(qint64(::getpid())) + '\n', why);
+    if (fd < 0)
         return false;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(fresh.constData(), QFile::encodeName(JournalLockOf(id)).constData()) != 0) {
-        ::unlink(fresh.constData());
-        ::close(fd);
-        qWarning().noquote() << "What waits for the server's answer cannot be kept on file: its lock could not be held";
-        return false;
-    }
-    // For whoever looks into the folder.
-    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    if (::write(fd, pid.constData(), size_t(pid.size())) < 0)
-        qWarning() << "the lock file's process id could not be written";
     g_journalRun = {id, fd};
     // A console that ends as it should takes its lock with it.
     static const bool releasedAtTheEnd = (qAddPostRoutine([] { ReleaseRunLock(true); }), true);
@@ -202,7 +186,7 @@ bool OlderConsoleRunning(qint64 pid, qint64 writtenMs)
 
 enum class JournalOwner { ThisRun, Running, Gone };
 
-JournalOwner OwnerOf(const std::optional<JournalName> &name)
+JournalOwner OwnerOf(const platform::DurableFolder &folder, const std::optional<JournalName> &name)
 {
     // Not named as entries are: no console waits on it.
     if (!name)
@@ -211,12 +195,8 @@ JournalOwner OwnerOf(const std::optional<JournalName> &name)
         return JournalOwner::ThisRun;
     if (!name->run.startsWith(QLatin1Char('r')))
         return OlderConsoleRunning(name->run.toLongLong(), name->writtenMs) ? JournalOwner::Running : JournalOwner::Gone;
-    const int fd = ::open(QFile::encodeName(JournalLockOf(name->run)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? JournalOwner::Gone : JournalOwner::Running;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return locked ? JournalOwner::Running : JournalOwner::Gone;
+    return folder.lockOf(JournalLockOf(name->run)) == platform::DurableFolder::Lock::Held ? JournalOwner::Running
+                                                                                          : JournalOwner::Gone;
 }
 
 QJsonObject JournalObjectOf(const Entry &e)
@@ -226,44 +206,50 @@ QJsonObject JournalObjectOf(const Entry &e)
                   {QStringLiteral("happened"), e.happened},
                   {QStringLiteral("server"), e.server},
                   {QStringLiteral("record"), e.record}};
+    if (!e.address.isEmpty())
+        o.insert(QStringLiteral("address"), e.address);
     if (!e.said.isEmpty())
         o.insert(QStringLiteral("said"), e.said);
     PutContent(e, o);
     return o;
 }
 
-// Written whole beside its name, flushed to the disk, then renamed into
-// place and the folder flushed: a power cut leaves the entry as it was or
-// as it is, never empty.
-bool StoreJournalEntry(const Entry &e)
+// Whether an entry's words can be said whole: more than a box can show
+// would be cut as they are said, and lost once the entry is settled.
+bool JournalWordsFit(const Entry &e)
+{
+    return e.what.size() + e.happened.size() + e.said.size() <= platform::BoxDetailsChars;
+}
+
+// Written whole beside its name and synced, then renamed into place and the
+// folder synced: a power cut leaves the entry as it was or as it is, never
+// empty. An entry larger than one may be is not written: it could not be
+// read back.
+bool StoreJournalEntry(const Entry &e, QString *why = nullptr)
 {
     const QByteArray data = QJsonDocument(JournalObjectOf(e)).toJson(QJsonDocument::Compact);
-    QString error, writeError;
-    const bool stored = MakeJournalFolder()
-                        && platform::PrivateFolder::replaceFile(
-                            JournalFileOf(e.id),
-                            [&](const QString &fresh) {
-                                QFile file(fresh);
-                                if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush()
-                                    && ::fsync(file.handle()) == 0)
-                                    return true;
-                                writeError = file.errorString();
-                                return false;
-                            },
-                            &error);
-    if (stored) {
-        SyncJournalFolder();
+    QString error;
+    bool stored = false;
+    if (data.size() > EntryLimit)
+        error = QStringLiteral("it is larger than the %1 kB an entry may hold").arg(EntryLimit / 1024);
+    else if (!JournalWordsFit(e))
+        error = QStringLiteral("its words are longer than the %1 characters a message can show").arg(platform::BoxDetailsChars);
+    else if (const platform::DurableFolder folder = JournalFolder(platform::DurableFolder::Making::Make, &error);
+             folder.isOpen())
+        stored = folder.write(JournalFileOf(e.id), data, &error);
+    if (stored)
         return true;
-    }
-    qWarning().noquote() << "What is waiting for the server's answer could not be kept on file:"
-                         << (writeError.isEmpty() ? error : writeError);
+    qWarning().noquote() << "What is waiting for the server's answer could not be kept on file:" << error;
+    if (why)
+        *why = error;
     return false;
 }
 
-std::optional<Entry> ReadJournalEntry(const QString &id)
+std::optional<Entry> ReadJournalEntry(const platform::DurableFolder &folder, const QString &id)
 {
     QByteArray data;
-    if (!platform::PrivateFolder::readFile(JournalFileOf(id), &data))
+    // Bounded: a file larger than an entry may be is not even read.
+    if (folder.read(JournalFileOf(id), EntryLimit, &data) != platform::DurableFolder::Read::Whole)
         return std::nullopt;
     QJsonParseError parsed;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &parsed);
@@ -278,70 +264,56 @@ std::optional<Entry> ReadJournalEntry(const QString &id)
             o.value(QStringLiteral("record")).toObject(),
             o.value(QStringLiteral("server")).toString(),
             o.value(QStringLiteral("said")).toString(),
-            false};
+            false,
+            o.value(QStringLiteral("address")).toString()};
     TakeContent(o, e);
+    // Not written by a console, which writes no more than it can say whole.
+    if (!JournalWordsFit(e))
+        return std::nullopt;
     return e;
 }
 
-QStringList JournalFilesEnding(const char *extension)
+QStringList JournalIds(const platform::DurableFolder &folder)
 {
-    g_journalTouched = true;
-    QStringList names;
-    const QString end = QLatin1String(extension);
-    const QStringList files = QDir(Folder()).entryList({QStringLiteral("*") + end}, QDir::Files | QDir::System, QDir::Name);
-    for (const QString &f : files)
-        names << f.chopped(end.size());
-    return names;
-}
-
-QStringList JournalIds()
-{
-    return JournalFilesEnding(kJournalExtension);
+    return folder.names(QLatin1String(kJournalExtension));
 }
 
 // The entry becomes this run's, by a rename that only one start can make:
 // two consoles started together never both say it.
-QString TakeJournalEntry(const QString &id, const std::optional<JournalName> &name)
+QString TakeJournalEntry(const platform::DurableFolder &folder, const QString &id, const std::optional<JournalName> &name)
 {
-    if (!HoldRunLock())
+    if (!HoldRunLock(nullptr))
         return QString();
     const qint64 ms = name ? name->writtenMs : QDateTime::currentMSecsSinceEpoch();
     const QString taken = QStringLiteral("%1-%2-%3").arg(ms, 14, 10, QLatin1Char('0')).arg(g_journalRun.id).arg(++g_journalWritten);
-    if (::rename(QFile::encodeName(JournalFileOf(id)).constData(), QFile::encodeName(JournalFileOf(taken)).constData()) != 0)
+    if (!folder.rename(JournalFileOf(id), JournalFileOf(taken)))
         return QString();
     g_journalTaken.insert(taken);
     return taken;
 }
 
 // The lock files of runs that ended and left nothing more on file.
-void RemoveEndedRunLocks()
+void RemoveEndedRunLocks(const platform::DurableFolder &folder)
 {
     QSet<QString> owning;
-    for (const QString &id : JournalIds())
+    for (const QString &id : JournalIds(folder))
         if (const std::optional<JournalName> name = JournalNameOf(id))
             owning.insert(name->run);
-    for (const QString &run : JournalFilesEnding(kJournalLockExtension)) {
-        if (run == g_journalRun.id || owning.contains(run))
-            continue;
-        const QByteArray path = QFile::encodeName(JournalLockOf(run));
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.constData());
-        ::close(fd);
-    }
+    for (const QString &run : folder.names(QLatin1String(kJournalLockExtension)))
+        if (run != g_journalRun.id && !owning.contains(run))
+            folder.removeFreeLock(JournalLockOf(run));
 }
 
 // An entry that could not be read goes where it is kept, not deleted.
 void PutAside(const QString &id)
 {
-    const QByteArray aside = QFile::encodeName(AsideFolder());
-    if (::mkdir(aside.constData(), 0700) != 0 && errno != EEXIST)
-        return;
-    const QString to = AsideFolder() + QLatin1Char('/') + id + QLatin1String(kJournalExtension);
-    if (::rename(QFile::encodeName(JournalFileOf(id)).constData(), QFile::encodeName(to).constData()) == 0)
+    QString why;
+    const platform::DurableFolder folder = ExistingJournalFolder();
+    const platform::DurableFolder aside = folder.folder(QLatin1String(kJournalAsideName), platform::DurableFolder::Making::Make, &why);
+    if (aside.isOpen() && folder.moveTo(JournalFileOf(id), aside, &why))
         g_journalTaken.remove(id);
+    else
+        qWarning().noquote() << "What could not be read stays among the entries:" << why;
 }
 
 // The words a look-up gave, and what it read, are kept with the entry until
@@ -356,18 +328,24 @@ void KeepSaid(const Entry &e, const Finding &found)
 
 // The parts of an act that were never sent, sent now that the despatcher
 // has said so, each on file as it goes; as the window would, the rest wait
-// once one gets no answer. What became of them is said.
+// once one gets no answer, or once one cannot be put on file as going (it
+// could go twice). What became of them is said.
 void SendNeverSent(Entry &e, const std::vector<std::size_t> &parts)
 {
     std::vector<std::size_t> tried;
     bool unanswered = false;
+    QString notOnFile;
     for (const std::size_t i : parts) {
         const PartSender send = JournalPartSenders().value(e.parts[i].kind);
         if (!send)
             continue;
+        if (!MarkPart(e.id, i, PartState::Sending, QString(), &notOnFile)) {
+            if (notOnFile.trimmed().isEmpty())
+                notOnFile = QStringLiteral("the file could not be written");
+            break;
+        }
         tried.push_back(i);
         e.parts[i].state = PartState::Sending;
-        MarkPart(e.id, i, PartState::Sending);
         const PartAnswer a = send(e.parts[i]);
         if (!a.answered) {
             unanswered = true;
@@ -379,44 +357,55 @@ void SendNeverSent(Entry &e, const std::vector<std::size_t> &parts)
         if (ConsoleEnding())
             return;
     }
-    if (tried.empty())
+    if (tried.empty() && notOnFile.isEmpty())
         return;
     const bool allWent = std::all_of(tried.begin(), tried.end(), [&](std::size_t i) {
         return e.parts[i].state == PartState::Answered;
     });
     // The ones after an unanswered part are still never sent.
-    const QString text = SentNeverSentText(e, unanswered ? parts : tried);
-    if (allWent && !unanswered)
+    QString text = SentNeverSentText(e, unanswered || !notOnFile.isEmpty() ? parts : tried);
+    if (!notOnFile.isEmpty())
+        text += QStringLiteral("\rThose never sent did not go: whatever the console sends is first put on file, to be "
+                               "kept until its answer comes, and this could not be (%1).")
+                    .arg(notOnFile.trimmed());
+    if (allWent && !unanswered && notOnFile.isEmpty())
         platform::Dialogs::information(text);
     else
         platform::Dialogs::warning(text);
 }
 
-// The addresses of a host, loopback ones alike and IPv4 ones however
-// written; looked up once a run.
-QStringList AddressesOf(QString host)
+// A host as written, without the brackets of an IPv6 address.
+QString JournalHost(QString host)
 {
+    host = host.trimmed().toLower();
     if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
         host = host.mid(1, host.size() - 2);
-    const QString key = host.toLower();
-    if (const auto known = g_journalAddresses.constFind(key); known != g_journalAddresses.cend())
-        return *known;
-    QList<QHostAddress> found;
-    QHostAddress literal;
-    if (literal.setAddress(host))
-        found << literal;
-    else if (!host.isEmpty())
-        found = QHostInfo::fromName(host).addresses();
-    QStringList addresses;
-    for (QHostAddress a : found) {
+    return host;
+}
+
+// What a host's address is known to be without asking a name server (whose
+// answer could keep the console waiting): its own text when it is an
+// address, IPv4 ones however written and loopback ones alike; "localhost",
+// which names this machine wherever it is asked; and the address the console
+// was connected to when it sent.
+QStringList KnownAddressesOf(const QString &host, const QString &connectedTo)
+{
+    QStringList known;
+    for (const QString &text : {JournalHost(host), JournalHost(connectedTo)}) {
+        QHostAddress a;
+        if (text == QLatin1String("localhost") || text.endsWith(QLatin1String(".localhost"))) {
+            known << QStringLiteral("loopback");
+            continue;
+        }
+        if (text.isEmpty() || !a.setAddress(text))
+            continue;
         bool v4 = false;
         const quint32 four = a.toIPv4Address(&v4);
         if (v4)
             a = QHostAddress(four);
-        addresses << (a.isLoopback() ? QStringLiteral("loopback") : a.toString());
+        known << (a.isLoopback() ? QStringLiteral("loopback") : a.toString());
     }
-    g_journalAddresses.insert(key, addresses);
-    return addresses;
+    return known;
 }
 
 void ResetJournal()
@@ -425,15 +414,15 @@ void ResetJournal()
     ReleaseRunLock(true);
     // Only where this process used it: asking for the folder makes it.
     if (touched) {
-        for (const QString &id : JournalIds())
-            QFile::remove(JournalFileOf(id));
-        for (const QString &run : JournalFilesEnding(kJournalLockExtension))
-            QFile::remove(JournalLockOf(run));
+        const platform::DurableFolder folder = ExistingJournalFolder();
+        for (const QString &id : JournalIds(folder))
+            folder.remove(JournalFileOf(id));
+        for (const QString &run : folder.names(QLatin1String(kJournalLockExtension)))
+            folder.remove(JournalLockOf(run));
         QDir(AsideFolder()).removeRecursively();
         g_journalTouched = false;
     }
     g_journalTaken.clear();
-    g_journalAddresses.clear();
     g_journalSaid = false;
     g_journalSaying = false;
 }
@@ -444,12 +433,12 @@ const bool journalStateRegistered = platform::addStateReset(platform::StateLayer
 
 QString Folder()
 {
-    return platform::PrivateFolder::path() + QStringLiteral("/unanswered");
+    return platform::PrivateFolder::path() + QLatin1Char('/') + QLatin1String(kJournalFolderName);
 }
 
 QString AsideFolder()
 {
-    return Folder() + QStringLiteral("/unreadable");
+    return Folder() + QLatin1Char('/') + QLatin1String(kJournalAsideName);
 }
 
 void RegisterLookUp(const QString &kind, LookUp lookUp)
@@ -462,15 +451,26 @@ void RegisterPartSender(const QString &kind, PartSender send)
     JournalPartSenders().insert(kind, std::move(send));
 }
 
-QString Write(const QString &kind, const QString &what, const QString &happened, const QJsonObject &record)
+QString Write(const QString &kind, const QString &what, const QString &happened, const QJsonObject &record,
+              QString *why)
 {
-    return Write(Entry{QString(), kind, what, happened, record, QString(), QString(), false});
+    Entry e;
+    e.kind = kind;
+    e.what = what;
+    e.happened = happened;
+    e.record = record;
+    return Write(e, why);
 }
 
-QString Write(const Entry &act)
+QString Write(const Entry &act, QString *why)
 {
-    if (!HoldRunLock())
+    QString error;
+    if (!HoldRunLock(&error)) {
+        qWarning().noquote() << "What waits for the server's answer cannot be kept on file:" << error;
+        if (why)
+            *why = error;
         return QString();
+    }
     Entry e = act;
     // Named so that the folder lists them in the order they were sent.
     e.id = QStringLiteral("%1-%2-%3")
@@ -478,17 +478,23 @@ QString Write(const Entry &act)
                .arg(g_journalRun.id)
                .arg(++g_journalWritten);
     e.server = ThisServer();
+    e.address = ThisAddress();
     e.said.clear();
     e.now.clear();
     e.unreadable = false;
-    return StoreJournalEntry(e) ? e.id : QString();
+    if (StoreJournalEntry(e, why))
+        return e.id;
+    // Named but not known to last (the folder's sync failed): what does not
+    // go is not left to be said as maybe gone.
+    ExistingJournalFolder().remove(JournalFileOf(e.id));
+    return QString();
 }
 
 void Rewrite(const QString &id, const QJsonObject &record)
 {
     if (id.isEmpty())
         return;
-    std::optional<Entry> e = ReadJournalEntry(id);
+    std::optional<Entry> e = ReadJournalEntry(ExistingJournalFolder(), id);
     if (!e)
         return;
     e->record = record;
@@ -497,26 +503,33 @@ void Rewrite(const QString &id, const QJsonObject &record)
 
 namespace {
 
-// One part of an entry on file changed by change, the entry written again.
-void ChangePart(const QString &id, std::size_t part, const std::function<void(Part &)> &change)
+// One part of an entry on file changed by change, the entry written again;
+// false, with why, when it could not be.
+bool ChangePart(const QString &id, std::size_t part, const std::function<void(Part &)> &change, QString *why = nullptr)
 {
-    if (id.isEmpty())
-        return;
-    std::optional<Entry> e = ReadJournalEntry(id);
-    if (!e || part >= e->parts.size())
-        return;
+    std::optional<Entry> e;
+    if (!id.isEmpty())
+        e = ReadJournalEntry(ExistingJournalFolder(), id);
+    if (!e || part >= e->parts.size()) {
+        if (why)
+            *why = QStringLiteral("the act it belongs to could not be read back");
+        return false;
+    }
     change(e->parts[part]);
-    StoreJournalEntry(*e);
+    return StoreJournalEntry(*e, why);
 }
 
 }
 
-void MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason)
+bool MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason, QString *why)
 {
-    ChangePart(id, part, [&](Part &p) {
-        p.state = state;
-        p.reason = reason;
-    });
+    return ChangePart(
+        id, part,
+        [&](Part &p) {
+            p.state = state;
+            p.reason = reason;
+        },
+        why);
 }
 
 void SetPartRequest(const QString &id, std::size_t part, const QString &kind, const QJsonObject &request)
@@ -532,7 +545,9 @@ void Settle(const QString &id)
     if (id.isEmpty())
         return;
     g_journalTaken.remove(id);
-    QFile::remove(JournalFileOf(id));
+    QString why;
+    if (!ExistingJournalFolder().remove(JournalFileOf(id), &why))
+        qWarning().noquote() << "An answered send stays on file, to be said at the next start:" << why;
 }
 
 QString ThisServer()
@@ -542,7 +557,12 @@ QString ThisServer()
     return FZELP->serverAddress().toLower() + QLatin1Char(':') + QString::number(FZELP->serverPort());
 }
 
-bool SameServer(const QString &a, const QString &b)
+QString ThisAddress()
+{
+    return FZELP ? FZELP->connectedAddress() : QString();
+}
+
+bool SameServer(const QString &a, const QString &b, const QString &addressA, const QString &addressB)
 {
     const qsizetype colonA = a.lastIndexOf(QLatin1Char(':')), colonB = b.lastIndexOf(QLatin1Char(':'));
     if (colonA < 0 || colonB < 0)
@@ -550,10 +570,10 @@ bool SameServer(const QString &a, const QString &b)
     if (a.mid(colonA + 1).toInt() != b.mid(colonB + 1).toInt())
         return false;
     const QString hostA = a.left(colonA), hostB = b.left(colonB);
-    if (hostA.compare(hostB, Qt::CaseInsensitive) == 0)
+    if (JournalHost(hostA) == JournalHost(hostB))
         return true;
-    const QStringList of = AddressesOf(hostB);
-    for (const QString &address : AddressesOf(hostA))
+    const QStringList of = KnownAddressesOf(hostB, addressB);
+    for (const QString &address : KnownAddressesOf(hostA, addressA))
         if (of.contains(address))
             return true;
     return false;
@@ -561,12 +581,13 @@ bool SameServer(const QString &a, const QString &b)
 
 std::vector<Entry> LeftFromBefore()
 {
-    const QString server = ThisServer();
+    const QString server = ThisServer(), address = ThisAddress();
     std::vector<Entry> left;
-    for (const QString &id : JournalIds()) {
+    const platform::DurableFolder folder = ExistingJournalFolder();
+    for (const QString &id : JournalIds(folder)) {
         const std::optional<JournalName> name = JournalNameOf(id);
         QString taken = id;
-        switch (OwnerOf(name)) {
+        switch (OwnerOf(folder, name)) {
         case JournalOwner::ThisRun:
             if (!g_journalTaken.contains(id))
                 continue; // written by this run, or left for the next start
@@ -574,16 +595,16 @@ std::vector<Entry> LeftFromBefore()
         case JournalOwner::Running:
             continue;
         case JournalOwner::Gone: {
-            const std::optional<Entry> e = ReadJournalEntry(id);
-            if (e && !e->server.isEmpty() && !SameServer(e->server, server))
+            const std::optional<Entry> e = ReadJournalEntry(folder, id);
+            if (e && !e->server.isEmpty() && !SameServer(e->server, server, e->address, address))
                 continue;
-            taken = TakeJournalEntry(id, name);
+            taken = TakeJournalEntry(folder, id, name);
             if (taken.isEmpty())
                 continue; // another start took it
             break;
         }
         }
-        if (std::optional<Entry> e = ReadJournalEntry(taken)) {
+        if (std::optional<Entry> e = ReadJournalEntry(folder, taken)) {
             e->id = taken;
             left.push_back(std::move(*e));
         } else {
@@ -593,7 +614,7 @@ std::vector<Entry> LeftFromBefore()
             left.push_back(std::move(unreadable));
         }
     }
-    RemoveEndedRunLocks();
+    RemoveEndedRunLocks(folder);
     return left;
 }
 

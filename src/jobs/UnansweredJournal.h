@@ -60,6 +60,9 @@ struct Entry {
     // are should the console end before the despatcher has answered them.
     QString said;
     bool unreadable = false; // not an entry as written: said so, and put aside
+    // The address the console was connected to when it sent ("10.1.2.3");
+    // empty when it was not connected, or written before addresses were kept.
+    QString address = {};
     // Everything typed or chosen for it (none in entries written before
     // they were kept), and, for an act of several requests, each request.
     Fields fields = {};
@@ -67,6 +70,15 @@ struct Entry {
     // What the server was found to hold of each field, kept with said.
     Fields now = {};
 };
+
+// The most an entry may hold, in bytes, its fields and parts included: no
+// send needs more than a few hundred kilobytes; its words (what, happened,
+// said), no more than a message can show whole (platform::BoxDetailsChars),
+// while its fields and parts go under Show Details, a pane that shows what
+// it lays out at once. A larger entry is not written (its send does not go,
+// nor any part of an act), and a larger file is not read: it is said to be
+// unreadable and put aside, where it is kept.
+inline constexpr qint64 EntryLimit = 1024 * 1024;
 
 // What a look-up made of an entry at the next start: the words to say, and
 // what the server now holds of the entry's fields (by their labels) where
@@ -92,17 +104,21 @@ struct PartAnswer {
 using PartSender = std::function<PartAnswer(const Part &)>;
 void RegisterPartSender(const QString &kind, PartSender send);
 
-// Writes an entry, before its send, flushed to the disk before it is named;
-// its id, empty when it could not be written (the send goes all the same).
-QString Write(const QString &kind, const QString &what, const QString &happened, const QJsonObject &record = {});
-// The same with all an act holds: its fields and parts (its id, server
-// and said are the journal's).
-QString Write(const Entry &act);
+// Writes an entry, before its send, synced to the disk with the folder that
+// names it; its id, or empty, with why in words, when it could not be put on
+// file: then its send must not go (UnansweredSend::Sending refuses it).
+QString Write(const QString &kind, const QString &what, const QString &happened, const QJsonObject &record = {},
+              QString *why = nullptr);
+// The same with all an act holds: its fields and parts (its id, server,
+// address and said are the journal's). Not on file, none of its parts goes.
+QString Write(const Entry &act, QString *why = nullptr);
 // Replaces what an entry holds (its kind and words stay).
 void Rewrite(const QString &id, const QJsonObject &record);
 // What became of one part of an act: before its request goes (Sending), and
-// as its answer comes.
-void MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason = QString());
+// as its answer comes. False, with why in words, when it could not be put
+// on file: a part not known on file to be going must not go.
+bool MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason = QString(),
+              QString *why = nullptr);
 // What a part that hangs on an earlier one's answer (a query's number) needs
 // to be sent again, once that answer is in.
 void SetPartRequest(const QString &id, std::size_t part, const QString &kind, const QJsonObject &request);
@@ -112,9 +128,15 @@ void Settle(const QString &id);
 // The server this console sends its requests to, as an entry records it
 // ("address:port"); empty before one is set.
 QString ThisServer();
+// The address this console's connection to it reached; empty while none has.
+QString ThisAddress();
 // Whether two servers so recorded are one: the same port, and a host of
-// the same address however it is spelt ("localhost", "127.0.0.1", "::1").
-bool SameServer(const QString &a, const QString &b);
+// the same name, or of the same address however it is spelt ("localhost",
+// "127.0.0.1", "::1"), by what is known without asking a name server (whose
+// answer could keep the console waiting): the host's own text, and the
+// address each console was connected to (addressA, addressB; empty when
+// not known).
+bool SameServer(const QString &a, const QString &b, const QString &addressA = {}, const QString &addressB = {});
 
 // The entries on file that no console still running owns and that were
 // sent to this console's server (or to one not recorded), taken for this

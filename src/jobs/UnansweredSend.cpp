@@ -4,6 +4,7 @@
 #include "jobs/UnansweredJournal.h"
 #include "platform/Dialogs.h"
 #include "platform/QuitSignals.h"
+#include "platform/SendRefusal.h"
 #include "platform/StateReset.h"
 
 #include <QCoreApplication>
@@ -52,9 +53,9 @@ unanswered::Entry EntryOf(const UnansweredSend::Words &words, std::vector<unansw
 }
 
 UnansweredSend::Sending::Sending(Words words)
-    : m_words(std::move(words)),
-      m_entry(unanswered::Write(EntryOf(m_words)))
+    : m_words(std::move(words))
 {
+    write();
 }
 
 UnansweredSend::Sending::Sending(Words words, std::vector<unanswered::Part> parts)
@@ -62,14 +63,14 @@ UnansweredSend::Sending::Sending(Words words, std::vector<unanswered::Part> part
 {
     for (const unanswered::Part &p : parts)
         m_parts.push_back(p.state);
-    m_entry = unanswered::Write(EntryOf(m_words, std::move(parts)));
+    write(std::move(parts));
 }
 
 UnansweredSend::Sending::Sending(Words words, const QString &onFileAs)
     : m_words(std::move(words))
 {
     if (onFileAs.isEmpty())
-        m_entry = unanswered::Write(EntryOf(m_words));
+        write();
 }
 
 UnansweredSend::Sending::~Sending()
@@ -85,18 +86,51 @@ UnansweredSend::Sending::~Sending()
         settle();
 }
 
+void UnansweredSend::Sending::write(std::vector<unanswered::Part> parts)
+{
+    QString why;
+    m_entry = unanswered::Write(EntryOf(m_words, std::move(parts)), &why);
+    if (!m_entry.isEmpty())
+        return;
+    m_refusal = refusalText(why);
+    m_holding = std::make_unique<platform::SendRefusal>(m_refusal);
+}
+
+QString UnansweredSend::Sending::refusalText(const QString &why)
+{
+    return QStringLiteral("It was not sent: whatever the console sends is first put on file, to be kept until its "
+                          "answer comes, and this could not be (%1).")
+        .arg(why.trimmed().isEmpty() ? QStringLiteral("the file could not be written") : why.trimmed());
+}
+
 void UnansweredSend::Sending::tookAnswer(bool answered)
 {
+    // The send has returned: what the console sends next is not held.
+    m_holding.reset();
+    m_partRefusal.clear();
     m_state = answered ? State::Answered : State::Unanswered;
     if (answered)
         settle();
 }
 
-void UnansweredSend::Sending::goes(std::size_t part)
+bool UnansweredSend::Sending::goes(std::size_t part)
 {
+    if (!m_refusal.isEmpty())
+        return false;
+    // On file under another's entry, which is that one's to mark.
+    if (m_entry.isEmpty())
+        return true;
+    // Not known on file to be going, it would be offered at the next start
+    // as never sent, and could go twice.
+    QString why;
+    if (!unanswered::MarkPart(m_entry, part, unanswered::PartState::Sending, QString(), &why)) {
+        m_partRefusal = refusalText(why);
+        m_holding = std::make_unique<platform::SendRefusal>(m_partRefusal);
+        return false;
+    }
     if (part < m_parts.size())
         m_parts[part] = unanswered::PartState::Sending;
-    unanswered::MarkPart(m_entry, part, unanswered::PartState::Sending);
+    return true;
 }
 
 void UnansweredSend::Sending::readies(std::size_t part, const QString &kind, const QJsonObject &request)
@@ -114,6 +148,10 @@ void UnansweredSend::Sending::tookPartAnswer(std::size_t part, bool answered, bo
     if (part < m_parts.size())
         m_parts[part] = state;
     unanswered::MarkPart(m_entry, part, state, accepted ? QString() : reason);
+    // The part has returned: the next one may go. An act not on file holds
+    // every part until it is told its answer.
+    if (m_refusal.isEmpty() && !std::exchange(m_partRefusal, QString()).isEmpty())
+        m_holding.reset();
 }
 
 void UnansweredSend::Sending::settle()
@@ -158,7 +196,7 @@ bool UnansweredSend::noAnswer(bool answered, Sending &sending)
     return true;
 }
 
-UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> &find)
+UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> &find, const std::optional<Words> &next)
 {
     if (!m_words)
         return Next::Send;
@@ -174,7 +212,7 @@ UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> 
     case Found::CannotTell:
         break;
     }
-    if (!askSendAgain(sendAgainText(words)))
+    if (!askSendAgain(next ? sendAgainText(words, *next) : sendAgainText(words)))
         return Next::Hold;
     m_words.reset();
     return Next::Send;
@@ -202,6 +240,17 @@ QString UnansweredSend::sendAgainText(const Words &words)
 {
     return QStringLiteral("No answer came when %1 was sent, so it may have %2 already.\r%3")
         .arg(words.what, words.happened, words.again);
+}
+
+QString UnansweredSend::sendAgainText(const Words &unanswered, const Words &next)
+{
+    if (unanswered.inFull.isEmpty() || next.inFull.isEmpty() || unanswered.inFull == next.inFull)
+        return sendAgainText(unanswered);
+    // "Send it again?" asks of the other thing: "Send <it> now?".
+    const QLatin1String itAgain(" it again?");
+    const QString verb = next.again.endsWith(itAgain) ? next.again.chopped(itAgain.size()) : QStringLiteral("Send");
+    return QStringLiteral("No answer came when %1 was sent, so it may have %2 already.\r%3 %4 now?")
+        .arg(unanswered.inFull, unanswered.happened, verb, next.inFull);
 }
 
 QString UnansweredSend::wentText(const Words &words)

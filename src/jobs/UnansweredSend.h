@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
 #include "jobs/UnansweredJournal.h"
 
 #include <QJsonObject>
@@ -7,10 +8,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
-struct CommandAnswer;
+namespace platform {
+class SendRefusal;
+}
 
 // A send whose answer did not come may have been carried out all the same:
 // the server may have been slow, not stopped. A window that sends says so
@@ -37,12 +42,17 @@ public:
     struct Words {
         QString what;     // singular, as in a sentence: "the message to driver 12"
         QString happened; // what it may have done: "gone through", "been saved"
-        QString again;    // the question's last line: "Send it again?"
+        // The question's last line, its verb first: "Send it again?". Asked
+        // of something else going now, the verb asks of that ("Send the
+        // message \"please ring\" to driver 12 now?").
+        QString again;
         // Where to look, in place of saying that nothing goes again unasked.
         QString hint = {};
         // What was sent as the next start says it, with what the despatcher
         // typed, so that it need not be typed again from memory ("the
         // message \"please ring base\" to driver 12"); what when empty.
+        // What goes next with other words here is something else: the
+        // question before it goes names both.
         QString inFull = {};
         // Everything he typed or chose for it, each in his terms, listed in
         // full at the next start.
@@ -53,13 +63,18 @@ public:
         QJsonObject record = {};
     };
 
-    // A send about to go, on file (written and flushed to the disk) from
+    // A send about to go, on file (written and synced to the disk) from
     // before its request goes. Made just before the send, and told its
     // answer the moment the send returns, before anything else is touched
     // (the window may have gone meanwhile): an answer settles it; without
     // one it stays on file until the despatcher has been told (noAnswer),
     // or for the next start when nobody could be told. Never told, nothing
     // was sent: it goes with it.
+    //
+    // One that cannot be put on file does not go: until it is told its
+    // answer, the request senders send nothing, and the answer it is told
+    // becomes a refusal saying why (refusal()), which the window shows as it
+    // shows any refusal, keeping what was typed.
     class Sending {
     public:
         explicit Sending(Words words);
@@ -78,32 +93,49 @@ public:
         Sending(const Sending &) = delete;
         Sending &operator=(const Sending &) = delete;
 
-        // The answer, as it came (anything with `answered`).
+        // The answer, as it came; or, not on file, the refusal.
         template <class Answer>
-        const Answer &took(const Answer &answer)
+        Answer took(Answer answer)
         {
+            refuse(answer, m_refusal);
             tookAnswer(answer.answered);
             return answer;
         }
+        // Whether an answer came; true, not on file, as nothing went.
         bool took(bool answered)
         {
+            answered = answered || !m_refusal.isEmpty();
             tookAnswer(answered);
             return answered;
         }
 
         // A part's request is about to go: from now it may have gone through.
-        void goes(std::size_t part);
+        // False when that could not be put on file, or the act is not: the
+        // part must not go, and until its answer is told nothing is sent
+        // (its answer becomes the refusal, as took's).
+        bool goes(std::size_t part);
         // A part's request hangs on an earlier part's answer: here it is.
         void readies(std::size_t part, const QString &kind, const QJsonObject &request);
-        // Its answer: without one, the act is unanswered (as took).
+        // Its answer, as it came or as the refusal: without one, the act is
+        // unanswered (as took).
         template <class Answer>
-        const Answer &tookPart(std::size_t part, const Answer &answer)
+        Answer tookPart(std::size_t part, Answer answer)
         {
+            refuse(answer, m_refusal.isEmpty() ? m_partRefusal : m_refusal);
             tookPartAnswer(part, answer.answered, answer.accepted, answer.reason);
             return answer;
         }
 
         const Words &words() const { return m_words; }
+        // Why it was not sent, in words, when it could not be put on file;
+        // empty when it is on file. An act refused so sends none of its
+        // parts: its window says this and goes no further. Until its answer,
+        // that of a part that could not go (goes).
+        const QString &refusal() const { return m_refusal.isEmpty() ? m_partRefusal : m_refusal; }
+
+        // The words of a send refused for want of its file: why being what
+        // the file's writing said ("… is not a folder").
+        static QString refusalText(const QString &why);
 
         // Says text (the words of a send that got no answer) as a warning
         // and settles the entry once the despatcher has answered it; kept
@@ -113,6 +145,18 @@ public:
     private:
         friend class UnansweredSend;
         enum class State { Waiting, Answered, Unanswered };
+        void write(std::vector<unanswered::Part> parts = {});
+        template <class Answer>
+        static void refuse(Answer &answer, const QString &refusal)
+        {
+            static_assert(std::is_base_of_v<CommandAnswer, Answer>);
+            if (refusal.isEmpty())
+                return;
+            answer.answered = true;
+            answer.accepted = false;
+            answer.silent = false;
+            answer.reason = refusal;
+        }
         void tookAnswer(bool answered);
         void tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason);
         void settle();
@@ -122,6 +166,9 @@ public:
         State m_state = State::Waiting;
         // Where each part of an act stands, as on file.
         std::vector<unanswered::PartState> m_parts;
+        QString m_refusal;     // the act's: nothing of it goes
+        QString m_partRefusal; // the part about to go: it alone does not
+        std::unique_ptr<platform::SendRefusal> m_holding; // while it stands, nothing is sent
     };
 
     // What finding out for itself told the window.
@@ -145,10 +192,14 @@ public:
 
     // Before a send. find, when given, finds out whether the unanswered send
     // went; without it, or when it cannot tell, the despatcher is asked
-    // (No by default).
-    Next beforeSending(const std::function<Found()> &find = {});
+    // (No by default). next: the words of what goes now, when the window
+    // knows them, so that a question about something else going (the
+    // despatcher typed another value since) names what may have gone
+    // through and what goes now.
+    Next beforeSending(const std::function<Found()> &find = {}, const std::optional<Words> &next = {});
     // beforeSending() without finding out: whether to send.
     bool maySend() { return beforeSending() == Next::Send; }
+    bool maySend(const Words &next) { return beforeSending({}, next) == Next::Send; }
 
     bool pending() const { return m_words.has_value(); }
     void forget();
@@ -158,6 +209,10 @@ public:
     static QString noAnswerText(const Words &words);
     // The Yes/No question before it goes again.
     static QString sendAgainText(const Words &words);
+    // The question when what goes now (next) is not what may have gone
+    // through (unanswered): both named, in the despatcher's terms. The
+    // question above when they are the same.
+    static QString sendAgainText(const Words &unanswered, const Words &next);
     // Found to have gone: not sent again.
     static QString wentText(const Words &words);
 

@@ -31,8 +31,19 @@ void LinkWatch::refreshed(qint64 connectedMs)
         answered();
 }
 
-void LinkWatch::channelBack()
+void LinkWatch::channelAway(const QObject *channel)
 {
+    m_awayChannels.insert(channel);
+}
+
+void LinkWatch::channelBack(const QObject *channel, bool askedAfresh)
+{
+    m_awayChannels.remove(channel);
+    m_listsBackOwed = m_listsBackOwed || askedAfresh;
+    // The windows read the server again once for the whole return.
+    if (!m_listsBackOwed || !m_awayChannels.isEmpty())
+        return;
+    m_listsBackOwed = false;
     // Windows read the server again on it, waiting for answers: not while
     // the channel is in the middle of a message.
     QMetaObject::invokeMethod(this, [this] { emit listsBack(); }, Qt::QueuedConnection);
@@ -42,4 +53,6 @@ void LinkWatch::reset()
 {
     m_lost = false;
     m_lostMs = 0;
+    m_awayChannels.clear();
+    m_listsBackOwed = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 
 // Whether the despatch server answers, as the console last found out. Lost
 // once a request connection is refused after the login; back as soon as
@@ -23,10 +24,17 @@ public:
     void refreshed(qint64 connectedMs);
     // Not lost, nothing remembered (tests, through the link's reset).
     void reset();
+    // A list channel lost its connection: the lists are back only once it
+    // is back too, so that a loss of both channels is one return, not two.
+    void channelAway(const QObject *channel);
     // A list channel connected again after losing its connection and has
-    // every list it asked for afresh back whole. Said from the event loop,
-    // not from within the channel's handling of the list.
-    void channelBack();
+    // every list it asked for afresh back whole (askedAfresh false: it asked
+    // for none). Once no channel is away, listsBack is said, once for all of
+    // them, from the event loop, not from within the channel's handling of
+    // the list.
+    void channelBack(const QObject *channel, bool askedAfresh = true);
+    // A channel stopped or gone: nothing more is awaited of it.
+    void channelGone(const QObject *channel) { channelBack(channel, false); }
 
 signals:
     void back();
@@ -38,4 +46,6 @@ signals:
 private:
     bool m_lost = false;
     qint64 m_lostMs = 0;
+    QSet<const QObject *> m_awayChannels; // lost their connection, not back whole yet
+    bool m_listsBackOwed = false;          // a channel came back: listsBack once none is away
 };

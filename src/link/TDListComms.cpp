@@ -215,6 +215,7 @@ TDListComms::~TDListComms()
 {
     m_socket->disconnect(this);
     m_socket->abort();
+    LinkWatch::instance().channelGone(this);
     for (const auto &r : handlers) {
         auto &channels = r->handler->m_channels;
         channels.erase(std::remove(channels.begin(), channels.end(), this), channels.end());
@@ -258,6 +259,7 @@ void TDListComms::FinishComms()
 {
     m_wanted = false;
     m_reconnect->stop();
+    LinkWatch::instance().channelGone(this);
     if (!IsConnected())
         return;
     const quint64 connection = m_connection;
@@ -480,6 +482,8 @@ void TDListComms::onConnected()
             if (r->active && r->name.compare(kDrmsg, Qt::CaseInsensitive) != 0
                 && std::none_of(m_backLists.begin(), m_backLists.end(), [&](const QByteArray &k) { return r->matches(k); }))
                 m_backLists.push_back(r->key);
+    if (m_connectedBefore && m_backLists.empty())
+        LinkWatch::instance().channelBack(this, false);
     m_connectedBefore = true;
     // Each list is asked for once, however many handlers it has, so that no
     // handler sees the list twice.
@@ -502,6 +506,9 @@ void TDListComms::onDisconnected()
     ++m_connection;
     resetReceive();
     m_backLists.clear();
+    // Until it is back whole, the other channel's return is not the lists'.
+    if (m_wanted)
+        LinkWatch::instance().channelAway(this);
     const auto &hooks = ListCommsHooks();
     if (hooks.MainWindowClosing && hooks.MainWindowClosing())
         return;
@@ -713,5 +720,5 @@ void TDListComms::refreshedAfterLoss(QByteArrayView list)
         return;
     m_backLists.erase(it);
     if (m_backLists.empty())
-        LinkWatch::instance().channelBack();
+        LinkWatch::instance().channelBack(this);
 }

@@ -155,6 +155,9 @@ public:
     static int ReconnectDelayMs(int failures);
     static constexpr int kSteadyMs = 10000;
     bool ReconnectPending() const;
+    // Connected again after losing the connection, with lists asked for
+    // afresh that have not all come back whole yet.
+    bool AwaitingLists() const { return !m_backLists.empty(); }
 
     // Pushed messages are parsed and handed to the handlers for at most this
     // long per event-loop turn; the rest follows on the next turns, in

@@ -8,6 +8,7 @@
 #include "platform/Ansi.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
+#include "platform/SendRefusal.h"
 #include "platform/Shell.h"
 
 #include <QElapsedTimer>
@@ -175,6 +176,8 @@ TFZELP::~TFZELP()
 
 void TFZELP::setServer(const QString &address, quint16 port)
 {
+    if (address.trimmed() != m_address || port != m_port)
+        m_connectedTo.clear();
     m_address = address.trimmed();
     m_port = port;
 }
@@ -208,6 +211,11 @@ bool TFZELP::buildRequest(Pending &p, const QString &module, int inType, int out
 {
     if (!validType(inType) || !validType(outType)) {
         m_lastError = QStringLiteral("Unknown content type");
+        return false;
+    }
+    // What is about to be sent could not be put on file: nothing goes.
+    if (const QString refused = platform::SendRefusal::standing(); !refused.isEmpty()) {
+        m_lastError = refused;
         return false;
     }
     p.module = module;
@@ -344,6 +352,7 @@ void TFZELP::startNext()
 
 void TFZELP::onConnected()
 {
+    m_connectedTo = m_socket->peerAddress().toString();
     // A connection the server takes is one it works on: a window counting
     // down to the end of the program closes itself.
     LinkWatch::instance().answered();

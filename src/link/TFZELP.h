@@ -80,6 +80,9 @@ public:
     void applyServerSettings();
     QString serverAddress() const { return m_address; }
     quint16 serverPort() const { return m_port; }
+    // The address the last connection to that server reached ("10.1.2.3"),
+    // known without asking a name server again; empty until one has.
+    QString connectedAddress() const { return m_connectedTo; }
 
     // The request being built and, after a reply, the reply.
     pugi::xml_document xml;
@@ -192,6 +195,7 @@ private:
     QTimer *m_probe = nullptr; // tries the server while the connection-lost window is up
     QString m_address;
     quint16 m_port = 0;
+    QString m_connectedTo;
     std::deque<std::shared_ptr<Pending>> m_queue; // front is on the wire once sent
     std::shared_ptr<Pending> m_onWire;
 

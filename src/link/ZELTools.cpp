@@ -348,7 +348,7 @@ QString PrintTimeHHMM(int hhmm)
 {
     if (hhmm <= 0)
         return QString();
-    const int h = hhmm / 100;
+    const int h = WindowTimeOfDay(hhmm) / 100;
     const int m = hhmm % 100;
     const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
     // Past midnight the twelve-hour clock reads 12, not 0: "12:30 am".
@@ -361,9 +361,16 @@ QString PrintTimeHHMM(int hhmm)
     return QStringLiteral("%1:%2 pm").arg(h - 12).arg(mm);
 }
 
+int WindowTimeOfDay(int hhmm)
+{
+    return hhmm > 0 ? hhmm % 2400 : hhmm;
+}
+
 int WindowMinutes(int startHHMM, int finishHHMM)
 {
-    const int span = minuteOfDay(ConvertZELTimeToTime(finishHHMM)) - minuteOfDay(ConvertZELTimeToTime(startHHMM));
+    // Counted unwrapped, so that a finish kept a whole day on reads as a day.
+    const auto minutes = [](int hhmm) { return hhmm >= 0 && hhmm % 100 < 60 ? hhmm / 100 * 60 + hhmm % 100 : 0; };
+    const int span = minutes(finishHHMM) - minutes(startHHMM);
     return span < 0 ? span + MinutesInADay : span;
 }
 

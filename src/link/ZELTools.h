@@ -108,9 +108,15 @@ QString PrintListTime(const QDateTime &d, bool onToday, bool usa);
 // "hh:nn am/pm" today, with the weekday within a week, day and month within
 // 200 days, else (or when fullDate) with day, month and two-digit year.
 QString ZELPrintDateTime(const QDateTime &d, bool fullDate = false);
-QString PrintTimeHHMM(int hhmm);             // "9:30 am", "12:30 am"; empty for 0 or less
+// "9:30 am", "12:30 am"; empty for 0 or less. A window's finish kept past
+// midnight prints as the time of day it means: 2500 is "1:00 am".
+QString PrintTimeHHMM(int hhmm);
+// The time of day (hhmm) of a window's time: a finish kept as the start plus
+// the window's length, not wrapped at midnight (2300 and two hours is 2500),
+// means 100, the next day's 1:00.
+int WindowTimeOfDay(int hhmm);
 // The minutes of a window from start to finish (hhmm): a finish before the
-// start is on the next day, so 2330 to 30 lasts 60.
+// start is on the next day, so 2330 to 30 lasts 60, as 2330 to 2430 does.
 int WindowMinutes(int startHHMM, int finishHHMM);
 // "09:30 (45mins)": the start and the window's minutes.
 QString FormatStopTime(int startHHMM, int finishHHMM);

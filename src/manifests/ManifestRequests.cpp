@@ -8,6 +8,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
+#include "platform/SendRefusal.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -209,6 +210,16 @@ CommandAnswer ManifestRequest::send(bool quiet)
 {
     CommandAnswer answer;
     answer.answered = m_cmd->send(DCConvention::Sent);
+    // Refused before it went, as what it is could not be put on file: a
+    // refusal, said as one, since nothing went.
+    if (const QString refused = platform::SendRefusal::standing(); !answer.answered && !refused.isEmpty()) {
+        answer.answered = true;
+        answer.reason = refused;
+        const QString failed = QString::fromLatin1(def(m_command).refused);
+        if (!quiet)
+            showError(WithReason(failed.isEmpty() ? sendFailureText() : failed, refused));
+        return answer;
+    }
     if (!answer.answered) {
         if (!quiet && m_sayNoAnswer)
             showError(sendFailureText());

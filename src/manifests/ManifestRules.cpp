@@ -179,7 +179,7 @@ int DeliveryWindowFinish(int start, int defaultWindowMinutes, int currentFinish)
 {
     if (defaultWindowMinutes < 1)
         return currentFinish;
-    return AddMinutes(std::min(GetMins(start) + defaultWindowMinutes, 23 * 60 + 59));
+    return AddMinutes(GetMins(start) + defaultWindowMinutes);
 }
 
 bool WindowsOutOfOrder(const TListJob &job, const TListJob *next)
@@ -199,7 +199,8 @@ QString ReadyTimeText(const TListJob &job, const QDate &today)
 
 QString WindowText(int hhmm)
 {
-    return hhmm >= 1 ? QString::asprintf("%d:%.02d", hhmm / 100, hhmm % 100) : QString();
+    const int time = WindowTimeOfDay(hhmm);
+    return hhmm >= 1 ? QString::asprintf("%d:%.02d", time / 100, time % 100) : QString();
 }
 
 QString HoursMinutes(int minutes)

@@ -74,8 +74,9 @@ ManifestTotals CalcManifestTotals(std::vector<TListJob> &jobs, int startSuburb, 
                                   const DistanceFn &distance);
 
 // A typed window start (HHMM) with the site's default window (minutes,
-// below 1 none): the finish to send. The window ends on the start's day at
-// the latest, 23:59, never at a time that does not exist.
+// below 1 none): the finish to send, the start plus the window, not wrapped
+// at midnight (2300 with two hours is 2500, the next day's 1:00 am); without
+// a default window the job's present finish.
 int DeliveryWindowFinish(int start, int defaultWindowMinutes, int currentFinish);
 
 // A job's window start before the next one's: the manifest's order breaks the windows.
@@ -89,7 +90,8 @@ QString GridTime(const QDateTime &t, const QDate &today);
 // The ready-time cell: with the pickup-time mark before ("AF ", "B4 ",
 // "AT ") and " DE" after when the delivery time is marked too.
 QString ReadyTimeText(const TListJob &job, const QDate &today);
-// An HHMM value as "%d:%.02d"; empty below 1.
+// An HHMM value as "%d:%.02d", a finish kept past midnight as the time of
+// day it means (2500 as 1:00); empty below 1.
 QString WindowText(int hhmm);
 // "%d:%.2d" of minutes as hours and minutes; empty below 1.
 QString HoursMinutes(int minutes);

@@ -33,4 +33,15 @@ bool BoxTextCut(const QString &text)
     return BoxTextCutAt(text) >= 0;
 }
 
+QString BoxDetailsText(const QString &text)
+{
+    if (text.size() <= BoxDetailsChars)
+        return text;
+    qsizetype at = BoxDetailsChars;
+    // Not between the halves of a character.
+    if (text[at - 1].isHighSurrogate())
+        --at;
+    return text.left(at) + QStringLiteral("…\n(%1 more characters are not shown)").arg(text.size() - at);
+}
+
 }

@@ -16,4 +16,12 @@ inline constexpr int BoxTextLines = 15;
 QString BoxShownText(const QString &text);
 bool BoxTextCut(const QString &text);
 
+// The most the details pane holds, in characters: pages to scroll through,
+// never so much that laying it out holds the console up (a reason of
+// megabytes took minutes and gigabytes).
+inline constexpr int BoxDetailsChars = 32 * 1024;
+// What the details pane holds of text: all of it within that bound, else
+// its start and how much more there was.
+QString BoxDetailsText(const QString &text);
+
 }

@@ -348,14 +348,15 @@ std::unique_ptr<QMessageBox> makeMessageBox(const DialogRecord &shown, QWidget *
     mb->setTextFormat(Qt::PlainText);
     mb->setText(BoxShownText(shown.text));
     // A text too long for the box is there whole, in a pane that scrolls,
-    // above the details the box was given.
+    // above the details the box was given, within what that pane can lay
+    // out at once.
     QStringList detailed;
     if (BoxTextCut(shown.text))
         detailed << QString(shown.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     if (!shown.details.isEmpty())
         detailed << shown.details;
     if (!detailed.isEmpty())
-        mb->setDetailedText(detailed.join(QStringLiteral("\n\n")));
+        mb->setDetailedText(BoxDetailsText(detailed.join(QStringLiteral("\n\n"))));
     mb->setDefaultButton(toButton(shown.defaultButton));
     mb->setEscapeButton(toButton(escapeAnswer(shown.buttons)));
     return mb;

@@ -1,6 +1,7 @@
 #include "platform/HttpPost.h"
 
 #include "platform/AnswerWait.h"
+#include "platform/SendRefusal.h"
 #include "platform/StateReset.h"
 
 #include <QEventLoop>
@@ -210,6 +211,11 @@ HttpReply HttpPost::get() const
 HttpReply HttpPost::exchange(bool post) const
 {
     HttpReply out;
+    // What is about to be sent could not be put on file: nothing goes.
+    if (const QString refused = SendRefusal::standing(); !refused.isEmpty()) {
+        out.error = refused;
+        return out;
+    }
     const QUrl url(d->url.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {

@@ -758,6 +758,16 @@ Refused refused()
     return r;
 }
 
+int openHandle(QString *why)
+{
+    path();
+    const Held &h = held();
+    const int fd = h.fd < 0 ? -1 : ::fcntl(h.fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0 && why)
+        *why = h.fd < 0 ? QStringLiteral("%1 is refused: %2").arg(h.wanted, h.refusal) : SystemError();
+    return fd;
+}
+
 bool isFallback()
 {
     path();

@@ -43,6 +43,11 @@ void release();
 // Whether path names a file directly inside the folder.
 bool holds(const QString &path);
 
+// The folder as checked, a descriptor of the caller's own to close, for
+// what works through it (DurableFolder); -1, with why, when the folder is
+// refused.
+int openHandle(QString *why = nullptr);
+
 // When the folder in the cache was refused: which folder, why in words
 // ("/home/ann/.cache is a link"), this run's fallback (empty when none
 // could be made either) and the folder that files saved for the despatcher

@@ -31,6 +31,16 @@ QDateTime withTime(const QDateTime &stored, int bday, QTime t)
     return QDateTime(day, t);
 }
 
+// The Hours cell's text of a time line's minutes, in the form the site reads
+// back: hours and minutes with a point where the site writes times so
+// ("1.30"), else hours in the region's decimals ("1.5"); whole hours bare.
+QString hoursText(int minutes)
+{
+    if (PrefTimesDotIsColon && minutes % 60 != 0)
+        return QStringLiteral("%1.%2").arg(minutes / 60).arg(std::abs(minutes % 60), 2, 10, QLatin1Char('0'));
+    return ShowFigureTrimmed(Currency::fromUnits(minutes).dividedBy(60), 2);
+}
+
 }
 
 QString Caption(int column)
@@ -102,10 +112,8 @@ QString CellText(const TListJob &job, int column)
     case Start: return ZELPrintTime(job.time_ap);
     // The Finish cell shows the completion time its edits change.
     case Finish: return ZELPrintTime(job.time_mc);
-    // In the regional form, as a despatcher types it back.
-    case Hours:
-        return job.basis.contains(QLatin1Char('T')) ? ShowFigureTrimmed(Currency::fromUnits(job.qty).dividedBy(60), 2)
-                                                    : QString();
+    // In the form a despatcher types it back.
+    case Hours: return job.basis.contains(QLatin1Char('T')) ? hoursText(job.qty) : QString();
     case BaseCost: return PrintDollar(job.baseCost);
     case NettCost: return PrintDollar(job.nettCost);
     case BaseCharge: return PrintDollar(job.chg);
@@ -164,12 +172,16 @@ std::optional<QString> ApplyEdit(PriceEdit &edit, int column, const QString &tex
     case Items: return whole(edit.pieces, LargestCount);
     case Weight: return whole(edit.weight, LargestWeight);
     case Hours: {
-        // The cell shows hours ("2", "1.5"): a plain figure is hours, as it
-        // is shown; "1:30", "90 mins" and "1.5 hrs" are durations. One
-        // reader takes them all, to a week at most.
         const QString t = text.trimmed();
+        // The cell's own text is the job's minutes, however its hours round.
+        if (t == hoursText(edit.qty))
+            return std::nullopt;
+        // The cell shows hours ("2", "1.5"): a whole figure is hours, as it
+        // is shown; "1.5", "1:30", "90 mins" and "1.5 hrs" are durations,
+        // the point read as the site writes times ("1.30" is 1:30 where it
+        // stands for a colon). One reader takes them all, to a week at most.
         const MinutesReading duration =
-            ReadMinutesAs(ReadFigure(t) ? t + QStringLiteral(" hrs") : t, Caption(Hours), DurationBound::LineTime);
+            ReadMinutesAs(ReadWholeFigure(t) ? t + QStringLiteral(" hrs") : t, Caption(Hours), DurationBound::LineTime);
         if (!duration.ok())
             return duration.notATime ? QStringLiteral("Please enter a valid number of hours") : duration.error;
         edit.qty = *duration.minutes;

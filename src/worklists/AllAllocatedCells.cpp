@@ -123,10 +123,7 @@ QString AllAllocatedCells::JobGetText(const TListJob &j, int kind, bool complete
     case K::TimesUp: return TimesUpText(j, GetTimeNow());
     case K::Driver: return j.despno.isEmpty() ? QString::number(j.drno) : j.despno;
     case K::DriverName: return j.drno != 0 ? GetDriverName(j.drno) : QString();
-    case K::JobNo:
-        if (PrefShowOwnNo && !j.userno.trimmed().isEmpty())
-            return jobcell::AdvanceCase(j, j.userno);
-        return QString::number(j.book);
+    case K::JobNo: return jobcell::AdvanceCase(j, j.ShownNumber());
     case K::Ref1: return j.cref1;
     case K::Ref2: return j.cref2;
     case K::OwnNumber: return j.userno;

@@ -77,8 +77,7 @@ QString CellText(const TListJob &job, int kind, const QDateTime &now)
     case DropBoxCol::Ready:
         // The whole date: a job of the same day of another month is not today's.
         return jobcell::ReadyTimeText(job, job.time.date() == now.date(), __global_usa);
-    case DropBoxCol::JobNo:
-        return PrefShowOwnNo && !job.userno.trimmed().isEmpty() ? QString(job.userno) : QString::number(job.book);
+    case DropBoxCol::JobNo: return job.ShownNumber();
     case DropBoxCol::Client: return PrefCustomerName ? QString(job.CustName) : QString(job.client);
     case DropBoxCol::From: return job.fromsub;
     case DropBoxCol::To:

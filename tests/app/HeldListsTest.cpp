@@ -20,6 +20,7 @@
 #include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Preferences.h"
 #include "support/Hand.h"
 #include "support/ModalWatch.h"
 #include "support/WaitingLines.h"
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDrag>
 #include <QScopeGuard>
 #include <QHeaderView>
 #include <QLabel>
@@ -160,6 +162,15 @@ protected:
                 other->close();
         window->hide();
         settle();
+    }
+    // The pricing summary shown and in front, its rows held under the hand
+    // for as long as a test takes.
+    void inFront(TFpricingSummaryPelko *form)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QApplication::setActiveWindow(form);
+        settle();
+        RowAnchor::of(form->grid())->setLongestWait(10 * 60 * 1000);
     }
     // A double click at a point of the grid, a change of the day between
     // its clicks.
@@ -871,6 +882,95 @@ TEST_F(HeldListsTest, ADriverDroppedOnTheOpenedJobGoesToThatJob)
     EXPECT_EQ(preallocatedTo() - before, QSet<int>{job.book}) << "the job opened, and no other, is preallocated";
 }
 
+// A job opened in the unallocated work, and a driver's button pressed and
+// dragged towards it: while the pointer is still on its way, over the Driver
+// List, the job is allocated elsewhere. Its row stays in place greyed, the
+// rows below it do not close up, and the drop on it sends nothing (no
+// preallocation for the job that would have slid there) and says why. The
+// hold ends with the drag.
+TEST_F(HeldListsTest, AJobThatLeftWhileADriverWasOnItsWayTakesNothing)
+{
+    auto *panel = window->findChild<TFrameUnallocated *>();
+    auto *board = window->findChild<DriverButtonBoard *>();
+    auto *drivers = window->findChild<TFrameDriverList *>();
+    ASSERT_TRUE(panel && board && drivers);
+    QTableView *grid = panel->JobList;
+    QWidget *rows = grid->viewport();
+    JobGridModel *model = panel->model();
+    RowAnchor::of(grid)->setLongestWait(10 * 60 * 1000);
+    const int driver = drivers->drivers().front().drno;
+    int elsewhere = 0;
+    for (const TListJob &j : allocatedJobs())
+        if (!elsewhere && j.drno != driver)
+            elsewhere = j.drno;
+    ASSERT_GT(elsewhere, 0);
+
+    // A job with no driver in the upper rows, a job under it, opened by a click.
+    grid->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    int row = 2;
+    while (row + 1 < model->rowCount() && !(model->jobAt(row) && model->jobAt(row)->drno == 0 && model->jobAt(row + 1)))
+        ++row;
+    ASSERT_LT(row + 1, model->rowCount());
+    const TListJob aimedJob = *model->jobAt(row);
+    ASSERT_TRUE(PrefShowOwnNo && !QString(aimedJob.userno).isEmpty()) << "the board shows the customers' own numbers";
+    const JobKey job{aimedJob.book, aimedJob.bday};
+    const int under = model->jobAt(row + 1)->book;
+    corvane::test::Hand hand(rows);
+    hand.click(rows, QPoint(rows->width() - 30, grid->rowViewportPosition(row) + grid->rowHeight(row) / 2));
+    settle();
+    ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job.book);
+    QPoint aimed(rows->width() - 30, grid->rowViewportPosition(row) + grid->rowHeight(row) / 2);
+    while (rows->childAt(aimed) && aimed.x() > 40)
+        aimed.rx() -= 10;
+    ASSERT_FALSE(rows->childAt(aimed));
+    ASSERT_EQ(DrawnAt(grid, aimed), job.book);
+    const std::map<int, int> drawn = Drawn(grid);
+    const qsizetype sent = site.server().received().size();
+
+    // The drag, carried as the window system carries it, over the Driver
+    // List first and then onto the job's row.
+    bool carried = false;
+    dragroute::CarryDrags([&](QDrag &drag) {
+        carried = true;
+        const QMimeData *data = drag.mimeData();
+        const TDragDrop *d = TDragDrop::From(data);
+        EXPECT_TRUE(d && d->drv && d->drv->drNumber == driver) << "the driver pressed is carried";
+        hand.dragOver(board, board->buttonRect(0).center() + QPoint(20, 20), data);
+        EXPECT_FALSE(rows->rect().contains(rows->mapFromGlobal(QCursor::pos()))) << "the pointer is on its way";
+        EXPECT_TRUE(command(QStringLiteral("override"), job.book, job.bday, QStringLiteral("driver=\"%1\"").arg(elsewhere)));
+        EXPECT_TRUE(waitFor([&] { return model->rowOf(job) < 0; })) << "the job left the list";
+        settle();
+        EXPECT_EQ(Drawn(grid), drawn) << "nothing closed up";
+        EXPECT_TRUE(model->goneAt(grid->indexAt(aimed).row())) << "its row stays, greyed";
+        hand.dragOver(rows, QPoint(aimed.x(), 4), data);
+        hand.dragOver(rows, aimed, data);
+        EXPECT_EQ(DrawnAt(grid, aimed), job.book) << "the job aimed at is drawn under the drop";
+        EXPECT_FALSE(hand.drop(rows, aimed, data)) << "refused";
+        return Qt::IgnoreAction;
+    });
+    hand.moveOver(board);
+    hand.press(board, board->buttonRect(0).center());
+    hand.moveHeld(board, board->buttonRect(0).center() + QPoint(12, 12));
+    hand.release(board, board->buttonRect(0).center() + QPoint(12, 12));
+    dragroute::CarryDrags({});
+    ASSERT_TRUE(carried) << "the press and move started the drag";
+    settle();
+    for (const devserver::Received &r : site.server().received().mid(sent))
+        EXPECT_FALSE(r.element == QLatin1String("job") && r.command == QLatin1String("preallocate"))
+            << "sent " << r.xmlText.toStdString();
+    const std::optional<TListJob> slid = cached(under);
+    EXPECT_TRUE(slid && slid->drno != driver) << "job " << under << ", which would have slid there, kept its driver";
+    EXPECT_EQ(dragroute::RefusalSaid(), QStringLiteral("Job %1 has left the list").arg(QString(aimedJob.userno)))
+        << "said at the drop, naming the job as the board shows it";
+
+    // The drag over, the pointer away from the rows: they are the panel's.
+    EXPECT_TRUE(waitFor([&] { return model->shownRowOf(job) < 0; })) << "the hold ended with the drag";
+    ASSERT_EQ(model->rowCount(), int(model->rows().size()));
+    for (int r = 0; r < model->rowCount(); ++r)
+        ASSERT_EQ(model->shownRowAt(r)->key, model->rows()[size_t(r)].key) << r;
+}
+
 // A job completed with F3 under a resting hand, in Allocated Work and in All
 // Allocated Work: its row stays in place until the hand goes, drawing that
 // job greyed, never an empty line.
@@ -948,8 +1048,9 @@ TEST_F(HeldListsTest, ARowHeldAfterItsJobLeftDrawsThatJobGreyed)
 
 // A driver dragged from the Driver List and dropped where the drop can send
 // nothing: on a job preallocated to another driver in the unallocated work,
-// on an allocated job in Allocated Work and in All Allocated Work. Nothing
-// is sent, and the despatcher is told why at the drop.
+// on an allocated job, his own or another's, in Allocated Work and in All
+// Allocated Work. Nothing is sent, and the despatcher is told why at the
+// drop in one wording, the job named as the board shows it.
 TEST_F(HeldListsTest, ADriverDroppedWhereNothingCanHappenIsToldWhy)
 {
     auto *drivers = window->findChild<TFrameDriverList *>();
@@ -957,12 +1058,23 @@ TEST_F(HeldListsTest, ADriverDroppedWhereNothingCanHappenIsToldWhy)
     auto *allocatedPanel = window->findChild<TFrameAllocated *>();
     auto *allPanel = window->findChild<TFrameAllAllocated *>();
     ASSERT_TRUE(drivers && unallocatedPanel && allocatedPanel && allPanel);
-    const std::unique_ptr<TDragDrop> carried = drivers->DriverDragObject(0, {});
-    ASSERT_TRUE(carried && carried->drv);
-    const int dropped = carried->drv->drNumber;
+    ASSERT_TRUE(PrefShowOwnNo) << "the board shows the customers' own numbers";
     const auto shownDriver = [](const TListJob &j) {
         return j.despno.trimmed().isEmpty() ? QString::number(j.drno) : j.despno.trimmed();
     };
+    const auto inAllAllocated = [&](const TListJob &j) { return allPanel->model()->rowOf({j.book, j.bday}) >= 0; };
+
+    // A driver of the list with allocated work of his own in All Allocated Work.
+    std::unique_ptr<TDragDrop> carried;
+    std::optional<TListJob> own;
+    for (int i = 0; i < int(drivers->drivers().size()) && !own; ++i)
+        for (const TListJob &j : allocatedJobs())
+            if (!own && j.drno == drivers->drivers()[size_t(i)].drno && inAllAllocated(j)) {
+                own = j;
+                carried = drivers->DriverDragObject(i, {});
+            }
+    ASSERT_TRUE(own && carried && carried->drv);
+    const int dropped = carried->drv->drNumber;
 
     // A job of the unallocated work preallocated to another driver.
     std::optional<TListJob> free;
@@ -984,31 +1096,36 @@ TEST_F(HeldListsTest, ADriverDroppedWhereNothingCanHappenIsToldWhy)
     for (const TListJob &j : allocatedJobs()) {
         if (!taken && j.drno != dropped)
             taken = j;
-        else if (taken && !anyones && j.drno != dropped && j.drno != taken->drno
-                 && allPanel->model()->rowOf({j.book, j.bday}) >= 0)
+        else if (taken && !anyones && j.drno != dropped && j.drno != taken->drno && inAllAllocated(j))
             anyones = j;
     }
     ASSERT_TRUE(taken && anyones);
-    window->SelectDriver(taken->drno);
-    allocatedPanel->flushNow();
-    settle();
 
     struct Case {
         const char *where;
         JobGridPanel *panel;
+        int shownDriver; // whose work Allocated Work shows; 0 for no change
         JobKey job;
         QString why;
     };
+    const auto allocated = [&](const TListJob &j) {
+        return QStringLiteral("Job %1 is allocated to driver %2").arg(QString(j.userno), shownDriver(j));
+    };
     const Case cases[] = {
-        {"the unallocated work", unallocatedPanel, {free->book, free->bday},
-         QStringLiteral("Job %1 is preallocated to driver %2").arg(free->book).arg(other)},
-        {"Allocated Work", allocatedPanel, {taken->book, taken->bday},
-         QStringLiteral("Job %1 is allocated to driver %2").arg(taken->book).arg(shownDriver(*taken))},
-        {"All Allocated Work", allPanel, {anyones->book, anyones->bday},
-         QStringLiteral("Job %1 is allocated to driver %2").arg(anyones->book).arg(shownDriver(*anyones))},
+        {"the unallocated work", unallocatedPanel, 0, {free->book, free->bday},
+         QStringLiteral("Job %1 is preallocated to driver %2").arg(QString(free->userno)).arg(other)},
+        {"Allocated Work, another's job", allocatedPanel, taken->drno, {taken->book, taken->bday}, allocated(*taken)},
+        {"Allocated Work, his own job", allocatedPanel, dropped, {own->book, own->bday}, allocated(*own)},
+        {"All Allocated Work, another's job", allPanel, 0, {anyones->book, anyones->bday}, allocated(*anyones)},
+        {"All Allocated Work, his own job", allPanel, 0, {own->book, own->bday}, allocated(*own)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.where);
+        if (c.shownDriver) {
+            window->SelectDriver(c.shownDriver);
+            c.panel->flushNow();
+            settle();
+        }
         QTableView *grid = c.panel->JobList;
         QWidget *rows = grid->viewport();
         const int row = c.panel->model()->rowOf(c.job);
@@ -1076,13 +1193,10 @@ TEST_F(HeldListsTest, ThePricingSummarysDetailsActOnTheJobTheyShowHoweverOftenIt
             settle();
             RunPricingSummaryPelko();
         }
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-        QApplication::setActiveWindow(form);
-        settle();
+        ASSERT_NO_FATAL_FAILURE(inFront(form));
         QTableView *grid = form->grid();
         QWidget *rows = grid->viewport();
         auto *model = static_cast<JobGridModel *>(grid->model());
-        RowAnchor::of(grid)->setLongestWait(10 * 60 * 1000);
         ASSERT_EQ(form->detailsRow(), -1) << "a fresh window";
         ASSERT_GE(model->rowCount(), 6);
         QPushButton *editJob = nullptr, *closeJob = nullptr;
@@ -1185,6 +1299,71 @@ TEST_F(HeldListsTest, ThePricingSummarysDetailsActOnTheJobTheyShowHoweverOftenIt
         settle();
         ASSERT_GT(form->detailsJob(), 0);
     }
+}
+
+// The pricing summary, a job's details open and a value typed into its
+// Items cell, not yet entered, the pointer resting on its row: the job
+// leaves. Its row stays in place greyed directly above the details, which
+// say it has left, the typing gone with it and nothing sent; no other row
+// takes the open row's colour. The hand moved on, the details close and the
+// rows close up.
+TEST_F(HeldListsTest, ThePricingSummaryHoldsTheRowWhoseCellIsBeingTypedInto)
+{
+    RunPricingSummaryPelko();
+    TFpricingSummaryPelko *form = PricingSummaryWindow();
+    ASSERT_TRUE(form);
+    aloneOnScreen(form);
+    ASSERT_NO_FATAL_FAILURE(inFront(form));
+    QTableView *grid = form->grid();
+    QWidget *rows = grid->viewport();
+    auto *model = static_cast<JobGridModel *>(grid->model());
+    const int items = model->columnOfKind(pricingsummary::Items);
+    ASSERT_GE(items, 0);
+    ASSERT_GE(model->rowCount(), 4);
+    grid->scrollTo(model->index(0, items));
+    settle();
+
+    // The third row's Items cell clicked: the job's details open.
+    const JobKey job = model->rowAt(2)->key;
+    const QPoint onItems = grid->visualRect(model->index(2, items)).center();
+    corvane::test::Hand hand(rows);
+    QTest::mouseMove(rows, onItems);
+    hand.click(rows, onItems);
+    settle();
+    ASSERT_EQ(form->detailsJob(), job.book);
+    // Clicked again, the cell is the one typed into.
+    const QPoint onOpenItems = grid->visualRect(model->index(2, items)).topLeft() + QPoint(6, 6);
+    hand.wait(1000);
+    hand.click(rows, onOpenItems);
+    settle();
+    ASSERT_EQ(form->detailsJob(), job.book);
+    ASSERT_EQ(grid->currentIndex(), model->index(2, items));
+    // A value typed into the cell, the pointer resting on the row.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+    settle();
+    ASSERT_TRUE(grid->indexWidget(grid->currentIndex())) << "the cell takes the typing";
+    const int at = form->detailsRow();
+    const qsizetype sent = site.server().received().size();
+
+    ASSERT_TRUE(command(QStringLiteral("cancel"), job.book, job.bday));
+    ASSERT_TRUE(waitFor([&] { return form->detailsLeft(); })) << "the job left";
+    settle();
+    EXPECT_EQ(form->detailLabel("leftWords")->text(), QStringLiteral("Job %1 has left the list.").arg(job.book));
+    EXPECT_FALSE(grid->indexWidget(model->index(at, items))) << "the typing went with the job";
+    ASSERT_TRUE(RowAnchor::of(grid)->holding()) << "the pointer rests on the row";
+    EXPECT_EQ(form->detailsRow(), at);
+    const SJob *held = model->shownRowAt(at);
+    EXPECT_TRUE(held && held->key == job && model->goneAt(at)) << "its row stays, greyed";
+    EXPECT_EQ(DrawnAt(grid, QPoint(20, form->details()->y() - 4)), job.book) << "directly above the details";
+    for (const QModelIndex &chosen : grid->selectionModel()->selectedIndexes())
+        EXPECT_EQ(chosen.row(), at) << "only the open row wears its colour";
+    for (const devserver::Received &r : site.server().received().mid(sent))
+        EXPECT_NE(r.element, QStringLiteral("instantprice")) << "sent " << r.xmlText.toStdString();
+
+    QTest::mouseMove(form->results(), QPoint(2, 2));
+    EXPECT_TRUE(waitFor([&] { return !form->details()->isVisible() && model->shownRowOf(job) < 0; }))
+        << "the hand moved on";
+    ASSERT_EQ(model->rowCount(), int(model->rows().size()));
 }
 
 }

@@ -9,6 +9,7 @@
 #include "board/grid/RowAnchor.h"
 #include "board/grid/RowChoice.h"
 #include "support/ShownWindows.h"
+#include "support/TestMain.h"
 #include "support/WaitingLines.h"
 
 #include <QAction>
@@ -108,7 +109,9 @@ TEST_F(KeptWindowsTest, EveryWindowKeptBetweenOpeningsOpensAgainAsAFreshOne)
             const QString title = w->windowTitle();
             SCOPED_TRACE(title.toStdString());
             const QList<QTableView *> grids = gridsOf(w);
+            QList<QPointer<QTableView>> chosen;
             for (QTableView *g : grids) {
+                chosen << g;
                 if (RowChoice *choice = RowChoice::of(g))
                     choice->choose(0);
                 else
@@ -131,14 +134,22 @@ TEST_F(KeptWindowsTest, EveryWindowKeptBetweenOpeningsOpensAgainAsAFreshOne)
             trigger(a);
             ASSERT_TRUE(w && w->isVisible()) << "shown again by the same menu entry";
             // The pointer where it was, still over the rows, but not a hand
-            // resting there: it has not moved over them since.
+            // resting there: it has not moved over them since. Each grid
+            // that had a row chosen as it closed is there again with its
+            // rows, none of them chosen, current or marked.
             settle();
-            for (QTableView *g : gridsOf(w)) {
+            for (int i = 0; i < chosen.size(); ++i) {
+                SCOPED_TRACE(i);
+                const QPointer<QTableView> g = chosen.at(i);
+                ASSERT_TRUE(g && g->isVisible()) << "the grid is gone";
+                ASSERT_TRUE(corvane::test::waitFor([&] { return g && g->model()->rowCount() > 0; })) << "no rows";
                 if (const RowChoice *choice = RowChoice::of(g)) {
-                    EXPECT_EQ(choice->chosenRow(), -1) << g->objectName().toStdString() << ": no row chosen";
+                    EXPECT_EQ(choice->chosenRow(), -1) << "no row chosen";
                 }
-                EXPECT_FALSE(RowAnchor::of(g)->holding()) << g->objectName().toStdString() << ": nothing held";
-                EXPECT_TRUE(WaitingMark(g).isEmpty()) << g->objectName().toStdString();
+                EXPECT_EQ(g->currentIndex().row(), -1) << "no row current";
+                EXPECT_FALSE(g->selectionModel()->hasSelection()) << "no row marked";
+                EXPECT_FALSE(RowAnchor::of(g)->holding()) << "nothing held";
+                EXPECT_TRUE(WaitingMark(g).isEmpty());
             }
             w->close();
             settle();

@@ -45,6 +45,7 @@
 #include "manifests/Screens/TFManifestHistory.h"
 #include "manifests/Screens/TFNewManifest.h"
 #include "manifests/Screens/TFNewManifestStop.h"
+#include "platform/DurableFolder.h"
 #include "platform/HttpPost.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
@@ -74,6 +75,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <optional>
 #include <map>
@@ -161,6 +163,11 @@ protected:
         // A change of several requests keeps an entry of its own, settled
         // once the server is known to hold what it should (not by a warning).
         bool ownEntry = false;
+        // Where the despatcher types what goes: another value typed after
+        // the send that got no answer, and that value as the question before
+        // it goes names it. None: what goes again is what went.
+        std::function<void(const Sender &)> retype = {};
+        QString retyped = {};
     };
     // The windows, opened ready to send.
     std::vector<SenderRow> senderRows() const
@@ -395,9 +402,48 @@ protected:
                  return Sender{FDriverDetails, page.btnAdd, "despatch", "drhours", nullptr, "add"};
              }},
         };
+        const std::map<std::string, std::pair<std::function<void(const Sender &)>, QString>> retyped{
+            {"Despatch Note",
+             {[](const Sender &s) { static_cast<TFDespatchNote *>(s.window)->despatchNote->setText("Leave at the gate"); },
+              "\"Leave at the gate\""}},
+            {"Vehicle Type",
+             {[](const Sender &s) { static_cast<TFVehicle *>(s.window)->vehicleCode->setText("UTE"); }, "\"UTE\""}},
+            {"Modify stop times",
+             {[](const Sender &s) { static_cast<TFModifyStopTimes *>(s.window)->modTimeGrid->item(0, 4)->setText("06:10"); },
+              "06:10"}},
+            {"New Manifest Stop",
+             {[](const Sender &s) { static_cast<TFNewManifestStop *>(s.window)->StopName->setText("Front Dock"); },
+              "\"Front Dock\""}},
+            {"Query Job",
+             {[](const Sender &s) { static_cast<TFQueryJob *>(s.window)->Memo->setTextAtEnd("Is he on his way?"); },
+              "\"Is he on his way?\""}},
+            {"Message Driver",
+             {[](const Sender &s) { static_cast<TFMessageDriver *>(s.window)->Message->setText("Call base"); },
+              "\"Call base\""}},
+            {"Accept or Reject",
+             {[](const Sender &s) { static_cast<TFAcceptReject *>(s.window)->Reply->setText("Yes, after the drop"); },
+              "\"Yes, after the drop\""}},
+            {"Direct Driver",
+             {[](const Sender &s) { static_cast<TFDirectDriver *>(s.window)->Reply->setText("Go home"); }, "\"Go home\""}},
+            {"Notify Extras",
+             {[](const Sender &s) { static_cast<TFQueryHandleNotify *>(s.window)->extraWeight->setText("7"); }, "7"}},
+            {"Message All Drivers",
+             {[](const Sender &s) { static_cast<TFMessageAllDrivers *>(s.window)->Message->setText("Fog on the bridge"); },
+              "\"Fog on the bridge\""}},
+            {"New Manifest",
+             {[](const Sender &s) { static_cast<TFNewManifest *>(s.window)->ManifestName->setText("Late run"); },
+              "\"Late run\""}},
+            {"Add Signature",
+             {[](const Sender &s) { static_cast<TFAddSignature *>(s.window)->PrintedName->setText("J Smyth"); },
+              "\"J Smyth\""}},
+        };
         for (SenderRow &row : rows) {
             row.onFile = onFile.at(row.window);
             row.ownEntry = row.window == std::string("Driver Hours' Add");
+            if (const auto it = retyped.find(row.window); it != retyped.end()) {
+                row.retype = it->second.first;
+                row.retyped = it->second.second;
+            }
         }
         return rows;
     }
@@ -544,6 +590,72 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
         ASSERT_EQ(onFileMeanwhile.size(), 1) << onFileMeanwhile.join('|').toStdString();
         EXPECT_TRUE(matchesWhole(row.onFile, onFileMeanwhile.constFirst()))
             << onFileMeanwhile.constFirst().toStdString() << " against " << row.onFile.toStdString();
+        EXPECT_TRUE(onFileNow().isEmpty()) << onFileNow().join('|').toStdString();
+        if (s.window == FDriverDetails)
+            FDriverDetails->close();
+    }
+}
+
+// A send that cannot be put on file first does not go, from any window that
+// sends: with the file's folder replaced by a plain file or a link, or the
+// disk full, the press sends nothing, the window says why in words, as it
+// says any refusal, and stays open with what was typed for another try;
+// nothing is left on file to be said as maybe gone through.
+TEST_F(WaitingWindowsTest, EveryWindowThatSendsRefusesASendThatCannotBePutOnFile)
+{
+    const std::vector<SenderRow> rows = senderRows();
+    ASSERT_FALSE(rows.empty());
+    const QString folder = unanswered::Folder();
+    const QString elsewhere = folder + QStringLiteral("-elsewhere");
+    const struct {
+        const char *name;
+        std::function<bool()> spoil;
+    } failures[] = {
+        {"its folder a plain file", [&] {
+             QDir(folder).removeRecursively();
+             QFile file(folder);
+             return file.open(QIODevice::WriteOnly);
+         }},
+        {"its folder a link", [&] {
+             QDir(folder).removeRecursively();
+             return QDir().mkpath(elsewhere) && QFile::link(elsewhere, folder);
+         }},
+        {"a full disk", [] {
+             platform::DurableFolder::watch([](const platform::DurableFolder::StepTaken &s) {
+                 return s.step == platform::DurableFolder::Step::Write ? ENOSPC : 0;
+             });
+             return true;
+         }},
+    };
+    size_t n = 0;
+    for (const auto &row : rows) {
+        const auto &failure = failures[n++ % std::size(failures)];
+        SCOPED_TRACE(std::string(row.window) + ", " + failure.name);
+        dialogs().clear();
+        const Sender s = openShown(row);
+        ASSERT_TRUE(s.window && s.press);
+        clearReceived();
+        ASSERT_TRUE(failure.spoil());
+        if (row.asksFirst)
+            dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        QTest::mouseClick(s.press, Qt::LeftButton);
+        platform::DurableFolder::watch(nullptr);
+        QFile::remove(folder);
+        QDir(elsewhere).removeRecursively();
+        unanswered::ForgetThisRun();
+        const QString said = dialogs().shownTexts().join('|');
+        EXPECT_TRUE(said.contains(QLatin1String("It was not sent: whatever the console sends is first put on file")))
+            << said.toStdString();
+        const int went = s.devicePath ? int(site.devices()->posts().size())
+                                      : (QString::fromLatin1(s.command).isEmpty() ? int(std::count_if(
+                                             site.server().received().cbegin(), site.server().received().cend(),
+                                             [&](const devserver::Received &r) {
+                                                 return r.element.compare(QLatin1String(s.element), Qt::CaseInsensitive) == 0;
+                                             }))
+                                                                                  : sentOf(s, QString::fromLatin1(s.command)));
+        EXPECT_EQ(went, 0) << "nothing on the wire";
+        EXPECT_TRUE(s.window->isVisible()) << "kept open, with what was typed";
+        EXPECT_FALSE(platform::AnswerWait::waiting(s.window));
         EXPECT_TRUE(onFileNow().isEmpty()) << onFileNow().join('|').toStdString();
         if (s.window == FDriverDetails)
             FDriverDetails->close();
@@ -757,15 +869,27 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
             QTest::mouseClick(s.press, Qt::LeftButton);
             ASSERT_EQ(dialogs().shownTexts().size(), 1);
             EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(askedFirst));
+            EXPECT_FALSE(dialogs().shownTexts().constFirst().endsWith(QStringLiteral(" now?")))
+                << "what goes again is what went: " << dialogs().shownTexts().constFirst().toStdString();
             EXPECT_EQ(dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
             EXPECT_EQ(dialogs().shown().front().icon, platform::DialogIcon::Warning);
             EXPECT_EQ(sentOf(s, command), 1) << "nothing is sent unasked";
             EXPECT_TRUE(s.window->isVisible());
+            // Typed anew, the question names what may have gone through and what goes now.
+            if (row.retype)
+                row.retype(s);
             dialogs().clear();
             dialogs().queueAnswer(platform::DialogAnswer::Yes);
             QTest::mouseClick(s.press, Qt::LeftButton);
             ASSERT_FALSE(dialogs().shownTexts().isEmpty());
             EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(askedFirst));
+            if (row.retype) {
+                EXPECT_TRUE(matchesWhole(askedFirst + row.onFile + QStringLiteral(" was sent, so it may have [a-z ]+ "
+                                                                                  "already\\.\r[A-Z][a-z]+ .*")
+                                             + QRegularExpression::escape(row.retyped) + QStringLiteral(".* now\\?"),
+                                         dialogs().shownTexts().constFirst()))
+                    << dialogs().shownTexts().constFirst().toStdString();
+            }
             EXPECT_EQ(sentOf(s, command), 2) << "sent again when the despatcher says so";
         }
         if (s.window == FDriverDetails)

@@ -10,6 +10,8 @@
 #include "board/grid/RowChoice.h"
 #include "board/grid/RowToolbarPlace.h"
 #include "board/grid/SortedPlace.h"
+#include "jobs/DragRoute.h"
+#include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
+#include <QDrag>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -1051,6 +1054,64 @@ TEST_F(GridRowsFixture, LinesHiddenWhileTheyWaitNeverOutliveTheHold)
     QCoreApplication::processEvents();
     EXPECT_EQ(view->verticalHeader()->hiddenSectionCount(), 0);
     EXPECT_EQ(plain.jobAt(view->rowAt(0))->book, 901) << "what came first shows at the top";
+}
+
+// From its first move until it is let go, a drag begun anywhere holds the
+// rows of every grid it may be dropped on, the pointer nowhere near them: a
+// job that leaves stays greyed in its place, one that comes waits, and the
+// hold's bound passing as the drag is carried moves nothing. A grid that
+// takes no drops shows what changed at once. The hold ends with the drag.
+TEST_F(GridRowsFixture, ADragUnderWayHoldsTheRowsOfEveryGridItMayLandOn)
+{
+    for (const bool takesDrops : {true, false}) {
+        SCOPED_TRACE(takesDrops ? "a grid that takes drops" : "a grid that takes none");
+        const std::unique_ptr<QTableView> owner = shownGrid(QAbstractItemView::ScrollPerItem, Books(101, 106));
+        QTableView *view = owner.get();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        view->viewport()->setAcceptDrops(takesDrops);
+        QTest::mouseMove(view, QPoint(-40, -40));
+        RowAnchor *anchor = RowAnchor::of(view);
+        ASSERT_FALSE(anchor->holding());
+        anchor->setLongestWait(1);
+        QSignalSpy boundPassed(view->findChild<QTimer *>(QStringLiteral("LongestWait")), &QTimer::timeout);
+        const auto shown = [&] {
+            QStringList books;
+            for (int r = 0; r < model.rowCount(); ++r)
+                books << QString::number(model.shownRowAt(r)->key.book) + (model.goneAt(r) ? "~" : "");
+            return books.join(QLatin1Char(' '));
+        };
+        const QString listed = "100 " + Books(101, 102) + " " + Books(104, 106);
+
+        bool carried = false;
+        dragroute::CarryDrags([&](QDrag &) {
+            carried = true;
+            EXPECT_TRUE(dragroute::Underway());
+            EXPECT_EQ(anchor->holding(), takesDrops);
+            // 103 leaves and 100 comes while the drag is on its way.
+            model.setRows(rows(listed.toLatin1().constData()), {});
+            QCoreApplication::processEvents();
+            if (!takesDrops) {
+                EXPECT_EQ(shown(), listed);
+                return Qt::IgnoreAction;
+            }
+            EXPECT_EQ(shown(), "101 102 103~ 104 105 106");
+            EXPECT_EQ(model.index(2, 0).flags(), Qt::NoItemFlags) << "the row that left takes no drop";
+            EXPECT_EQ(WaitingMark(view), WaitingText(1));
+            EXPECT_TRUE(waitFor([&] { return boundPassed.count() > 0; })) << "the hold's bound passed";
+            QCoreApplication::processEvents();
+            EXPECT_EQ(shown(), "101 102 103~ 104 105 106") << "still held, the drag still on its way";
+            return Qt::IgnoreAction;
+        });
+        QWidget source;
+        dragroute::Start(&source, new TDragDrop);
+        dragroute::CarryDrags({});
+        ASSERT_TRUE(carried);
+        EXPECT_FALSE(dragroute::Underway());
+        EXPECT_TRUE(waitFor([&] { return shown() == listed; })) << "the drag over, the rows are as listed: "
+                                                                  << shown().toStdString();
+        EXPECT_FALSE(anchor->holding());
+        EXPECT_TRUE(WaitingMark(view).isEmpty());
+    }
 }
 
 // What the despatcher's own press changes (a row he opens adds its lines)

@@ -1,10 +1,12 @@
 #include "board/WindowPlacement.h"
 
 #include "platform/Registry.h"
+#include "support/TestMain.h"
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,31 @@ TEST(WindowPlacement, AWindowFittedUnderAGuessedFrameComesWholeUnderItsRealOne)
         EXPECT_EQ(whole, c.expected) << c.what;
         EXPECT_TRUE(screen.front().contains(whole.marginsAdded(c.frame))) << c.what;
     }
+}
+
+// The same as the window system draws it: a window the program makes as
+// tall as its screen as it shows, before the window system has framed it
+// (xfwm4 frames a window only once it is up), runs off the screen under the
+// real frame; once that frame is known the window comes back whole, made
+// shorter, as wide as it was.
+TEST(WindowPlacement, AWindowMadeTooTallAsItShowsIsMadeShorterOnceFramed)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    InstallWindowFitting();
+    QWidget window(nullptr, Qt::Window);
+    window.resize(400, 300);
+    window.show();
+    window.setGeometry(window.x(), screen.top(), 400, screen.height());
+    const auto whole = [&] {
+        const QMargins frame = window.windowHandle()->frameMargins();
+        return frame.top() > 0 && screen.contains(window.geometry().marginsAdded(frame));
+    };
+    EXPECT_TRUE(corvane::test::waitFor(whole))
+        << "the window's inside at " << window.geometry().top() << ", " << window.geometry().height()
+        << " high, under a frame of " << window.windowHandle()->frameMargins().top() << " on a screen "
+        << screen.height() << " high";
+    EXPECT_EQ(window.width(), 400);
+    RemoveWindowFitting();
 }
 
 // A window not framed yet is guessed to get the frame the window system last

@@ -14,12 +14,11 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
-#include "link/FieldRules.h"
-#include "link/Figures.h"
 #include "link/JobDay.h"
 #include "link/LinkWatch.h"
 #include "link/RegionalDateTime.h"
 #include "link/TDListComms.h"
+#include "link/ZELTools.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -150,7 +149,7 @@ TEST_F(DriverHoursSiteTest, AddAndDeleteWithTheButtons)
 TEST_F(DriverHoursSiteTest, WhatThePageAsksOrRefusesBeforeAnAdd)
 {
     DriverHoursPage &page = openHours();
-    const FigureReading notAFigure = ReadFigureAs(u"ten", DayMinutesRule(QStringLiteral("Break")));
+    const MinutesReading notADuration = ReadMinutesAs(QStringLiteral("ten"), QStringLiteral("Break"), DurationBound::Day);
     // The times as the boxes show them once typed.
     const QString nextDay = QStringLiteral("The finish (%1) is before the start (%2).\rDoes this shift finish the next day?")
                                 .arg(TypedTimeText(QTime(3, 13)), TypedTimeText(QTime(21, 47)));
@@ -167,7 +166,7 @@ TEST_F(DriverHoursSiteTest, WhatThePageAsksOrRefusesBeforeAnAdd)
          &DriverHoursPage::DriverFinish, {}},
         {"a break longer than the shift", "22:05", "22:39", "999", {},
          {"The break of 999 minutes is longer than the shift of 34 minutes."}, &DriverHoursPage::BreakMins, {}},
-        {"a break that is no figure", "22:05", "22:39", "ten", {}, {notAFigure.error}, &DriverHoursPage::BreakMins, {}},
+        {"a break that is no duration", "22:05", "22:39", "ten", {}, {notADuration.error}, &DriverHoursPage::BreakMins, {}},
         {"a finish the next day", "21:47", "03:13", "20", {DialogAnswer::Yes},
          {nextDay}, nullptr,
          {QStringLiteral("21:47-%1 03:13  20").arg(LocalNow().date().addDays(1).day())}},
@@ -189,11 +188,73 @@ TEST_F(DriverHoursSiteTest, WhatThePageAsksOrRefusesBeforeAnAdd)
     }
 }
 
+// The break typed as every duration box takes one ("1:30" is 90 minutes,
+// the form the list shows a break above an hour in), up to a day; the break
+// of a chosen entry comes back into the box in the list's form and goes
+// again unchanged.
+TEST_F(DriverHoursSiteTest, TheBreakReadsAsADuration)
+{
+    DriverHoursPage &page = openHours();
+    const auto typeAt = [](QLineEdit *box, const QString &text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    };
+    const struct {
+        const char *typed;
+        const char *kept; // the shift the site keeps after Add; nullptr: refused
+        const char *said;
+    } cases[] = {
+        {"1:30", "20:00-23:00  90", ""},
+        {"45", "20:00-23:00  45", ""},
+        {"2.5 hrs", "20:00-23:00  150", ""},
+        {"24:01", nullptr, "Break cannot be more than 24:00 (a day)."},
+        {"1:75", nullptr,
+         "Break: \"1:75\" is not a time: the minutes after the hours go up to 59. Please enter hours and minutes such as 2:15."},
+        {"4:00", nullptr, "The break of 240 minutes is longer than the shift of 180 minutes."},
+    };
+    QStringList before;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs().clear();
+        typeAt(page.DriverStart, QStringLiteral("20:00"));
+        typeAt(page.DriverFinish, QStringLiteral("23:00"));
+        typeAt(page.BreakMins, QString::fromLatin1(c.typed));
+        QTest::mouseClick(page.btnAdd, Qt::LeftButton);
+        EXPECT_EQ(said().join(u'|'), QString::fromLatin1(c.said));
+        if (c.kept)
+            before = QStringList{QString::fromLatin1(c.kept)};
+        EXPECT_EQ(kept(), before);
+        if (!c.kept) {
+            EXPECT_EQ(QApplication::focusWidget(), page.BreakMins);
+        }
+    }
+
+    // The list shows the break as it reads back; chosen, it comes back so.
+    typeAt(page.DriverStart, QStringLiteral("20:00"));
+    typeAt(page.DriverFinish, QStringLiteral("23:00"));
+    typeAt(page.BreakMins, QStringLiteral("1:30"));
+    QTest::mouseClick(page.btnAdd, Qt::LeftButton);
+    ASSERT_EQ(kept(), QStringList{QStringLiteral("20:00-23:00  90")});
+    const int row = int(listed(page).indexOf(QStringLiteral("20:00-23:00")));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(page.hoursModel->index(row, driverhours::HColBreak).data().toString(), QStringLiteral("1:30"));
+    const QRect cell = page.HoursList->visualRect(page.hoursModel->index(row, driverhours::HColStart));
+    QTest::mouseClick(page.HoursList->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(page.BreakMins->text(), QStringLiteral("1:30"));
+    dialogs().clear();
+    QTest::mouseClick(page.btnAdd, Qt::LeftButton);
+    EXPECT_TRUE(said().isEmpty()) << said().join(u'|').toStdString();
+    EXPECT_EQ(kept(), QStringList{QStringLiteral("20:00-23:00  90")});
+}
+
 // Driver Details open while the site is killed and a fresh one, holding
 // otherwise, is started on its ports: once the lists are back, the page
 // showing reads the server again and shows what the new one holds, as the
-// board's lists do. On the hours page the entry chosen stays chosen and
-// what was typed stays.
+// board's lists do, once for both list channels. On the hours page the
+// entry chosen stays chosen and what was typed stays.
 TEST_F(DriverHoursSiteTest, ThePageShowingReadsTheServerAgainWhenItComesBack)
 {
     const quint16 requestPort = site.requestPort(), listPort = site.listPort();
@@ -209,6 +270,8 @@ TEST_F(DriverHoursSiteTest, ThePageShowingReadsTheServerAgainWhenItComesBack)
     struct Row {
         const char *page;
         int index;
+        // The request with which the page reads its records.
+        const char *module, *element, *command;
         std::function<QStringList(TFDriverDetails &)> shown;
         // What the new site holds otherwise: what the page is to show then.
         std::function<QString(devserver::DevSite &)> change;
@@ -217,7 +280,7 @@ TEST_F(DriverHoursSiteTest, ThePageShowingReadsTheServerAgainWhenItComesBack)
         std::function<void(TFDriverDetails &)> after = {};
     };
     const Row rows[] = {
-        {"hours", TFDriverDetails::PageHours,
+        {"hours", TFDriverDetails::PageHours, "zelpisam", "drhours", "search",
          [](TFDriverDetails &w) { return listed(*w.hoursPage); },
          [&](devserver::DevSite &s) {
              for (devserver::DriverDetailsServer::Hours &h : s.driverDetails().hours)
@@ -239,7 +302,7 @@ TEST_F(DriverHoursSiteTest, ThePageShowingReadsTheServerAgainWhenItComesBack)
              EXPECT_EQ(page.HoursList->currentIndex().row(), 0) << "the entry chosen stays chosen";
              EXPECT_FALSE(page.DriverStart->text().isEmpty());
          }},
-        {"messages", TFDriverDetails::PageMessages,
+        {"messages", TFDriverDetails::PageMessages, "despatch", "mobmess", "list",
          [](TFDriverDetails &w) {
              QStringList out;
              for (const driverdetails::MessageRow &m : w.messagesPage->model->items())
@@ -251,7 +314,7 @@ TEST_F(DriverHoursSiteTest, ThePageShowingReadsTheServerAgainWhenItComesBack)
              s.driverDays().addMessage(drno, JobDayFromDate(today), {LocalNow(), 0, 1, QString(), text});
              return text;
          }},
-        {"files", TFDriverDetails::PageFiles,
+        {"files", TFDriverDetails::PageFiles, "despatch", "job", "driverfilelist",
          [](TFDriverDetails &w) {
              QStringList out;
              for (const driverdetails::TDrFileList &f : w.filesPage->model->items())
@@ -301,8 +364,18 @@ TEST_F(DriverHoursSiteTest, ThePageShowingReadsTheServerAgainWhenItComesBack)
         EXPECT_TRUE(said().isEmpty()) << said().join(u'|').toStdString();
         if (row.after)
             row.after(w);
-        // Both channels back before the next kill.
-        ASSERT_TRUE(waitFor([&] { return back == backBefore + 2; }, 15000)) << back - backBefore;
+        // Both channels back whole, and whatever either said of it heard:
+        // the page read the new site once, not once per channel.
+        ASSERT_TRUE(waitFor([&] {
+            return first->IsConnected() && second->IsConnected() && !first->AwaitingLists() && !second->AwaitingLists();
+        }, 15000)) << "both channels back";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(back, backBefore + 1) << "the lists said to be back once";
+        int reads = 0;
+        for (const devserver::Received &r : next.server().received())
+            reads += r.module == QLatin1String(row.module) && r.element == QLatin1String(row.element)
+                     && r.command == QLatin1String(row.command);
+        EXPECT_EQ(reads, 1) << "the page's reads of the new site";
     }
 }
 

@@ -7,6 +7,8 @@
 #include "jobs/UnansweredWords.h"
 #include "link/TFZELP.h"
 #include "platform/BoxText.h"
+#include "platform/Dialogs.h"
+#include "platform/DurableFolder.h"
 #include "platform/PrivateFolder.h"
 #include "support/ChildConsole.h"
 #include "support/TestMain.h"
@@ -17,14 +19,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <QMessageBox>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <vector>
 
 using corvane::test::dialogs;
 
@@ -272,9 +281,13 @@ TEST_F(UnansweredJournal, AnEmptyMessageIsNeverShown)
 
 // An entry that cannot be read (a power cut while it was written by an older
 // console, a file damaged or planted) is said in words, once, and kept where
-// it can be looked at: never deleted unsaid.
+// it can be looked at: never deleted unsaid. One larger than an entry may be
+// is not even read, and one whose words are more than a message can show
+// whole is not shown cut: both are kept as they are.
 TEST_F(UnansweredJournal, WhatCannotBeReadIsSaidOnceAndKeptAside)
 {
+    QByteArray tooLarge = entry(QStringLiteral("the message"));
+    tooLarge.insert(1, "\"padding\":\"" + QByteArray(unanswered::EntryLimit, 'p') + "\",");
     const struct {
         const char *name;
         QByteArray content;
@@ -283,6 +296,8 @@ TEST_F(UnansweredJournal, WhatCannotBeReadIsSaidOnceAndKeptAside)
         {"cut short", QByteArrayLiteral("{\"kind\":\"\",\"what\":\"the mes")},
         {"a list", QByteArrayLiteral("[1,2]")},
         {"no words", QByteArrayLiteral("{\"kind\":\"\"}")},
+        {"larger than an entry may be", tooLarge},
+        {"words longer than a message shows", entry(QString(platform::BoxDetailsChars, u'w'))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,7 +318,8 @@ TEST_F(UnansweredJournal, WhatCannotBeReadIsSaidOnceAndKeptAside)
 // start says which part went through, which was refused, which may have
 // gone through and which were never sent, lists every field and part under
 // Show Details, and sends those never sent only on a Yes (No is ready); as
-// the window would, the rest wait once one of them gets no answer. Said
+// the window would, the rest wait once one of them gets no answer, and none
+// goes that cannot be marked on file as going (it could go twice). Said
 // once, whatever the answer.
 TEST_F(UnansweredJournal, AnActIsSaidPartByPartAndWhatWasNeverSentGoesOnlyWhenAsked)
 {
@@ -346,12 +362,18 @@ TEST_F(UnansweredJournal, AnActIsSaidPartByPartAndWhatWasNeverSentGoesOnlyWhenAs
         QList<int> sent;
         QString told;
         platform::DialogIcon icon;
+        bool fullDisk = false; // no part can be marked on file as going; the message ends with why
     } cases[] = {
         {"No, ready for Return", platform::DialogAnswer::No, {}, QString(), platform::DialogIcon::None},
         {"Yes", platform::DialogAnswer::Yes, {4, 5},
          QStringLiteral("Of the SMS to the customers, sent now: job 4 went through; job 5 may have gone through; job 6 "
                         "was never sent."),
          platform::DialogIcon::Warning},
+        {"Yes, with the disk full", platform::DialogAnswer::Yes, {},
+         QStringLiteral("Of the SMS to the customers, sent now: 3 were never sent (job 4, job 5, job 6).\rThose never "
+                        "sent did not go: whatever the console sends is first put on file, to be kept until its answer "
+                        "comes, and this could not be ("),
+         platform::DialogIcon::Warning, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
@@ -360,7 +382,13 @@ TEST_F(UnansweredJournal, AnActIsSaidPartByPartAndWhatWasNeverSentGoesOnlyWhenAs
         unanswered::ForgetThisRun();
         dialogs().clear();
         dialogs().queueAnswer(c.given);
+        // Full once the run's lock is held, as the entry is taken.
+        if (c.fullDisk)
+            platform::DurableFolder::watch([](const platform::DurableFolder::StepTaken &s) {
+                return s.step == platform::DurableFolder::Step::Write && s.name.endsWith(QLatin1String(".json")) ? ENOSPC : 0;
+            });
         unanswered::SayLeftFromBefore();
+        platform::DurableFolder::watch(nullptr);
         const std::vector<platform::DialogRecord> &shown = dialogs().shown();
         ASSERT_EQ(shown.size(), c.told.isEmpty() ? 2u : 3u) << dialogs().shownTexts().join('|').toStdString();
         EXPECT_EQ(shown[0].text, summary);
@@ -369,7 +397,11 @@ TEST_F(UnansweredJournal, AnActIsSaidPartByPartAndWhatWasNeverSentGoesOnlyWhenAs
         EXPECT_EQ(shown[1].defaultButton, platform::DialogAnswer::No);
         EXPECT_EQ(sent, c.sent);
         if (!c.told.isEmpty()) {
-            EXPECT_EQ(shown[2].text, c.told);
+            if (c.fullDisk)
+                EXPECT_TRUE(shown[2].text.startsWith(c.told) && shown[2].text.endsWith(QLatin1String("No space left on device).")))
+                    << shown[2].text.toStdString();
+            else
+                EXPECT_EQ(shown[2].text, c.told);
             EXPECT_EQ(shown[2].icon, c.icon) << "not all went";
         }
         EXPECT_TRUE(onFile().isEmpty()) << "said once: " << onFile().join(',').toStdString();
@@ -462,6 +494,36 @@ TEST_F(UnansweredJournal, AnActCutBetweenItsRequestsStaysOnFile)
     unanswered::Settle(left[0].id);
 }
 
+// An act is kept whole, its fields and parts within the bound of an entry
+// (one larger is not written, so its send does not go), and a long one is
+// said with its details, every part named, in a pane bounded as every box's
+// is: what the pane lays out at once, and how much more there was.
+TEST_F(UnansweredJournal, AnActIsKeptWithinTheBoundOfAnEntryAndSaidWithinTheBoundOfABox)
+{
+    unanswered::Entry act;
+    act.what = QStringLiteral("the 600 SMS to the customers of the manifest");
+    act.happened = QStringLiteral("gone through");
+    const QString text(100, u't');
+    for (int book = 1; book <= 600; ++book)
+        act.parts.push_back({QStringLiteral("job %1").arg(book), QStringLiteral("the SMS \"%1\" for job %2").arg(text).arg(book)});
+    ASSERT_FALSE(unanswered::Write(act).isEmpty());
+    ASSERT_EQ(start().size(), 1);
+    const platform::DialogRecord &said = dialogs().shown().front();
+    EXPECT_TRUE(said.details.endsWith(QStringLiteral("for job 600: never sent"))) << "every part named";
+    ASSERT_GT(said.details.size(), platform::BoxDetailsChars);
+    const QString pane = platform::Dialogs::makeMessageBox(said)->detailedText();
+    EXPECT_EQ(pane, platform::BoxDetailsText(said.details));
+    EXPECT_TRUE(pane.startsWith(QStringLiteral("The 600 SMS to the customers of the manifest\n"))) << pane.left(80).toStdString();
+    EXPECT_TRUE(pane.endsWith(QStringLiteral("more characters are not shown)")));
+    EXPECT_TRUE(onFile().isEmpty()) << "said once";
+
+    act.fields = {{QStringLiteral("Message"), QString(int(unanswered::EntryLimit), u'm')}};
+    QString why;
+    EXPECT_TRUE(unanswered::Write(act, &why).isEmpty());
+    EXPECT_EQ(why, QStringLiteral("it is larger than the 1024 kB an entry may hold"));
+    EXPECT_TRUE(onFile().isEmpty());
+}
+
 // A long act (a manifest of forty jobs) names its first parts in the box and
 // how many more, so that its question's last line stays on the screen; the
 // details list every part.
@@ -480,4 +542,98 @@ TEST(UnansweredWords, ALongListOfPartsIsCutInTheBoxAndWholeInTheDetails)
     EXPECT_TRUE(asked.endsWith(QStringLiteral("job 9 and 31 more.\rSend them now?"))) << asked.toStdString();
     EXPECT_FALSE(platform::BoxTextCut(asked));
     EXPECT_TRUE(unanswered::DetailsText(act, {}).contains(QStringLiteral("    The SMS for job 40: never sent")));
+}
+
+// Whether an entry was sent to this console's server is told by what is
+// known without asking a name server, which could hold the console up (and
+// answers differently from machine to machine): the host as written, an
+// address however spelt, "localhost", and the address each console's
+// connection reached.
+TEST(UnansweredJournalServers, AreComparedByWhatIsKnownWithoutANameServer)
+{
+    const struct {
+        const char *name;
+        const char *a, *addressA, *b, *addressB;
+        bool same;
+    } cases[] = {
+        {"the same name", "depot:8990", "", "DEPOT:8990", "", true},
+        {"another port", "depot:8990", "10.1.2.3", "depot:8991", "10.1.2.3", false},
+        {"names only, unknown addresses", "depot:8990", "", "depot.firm.example:8990", "", false},
+        {"a name, and the address it reached", "depot:8990", "10.1.2.3", "10.1.2.3:8990", "", true},
+        {"two names that reached one address", "depot:8990", "10.1.2.3", "despatch.firm.example:8990", "10.1.2.3", true},
+        {"two names that reached two", "depot:8990", "10.1.2.3", "despatch.firm.example:8990", "10.9.9.9", false},
+        {"an address in both forms", "::ffff:10.1.2.3:8990", "", "10.1.2.3:8990", "", true},
+        {"an address in brackets", "[::1]:8990", "", "127.0.0.1:8990", "", true},
+        {"localhost, wherever it is asked", "localhost:8990", "", "127.0.0.1:8990", "", true},
+        {"localhost in IPv6", "localhost:8990", "", "::1:8990", "", true},
+        {"localhost and another machine", "localhost:8990", "", "10.1.2.3:8990", "", false},
+        {"written before servers were kept", "", "", "depot:8990", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString a = QString::fromLatin1(c.a), b = QString::fromLatin1(c.b);
+        const QString addressA = QString::fromLatin1(c.addressA), addressB = QString::fromLatin1(c.addressB);
+        EXPECT_EQ(unanswered::SameServer(a, b, addressA, addressB), c.same);
+        EXPECT_EQ(unanswered::SameServer(b, a, addressB, addressA), c.same) << "either way round";
+    }
+}
+
+// Whatever ends the console, what it has on file is on the disk: each entry
+// is synced before it is named, and the folder is synced after every name it
+// gains or loses (an entry written, taken, settled or put aside; the run's
+// lock; the folder made), before the step counts as done. Seen through the
+// folder's record of each step, as a kill cannot show a page cache lost.
+TEST_F(UnansweredJournal, EveryChangeOnFileReachesTheDiskWithItsFolder)
+{
+    using Step = platform::DurableFolder::Step;
+    std::vector<platform::DurableFolder::StepTaken> steps;
+    platform::DurableFolder::watch([&](const platform::DurableFolder::StepTaken &s) {
+        steps.push_back(s);
+        return 0;
+    });
+    unanswered::RegisterLookUp(QStringLiteral("probe"), [](const unanswered::Entry &) -> std::optional<QString> {
+        return QStringLiteral("looked up");
+    });
+    const QString kept = unanswered::Write(QStringLiteral("probe"), QStringLiteral("the probe"), QStringLiteral("gone"));
+    unanswered::Rewrite(kept, {{QStringLiteral("more"), 1}});
+    unanswered::Settle(unanswered::Write(QString(), QStringLiteral("the answered one"), QStringLiteral("gone")));
+    plant(QStringLiteral("rended"), "[1,2]");
+    EXPECT_EQ(start().size(), 1) << "the next start: the probe taken and settled, what cannot be read put aside";
+    platform::DurableFolder::watch(nullptr);
+    EXPECT_TRUE(onFile().isEmpty());
+
+    const QString journal = unanswered::Folder(), aside = unanswered::AsideFolder();
+    const auto line = [](const platform::DurableFolder::StepTaken &s) {
+        return QStringLiteral("%1 %2 in %3").arg(int(s.step)).arg(s.name, s.folder);
+    };
+    QStringList all;
+    for (const auto &s : steps)
+        all << line(s);
+    const std::string seen = all.join('\n').toStdString();
+    QSet<Step> kinds;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const auto &s = steps[i];
+        kinds.insert(s.step);
+        // The folders whose sync must come before the next change.
+        QStringList owed;
+        if (s.step == Step::Write) {
+            // Synced, then named.
+            ASSERT_LT(i + 2, steps.size()) << seen;
+            EXPECT_EQ(line(steps[i + 1]), line({Step::SyncFile, s.folder, s.name})) << seen;
+            EXPECT_EQ(line(steps[i + 2]), line({Step::Rename, s.folder, s.name})) << seen;
+            continue;
+        }
+        if (s.step == Step::SyncFile || s.step == Step::SyncFolder)
+            continue;
+        owed << s.folder;
+        // An entry put aside is named in the aside folder too.
+        if (s.step == Step::Rename && s.folder == journal && i + 1 < steps.size() && steps[i + 1].folder == aside)
+            owed << aside;
+        for (size_t j = i + 1; j < steps.size() && steps[j].step == Step::SyncFolder; ++j)
+            owed.removeAll(steps[j].folder);
+        EXPECT_TRUE(owed.isEmpty()) << line(s).toStdString() << " not followed by the sync of " << owed.join(',').toStdString()
+                                    << "\n" << seen;
+    }
+    EXPECT_EQ(kinds, (QSet<Step>{Step::Write, Step::SyncFile, Step::Rename, Step::Remove, Step::MakeFolder, Step::SyncFolder}))
+        << seen;
 }

@@ -5,6 +5,10 @@
 // second press of a double press) sends nothing.
 #include "jobs/UnansweredJournal.h"
 #include "jobs/UnansweredSend.h"
+#include "link/TFZELP.h"
+#include "platform/DurableFolder.h"
+#include "platform/HttpPost.h"
+#include "platform/SendRefusal.h"
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
 
@@ -18,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 using corvane::test::dialogs;
@@ -40,6 +45,64 @@ TEST(UnansweredSend, SaidAsAWarningAndAskedAboutWithNoReady)
     EXPECT_EQ(asked.buttons, platform::DialogButtons::YesNo);
     EXPECT_EQ(asked.defaultButton, platform::DialogAnswer::No);
     EXPECT_TRUE(send.pending()) << "still unanswered: asked again on the next press";
+}
+
+// Typed again with another value after a send that got no answer, the
+// question names what may have gone through and what goes now, its verb
+// the window's own; the same send asked about keeps the window's words.
+TEST(UnansweredSend, AnotherValueTypedSinceIsNamedBesideTheOneThatMayHaveGone)
+{
+    const auto edit = [](const char *value) {
+        return UnansweredSend::Words{QStringLiteral("the change to job 10852"), QStringLiteral("gone through"),
+                                     QStringLiteral("Send it again?"), QString(),
+                                     QStringLiteral("the change of job 10852's Items to %1 in the Pricing Summary")
+                                         .arg(QLatin1String(value))};
+    };
+    const auto note = [](const char *text) {
+        return UnansweredSend::Words{QStringLiteral("the despatch note of job 7"), QStringLiteral("been changed"),
+                                     QStringLiteral("Change it again?"), QString(),
+                                     QStringLiteral("the despatch note \"%1\" for job 7").arg(QLatin1String(text))};
+    };
+    const UnansweredSend::Words untyped{QStringLiteral("the event on job 7"), QStringLiteral("been recorded"),
+                                        QStringLiteral("Record it again?")};
+    const struct {
+        const char *what;
+        UnansweredSend::Words unanswered, next;
+        QString asked;
+    } cases[] = {
+        {"another value", edit("8"), edit("5"),
+         QStringLiteral("No answer came when the change of job 10852's Items to 8 in the Pricing Summary was sent, so "
+                        "it may have gone through already.\rSend the change of job 10852's Items to 5 in the Pricing "
+                        "Summary now?")},
+        {"the window's own verb", note("Ring first"), note("Leave at the gate"),
+         QStringLiteral("No answer came when the despatch note \"Ring first\" for job 7 was sent, so it may have been "
+                        "changed already.\rChange the despatch note \"Leave at the gate\" for job 7 now?")},
+        {"the same value", edit("8"), edit("8"), UnansweredSend::sendAgainText(edit("8"))},
+        {"nothing typed to tell apart", untyped, untyped,
+         QStringLiteral("No answer came when the event on job 7 was sent, so it may have been recorded already.\rRecord "
+                        "it again?")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(UnansweredSend::sendAgainText(c.unanswered, c.next), c.asked);
+
+        // As a window asks before its next send: No sends nothing and asks
+        // again at the next press; Yes sends what goes now.
+        UnansweredSend send;
+        UnansweredSend::Sending sending(c.unanswered);
+        send.noAnswer(false, sending);
+        dialogs().clear();
+        EXPECT_FALSE(send.maySend(c.next));
+        ASSERT_EQ(dialogs().shownTexts(), QStringList{c.asked});
+        EXPECT_EQ(dialogs().shown().back().defaultButton, platform::DialogAnswer::No);
+        EXPECT_TRUE(send.pending());
+        dialogs().clear();
+        dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        EXPECT_TRUE(send.maySend(c.next));
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{c.asked});
+        EXPECT_FALSE(send.pending());
+        dialogs().clear();
+    }
 }
 
 TEST(UnansweredSend, OnScreenReturnEnterAndSpaceOnTheQuestionTakeNo)
@@ -114,4 +177,161 @@ TEST(UnansweredSend, ASendIsOnFileUntilItsAnswerOrTheWarningIsAnswered)
         for (const QString &name : QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}, QDir::Files))
             QFile::remove(unanswered::Folder() + QLatin1Char('/') + name);
     }
+}
+
+// A send that cannot be put on file (its folder replaced by a file or a
+// link, a full disk, a disk that cannot sync it) does not go: nothing leaves
+// the console while it stands, on the server's connection or to a web
+// service, and its answer is a refusal saying why, in words, which the
+// window shows as any refusal. Nothing is left on file to be said at the
+// next start as maybe gone through, and what is sent afterwards goes.
+TEST(UnansweredSend, ASendThatCannotBePutOnFileDoesNotGo)
+{
+    const QString folder = unanswered::Folder();
+    using Step = platform::DurableFolder::Step;
+    const auto failAt = [](Step step, int error) {
+        platform::DurableFolder::watch([step, error](const platform::DurableFolder::StepTaken &s) {
+            return s.step == step ? error : 0;
+        });
+    };
+    const struct {
+        const char *name;
+        std::function<void()> spoil;
+        const char *why; // how the reason ends
+    } cases[] = {
+        {"the folder replaced by a plain file", [&] {
+             QDir(folder).removeRecursively();
+             QFile file(folder);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }, "unanswered is not a folder)."},
+        {"the folder replaced by a link", [&] {
+             QDir(folder).removeRecursively();
+             ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("-elsewhere")));
+             ASSERT_TRUE(QFile::link(folder + QStringLiteral("-elsewhere"), folder));
+         }, "unanswered is a link)."},
+        {"a full disk", [&] { failAt(Step::Write, ENOSPC); }, "No space left on device)."},
+        {"a disk that cannot sync the folder", [&] { failAt(Step::SyncFolder, EIO); }, "Input/output error)."},
+    };
+    TFZELP zelp;
+    zelp.setServer(QStringLiteral("127.0.0.1"), 9);
+    const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
+                                      QStringLiteral("Send it again?")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A send on file first: the run's lock is held, as in a console that has sent before.
+        UnansweredSend::Sending(words).took(true);
+        c.spoil();
+        dialogs().clear();
+        {
+            UnansweredSend::Sending sending(words);
+            const QString refusal = sending.refusal();
+            EXPECT_TRUE(refusal.startsWith(QLatin1String("It was not sent: "))) << refusal.toStdString();
+            EXPECT_TRUE(refusal.endsWith(QLatin1String(c.why))) << refusal.toStdString();
+            EXPECT_EQ(platform::SendRefusal::standing(), refusal);
+            EXPECT_FALSE(zelp.MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 5));
+            EXPECT_EQ(zelp.lastError(), refusal);
+            EXPECT_FALSE(zelp.isConnected()) << "nothing on the wire";
+            const platform::HttpReply posted = platform::HttpPost(QStringLiteral("http://127.0.0.1:9/update.php")).send();
+            EXPECT_FALSE(posted.ok);
+            EXPECT_FALSE(posted.unanswered);
+            EXPECT_EQ(posted.error, refusal);
+            UnansweredSend send;
+            const CommandAnswer answer = sending.took(CommandAnswer{});
+            EXPECT_TRUE(answer.answered && answer.refused());
+            EXPECT_EQ(answer.reason, refusal);
+            EXPECT_FALSE(send.noAnswer(answer, sending)) << "not said to have maybe gone through";
+            EXPECT_TRUE(platform::SendRefusal::standing().isEmpty()) << "what is sent next goes";
+        }
+        EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join('|').toStdString();
+        platform::DurableFolder::watch(nullptr);
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        EXPECT_TRUE(left.filter(QStringLiteral(".json")).isEmpty()) << left.join(',').toStdString();
+        QFile::remove(folder);
+        QDir(folder + QStringLiteral("-elsewhere")).removeRecursively();
+        unanswered::ForgetThisRun();
+    }
+}
+
+// An act of several requests that cannot be put on file sends none of them:
+// each part's answer is the refusal, and nothing goes until the act is told
+// its answer. Once on file, a part that cannot be marked as going does not
+// go (offered at the next start as never sent, it could go twice) and stays
+// on file as never sent, while what goes after it is not held. A send
+// written as part of another's entry writes nothing, so a full disk never
+// refuses it.
+TEST(UnansweredSend, AnActNotOnFileSendsNoneOfItsPartsAndAPartOfAnothersEntryIsNotRefused)
+{
+    const auto fullDisk = [](bool full) {
+        platform::DurableFolder::watch(full ? platform::DurableFolder::Watch([](const platform::DurableFolder::StepTaken &s) {
+            return s.step == platform::DurableFolder::Step::Write ? ENOSPC : 0;
+        })
+                                            : platform::DurableFolder::Watch());
+    };
+    const auto onFile = [] {
+        return QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    };
+    const auto refusedAs = [](const CommandAnswer &answer, const QString &refusal) {
+        return answer.answered && answer.refused() && answer.reason == refusal;
+    };
+    const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
+                                      QStringLiteral("Send it again?")};
+    const std::vector<unanswered::Part> parts{{QStringLiteral("the text"), QStringLiteral("the text to driver 12")},
+                                              {QStringLiteral("the move"), QStringLiteral("the move of driver 12")}};
+    const QLatin1String full("No space left on device).");
+    CommandAnswer took;
+    took.answered = took.accepted = true;
+    // A send on file first: the run's lock is held, as in a console that has sent before.
+    UnansweredSend::Sending(words).took(true);
+
+    {
+        SCOPED_TRACE("the act not on file");
+        fullDisk(true);
+        UnansweredSend::Sending act(words, parts);
+        const QString refusal = act.refusal();
+        EXPECT_TRUE(refusal.startsWith(QLatin1String("It was not sent: ")) && refusal.endsWith(full)) << refusal.toStdString();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(platform::SendRefusal::standing(), refusal) << "nothing of the act goes, part " << i;
+            EXPECT_FALSE(act.goes(i));
+            EXPECT_TRUE(refusedAs(act.tookPart(i, took), refusal)) << "part " << i;
+        }
+        EXPECT_TRUE(refusedAs(act.took(CommandAnswer{}), refusal));
+        EXPECT_TRUE(platform::SendRefusal::standing().isEmpty()) << "what is sent next goes";
+        fullDisk(false);
+        EXPECT_TRUE(onFile().isEmpty());
+    }
+    {
+        SCOPED_TRACE("a part that cannot be marked as going");
+        UnansweredSend::Sending act(words, parts);
+        ASSERT_TRUE(act.refusal().isEmpty());
+        const QStringList entries = onFile();
+        ASSERT_EQ(entries.size(), 1);
+        fullDisk(true);
+        EXPECT_FALSE(act.goes(0));
+        const QString refusal = act.refusal();
+        EXPECT_TRUE(refusal.endsWith(full)) << refusal.toStdString();
+        EXPECT_EQ(platform::SendRefusal::standing(), refusal);
+        EXPECT_TRUE(refusedAs(act.tookPart(0, CommandAnswer{}), refusal));
+        EXPECT_TRUE(platform::SendRefusal::standing().isEmpty()) << "the next part is not held";
+        fullDisk(false);
+        QFile entry(unanswered::Folder() + QLatin1Char('/') + entries.front());
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QJsonDocument::fromJson(entry.readAll()).object().value(QStringLiteral("parts"))[0][QStringLiteral("state")],
+                  QStringLiteral("unsent"))
+            << "on file as never sent";
+        EXPECT_TRUE(act.goes(1));
+        act.tookPart(1, took);
+        act.took(took);
+        EXPECT_TRUE(onFile().isEmpty());
+    }
+    {
+        SCOPED_TRACE("a send on file under another's entry");
+        fullDisk(true);
+        UnansweredSend::Sending part(words, QStringLiteral("the act's own entry"));
+        EXPECT_TRUE(part.refusal().isEmpty());
+        EXPECT_TRUE(part.goes(0)) << "that entry's to mark";
+        EXPECT_TRUE(platform::SendRefusal::standing().isEmpty());
+        EXPECT_FALSE(part.took(CommandAnswer{}).answered) << "its answer as it came";
+        fullDisk(false);
+    }
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join('|').toStdString();
 }

@@ -222,6 +222,8 @@ TEST_F(ZELToolsTest, HhmmPrintsOnTwelveHourClock)
 {
     const struct { int hhmm; const char *text; } cases[] = {
         {0, ""}, {-5, ""}, {30, "12:30 am"}, {930, "9:30 am"}, {1200, "12:00 pm"}, {1330, "1:30 pm"}, {2359, "11:59 pm"},
+        // A window's finish kept past midnight: the time of day it means.
+        {2400, "12:00 am"}, {2430, "12:30 am"}, {2500, "1:00 am"}, {3659, "12:59 pm"}, {4759, "11:59 pm"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PrintTimeHHMM(c.hhmm), QString::fromLatin1(c.text)) << c.hhmm;
@@ -229,6 +231,7 @@ TEST_F(ZELToolsTest, HhmmPrintsOnTwelveHourClock)
     // A window's minutes: a finish before the start is on the next day.
     const struct { int start, finish, minutes; } windows[] = {
         {930, 1015, 45}, {2330, 30, 60}, {2330, 0, 30}, {1015, 930, 1395}, {0, 30, 30}, {930, 930, 0}, {0, 2359, 1439},
+        {2330, 2430, 60}, {2300, 2500, 120}, {2359, 4759, 1440},
     };
     for (const auto &w : windows)
         EXPECT_EQ(WindowMinutes(w.start, w.finish), w.minutes) << w.start << "-" << w.finish;

@@ -9,6 +9,7 @@
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
 #include "link/ZELTools.h"
+#include "manifests/ManifestRequests.h"
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/ManifestGridModel.h"
 #include "manifests/Screens/TFManifestAllocate.h"
@@ -22,6 +23,7 @@
 #include "support/ScreenOfItsOwn.h"
 #include "support/ShownTexts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -63,6 +65,7 @@ protected:
     void TearDown() override
     {
         builder.reset();
+        DestroyManifestBuilder();
         ResetDriverListHandler();
         ManifestServerTest::TearDown();
     }
@@ -402,7 +405,7 @@ TEST_F(ManifestBuilderTest, TheJobPanesButtonsShowWhole)
 
 // The start and finish read in one form, the typed time's: as typed, as the
 // default window fills the finish, and as the job shows them again.
-TEST_F(ManifestBuilderTest, ATypedWindowStartGetsTheDefaultWindowWithinTheDay)
+TEST_F(ManifestBuilderTest, ATypedWindowStartGetsTheDefaultWindow)
 {
     PrefManifestDefaultDeliveryWindow = 120;
     builder->ComboBox1->setCurrentIndex(boxIndexOf(southId));
@@ -417,8 +420,8 @@ TEST_F(ManifestBuilderTest, ATypedWindowStartGetsTheDefaultWindowWithinTheDay)
     } cases[] = {
         {false, "930", "dws=930 dwf=1130", "9:30 am", "11:30 am"},
         {true, "930", "dws=930 dwf=1130", "09:30", "11:30"},
-        {false, "2300", "dws=2300 dwf=2359", "11:00 pm", "11:59 pm"},
-        {true, "2300", "dws=2300 dwf=2359", "23:00", "23:59"},
+        {false, "2300", "dws=2300 dwf=2500", "11:00 pm", "1:00 am"},
+        {true, "2300", "dws=2300 dwf=2500", "23:00", "01:00"},
         {false, "", "dws=0 dwf=0", "", ""},
     };
     for (const auto &c : cases) {
@@ -440,6 +443,66 @@ TEST_F(ManifestBuilderTest, ATypedWindowStartGetsTheDefaultWindowWithinTheDay)
         builder->ShowManifestJob(jlHandler->GetJob(703, kBuilderDay));
         EXPECT_EQ(builder->DWS->text(), QString::fromLatin1(c.start)) << c.typed;
         EXPECT_EQ(builder->DWF->text(), QString::fromLatin1(c.finish)) << c.typed;
+    }
+}
+
+// A window start typed late in the evening and Tab: the finish is the start
+// plus the default window, sent unwrapped past midnight as the server keeps
+// it, and shown in the finish box and the grid as the time of day it means.
+TEST_F(ManifestBuilderTest, AFinishPastMidnightIsSentWholeAndShownAsItsTimeOfDay)
+{
+    Pref24hour = false;
+    ASSERT_TRUE(DCManifestAllocate(job(702), southId, -1, 0));
+    builder->ComboBox1->setCurrentIndex(boxIndexOf(southId));
+    ASSERT_TRUE(rows(builder->currentGrid, {703, 702}));
+    builder->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(builder.get()));
+    int finishColumn = -1;
+    for (int c = 0; c < builder->manifestModel->columnCount(); ++c)
+        if (builder->manifestModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QStringLiteral("DW Finish"))
+            finishColumn = c;
+    ASSERT_GE(finishColumn, 0);
+    const auto clickRow = [&](int book) {
+        const int row = builder->manifestModel->rowOf(JobKey{book, kBuilderDay});
+        QTest::mouseClick(builder->currentGrid->viewport(), Qt::LeftButton, {},
+                          builder->currentGrid->visualRect(builder->manifestModel->index(row, 1)).center());
+        return row;
+    };
+    const struct {
+        int window;
+        const char *typed;
+        int finish;       // sent and kept
+        const char *shown; // the finish box and the grid's DW Finish
+    } cases[] = {
+        {120, "2300", 2500, "1:00 am"},
+        {90, "2300", 2430, "12:30 am"},
+        {90, "2330", 2500, "1:00 am"},
+        {90, "2250", 2420, "12:20 am"},
+        {90, "930", 1100, "11:00 am"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " with " + std::to_string(c.window));
+        PrefManifestDefaultDeliveryWindow = c.window;
+        const int row = clickRow(703);
+        QTest::mouseClick(builder->DWS, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), builder->DWS);
+        QTest::keyClick(builder->DWS, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString start = QString::number(QString::fromLatin1(c.typed).toInt());
+        EXPECT_TRUE(lastCommand(QStringLiteral("manifestdeliverywindow"))
+                        .endsWith(QStringLiteral("dws=%1 dwf=%2").arg(start).arg(c.finish)))
+            << lastCommand(QStringLiteral("manifestdeliverywindow")).toStdString();
+        EXPECT_EQ(builder->DWF->text(), QString::fromLatin1(c.shown));
+        ASSERT_TRUE(cachedJob(703, kBuilderDay, [&](const TListJob &j) { return j.mandwf == c.finish; }))
+            << jlHandler->GetJob(703, kBuilderDay)->mandwf;
+        ASSERT_TRUE(corvane::test::waitFor([&] {
+            return builder->manifestModel->index(row, finishColumn).data().toString() == QString::fromLatin1(c.shown);
+        })) << builder->manifestModel->index(row, finishColumn).data().toString().toStdString();
+        // Chosen again, the job shows the finish it keeps in the same form.
+        clickRow(702);
+        clickRow(703);
+        EXPECT_EQ(builder->DWF->text(), QString::fromLatin1(c.shown));
     }
 }
 
@@ -466,6 +529,47 @@ TEST_F(ManifestBuilderTest, StopsAreAddedListedAndDeleted)
     EXPECT_EQ(lastCommand(QStringLiteral("deletestop")), QStringLiteral("manifest command=deletestop manid=%1 sequence=1").arg(northId));
     EXPECT_EQ(builder->currentStopsList->count(), 0);
     EXPECT_FALSE(builder->btnDelStop->isEnabled());
+}
+
+// Closed and opened again, the builder chooses no manifest and shows nothing
+// of the one chosen before: no jobs, no stops, Del Stop off. A manifest
+// without stops chosen after one with a stop has none to delete either.
+TEST_F(ManifestBuilderTest, OpenedAgainItShowsNothingOfTheManifestChosenBefore)
+{
+    builder.reset();
+    RunManifestBuilder();
+    ASSERT_NE(FManifestBuilder, nullptr);
+    TFManifestBuilder &w = *FManifestBuilder;
+    ASSERT_TRUE(ManifestRequests::CreateStop(
+        {.manid = southId, .name = QStringLiteral("Depot"), .swindow = 930, .fwindow = 1015, .sequence = 1}));
+    w.ComboBox1->setCurrentIndex(w.data->indexOf(southId));
+    ASSERT_TRUE(rows(w.currentGrid, {703}));
+    ASSERT_EQ(w.currentStopsList->count(), 1);
+    w.currentStopsList->setCurrentRow(0);
+    EXPECT_TRUE(w.btnDelStop->isEnabled());
+
+    w.ComboBox1->setCurrentIndex(w.data->indexOf(northId));
+    EXPECT_EQ(w.currentStopsList->count(), 0);
+    EXPECT_FALSE(w.btnDelStop->isEnabled()) << "North has no stop to delete";
+    w.ComboBox1->setCurrentIndex(w.data->indexOf(southId));
+    ASSERT_EQ(w.currentStopsList->count(), 1);
+    w.currentStopsList->setCurrentRow(0);
+
+    w.close();
+    ASSERT_FALSE(w.isVisible());
+    RunManifestBuilder();
+    ASSERT_EQ(FManifestBuilder, &w) << "the one window of the run";
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.ComboBox1->currentIndex(), -1);
+    EXPECT_TRUE(rows(w.currentGrid, {}));
+    EXPECT_EQ(w.currentStopsList->count(), 0);
+    EXPECT_FALSE(w.btnDelStop->isEnabled());
+    EXPECT_FALSE(w.btnAddStop->isEnabled());
+    EXPECT_TRUE(w.MJobNo->text().isEmpty());
+    corvane::test::dialogs().clear();
+    QTest::mouseClick(w.btnDelStop, Qt::LeftButton);
+    EXPECT_TRUE(corvane::test::dialogs().shownTexts().isEmpty()) << corvane::test::dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(lastCommand(QStringLiteral("deletestop")), QString());
 }
 
 }

@@ -141,6 +141,8 @@ TEST(ManifestReport, AJobBlockSaysWhereAndWhatItCarries)
     ReportEntry pickup = ReportJob(702, 20);
     pickup.bflags = QStringLiteral("cy");
     pickup.sms = QStringLiteral("0400 111 222");
+    pickup.dws = 2300;
+    pickup.dwf = 2500; // kept past midnight: the start and two hours
     ReportHeader header;
     header.startSubno = 5;
     header.finishSubno = 30;
@@ -166,6 +168,7 @@ TEST(ManifestReport, AJobBlockSaysWhereAndWhatItCarries)
 
     const JobBlock &p = plan.blocks[1].job;
     EXPECT_EQ(p.pickupMark, QStringLiteral("* PICKUP *"));
+    EXPECT_EQ(p.window, QStringLiteral("11:00 pm - 1:00 am"));
     EXPECT_EQ(p.fsuburb, QString());
     EXPECT_EQ(p.faddress, (std::array<QString, 5>{}));
     EXPECT_EQ(p.suburb, QStringLiteral("Alpha 3000"));

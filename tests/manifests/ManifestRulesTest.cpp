@@ -208,19 +208,30 @@ TEST_F(ManifestRulesTest, LegsRunFromTheStartThroughEveryStopToTheFinish)
     EXPECT_EQ(one[0].mantime, 19);
 }
 
-TEST_F(ManifestRulesTest, ATypedWindowStartGetsTheDefaultWindowWithinTheDay)
+// The finish is the start plus the default window, not wrapped at midnight:
+// the server keeps it so, and every reader shows it as its time of day.
+TEST_F(ManifestRulesTest, ATypedWindowStartGetsTheDefaultWindowNotWrappedAtMidnight)
 {
     const struct {
         int start, window, current, finish;
+        const char *shown; // WindowText of the finish
     } cases[] = {
-        {930, 120, 0, 1130},
-        {945, 30, 0, 1015},
-        {1200, 0, 1345, 1345}, // no default window: the finish stays
-        {2300, 120, 0, 2359},  // never 2500: the window ends with the day
-        {2359, 1, 0, 2359},
+        {930, 120, 0, 1130, "11:30"},
+        {945, 30, 0, 1015, "10:15"},
+        {1200, 0, 1345, 1345, "13:45"}, // no default window: the finish stays
+        {1200, 0, 2500, 2500, "1:00"},  // also one kept past midnight
+        {2300, 120, 0, 2500, "1:00"},
+        {2300, 90, 0, 2430, "0:30"},
+        {2330, 90, 0, 2500, "1:00"},
+        {2250, 90, 0, 2420, "0:20"},
+        {2359, 1, 0, 2400, "0:00"},
+        {2359, 1440, 0, 4759, "23:59"}, // the longest default window, a day
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(DeliveryWindowFinish(c.start, c.window, c.current), c.finish) << c.start << " " << c.window;
+    for (const auto &c : cases) {
+        const int finish = DeliveryWindowFinish(c.start, c.window, c.current);
+        EXPECT_EQ(finish, c.finish) << c.start << " " << c.window;
+        EXPECT_EQ(WindowText(finish), QString::fromLatin1(c.shown)) << finish;
+    }
 }
 
 TEST_F(ManifestRulesTest, WindowsOutOfOrderOnlyBetweenTwoSetWindows)

@@ -9,16 +9,20 @@
 #include "manifests/ManifestSmsRequests.h"
 #include "manifests/ManifestSmsRules.h"
 #include "manifests/Screens/TFManifestSendSMS.h"
+#include "platform/DurableFolder.h"
 #include "platform/PrivateFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <cerrno>
 
 using planningtest::Job;
 
@@ -266,6 +270,57 @@ TEST_F(ManifestSmsDialogTest, ManifestModeReportsTheMessagesTheServerDidNotTakeO
         dialog.btnSend->click();
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(corvane::test::dialogs().shownTexts().value(1), c.shown);
+    }
+}
+
+// SMS confirmed with one Yes that cannot be put on file as one act: none
+// goes, the window says why as it says a refusal and stays, its template
+// kept, for another try. A disk that fills while the second is out stops
+// the third, which could not be marked on file as going: those left are said
+// not sent, with why. Nothing is left on file either way.
+TEST_F(ManifestSmsDialogTest, SmsThatCannotBePutOnFileDoNotGo)
+{
+    const struct {
+        const char *name;
+        int fullFrom; // the message whose request fills the disk; 0: full from the start
+        int sent;
+        const char *said;
+        bool stays;
+    } cases[] = {
+        {"the act not on file", 0, 0, "5 of 5 SMS messages could not be sent: It was not sent: ", true},
+        {"the disk full as the second goes", 2, 2, "3 of 5 SMS messages could not be sent: It was not sent: ", false},
+    };
+    const auto fullDisk = [] {
+        platform::DurableFolder::watch([](const platform::DurableFolder::StepTaken &s) {
+            return s.step == platform::DurableFolder::Step::Write ? ENOSPC : 0;
+        });
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearReceived();
+        corvane::test::dialogs().clear();
+        int calls = 0;
+        server.registerHandler(QStringLiteral("despatch"), QStringLiteral("sms"), [&](const devserver::Request &) {
+            if (++calls == c.fullFrom)
+                fullDisk();
+            return devserver::Reply::zel(QStringLiteral("<sms STATUS=\"SUCCESS\"/>"));
+        });
+        TFManifestSendSMS dialog(jobs, nullptr, QStringLiteral("Send SMS for all DELIVERY jobs on manifest 5001 North"));
+        chooseTemplate(dialog);
+        if (c.fullFrom == 0)
+            fullDisk();
+        corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        dialog.btnSend->click();
+        platform::DurableFolder::watch(nullptr);
+        EXPECT_EQ(smsRequests().size(), c.sent);
+        const QStringList shown = corvane::test::dialogs().shownTexts();
+        ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown[1].startsWith(QLatin1String(c.said)) && shown[1].contains(QLatin1String("put on file"))
+                    && shown[1].endsWith(QLatin1String("No space left on device).")))
+            << shown[1].toStdString();
+        EXPECT_EQ(dialog.result() != QDialog::Accepted, c.stays);
+        EXPECT_EQ(dialog.memTemplate->toPlainText(), QStringLiteral("Due {WINDOW} job {JOBNO}"));
+        EXPECT_TRUE(QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty());
     }
 }
 

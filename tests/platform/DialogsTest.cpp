@@ -178,4 +178,18 @@ TEST(Dialogs, ALongTextIsShownWholeInABoxOfBoundedSize)
     EXPECT_EQ(Dialogs::makeMessageBox(detailed)->detailedText(), given) << "as text, markup and all";
     detailed.text = text;
     EXPECT_EQ(Dialogs::makeMessageBox(detailed)->detailedText(), whole + QStringLiteral("\n\n") + given);
+
+    // Megabytes of it: the details hold what a pane lays out at once, and
+    // say how much more there was, so that Show Details never holds the
+    // console up.
+    const QString huge(4 * 1024 * 1024, u'z');
+    const DialogRecord flood{DialogKind::Error, QStringLiteral("Despatch"), huge, DialogIcon::Error, DialogButtons::Ok,
+                             DialogAnswer::Ok};
+    const QString floodDetails = Dialogs::makeMessageBox(flood)->detailedText();
+    EXPECT_EQ(floodDetails, QString(BoxDetailsChars, u'z') + QStringLiteral("…\n(%1 more characters are not shown)")
+                                                            .arg(huge.size() - BoxDetailsChars));
+    // As do details given: the pane is bounded whatever fills it.
+    DialogRecord floodOfDetails = brief;
+    floodOfDetails.details = huge;
+    EXPECT_EQ(Dialogs::makeMessageBox(floodOfDetails)->detailedText(), floodDetails);
 }

@@ -17,6 +17,7 @@
 #include "settings/Screens/TFPreferences.h"
 #include "support/RegionalFigures.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -619,6 +620,86 @@ TEST_F(PreferencesWindowTest, RemindersAndAutoQueryPages)
     for (const pugi::xml_node &s : XMLChildElements(pickup))
         codes << XMLNodeName(s) + u'=' + XMLGetNodeString(s, "code");
     EXPECT_EQ(codes, (QStringList{"serv=VIP", "serv=EXP", "serv=OVN"}));
+}
+
+// The minutes boxes of the list and file pages take minutes of a day, as
+// the General page's do: a reminder's warning or a service's minutes to
+// pickup typed past a day, or below nothing, is refused in words at Save,
+// nothing of it kept or written; a day is taken.
+TEST_F(PreferencesWindowTest, TheMinutesBoxesOfEveryPageStopAtADayInWords)
+{
+    auto w = open();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    PreferenceFilePages &f = *w->files;
+    PreferenceListPages::HighlightPage &services = w->lists->services;
+    QPushButton *saveReminder = nullptr;
+    for (QPushButton *b : f.firstMin->parentWidget()->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("&Save"))
+            saveReminder = b;
+    ASSERT_TRUE(saveReminder);
+    const auto typeAt = [](QLineEdit *box, const QString &text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    };
+    const auto reminders = [&f] {
+        QStringList out;
+        for (const TReminderService &r : f.dRemind)
+            out << QStringLiteral("%1 %2 %3").arg(r.code).arg(r.min1).arg(r.min2);
+        return out;
+    };
+    const auto pickupMinutes = [&services] {
+        QStringList out;
+        for (const auto &r : services.rules)
+            out << QStringLiteral("%1 %2").arg(r->code).arg(r->puminutes);
+        return out;
+    };
+    const struct {
+        int page;
+        QLineEdit *code, *box;
+        QPushButton *save;
+        const char *typed;
+        const char *said; // empty: taken, as the rule kept says
+        const char *kept;
+    } cases[] = {
+        {12, f.serviceCode, f.firstMin, saveReminder, "100000", "First Min cannot be more than 1,440.", ""},
+        {12, f.serviceCode, f.secondMin, saveReminder, "1441", "Second Min cannot be more than 1,440.", ""},
+        {12, f.serviceCode, f.firstMin, saveReminder, "-5", "First Min cannot be negative.", ""},
+        {9, services.code, services.minutes, services.save, "100000", "Minutes To Pickup cannot be more than 1,440.", ""},
+        {12, f.serviceCode, f.firstMin, saveReminder, "1,440", "", "LATE 1440 0"},
+        {9, services.code, services.minutes, services.save, "1440", "", "LATE 1440"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.page) + " " + c.typed);
+        w->ListBox1->setCurrentRow(c.page);
+        const std::function<QStringList()> rules = c.page == 12 ? std::function<QStringList()>(reminders) : pickupMinutes;
+        const QStringList kept = rules();
+        // Only the box of the case holds minutes.
+        for (QLineEdit *e : {f.firstMin, f.secondMin, services.minutes})
+            e->clear();
+        typeAt(c.code, QStringLiteral("LATE"));
+        typeAt(c.box, QString::fromLatin1(c.typed));
+        dialogs().clear();
+        QTest::mouseClick(c.save, Qt::LeftButton);
+        if (*c.said) {
+            EXPECT_EQ(dialogs().shownTexts(), QStringList{QString::fromLatin1(c.said)});
+            EXPECT_EQ(QApplication::focusWidget(), c.box);
+            EXPECT_EQ(rules(), kept) << "nothing of it kept";
+        } else {
+            EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+            EXPECT_TRUE(rules().contains(QString::fromLatin1(c.kept))) << rules().join(u',').toStdString();
+        }
+    }
+    dialogs().clear();
+    w->OkClick();
+    EXPECT_EQ(w->result(), QDialog::Accepted) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(fileLines(QStringLiteral("driverReminders.xml"))
+                    .contains(QStringLiteral("reminder code=LATE table=0 perc1=0 perc2=0 min1=1440 min2=0")))
+        << fileLines(QStringLiteral("driverReminders.xml")).join(u',').toStdString();
+    EXPECT_FALSE(fileLines(QStringLiteral("driverReminders.xml")).join(u',').contains(QStringLiteral("100000")));
 }
 
 TEST_F(PreferencesWindowTest, ColourBoxesKeepNoColourAndColoursOfTheirOwn)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -72,6 +73,14 @@ public:
     void moveOver(QWidget *other) { m_window = other->window()->windowHandle(); }
     // Time passing before the next press.
     void wait(int ms) { m_time += ms; }
+    // The window closed from its frame (the title bar's close, Alt+F4), as
+    // the window system asks it: the window's own close runs and, taken, the
+    // window goes.
+    void closeFrame()
+    {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(m_window, &close);
+    }
 
 private:
     void send(QWidget *on, QPoint at, QEvent::Type type)

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -158,6 +159,13 @@ TEST(PricingSummaryRules, GridEditsReadAsTheRegionWritesThem)
         const corvane::test::RegionalScope scope(region.locale);
         SCOPED_TRACE(region.name);
         PriceEdit e = EditOf(Job("A", QChar(), true));
+        const auto valueIn = [](const PriceEdit &edit, int column) {
+            return column == Items ? edit.pieces : column == Weight ? edit.weight
+                   : column == PickupWait ? edit.puwt : edit.delwt;
+        };
+        const auto fields = [](const PriceEdit &edit) {
+            return std::tuple(edit.puwt, edit.delwt, edit.pieces, edit.weight, edit.start, edit.finish, edit.qty);
+        };
         const struct {
             int column;
             const char *plain;
@@ -180,12 +188,13 @@ TEST(PricingSummaryRules, GridEditsReadAsTheRegionWritesThem)
             PriceEdit before = e;
             const std::optional<QString> error = ApplyEdit(e, c.column, typed);
             EXPECT_EQ(error.value_or(QString()), QString::fromLatin1(c.error ? c.error : "")) << typed.toStdString();
-            const int taken = c.column == Items ? e.pieces : c.column == Weight ? e.weight
-                              : c.column == PickupWait ? e.puwt : e.delwt;
-            if (!c.error)
-                EXPECT_EQ(taken, c.value) << typed.toStdString();
-            else
-                EXPECT_EQ(e.pieces, before.pieces) << typed.toStdString();
+            if (!c.error) {
+                EXPECT_EQ(valueIn(e, c.column), c.value) << typed.toStdString();
+            } else {
+                // Refused, the edit keeps every value it had, the column's own first.
+                EXPECT_EQ(valueIn(e, c.column), valueIn(before, c.column)) << typed.toStdString();
+                EXPECT_TRUE(fields(e) == fields(before)) << typed.toStdString();
+            }
         }
 
         TListJob hourly = Job("A", QChar(), true);
@@ -198,6 +207,54 @@ TEST(PricingSummaryRules, GridEditsReadAsTheRegionWritesThem)
         }
         EXPECT_EQ(ApplyEdit(e, Hours, QStringLiteral("-1")).value_or(QString()), QStringLiteral("Hours cannot be negative."));
     }
+}
+
+// At a site that writes times with a point for a colon the Hours cell shows
+// and reads hours and minutes so, as Set Time does; elsewhere a point is a
+// decimal of hours. Whole figures are hours everywhere; the cell's own text
+// keeps the job's minutes, however its hours round.
+TEST(PricingSummaryRules, HoursReadAsTheSiteWritesTimes)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    TListJob hourly = Job("A", QChar(), true);
+    hourly.basis = QStringLiteral("T");
+    const struct {
+        bool dotIsColon;
+        int minutes;
+        const char *shown;
+    } shown[] = {
+        {true, 90, "1.30"}, {true, 270, "4.30"}, {true, 45, "0.45"}, {true, 125, "2.05"}, {true, 120, "2"},
+        {false, 90, "1.5"}, {false, 270, "4.5"}, {false, 45, "0.75"}, {false, 101, "1.68"}, {false, 120, "2"},
+    };
+    for (const auto &c : shown) {
+        PrefTimesDotIsColon = c.dotIsColon;
+        hourly.qty = c.minutes;
+        EXPECT_EQ(CellText(hourly, Hours), QString::fromLatin1(c.shown)) << c.minutes << " " << c.dotIsColon;
+        PriceEdit e = EditOf(hourly);
+        EXPECT_FALSE(ApplyEdit(e, Hours, CellText(hourly, Hours)));
+        EXPECT_EQ(e.qty, c.minutes) << "read back: " << c.shown;
+    }
+    const struct {
+        bool dotIsColon;
+        const char *typed;
+        int minutes;
+    } typed[] = {
+        {true, "1.30", 90},  {true, "0.45", 45},    {true, "2", 120},   {true, "1:30", 90},
+        {true, "90 mins", 90}, {true, "1.5 hrs", 90}, {false, "1.30", 78}, {false, "1.5", 90},
+        {false, "2", 120},   {false, "1:30", 90},
+    };
+    for (const auto &c : typed) {
+        PrefTimesDotIsColon = c.dotIsColon;
+        PriceEdit e = EditOf(Job("A", QChar(), true));
+        EXPECT_FALSE(ApplyEdit(e, Hours, QString::fromLatin1(c.typed))) << c.typed;
+        EXPECT_EQ(e.qty, c.minutes) << c.typed << " " << c.dotIsColon;
+    }
+    PrefTimesDotIsColon = true;
+    PriceEdit e = EditOf(Job("A", QChar(), true));
+    EXPECT_EQ(ApplyEdit(e, Hours, QStringLiteral("1.75")).value_or(QString()),
+              QStringLiteral("Hours: \"1.75\" is not a time: the minutes after the hours go up to 59. Please enter hours "
+                             "and minutes such as 2:15."));
+    PrefTimesDotIsColon = false;
 }
 
 TEST(PricingSummaryRules, RowColours)
@@ -482,6 +539,43 @@ TEST_F(PricingSummaryTest, LiveJobsFilteredAndEditedInTheGrid)
     EXPECT_TRUE(corvane::test::waitFor([&] { return lastRequest().contains(QLatin1String("qty=\"1440\"")); }))
         << lastRequest().toStdString();
     EXPECT_TRUE(dialogs().shown().empty());
+}
+
+// At a site that writes times with a point for a colon, "1.30" typed into
+// the open row's Hours and Enter sends an hour and a half, as Set Time would
+// take it; the cell showed the job's hours that way too.
+TEST_F(PricingSummaryTest, HoursTypedWithAPointForAColonSendAnHourAndAHalf)
+{
+    PrefTimesDotIsColon = true;
+    Push(0, QStringLiteral("book=\"1003\" bday=\"1210107\" client=\"BETA\" driver=\"15\" timea=\"070120210610\" "
+                           "serv=\"HR\" basis=\"T\" qty=\"270\" chg=\"27000\" pcs=\"1\" wgt=\"10\""));
+    window = std::make_unique<TFpricingSummaryPelko>();
+    window->resize(1000, 600);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_EQ(window->rows().size(), 1u);
+    QTableView *grid = window->grid();
+    const QModelIndex hours = grid->model()->index(0, Hours);
+    EXPECT_EQ(hours.data().toString(), QStringLiteral("4.30"));
+    grid->scrollTo(hours);
+    ASSERT_TRUE(grid->viewport()->rect().contains(grid->visualRect(hours).center()));
+    const QPoint onHours(grid->visualRect(hours).center().x(), grid->rowViewportPosition(0) + 12);
+    Hand hand(grid);
+    hand.click(grid->viewport(), onHours);
+    ASSERT_EQ(window->detailsJob(), 1003);
+    hand.wait(1000);
+    hand.doubleClick(grid->viewport(), onHours);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor) << "the Hours cell typed into";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1.30"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(corvane::test::waitFor([&] { return lastRequest().contains(QLatin1String("qty=")); }))
+        << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(lastRequest().contains(QLatin1String("book=\"1003\"")) && lastRequest().contains(QLatin1String("qty=\"90\"")))
+        << lastRequest().toStdString();
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
 }
 
 TEST_F(PricingSummaryTest, ColumnsManagedAndKeptAcrossRuns)

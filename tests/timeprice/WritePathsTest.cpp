@@ -5,6 +5,7 @@
 
 #include "platform/AnswerWait.h"
 #include "support/DevSiteFixture.h"
+#include "support/Hand.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/JobStore.h"
 #include "support/ChildConsole.h"
@@ -40,6 +41,7 @@
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -50,6 +52,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +61,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -86,44 +90,6 @@ protected:
     }
 
     static QDate today() { return LocalToday(); }
-
-    // The Pricing Summary shown, its first job's row opened and its Items
-    // cell chosen, as a hand does.
-    struct ItemsCell {
-        QTableView *grid = nullptr;
-        QModelIndex items;
-        JobKey key;
-    };
-    static ItemsCell openOnItems(TFpricingSummaryPelko &window)
-    {
-        window.resize(1300, 700);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        EXPECT_TRUE(waitFor([&] { return !window.rows().empty(); }));
-        ItemsCell c;
-        c.grid = window.grid();
-        const int column = static_cast<JobGridModel *>(c.grid->model())->columnOfKind(pricingsummary::Items);
-        EXPECT_GE(column, 0);
-        if (window.rows().empty() || column < 0)
-            return {};
-        c.items = c.grid->model()->index(0, column);
-        c.key = window.rows().front();
-        QTest::mouseClick(c.grid->viewport(), Qt::LeftButton, {}, c.grid->visualRect(c.items).center());
-        EXPECT_TRUE(window.details()->isVisible());
-        QTest::mouseClick(c.grid->viewport(), Qt::LeftButton, {}, c.grid->visualRect(c.items).topLeft() + QPoint(4, 12));
-        EXPECT_EQ(c.grid->currentIndex(), c.items);
-        return c;
-    }
-    // Typed into the chosen cell's editor and Return pressed.
-    static void typeIntoCell(QTableView *grid, const QString &text)
-    {
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        ASSERT_TRUE(editor) << "no editor for " << text.toStdString();
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
 
     // The job as the despatcher sees it after a write.
     struct Seen {
@@ -602,6 +568,72 @@ TEST_F(WritePathsTest, APricingSummaryGridEditShowsOnceTheSiteTakesIt)
 }
 
 
+// The pricing summary shown with its first row's Items chosen as a hand
+// chooses it: a click on the row opens its details, a click on its Items
+// (on the row's own line, above the panel) chooses the cell.
+class PricingSummaryItems {
+public:
+    explicit PricingSummaryItems(devserver::DevServer &server) : m_server(server)
+    {
+        window.resize(1300, 700);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    ::testing::AssertionResult chosen()
+    {
+        if (!waitFor([&] { return !window.rows().empty(); }))
+            return ::testing::AssertionFailure() << "no rows";
+        QTableView *grid = window.grid();
+        const int column = static_cast<JobGridModel *>(grid->model())->columnOfKind(pricingsummary::Items);
+        if (column < 0)
+            return ::testing::AssertionFailure() << "no Items column";
+        const QModelIndex items = grid->model()->index(0, column);
+        key = window.rows().front();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(items).center());
+        if (!window.details()->isVisible())
+            return ::testing::AssertionFailure() << "no details opened";
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(items).topLeft() + QPoint(4, 12));
+        if (grid->currentIndex() != items)
+            return ::testing::AssertionFailure() << "Items not chosen";
+        return ::testing::AssertionSuccess();
+    }
+    // Typed into the chosen cell and entered; it goes once the editor has
+    // let go of the cell.
+    void type(const char *text)
+    {
+        QTest::keyClick(window.grid(), Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor) << "no editor for " << text;
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // The edits the server received, oldest first.
+    QStringList priced() const
+    {
+        QStringList out;
+        for (const devserver::Received &r : m_server.received())
+            if (r.element == QLatin1String("instantprice"))
+                out << r.xmlText;
+        return out;
+    }
+    void holdEdits()
+    {
+        m_server.holdRequests(QStringLiteral("despatch"), QStringLiteral("instantprice"), QStringLiteral("pelkoprice"));
+    }
+    // The words the console keeps of an edit of the Items to value.
+    QString itemsTo(int value) const
+    {
+        return QStringLiteral("the change of job %1's Items to %2 in the Pricing Summary").arg(key.book).arg(value);
+    }
+
+    TFpricingSummaryPelko window;
+    JobKey key;
+
+private:
+    devserver::DevServer &m_server;
+};
+
 // A Pricing Summary edit whose answer the console's end cut (the entry as
 // it stood while the site held the request): the next start reads the job
 // on the lists and says whether it holds the cell as typed, the value it
@@ -609,10 +641,9 @@ TEST_F(WritePathsTest, APricingSummaryGridEditShowsOnceTheSiteTakesIt)
 TEST_F(WritePathsTest, APricingSummaryEditCutByTheConsolesEndIsReadOnTheJobAtTheNextStart)
 {
     pricingsummary::RegisterEditLookUp();
-    TFpricingSummaryPelko window;
-    const ItemsCell cell = openOnItems(window);
-    ASSERT_TRUE(cell.grid);
-    const JobKey key = cell.key;
+    PricingSummaryItems hand(site.server());
+    ASSERT_TRUE(hand.chosen());
+    const JobKey key = hand.key;
     const QString cut = QStringLiteral("When the console last ended, no answer had come for the change of job %1's Items "
                                        "to %2 in the Pricing Summary");
     // Taken by the site that woke, then one it never took (which stays
@@ -642,8 +673,10 @@ TEST_F(WritePathsTest, APricingSummaryEditCutByTheConsolesEndIsReadOnTheJobAtThe
             left = CopyEntriesAsTheyStand(unanswered::Folder(), kept.path());
         });
         dialogs().clear();
-        typeIntoCell(cell.grid, QString::fromLatin1(c.typed));
-        ASSERT_TRUE(waitFor([&] { return held.held() == 1 && !platform::AnswerWait::waiting(&window); }));
+        hand.type(c.typed);
+        ASSERT_TRUE(waitFor([&] { return held.held() == 1 && !platform::AnswerWait::waiting(&hand.window); }))
+            << "held " << held.held() << ", sent " << hand.priced().size() << ", said "
+            << dialogs().shownTexts().join(u'|').toStdString();
         site.server().registerHandler("despatch", "instantprice", "pelkoprice", price);
         if (c.taken)
             ASSERT_TRUE(waitFor([&] {
@@ -669,45 +702,81 @@ TEST_F(WritePathsTest, APricingSummaryEditCutByTheConsolesEndIsReadOnTheJobAtThe
 }
 
 // An edit the server leaves unanswered: the window waits while it is out,
-// then says it may have gone through (never that it failed), and the next
-// edit of that job goes only once the despatcher says so, No ready.
+// then says it may have gone through (never that it failed). The next edit
+// of that job, of another value, goes only once the despatcher says so, the
+// question naming the value that may have gone through and the one that goes
+// now, No ready.
 TEST_F(WritePathsTest, APricingSummaryEditLeftUnansweredIsSaidAndNotSentAgainUnasked)
 {
-    TFpricingSummaryPelko window;
-    const ItemsCell cell = openOnItems(window);
-    ASSERT_TRUE(cell.grid);
-    const JobKey key = cell.key;
-    const auto typeItems = [&](const char *text) { typeIntoCell(cell.grid, QString::fromLatin1(text)); };
-    const auto priced = [&] {
-        int n = 0;
-        for (const devserver::Received &r : site.server().received())
-            n += r.element == QLatin1String("instantprice");
-        return n;
-    };
+    PricingSummaryItems hand(site.server());
+    ASSERT_TRUE(hand.chosen());
 
-    TimeOutWhenHeld timeOut(site.server());
-    site.server().holdRequests(QStringLiteral("despatch"), QStringLiteral("instantprice"), QStringLiteral("pelkoprice"));
+    std::optional<TimeOutWhenHeld> timeOut(std::in_place, site.server());
+    hand.holdEdits();
     bool waitedWhileOut = false;
-    const QMetaObject::Connection held = QObject::connect(&site.server(), &devserver::DevServer::requestHeld, &window,
-                                                          [&] { waitedWhileOut = platform::AnswerWait::waiting(&window); });
+    const QMetaObject::Connection held = QObject::connect(&site.server(), &devserver::DevServer::requestHeld, &hand.window,
+                                                          [&] { waitedWhileOut = platform::AnswerWait::waiting(&hand.window); });
     dialogs().clear();
-    typeItems("7");
+    hand.type("8");
     ASSERT_TRUE(waitFor([&] { return !dialogs().shown().empty(); })) << "nothing said of the edit";
+    QObject::disconnect(held);
     EXPECT_TRUE(waitedWhileOut) << "the window took input while the edit was out";
     EXPECT_TRUE(dialogs().shownTexts().front().startsWith(
-        QStringLiteral("No answer came in time, so the change to job %1 may have gone through.").arg(key.book)))
+        QStringLiteral("No answer came in time, so the change to job %1 may have gone through.").arg(hand.key.book)))
         << dialogs().shownTexts().join(u'|').toStdString();
-    EXPECT_EQ(priced(), 1);
+    EXPECT_EQ(hand.priced().size(), 1);
 
-    // Edited again: asked first, No ready; No sends nothing.
+    // Edited again to 5: asked first, both values named, No ready; No sends nothing.
+    const QString asked = QStringLiteral("No answer came when %1 was sent, so it may have gone through already.\r"
+                                         "Send %2 now?")
+                              .arg(hand.itemsTo(8), hand.itemsTo(5));
     dialogs().clear();
     dialogs().queueAnswer(platform::DialogAnswer::No);
-    typeItems("9");
+    hand.type("5");
     ASSERT_TRUE(waitFor([&] { return !dialogs().shown().empty(); })) << "sent again unasked";
-    ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{asked});
     EXPECT_EQ(dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
-    EXPECT_EQ(priced(), 1) << "nothing sent on No";
-    QObject::disconnect(held);
+    EXPECT_EQ(hand.priced().size(), 1) << "nothing sent on No";
+
+    // The server woke and carried out the 8; Yes sends the 5 asked about.
+    timeOut.reset();
+    site.server().releaseHeld();
+    dialogs().clear();
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    hand.type("5");
+    ASSERT_TRUE(waitFor([&] { return hand.priced().size() == 2 && !platform::AnswerWait::waiting(&hand.window); }))
+        << hand.priced().size() << " sent";
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{asked});
+    EXPECT_TRUE(hand.priced().back().contains(QLatin1String("pieces=\"5\""))) << hand.priced().back().toStdString();
+}
+
+// Items entered, and the window closed from its frame the moment the grid
+// took them, before the edit went: the edit goes all the same, once, and
+// what became of it (no answer, here) is said with the window closed.
+TEST_F(WritePathsTest, APricingSummaryEditEnteredAsTheWindowClosesGoesAndIsSaid)
+{
+    PricingSummaryItems hand(site.server());
+    ASSERT_TRUE(hand.chosen());
+    const TimeOutWhenHeld timeOut(site.server());
+    hand.holdEdits();
+    corvane::test::Hand frame(&hand.window);
+    bool closedBeforeItWent = false;
+    QObject::connect(hand.window.grid()->itemDelegate(), &QAbstractItemDelegate::commitData, &hand.window, [&] {
+        frame.closeFrame();
+        closedBeforeItWent = !hand.window.isVisible() && hand.priced().isEmpty();
+    });
+    dialogs().clear();
+    hand.type("8");
+    ASSERT_TRUE(waitFor([&] { return !dialogs().shown().empty(); }))
+        << "nothing said; edits sent: " << hand.priced().size();
+    EXPECT_TRUE(closedBeforeItWent);
+    ASSERT_EQ(hand.priced().size(), 1);
+    EXPECT_TRUE(hand.priced().front().contains(QLatin1String("pieces=\"8\""))) << hand.priced().front().toStdString();
+    ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs().shownTexts().front().startsWith(
+        QStringLiteral("No answer came in time, so the change to job %1 may have gone through.").arg(hand.key.book)))
+        << dialogs().shownTexts().front().toStdString();
+    EXPECT_FALSE(hand.window.isVisible()) << "the answer brought the window back";
     site.server().releaseHeld();
 }
 

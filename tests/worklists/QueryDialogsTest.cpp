@@ -13,6 +13,7 @@
 #include "link/Clock.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "platform/DurableFolder.h"
 #include "worklists/Screens/TFQueryHandleNotify.h"
 #include "worklists/Screens/TFQueryHandler.h"
 #include "worklists/Screens/TFQueryJob.h"
@@ -30,6 +31,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
+
+#include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -432,6 +436,53 @@ TEST_F(QueryDialogs, HandlerForwardsAndDeletes)
     EXPECT_EQ(plain.Reply->toPlainText(), QString());
 }
 
+// A reply left unanswered is asked about before a reply or a forward goes,
+// never before a deletion: a Yes given to "Send it again?" deletes nothing.
+// A deletion left unanswered is asked about before another deletion.
+TEST_F(QueryDialogs, HandlerAsksAboutAnUnansweredSendOnlyBeforeTheSameAct)
+{
+    const TimeOutWhenHeld timeOut(server);
+    PutDriver(12, QStringLiteral("B12"));
+    PutListJob(57, kQueryJobDay, QStringLiteral("driver=\"12\""));
+    lists.setListItems(QStringLiteral("query"), {devserver::ListItem{QStringLiteral("Insert"), 98, 0,
+                                                 corvane::test::QueryRecordXml(98, 0, 2, QStringLiteral("book=\"57\" bday=\"1260311\" msg=\"Opening\""))}});
+    query::TQuery q = Query(98, Q_OPTR, Q_RADIO, 57, QStringLiteral("Opening"));
+    q.date = kQueryJobDay;
+    q.fromoptr = QStringLiteral("bookings");
+    const auto sent = [this](const char *command) {
+        int n = 0;
+        for (const devserver::Received &r : server.received())
+            n += r.command == QLatin1String(command);
+        return n;
+    };
+
+    TFQueryHandler dialog(q);
+    dialog.Reply->setPlainText(QStringLiteral("Use the side gate"));
+    server.holdRequests(QStringLiteral("despatch"), QStringLiteral("query"));
+    dialog.btnSend->click();
+    server.releaseHeld();
+    ASSERT_EQ(sent("replyquery"), 1);
+    ASSERT_EQ(dialogs().shownTexts().size(), 1) << "the reply's no answer is said";
+    EXPECT_TRUE(dialogs().shownTexts().first().startsWith(QStringLiteral("No answer came in time, so the reply")));
+
+    // Deleting asks nothing of the reply, and deletes.
+    server.holdRequests(QStringLiteral("despatch"), QStringLiteral("query"));
+    dialog.btnDelete->click();
+    server.releaseHeld();
+    EXPECT_EQ(sent("handlequery"), 1);
+    ASSERT_EQ(dialogs().shownTexts().size(), 2) << dialogs().shownTexts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(dialogs().shownTexts().last().startsWith(QStringLiteral("No answer came in time, so the query's deletion")))
+        << dialogs().shownTexts().last().toStdString();
+
+    // Another deletion asks about the one that may have gone, with No taken.
+    dialogs().queueAnswer(platform::DialogAnswer::No);
+    dialog.btnDelete->click();
+    EXPECT_EQ(sent("handlequery"), 1) << "nothing is deleted again unasked";
+    ASSERT_EQ(dialogs().shownTexts().size(), 3);
+    EXPECT_TRUE(dialogs().shownTexts().last().contains(QStringLiteral("Delete it again?")))
+        << dialogs().shownTexts().last().toStdString();
+}
+
 TEST_F(QueryDialogs, NotifyKeepsExtrasTheServerRefused)
 {
     PutListJob(60, kQueryJobDay, QStringLiteral("driver=\"12\" froms=\"KENFORD\" faddr=\"1 Pier St\""));
@@ -627,4 +678,62 @@ TEST_F(QueryDialogs, TheDialogsOpenWhollyOnTheScreen)
         EXPECT_EQ(dialog->frameGeometry().topLeft(), free.topLeft() + QPoint(10, 10)) << d.name;
     }
 }
+}
+
+// A reply to a driver's query that cannot be put on file as one act goes
+// nowhere: neither the reply nor its text to the driver, the refusal said as
+// any refusal and the dialog kept with what was typed. Once on file, a text
+// that cannot be marked on file as going does not go: said, and the dialog
+// closes on the reply the server recorded. Nothing is left on file.
+TEST_F(QueryDialogs, AReplyThatCannotBePutOnFileSendsNeitherItNorItsText)
+{
+    PutDriver(12, QStringLiteral("12"));
+    PutListJob(58, kQueryJobDay, QStringLiteral("driver=\"12\" froms=\"KENFORD\" tos=\"MARLFORD\""));
+    query::TQuery q = Query(94, Q_DRIVER, Q_RADIO, 58, QStringLiteral("Gate locked"));
+    q.date = kQueryJobDay;
+    q.fromoptr = QStringLiteral("Drv 12");
+    lists.setListItems(QStringLiteral("query"),
+                       {devserver::ListItem{QStringLiteral("Insert"), 94, 0,
+                                            corvane::test::QueryRecordXml(94, 0, 2, QStringLiteral("book=\"58\" bday=\"1260311\" "
+                                                                                                   "fromoptr=\"Drv 12\" msg=\"Gate locked\""))}});
+    const auto fullDisk = [] {
+        platform::DurableFolder::watch([](const platform::DurableFolder::StepTaken &s) {
+            return s.step == platform::DurableFolder::Step::Write ? ENOSPC : 0;
+        });
+    };
+    const struct {
+        const char *name;
+        bool fullOnceTheReplyWent; // else from the start
+        int replies;
+        const char *said;
+        bool closes;
+    } cases[] = {
+        {"the act not on file", false, 0, "Failed to send query [It was not sent: ", false},
+        {"the disk full once the reply went", true, 1, "The reply was not texted to the driver.\rIt was not sent: ", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        TFQueryHandler dialog(q);
+        dialog.Reply->setPlainText(QStringLiteral("Use the side gate"));
+        const qsizetype before = receivedFrom(QStringLiteral("despatch")).size();
+        {
+            std::optional<HeldAnswer> held;
+            if (c.fullOnceTheReplyWent)
+                held.emplace(server, QStringLiteral("despatch"), QStringLiteral("query"), QString(), fullDisk);
+            else
+                fullDisk();
+            dialog.btnSend->click();
+        }
+        platform::DurableFolder::watch(nullptr);
+        EXPECT_EQ(receivedFrom(QStringLiteral("despatch")).size() - before, c.replies);
+        EXPECT_TRUE(driverTexts().isEmpty()) << driverTexts().join('|').toStdString();
+        ASSERT_FALSE(dialogs().shownTexts().isEmpty());
+        const QString said = dialogs().shownTexts().constFirst();
+        EXPECT_TRUE(said.startsWith(QLatin1String(c.said)) && said.contains(QLatin1String("No space left on device")))
+            << dialogs().shownTexts().join('|').toStdString();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.closes);
+        EXPECT_EQ(dialog.Reply->toPlainText(), QStringLiteral("Use the side gate"));
+        EXPECT_TRUE(QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty());
+    }
 }

@@ -134,10 +134,7 @@ QString AllocatedCells::JobGetText(const TListJob &j, int kind)
         const qint64 span = j.timesup > 2879 ? 23 * 3600 : SpanSecs(j.timesup + std::max(0, j.delay));
         return jobcell::MinutesToDueText(GetTimeNow(), (PrefETDFromAllocation ? j.time_a : j.time).addSecs(span));
     }
-    case AllocCol::JobNo:
-        if (PrefShowOwnNo && !j.userno.trimmed().isEmpty())
-            return AdvanceCaseAfterBooking(j, j.userno);
-        return QString::number(j.book);
+    case AllocCol::JobNo: return AdvanceCaseAfterBooking(j, j.ShownNumber());
     case AllocCol::Client: return AdvanceCaseAfterBooking(j, PrefCustomerName ? j.CustName : j.client);
     case AllocCol::From: return AdvanceCaseAfterBooking(j, j.fromsub);
     case AllocCol::To: return AdvanceCaseAfterBooking(j, jobcell::AllocatedToText(j));

@@ -121,6 +121,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // A driver dropped on a job is offered it, or told in words why not.
     DriverDrop driverDrop() const override { return DriverDrop::Offered; }
+    // An asset dropped on a job is added to it.
+    bool dropsOnJobRow(const TDragDrop &d) const override;
 
 private:
     void buildWidgets();

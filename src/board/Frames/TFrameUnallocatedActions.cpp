@@ -185,6 +185,11 @@ bool TFrameUnallocated::JobListStartDrag() const
     return r && m_model->job(r->key);
 }
 
+bool TFrameUnallocated::dropsOnJobRow(const TDragDrop &d) const
+{
+    return !d.lj && d.fromAsset && d.asset;
+}
+
 bool TFrameUnallocated::JobListDragOver(const TDragDrop *d)
 {
     return d && !d->fromUnalloc && !d->fromBox;

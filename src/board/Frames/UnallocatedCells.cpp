@@ -152,10 +152,7 @@ QString UnallocatedCells::JobGetText(const TListJob &j, int sa, int company, int
     case UnallocCol::Ready:
         // Whole dates: a job of the same day of another month is not today's.
         return AdvanceCase(j, jobcell::ReadyTimeText(j, j.time.date() == now.date() && !PrefForceFullDateTime, __global_usa));
-    case UnallocCol::JobNo:
-        if (PrefShowOwnNo && !j.userno.trimmed().isEmpty())
-            return AdvanceCase(j, j.userno);
-        return QString::number(j.book);
+    case UnallocCol::JobNo: return AdvanceCase(j, j.ShownNumber());
     case UnallocCol::Client: return AdvanceCase(j, PrefCustomerName ? j.CustName : j.client);
     case UnallocCol::From: return SuburbText(j, sa, expanded, j.faddr, j.frp, j.fromsub);
     case UnallocCol::To:

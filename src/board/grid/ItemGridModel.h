@@ -65,6 +65,9 @@ public:
     int shownRowOf(const Key &key) const { return m_index.value(key, -1); }
     // A row held in place after its item left the list.
     bool goneAt(int row) const;
+    // The item a row draws: a row held after its item left draws it as it
+    // was. Null for a group row or no row.
+    const Item *shownItemAt(int row) const;
 
     // The item of the key is about to leave the list it is looked up in (the
     // cache deleting it): a row that shows it keeps a copy of it, so that

@@ -44,6 +44,13 @@ bool ItemGridModel<Row, Item>::goneAt(int row) const
 }
 
 template <class Row, class Item>
+const Item *ItemGridModel<Row, Item>::shownItemAt(int row) const
+{
+    const Row *r = shownRowAt(row);
+    return r && !r->group ? drawnItem(r->key) : nullptr;
+}
+
+template <class Row, class Item>
 void ItemGridModel<Row, Item>::keepCopy(const Key &key)
 {
     if (!m_index.contains(key) || m_left.contains(key))

@@ -23,6 +23,8 @@ public:
     void setJobLookup(JobLookup lookup) { setLookup(std::move(lookup)); }
     const TListJob *job(const JobKey &key) const { return item(key); }
     const TListJob *jobAt(int row) const { return itemAt(row); }
+    // The job a row draws, a row held after its job left included.
+    const TListJob *shownJobAt(int row) const { return shownItemAt(row); }
     // Job values changed with the rows in place.
     void jobsChanged(const QSet<JobKey> &changed) { itemsChanged(changed); }
 

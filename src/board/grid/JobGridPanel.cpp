@@ -36,15 +36,16 @@
 namespace {
 
 // Every job grid's drags pass here first, before any filter its panel set
-// on its rows (in whatever order): the driver-drop rule is asked for all.
-class JobRowDriverDrops : public QObject {
+// on its rows (in whatever order): the rule of drops on a job's row is
+// asked for all.
+class JobRowDrops : public QObject {
 public:
     static void install()
     {
-        static QPointer<JobRowDriverDrops> one;
+        static QPointer<JobRowDrops> one;
         if (one || !qApp)
             return;
-        one = new JobRowDriverDrops(qApp);
+        one = new JobRowDrops(qApp);
         qApp->installEventFilter(one);
     }
 
@@ -60,7 +61,7 @@ protected:
             return false;
         for (QWidget *p = view->parentWidget(); p; p = p->parentWidget())
             if (auto *panel = qobject_cast<JobGridPanel *>(p))
-                return panel->JobList == view && panel->refusesDriverDrop(event);
+                return panel->JobList == view && panel->refusesRowDrop(event);
         return false;
     }
 
@@ -72,22 +73,32 @@ private:
 
 JobGridPanel::JobGridPanel(QWidget *parent) : TPanelBase(parent) {}
 
-bool JobGridPanel::refusesDriverDrop(QEvent *event)
+bool JobGridPanel::refusesRowDrop(QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return false;
     auto *de = static_cast<QDropEvent *>(event);
     const TDragDrop *d = TDragDrop::From(de->mimeData());
-    if (!d || d->lj || !d->drv || driverDrop() == DriverDrop::Own || !JobList)
+    if (!d || !JobList)
+        return false;
+    const bool driverRule = !d->lj && d->drv && driverDrop() != DriverDrop::Own;
+    if (!driverRule && !dropsOnJobRow(*d))
         return false;
     const QPoint at = de->position().toPoint();
-    const TListJob *job = m_model->jobAt(JobList->indexAt(at).row());
-    const QString why = job ? driverdroprule::DriverDropRefused(*job, d->drv->drNumber,
-                                                                driverDrop() == DriverDrop::Offered
-                                                                    ? driverdroprule::DriverOnJob::Offered
-                                                                    : driverdroprule::DriverOnJob::Refused)
-                            : QString();
+    const int row = JobList->indexAt(at).row();
+    QString why;
+    if (m_model->goneAt(row)) {
+        // The job aimed at left while the drag was on its way: the drop
+        // would act on nothing, or on another job had the rows closed up.
+        if (const TListJob *held = m_model->shownJobAt(row))
+            why = driverdroprule::JobLeftBeforeDrop(*held);
+    } else if (const TListJob *job = driverRule ? m_model->jobAt(row) : nullptr) {
+        why = driverdroprule::DriverDropRefused(*job, d->drv->drNumber,
+                                                driverDrop() == DriverDrop::Offered
+                                                    ? driverdroprule::DriverOnJob::Offered
+                                                    : driverdroprule::DriverOnJob::Refused);
+    }
     if (why.isEmpty())
         return false;
     if (type != QEvent::Drop) {
@@ -132,9 +143,10 @@ QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, 
     JobList->setAcceptDrops(true);
     JobList->viewport()->setAcceptDrops(true);
     JobList->viewport()->installEventFilter(this);
-    // A driver dropped on a job where the rule says the drop would send
-    // nothing is told why, whatever the panel's own drop.
-    JobRowDriverDrops::install();
+    // A drop on a job's row that the rule says would send nothing (a driver
+    // on a job that takes none, anything on a job that left) is told why,
+    // whatever the panel's own drop.
+    JobRowDrops::install();
     JobList->installEventFilter(this);
     ColumnStretch::install(JobList);
     connect(JobList->horizontalHeader(), &QHeaderView::sectionClicked, this,

@@ -20,6 +20,7 @@ class QLabel;
 class QTableView;
 class QTimer;
 class QToolButton;
+class TDragDrop;
 
 // A panel that shows one of the job cache's lists in a job grid (the
 // unallocated and the allocated work): the grid and its column table, the
@@ -77,8 +78,10 @@ public:
     // The pending coalesced update, at once (tests, creation).
     void flushNow();
     // A drag over the grid's rows or its drop, seen before the panel's own
-    // handling: true when the driver-drop rule refused it there.
-    bool refusesDriverDrop(QEvent *event);
+    // handling: true when the rule of drops on a job's row refused it there
+    // (a driver dropped where the driver-drop rule sends nothing; a drop the
+    // panel gives to the row's job, on a row held after its job left).
+    bool refusesRowDrop(QEvent *event);
 
     JobGridModel *model() const { return m_model; }
 
@@ -177,6 +180,10 @@ protected:
     // why at the drop.
     enum class DriverDrop { Own, Offered, Refused };
     virtual DriverDrop driverDrop() const { return DriverDrop::Own; }
+    // Whether the panel's own drop gives the drag to the job of the row it
+    // lands on (an asset added to it, a driver it goes to), beside the
+    // drivers of driverDrop.
+    virtual bool dropsOnJobRow(const TDragDrop &) const { return false; }
 
     // The sort a new panel starts with.
     virtual int defaultSortOrder() const { return 1; }

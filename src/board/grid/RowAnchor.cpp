@@ -3,6 +3,7 @@
 #include "board/grid/GridModel.h"
 #include "board/grid/GridView.h"
 #include "board/grid/RowChoice.h"
+#include "jobs/DragRoute.h"
 #include "platform/HandInput.h"
 
 #include <QApplication>
@@ -50,6 +51,10 @@ public:
         auto *watch = new HandWatch(qApp);
         one() = watch;
         qApp->installEventFilter(watch);
+        // A drag that ended passes over nothing, whoever took (or refused)
+        // its last move and its drop.
+        connect(dragroute::DragWatch::instance(), &dragroute::DragWatch::ended, watch,
+                [watch] { watch->m_dragOver = nullptr; });
     }
 
 protected:
@@ -133,9 +138,19 @@ RowAnchor::RowAnchor(QTableView *view) : QObject(view), m_view(view)
     m_longest->setSingleShot(true);
     m_longest->setInterval(LongestWaitMs);
     connect(m_longest, &QTimer::timeout, this, [this] {
+        // A drag holds the rows it may land on for as long as it is carried:
+        // what it is let go on is what the hand was aimed at.
+        if (dragHolds() && !blockedByDialog())
+            return;
         releaseWaiting();
         emit holdEnded();
     });
+    // However it ends (dropped here, elsewhere, or cancelled), the hand then
+    // rests where it let go.
+    connect(dragroute::DragWatch::instance(), &dragroute::DragWatch::ended, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { dragEnded(); }, Qt::QueuedConnection); });
+    // A cell of the rows taking typing holds them as the hand on a row does.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { watchEditor(now); });
     // While lines wait, the hold is looked at again now and then: a leaving
     // or a release the grid never saw ends it all the same.
     m_recheck = new QTimer(this);
@@ -615,6 +630,10 @@ int RowAnchor::aimedY() const
     // A drag over the rows drops on the row drawn under it.
     if (QPoint at; dragOverRows(&at))
         return at.y();
+    // What is typed goes to the cell being edited.
+    if (editing())
+        if (const QModelIndex cell = m_view->currentIndex(); cell.isValid())
+            return m_view->visualRect(cell).center().y();
     // At its top a list hides nothing from the pointer that it cannot count.
     if (!m_pointerIn || !pointerOnRows() || (atTop() && m_view->horizontalHeader()->isHidden()))
         return -1;
@@ -636,7 +655,59 @@ bool RowAnchor::holding() const
     // release went elsewhere (a drag), once the window system says no
     // button is down.
     const bool pressing = m_pressed && (!m_pressFromSystem || QGuiApplication::mouseButtons() != Qt::NoButton);
-    return pressing || dragOverRows() || (m_pointerIn && pointerOnRows());
+    return pressing || dragOverRows() || (m_pointerIn && pointerOnRows()) || dragHolds() || editing();
+}
+
+bool RowAnchor::dragHolds() const
+{
+    return dragroute::Underway() && m_view->viewport()->acceptDrops();
+}
+
+bool RowAnchor::editing() const
+{
+    return m_editor && m_editor->isVisible();
+}
+
+void RowAnchor::watchEditor(QWidget *focus)
+{
+    // The keyboard also moves while the grid is being destroyed: only a
+    // whole grid is looked at.
+    if (!focus || !qobject_cast<QTableView *>(parent()))
+        return;
+    // The editor is a child of the rows; the keyboard may be in a part of it.
+    const QWidget *rows = m_view->viewport();
+    QWidget *editor = focus;
+    while (editor && editor->parentWidget() != rows)
+        editor = editor->parentWidget();
+    if (!editor || editor == m_editor)
+        return;
+    const QModelIndex cell = m_view->currentIndex();
+    if (!cell.isValid() || m_view->indexWidget(cell) != editor)
+        return;
+    if (m_editor)
+        m_editor->removeEventFilter(this);
+    m_editor = editor;
+    editor->installEventFilter(this);
+}
+
+void RowAnchor::editEnded()
+{
+    m_editor->removeEventFilter(this);
+    m_editor = nullptr;
+    // The hand rests where the pointer is, as after a drop: a row whose job
+    // left as its cell was typed into stays held while the pointer is on it.
+    m_pointerIn = pointerOnRows();
+    // Once whatever closed the editor is done with the rows.
+    QMetaObject::invokeMethod(this, [this] { endHold(); }, Qt::QueuedConnection);
+}
+
+void RowAnchor::dragEnded()
+{
+    m_pointerIn = pointerOnRows();
+    endHold();
+    // Still resting on the rows: the hold's bound counts from the drag's end.
+    if (holding() && ((m_grid && m_grid->rowsHeld()) || !m_waiting.empty()) && !m_longest->isActive())
+        m_longest->start();
 }
 
 void RowAnchor::dropped()
@@ -741,6 +812,13 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
     }
     if (!qobject_cast<QTableView *>(parent()))
         return QObject::eventFilter(watched, event);
+    if (watched == m_editor) {
+        // Hidden as the view lets the editor go (committed, reverted, or
+        // taken away with its row's job).
+        if (event->type() == QEvent::Hide)
+            editEnded();
+        return QObject::eventFilter(watched, event);
+    }
     const bool onRows = watched == m_view->viewport();
     switch (event->type()) {
     case QEvent::Enter:

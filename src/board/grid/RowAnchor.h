@@ -11,6 +11,7 @@ class QAbstractItemModel;
 class QLabel;
 class QTableView;
 class QTimer;
+class QWidget;
 
 // Keeps the rows a grid shows where they stand on screen while its model's
 // rows come, go and move. A view scrolls by row number (or by pixel), so
@@ -28,24 +29,26 @@ class QTimer;
 // from the pointer, a list scrolled down keeps the chosen row where it is,
 // else its first row in view. Under a dialog nothing is aimed at.
 //
-// A list at its top stays at its top, so that what comes first shows,
-// except while the pointer is over the rows or a press on them is under
-// way: then the rows hold still; and a chosen row in view keeps its place
-// there too, what came above it counted by the mark until the list is at
-// its top again. A grid model that can hold its rows
-// (GridModel::canHoldRows, every job grid's) keeps every row where it is
-// drawn: lines that come, above the rows in view or among them, wait; lines
-// that go stay, greyed and taking no press; none moves. Other models' lines
-// that come above the rows in view wait there, hidden. What waits is counted
-// by a mark on the grid's heading row and shows once the pointer has left,
-// in one step, the row under a pointer still resting there where it was.
-// The hold is short: no line waits longer than a few seconds whatever the
-// hand does, none waits while a dialog is up over the grid or once the hand
-// has gone to the keyboard, and a grid with no heading row to count them on
-// holds nothing. What the despatcher's own press, key or drop changes (a
-// row he opens) is never held. A list at its top that a press or its
-// dialog left below it (and not the despatcher's own scrolling, nor rows
-// that came above the row pressed) goes back to it.
+// A list at its top stays at its top, so that what comes first shows, except
+// while the pointer is over the rows, a press on them is under way, a drag
+// that may land on them is under way (from its first move, wherever it began,
+// until it is dropped or cancelled) or a cell of theirs is being edited: then
+// the rows hold still; and a chosen row in view keeps its place there too,
+// what came above it counted by the mark until the list is at its top again. A
+// grid model that can hold its rows (GridModel::canHoldRows, every job grid's)
+// keeps every row where it is drawn: lines that come, above the rows in view
+// or among them, wait; lines that go stay, greyed and taking no press; none
+// moves. Other models' lines that come above the rows in view wait there,
+// hidden. What waits is counted by a mark on the grid's heading row and shows
+// once the pointer has left, in one step, the row under a pointer still
+// resting there where it was. The hold is short: no line waits longer than a
+// few seconds whatever the hand does, but for a drag, which the hand ends by
+// letting go; none waits while a dialog is up over the grid or once the hand
+// has gone to the keyboard (but for a cell it types into), and a grid with no
+// heading row to count them on holds nothing. What the despatcher's own press,
+// key or drop changes (a row he opens) is never held. A list at its top that a
+// press or its dialog left below it (and not the despatcher's own scrolling,
+// nor rows that came above the row pressed) goes back to it.
 class RowAnchor : public QObject {
     Q_OBJECT
 public:
@@ -61,8 +64,10 @@ public:
     // The view's anchor; null when it has none.
     static RowAnchor *of(const QTableView *view);
 
-    // The pointer is over the rows (a drag passing over them too), or a press
-    // on them is under way, and no dialog is up over the grid's window.
+    // The pointer is over the rows (a drag passing over them too), a press
+    // on them is under way, a drag is under way anywhere in the console and
+    // the rows take drops, or a cell of the rows is being edited; and no
+    // dialog is up over the grid's window.
     bool holding() const;
     // The lines waiting above the rows in view.
     int waiting() const;
@@ -123,6 +128,16 @@ private:
     // A drag is passing over the rows, or being dropped on them (at: where).
     bool dragOverRows(QPoint *at = nullptr) const;
     bool blockedByDialog() const;
+    // A drag is under way, wherever it began, and may be dropped on the rows.
+    bool dragHolds() const;
+    // A cell of the rows takes typing: its editor is up.
+    bool editing() const;
+    // The keyboard went to a widget: when it is the editor of the current
+    // cell, it is watched until it goes.
+    void watchEditor(QWidget *focus);
+    void editEnded();
+    // The drag under way ended, dropped or cancelled.
+    void dragEnded();
     // The lowest row the hand aims at (under the pointer, or chosen in
     // view); -1 for none.
     int keptRow() const;
@@ -168,6 +183,7 @@ private:
     // The window system told of the press (it tells when the buttons are up).
     bool m_pressFromSystem = false;
     std::vector<QPersistentModelIndex> m_waiting;
+    QPointer<QWidget> m_editor; // the editor of the cell being edited
     QLabel *m_mark = nullptr;
     // Started as the first line waits, never again until they show.
     QTimer *m_longest = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableView>
@@ -110,6 +111,18 @@ void RowChoice::forget()
 {
     m_chosen = QPersistentModelIndex();
     m_identity = 0;
+}
+
+void RowChoice::forgetRowsOf(QWidget *window)
+{
+    for (QTableView *grid : window->findChildren<QTableView *>()) {
+        if (RowChoice *choice = of(grid))
+            choice->forget();
+        if (QItemSelectionModel *rows = grid->selectionModel()) {
+            rows->clearSelection();
+            rows->clearCurrentIndex();
+        }
+    }
 }
 
 void RowChoice::choose(int row)

@@ -7,6 +7,7 @@
 
 class QAbstractItemView;
 class QMouseEvent;
+class QWidget;
 
 // Which row of a grid the despatcher chose. A row is chosen by a click on
 // it, by an arrow or page key that moves the current row, or by choose()
@@ -41,6 +42,9 @@ public:
     // Makes row current as the despatcher's own choice; -1 chooses nothing.
     void choose(int row);
     void forget();
+    // A window kept between openings, shown again, opens as a fresh one: no
+    // row of its grids chosen, current or selected.
+    static void forgetRowsOf(QWidget *window);
 
 signals:
     // A press chose the current row, which the grid had moved to by itself:

@@ -12,7 +12,6 @@
 #include "platform/Registry.h"
 
 #include <QCheckBox>
-#include <QDrag>
 #include <QDragMoveEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -320,9 +319,7 @@ bool TFrameAsset::eventFilter(QObject *watched, QEvent *event)
         std::unique_ptr<TDragDrop> data = truckListStartDrag(g);
         if (!data)
             return true;
-        auto *drag = new QDrag(this);
-        drag->setMimeData(data.release());
-        drag->exec(Qt::MoveAction | Qt::CopyAction);
+        dragroute::Start(this, data.release(), Qt::MoveAction | Qt::CopyAction);
         return true;
     }
     default:

@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDrag>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -1202,9 +1201,7 @@ void TFrameDriverList::StartDriverDrag(int index, Qt::KeyboardModifiers mods)
     std::unique_ptr<TDragDrop> data = DriverDragObject(index, mods);
     if (!data)
         return;
-    auto *drag = new QDrag(this);
-    drag->setMimeData(data.release());
-    drag->exec(Qt::MoveAction | Qt::CopyAction);
+    dragroute::Start(this, data.release(), Qt::MoveAction | Qt::CopyAction);
 }
 
 // ---- late work ----------------------------------------------------------------------------------

@@ -15,8 +15,6 @@
 #include "jobs/TdriverDetails.h"
 #include "jobs/UnansweredJournal.h"
 #include "link/Clock.h"
-#include "link/FieldRules.h"
-#include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/RegionalDateTime.h"
@@ -450,8 +448,7 @@ void DriverHoursPage::EntryClicked(int row)
     DriverStart->setText(HoursAmPm(entry.start));
     DriverFinish->setText(HoursAmPm(entry.finish));
     Rego->setText(entry.rego);
-    if (entry.dhBreak > 0)
-        ShowFigureIn(BreakMins, qint64(entry.dhBreak));
+    BreakMins->setText(driverhours::BreakText(entry.dhBreak));
     Faults->setText(QStringLiteral("Faults : ") + entry.fault);
     btnAdd->setEnabled(!DriverStart->text().trimmed().isEmpty());
     btnDelete->setEnabled(true);
@@ -715,9 +712,16 @@ std::optional<driverhours::AddTimes> DriverHoursPage::typedTimes()
         (e == DriverStart ? typed.start : e == DriverFinish ? typed.finish : e == BreakStart ? typed.breakStart : typed.breakFinish) =
             blank ? QTime() : t;
     }
+    // The break reads as every duration box does ("1:30" is 90), up to a day.
     qint64 breakMinutes = 0;
-    if (!BreakMins->isHidden() && !TakeFieldWhole(BreakMins, DayMinutesRule(QStringLiteral("Break")), breakMinutes))
-        return std::nullopt;
+    if (!BreakMins->isHidden()) {
+        const MinutesReading typedBreak = ReadMinutesAs(BreakMins->text(), QStringLiteral("Break"), DurationBound::Day);
+        if (!typedBreak.ok()) {
+            platform::Dialogs::errorIn(BreakMins, typedBreak.error);
+            return std::nullopt;
+        }
+        breakMinutes = *typedBreak.minutes;
+    }
     const bool finishTyped = !DriverFinish->text().trimmed().isEmpty();
     if (driverhours::FinishBeforeStart(typed, finishTyped)) {
         const QPointer<DriverHoursPage> alive = this;
@@ -773,7 +777,16 @@ void DriverHoursPage::AddClick()
     if (plan.elements.empty())
         return;
     const driverhours::HoursElement &shift = plan.elements.front();
-    switch (m_unanswered.beforeSending([&] { return listsShift(shift); })) {
+    const auto addWords = [&](const QString &hint) {
+        UnansweredSend::Words words{ShiftWords(shift.start), QStringLiteral("been added"), QStringLiteral("Add it again?"),
+                                    hint,
+                                    QStringLiteral("the shift %1 for driver %2 on %3")
+                                        .arg(ShiftSpanWords(shift), driver,
+                                             QLocale().toString(DatePicker->date(), QLocale::ShortFormat))};
+        words.fields = typedFields();
+        return words;
+    };
+    switch (m_unanswered.beforeSending([&] { return listsShift(shift); }, addWords(QString()))) {
     case UnansweredSend::Next::Hold: return;
     case UnansweredSend::Next::Done:
         if (alive)
@@ -824,6 +837,12 @@ void DriverHoursPage::AddClick()
         const CommandAnswer deleted = deleting.took(driverhours::DeleteHours(driver, plan.deleteStart, false));
         if (!alive)
             return;
+        // Not on file, so not sent: nor is the add, which was to follow it.
+        if (!deleting.refusal().isEmpty()) {
+            wait.reset();
+            platform::Dialogs::error(QStringLiteral("Failed to add driver hours\r") + deleting.refusal());
+            return;
+        }
         if (!deleted.answered) {
             // The add is not sent: reaching the server before a delete held
             // up there, it would be refused, and the delete would then leave
@@ -841,15 +860,10 @@ void DriverHoursPage::AddClick()
         if (listed && deleted)
             replaced = listed;
     }
-    UnansweredSend::Words addWords{ShiftWords(shift.start), QStringLiteral("been added"), QStringLiteral("Add it again?"),
-                                   replaced ? QStringLiteral("If it was not, the shift it was to replace is put back. "
-                                                             "It is not sent again unless you say so.")
-                                            : QString(),
-                                   QStringLiteral("the shift %1 for driver %2 on %3")
-                                       .arg(ShiftSpanWords(shift), driver,
-                                            QLocale().toString(DatePicker->date(), QLocale::ShortFormat))};
-    addWords.fields = typedFields();
-    UnansweredSend::Sending adding(addWords, owed);
+    UnansweredSend::Sending adding(addWords(replaced ? QStringLiteral("If it was not, the shift it was to replace is put "
+                                                                      "back. It is not sent again unless you say so.")
+                                                     : QString()),
+                                   owed);
     const CommandAnswer added = adding.took(driverhours::AddHours(driver, plan.elements));
     if (!alive)
         return;
@@ -900,7 +914,9 @@ void DriverHoursPage::AddClick()
             return;
     }
     wait.reset();
-    if (added.refused()) {
+    if (!adding.refusal().isEmpty()) {
+        platform::Dialogs::error(QStringLiteral("Failed to add driver hours\r") + adding.refusal() + putBack);
+    } else if (added.refused()) {
         DriverStart->setFocus();
         platform::Dialogs::error(
             QStringLiteral("Failed to write these times. \rMaybe another time has been entered with the same start?") + putBack);

@@ -117,8 +117,6 @@ bool TFAcceptReject::answer(const QString &marker, QAbstractButton *pressed)
     if (currentDriver == -1)
         return true;
     const QPointer<TFAcceptReject> self(this);
-    if (!m_unanswered.maySend() || !self)
-        return false;
     const int drno = currentDriver;
     const QString text = Reply->text();
     UnansweredSend::Words words = MessageWords(drno, text, QStringLiteral("answer"));
@@ -130,6 +128,8 @@ bool TFAcceptReject::answer(const QString &marker, QAbstractButton *pressed)
                     {QStringLiteral("Request"), Request->toPlainText()},
                     {QStringLiteral("Answer"), accepting ? QStringLiteral("Accept") : QStringLiteral("Reject")},
                     {QStringLiteral("Reply"), text}};
+    if (!m_unanswered.maySend(words) || !self)
+        return false;
     UnansweredSend::Sending sending(words);
     const CommandAnswer sent = sending.took(platform::WaitForAnswer(
         this, pressed, QStringLiteral("Sending…"), [&] { return SendDriverMessage(drno, marker + text); }));

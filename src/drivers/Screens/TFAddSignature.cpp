@@ -304,11 +304,6 @@ bool TFAddSignature::UploadFile(const QString &fileName, QAbstractButton *presse
     }
     const QString book = QString::number(myJob->book);
     UnansweredSend &unansweredUpload = unanswered();
-    if (!unansweredUpload.maySend()) {
-        enableButtons(true, true, true);
-        return false;
-    }
-    const QPointer<TFAddSignature> self(this);
     UnansweredSend::Words words{QStringLiteral("the signature for job ") + book, QStringLiteral("gone through"),
                                 QStringLiteral("Upload it again?"), QString(),
                                 QStringLiteral("the signature of \"%1\" for job %2, leg %3")
@@ -319,6 +314,11 @@ bool TFAddSignature::UploadFile(const QString &fileName, QAbstractButton *presse
                     {QStringLiteral("Leg"), QString::number(LegNo->value())},
                     {QStringLiteral("Printed Name"), PrintedName->text()},
                     {QStringLiteral("File"), QDir::toNativeSeparators(fileName)}};
+    if (!unansweredUpload.maySend(words)) {
+        enableButtons(true, true, true);
+        return false;
+    }
+    const QPointer<TFAddSignature> self(this);
     UnansweredSend::Sending sending(words);
     const CommandAnswer answer = sending.took(platform::WaitForAnswer(this, pressed, QStringLiteral("Uploading…"), [&] {
         return signatureupload::Upload(book, shownDay, LegNo->value(), PrintedName->text(), fileName, check);

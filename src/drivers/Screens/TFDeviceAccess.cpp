@@ -420,7 +420,7 @@ void TFDeviceAccess::SaveClick()
         const bool same = held->name == change.name && held->status == change.status && held->config == config
                           && (tab != Tab::Drivers || held->number == int(number));
         return same ? UnansweredSend::Found::Yes : UnansweredSend::Found::No;
-    });
+    }, words);
     if (!self || next == UnansweredSend::Next::Hold)
         return;
     if (next == UnansweredSend::Next::Done) {
@@ -612,6 +612,9 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
     // back first, and the list becomes what the server holds.
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("despatchUsers.xml"));
     const std::vector<TUser> before = m_users;
+    UnansweredSend::Words words{QStringLiteral("the list of despatch users"), QStringLiteral("been saved"),
+                                QStringLiteral("Save it again?"), QString(), deviceaccess::UsersChangeWords(before, users)};
+    deviceaccess::UsersOnFile(words, before, users);
     ++m_changes;
     const UnansweredSend::Next next = unanswered.beforeSending([&] {
         std::vector<TUser> held;
@@ -622,7 +625,7 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
         if (sameUsers(held, users))
             return UnansweredSend::Found::Yes;
         return sameUsers(held, before) ? UnansweredSend::Found::No : UnansweredSend::Found::CannotTell;
-    });
+    }, words);
     if (!self || next == UnansweredSend::Next::Hold)
         return false;
     if (next == UnansweredSend::Next::Done)
@@ -630,12 +633,11 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
     QString error;
     bool answered = false;
     ++m_changes;
-    UnansweredSend::Words words{QStringLiteral("the list of despatch users"), QStringLiteral("been saved"),
-                                QStringLiteral("Save it again?"), QString(), deviceaccess::UsersChangeWords(before, users)};
-    deviceaccess::UsersOnFile(words, before, users);
     UnansweredSend::Sending sending(words);
     const bool saved = SaveDespatchUsers(users, &error, &answered, saying);
-    sending.took(answered);
+    answered = sending.took(answered);
+    if (!sending.refusal().isEmpty())
+        error = sending.refusal();
     if (!self)
         return false;
     if (unanswered.noAnswer(answered, sending)) {

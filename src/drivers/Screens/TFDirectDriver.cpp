@@ -153,7 +153,7 @@ void TFDirectDriver::SendClick(bool thenDelete)
 {
     if (currentDriver != -1) {
         const QPointer<TFDirectDriver> self(this);
-        if (!m_unanswered.maySend() || !self)
+        if (!m_unanswered.maySend(MessageWords(currentDriver, Reply->text())) || !self)
             return;
         sendAndMove(thenDelete);
         return;
@@ -176,10 +176,13 @@ void TFDirectDriver::sendAndMove(bool thenDelete)
     }
     // The text, and then the move: one act on file until both are done.
     UnansweredSend::Sending sending(words, std::move(parts));
-    if (moves)
-        sending.goes(0);
-    const CommandAnswer sent = sending.tookPart(0, platform::WaitForAnswer(this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"),
-                                                                          [&] { return SendDriverMessage(drno, text); }));
+    // Not on file (nor, in an act, as going), the text does not go: its
+    // answer is the refusal.
+    const bool goes = sending.refusal().isEmpty() && (!moves || sending.goes(0));
+    const CommandAnswer sent = sending.tookPart(
+        0, goes ? platform::WaitForAnswer(this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"),
+                                          [&] { return SendDriverMessage(drno, text); })
+                : CommandAnswer{});
     if (!self)
         return;
     if (!sent.answered) {
@@ -192,12 +195,21 @@ void TFDirectDriver::sendAndMove(bool thenDelete)
         platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the driver"), sent));
         return;
     }
-    // The text has gone; now the driver moves to the chosen suburb's zone.
+    // The text has gone; now the driver moves to the chosen suburb's zone,
+    // unless that could not be put on file (said once nothing is held, as
+    // the text went).
+    QString notMoved;
     if (moves) {
-        sending.goes(1);
-        moveDriverToSuburbZone();
+        if (sending.goes(1))
+            moveDriverToSuburbZone();
+        else
+            notMoved = sending.refusal();
     }
     sending.took(true);
+    if (!notMoved.isEmpty())
+        platform::Dialogs::error(QStringLiteral("Driver %1 was not moved to the zone of %2.\r")
+                                     .arg(GetDriverDisplayNumber(drno).trimmed(), subName)
+                                 + notMoved);
     if (!self)
         return;
     result = thenDelete ? DirectDriverSentAndDelete : DirectDriverSent;

@@ -4,6 +4,7 @@
 #include "board/Frames/AllocatedHooks.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/GridView.h"
+#include "board/grid/RowChoice.h"
 #include "drivers/Screens/HoursBoardModel.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QShowEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -137,6 +139,9 @@ const std::vector<TDriverHours> &TFDriverHours::drivers() const
 void TFDriverHours::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Opened again (not given back by the window system): a fresh board.
+    if (!event->spontaneous())
+        RowChoice::forgetRowsOf(this);
     FormShow();
 }
 

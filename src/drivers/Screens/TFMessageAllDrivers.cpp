@@ -182,14 +182,14 @@ void TFMessageAllDrivers::SendClick()
     for (const messagetodriver::BroadcastEntry &e : ticked)
         drivers << messagetodriver::EntryNumber(e.text);
     const QPointer<TFMessageAllDrivers> self(this);
-    if (!m_unanswered.maySend() || !self)
-        return;
     const QString text = Message->text();
     UnansweredSend::Words words{QStringLiteral("the message to the drivers"), QStringLiteral("gone through"),
                                 QStringLiteral("Send it again?"), QString(),
                                 QStringLiteral("the message \"%1\" to drivers %2")
                                     .arg(text.trimmed(), drivers.join(QStringLiteral(", ")))};
     words.fields = {{QStringLiteral("Drivers"), drivers.join(QStringLiteral(", "))}, {QStringLiteral("Message"), text}};
+    if (!m_unanswered.maySend(words) || !self)
+        return;
     UnansweredSend::Sending sending(words);
     const CommandAnswer sent = sending.took(platform::WaitForAnswer(
         this, Send, QStringLiteral("Sending…"), [&] { return BroadcastDriverMessage(text, drivers); }));
@@ -219,8 +219,6 @@ void TFMessageAllDrivers::SendSMSClick()
     for (const messagetodriver::BroadcastEntry &e : ticked)
         messages.push_back({e.mobile, Message->text(), messagetodriver::EntryNumber(e.text)});
     const QPointer<TFMessageAllDrivers> self(this);
-    if (!m_unanswered.maySend() || !self)
-        return;
     QStringList drivers, phones;
     for (const DriverSms &m : messages) {
         drivers << m.driver;
@@ -231,6 +229,8 @@ void TFMessageAllDrivers::SendSMSClick()
                                 QStringLiteral("the SMS \"%1\" to drivers %2")
                                     .arg(Message->text().trimmed(), drivers.join(QStringLiteral(", ")))};
     words.fields = {{QStringLiteral("To"), phones.join(QStringLiteral(", "))}, {QStringLiteral("Message"), Message->text()}};
+    if (!m_unanswered.maySend(words) || !self)
+        return;
     UnansweredSend::Sending sending(words);
     const CommandAnswer sent = sending.took(
         platform::WaitForAnswer(this, SendSMS, QStringLiteral("Sending…"), [&] { return SendDriverSms(messages); }));

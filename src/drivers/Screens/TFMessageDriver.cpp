@@ -74,11 +74,12 @@ void TFMessageDriver::SendClick(bool thenDelete)
     if (RefuseBlankMessage(Message))
         return;
     const QPointer<TFMessageDriver> self(this);
-    if (!m_unanswered.maySend() || !self)
-        return;
     const int drno = currentDriver;
     const QString text = Message->text();
-    UnansweredSend::Sending sending(MessageWords(drno, text));
+    const UnansweredSend::Words words = MessageWords(drno, text);
+    if (!m_unanswered.maySend(words) || !self)
+        return;
+    UnansweredSend::Sending sending(words);
     const CommandAnswer sent = sending.took(platform::WaitForAnswer(
         this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"), [&] { return SendDriverMessage(drno, text); }));
     if (!self || m_unanswered.noAnswer(sent, sending))

@@ -145,8 +145,6 @@ void TFSendSMS::SendClick()
     sms.book = book;
     sms.bday = bday;
     const QPointer<TFSendSMS> self(this);
-    if (!m_unanswered.maySend() || !self)
-        return;
     const QString phone = sms.phone.trimmed();
     const QString to = phone.isEmpty() ? QString() : QStringLiteral(" to ") + phone;
     UnansweredSend::Words words{QStringLiteral("the SMS") + to, QStringLiteral("gone through"), QStringLiteral("Send it again?"),
@@ -156,6 +154,8 @@ void TFSendSMS::SendClick()
                     {QStringLiteral("Message"), text}};
     if (sms.driver <= 0)
         words.fields.push_back({QStringLiteral("SMS Reply To E-Mail Address"), sms.replyTo});
+    if (!m_unanswered.maySend(words) || !self)
+        return;
     UnansweredSend::Sending sending(words);
     const CommandAnswer sent = sending.took(
         platform::WaitForAnswer(this, SendButton, QStringLiteral("Sending…"), [&sms] { return SendSms(sms); }));

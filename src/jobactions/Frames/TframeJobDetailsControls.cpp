@@ -5,6 +5,7 @@
 #include "jobactions/AttachmentFiles.h"
 #include "jobactions/Frames/ActionColumns.h"
 #include "jobactions/JobDetailsHooks.h"
+#include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TZELJob.h"
 #include "jobs/WorkListsServices.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -525,9 +525,7 @@ bool TframeJobDetails::eventFilter(QObject *watched, QEvent *event)
             if ((e->buttons() & Qt::LeftButton)
                 && (e->position().toPoint() - pressAt).manhattanLength() >= QApplication::startDragDistance()) {
                 // A drag of the job details carries no job and no driver.
-                auto *drag = new QDrag(LMDPanelFill1);
-                drag->setMimeData(new TDragDrop);
-                drag->exec(Qt::MoveAction);
+                dragroute::Start(LMDPanelFill1, new TDragDrop);
                 return true;
             }
         }

@@ -151,7 +151,7 @@ bool TActionDialog::sendChange(const UnansweredSend::Words &words, const QString
                                const std::function<CommandAnswer()> &send)
 {
     const QPointer<TActionDialog> self(this);
-    if (!m_unanswered.maySend() || !self)
+    if (!m_unanswered.maySend(words) || !self)
         return false;
     UnansweredSend::Words onFile = words;
     if (onFile.fields.empty())

@@ -173,8 +173,6 @@ void TFModifyStopTimes::saveBtnClick()
         return;
     }
     const QPointer<TFModifyStopTimes> self(this);
-    if (!m_unanswered.maySend() || !self)
-        return;
     QStringList typed;
     for (const StopTimeChange &c : changes)
         typed << QStringLiteral("stop %1 %2 %3")
@@ -186,6 +184,8 @@ void TFModifyStopTimes::saveBtnClick()
                                     .arg(m_book)
                                     .arg(typed.join(QStringLiteral(", ")))};
     StopTimesOnFile(words, m_book, m_bday, changes);
+    if (!m_unanswered.maySend(words) || !self)
+        return;
     UnansweredSend::Sending sending(words);
     // The window stays open with the changes when the server did not take them all.
     const CommandAnswer answer = sending.took(SaveStopTimes(m_book, m_bday, m_driver, changes));

@@ -106,16 +106,10 @@ void TFNote::done(int r)
     if (r == QDialog::Accepted && store.send && !TextIsBlank()) {
         TNote note = m_note;
         TakeInto(note);
-        switch (beforeSendingAgain(note)) {
-        case UnansweredSend::Next::Hold: return;
-        case UnansweredSend::Next::Done: QDialog::done(r); return;
-        case UnansweredSend::Next::Send: break;
-        }
-        UnansweredSend::Words words{QStringLiteral("the note"), QStringLiteral("been saved"), QStringLiteral("Save it again?"),
-                                    QString(),
-                                    QStringLiteral("the note \"%1\" for %2")
-                                        .arg(note.note.simplified(),
-                                             note.driver == 0 ? QStringLiteral("job ") + JobNumber->text().trimmed()
+        UnansweredSend::Words words{
+            QStringLiteral("the note"), QStringLiteral("been saved"), QStringLiteral("Save it again?"), QString(),
+            QStringLiteral("the note \"%1\" for %2")
+                .arg(note.note.simplified(), note.driver == 0 ? QStringLiteral("job ") + JobNumber->text().trimmed()
                                                               : QStringLiteral("driver ") + JobDate->text().trimmed())};
         if (note.driver == 0)
             words.fields = {{QStringLiteral("Job Number"), JobNumber->text()}, {QStringLiteral("Job Date"), JobDate->text()},
@@ -124,6 +118,11 @@ void TFNote::done(int r)
             words.fields = {{QStringLiteral("Driver"), JobDate->text()}};
         words.fields.push_back({QStringLiteral("Code"), Code->currentText()});
         words.fields.push_back({QStringLiteral("Note Details"), note.note});
+        switch (beforeSendingAgain(note, words)) {
+        case UnansweredSend::Next::Hold: return;
+        case UnansweredSend::Next::Done: QDialog::done(r); return;
+        case UnansweredSend::Next::Send: break;
+        }
         UnansweredSend::Sending sending(words);
         const CommandAnswer stored = sending.took(
             platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"), [&] { return store.send(note); }));
@@ -132,17 +131,17 @@ void TFNote::done(int r)
             return;
         }
         if (!stored.accepted) {
-            platform::Dialogs::error(QStringLiteral("Failed to create note"));
+            platform::Dialogs::error(WithReason(QStringLiteral("Failed to create note\r"), stored.reason));
             return;
         }
     }
     QDialog::done(r);
 }
 
-UnansweredSend::Next TFNote::beforeSendingAgain(const TNote &note)
+UnansweredSend::Next TFNote::beforeSendingAgain(const TNote &note, const UnansweredSend::Words &words)
 {
     if (!store.holds)
-        return m_unanswered.beforeSending();
+        return m_unanswered.beforeSending({}, words);
     return m_unanswered.beforeSending([&] {
         const std::optional<bool> held = platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"),
                                                                  [&] { return store.holds(m_unansweredNote); });
@@ -151,7 +150,7 @@ UnansweredSend::Next TFNote::beforeSendingAgain(const TNote &note)
         // Changed since, it is another note: it goes beside the one held.
         const bool same = note.code == m_unansweredNote.code && note.note == m_unansweredNote.note;
         return *held && same ? UnansweredSend::Found::Yes : UnansweredSend::Found::No;
-    });
+    }, words);
 }
 
 bool TFNote::eventFilter(QObject *watched, QEvent *event)

@@ -594,8 +594,15 @@ void TFFirmJobModify::OkClick()
 
 void TFFirmJobModify::saveUnanswered()
 {
-    if (m_saving)
-        m_unanswered.noAnswer(false, *m_saving);
+    if (!m_saving)
+        return;
+    // Not on file, nothing was sent: said, and the form keeps what was typed.
+    if (!m_saving->refusal().isEmpty()) {
+        m_saving->took(true);
+        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + m_saving->refusal());
+        return;
+    }
+    m_unanswered.noAnswer(false, *m_saving);
 }
 
 TNote TFFirmJobModify::CheckForChanges()

@@ -125,7 +125,8 @@ protected:
     // when the form is to close with OK.
     virtual bool save() = 0;
     // Said by a save whose request got no answer: the change may have gone
-    // through, and the next OK asks before sending it again.
+    // through, and the next OK asks before sending it again. A change that
+    // could not be put on file was not sent at all: that is said instead.
     void saveUnanswered();
     // An edit of the form's own lost the focus.
     void fieldExit(QObject *field) override { Q_UNUSED(field); }

@@ -11,6 +11,7 @@
 #include "jobedit/LegRules.h"
 #include "jobedit/ServiceLineRules.h"
 #include "jobedit/UnansweredBooking.h"
+#include "jobs/JobFields.h"
 #include "jobs/UnansweredJournal.h"
 #include "jobs/UnansweredSend.h"
 #include "jobs/Suburbs.h"
@@ -106,9 +107,17 @@ void TFJobMod::bookNewJob()
         return;
     BookingTrace trace = TraceOfBooking(myJob);
     const QString owed = OweBooking(trace, myJob, usernote ? &*usernote : nullptr);
-    m_owedBookings << owed;
-    const CommandAnswerWith<int> a =
-        platform::WaitForAnswer(this, Button3, waitingText(), [this] { return SendBooking(myJob, overrideOn()); });
+    if (!owed.isEmpty())
+        m_owedBookings << owed;
+    // On file as the booking's own entry; when that could not be written,
+    // the send is refused unless it can be put on file all the same, with
+    // what was typed.
+    UnansweredSend::Words words{QStringLiteral("the booking"), QStringLiteral("been booked"), QString()};
+    if (owed.isEmpty())
+        words.fields = unanswered::BookingFields(myJob);
+    UnansweredSend::Sending sending(words, owed);
+    const CommandAnswerWith<int> a = sending.took(
+        platform::WaitForAnswer(this, Button3, waitingText(), [this] { return SendBooking(myJob, overrideOn()); }));
     if (!a.answered) {
         // The server may yet have booked it: it is looked for on the job
         // lists before anything is sent again.
@@ -141,26 +150,30 @@ void TFJobMod::booked(int book, QString more, const QString &owed)
     if (usernote && FZELP) {
         const TFZELP::Note note{usernote->code, usernote->optr, usernote->created, usernote->driver, usernote->note};
         // On file until it is answered: under the booking's act, or on its
-        // own for a booking found on the lists.
+        // own for a booking found on the lists. Not on file, it does not go.
         std::optional<UnansweredSend::Sending> alone;
+        QString notOnFile;
         if (owed.isEmpty()) {
             UnansweredSend::Words words{QStringLiteral("the note on job %1").arg(book), QStringLiteral("been added"),
                                         QString(), QString(),
                                         QStringLiteral("the note \"%1\" on job %2").arg(usernote->note.simplified()).arg(book)};
             words.fields = {{QStringLiteral("Note Code"), usernote->code}, {QStringLiteral("Note"), usernote->note}};
-            alone.emplace(words);
-        } else {
-            BookedNoteGoes(owed, book, myJob.bday, *usernote);
+            notOnFile = alone.emplace(words).refusal();
+        } else if (QString why; !BookedNoteGoes(owed, book, myJob.bday, *usernote, &why)) {
+            notOnFile = UnansweredSend::Sending::refusalText(why);
         }
-        bool answered = false;
-        platform::WaitForAnswer(this, Button3, waitingText(), [&] {
-            return FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note, &answered);
-        });
+        bool answered = notOnFile.isEmpty();
+        if (notOnFile.isEmpty())
+            platform::WaitForAnswer(this, Button3, waitingText(), [&] {
+                return FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note, &answered);
+            });
         // Answered, or said with the booking below.
         if (alone)
             alone->took(true);
+        if (!notOnFile.isEmpty())
+            more += QStringLiteral("\rYour note was not added to the job. ") + notOnFile;
         // Unanswered, the note may be on the job all the same: said with the booking.
-        if (!answered)
+        else if (!answered)
             more += QStringLiteral("\rNo answer came in time for your note, so it may not have been added to the job: "
                                    "look at the job's notes before adding it again.");
     }
@@ -276,7 +289,12 @@ void TFJobMod::replaceJob()
     CheckForChanges();
     unanswered::Settle(m_owedChange);
     m_owedChange = OweChange(myJob);
-    const CommandAnswer a = platform::WaitForAnswer(this, Button3, waitingText(), [this] { return sendReplace(); });
+    // As a booking's: on file as the change's own entry, or refused.
+    UnansweredSend::Sending sending({QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
+                                     QString()},
+                                    m_owedChange);
+    const CommandAnswer a =
+        sending.took(platform::WaitForAnswer(this, Button3, waitingText(), [this] { return sendReplace(); }));
     if (!a.answered) {
         // The server may yet have taken it: what went is kept, and the job is
         // read again before anything is sent again.

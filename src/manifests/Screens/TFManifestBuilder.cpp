@@ -2,6 +2,7 @@
 
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
+#include "board/grid/RowChoice.h"
 #include "jobs/TListJob.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
@@ -163,6 +164,7 @@ void TFManifestBuilder::ShowBuilder()
 {
     btnImport->setVisible(__global_useptv);
     processExits = false;
+    RowChoice::forgetRowsOf(this);
     clearAvailableDetails();
     clearManifestDetails();
     {
@@ -179,6 +181,9 @@ void TFManifestBuilder::ShowBuilder()
     setManifestControls(false);
     enableHookButtons();
     RefreshManifests();
+    // No manifest is chosen: nothing of the one chosen before stays (its
+    // stops, Del Stop).
+    RepaintManifest(false);
     {
         const QSignalBlocker quiet(DateTimePicker1);
         DateTimePicker1->setDate(data->today());

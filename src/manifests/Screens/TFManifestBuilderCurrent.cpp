@@ -53,6 +53,13 @@
 
 namespace {
 
+// A window's time as the time boxes show one typed; a finish past midnight
+// as the time of day it means (2500 as 1:00 am).
+QString windowBoxText(int hhmm)
+{
+    return hhmm > 0 ? TypedTimeText(ConvertZELTimeToTime(WindowTimeOfDay(hhmm))) : QString();
+}
+
 QToolButton *markButton(QWidget *parent, const QString &letter, const QString &hint)
 {
     auto *b = new QToolButton(parent);
@@ -341,6 +348,7 @@ void TFManifestBuilder::RepaintManifest(bool withStops)
         clearManifestDetails();
         currentStopsList->clear();
         stops.clear();
+        btnDelStop->setEnabled(false);
         return;
     }
     if (withStops)
@@ -454,8 +462,8 @@ void TFManifestBuilder::ShowManifestJob(const TListJob *job)
         handling += QStringLiteral("Routed ETD: %1  ").arg(ZELPrintTime(stop->routed_etd_time));
     manifestLines[6]->setText(handling);
     manifestLines[7]->setText(stop ? ShowLatLong(QStringLiteral("Location: "), stop->slat, stop->slong) : QString());
-    DWS->setText(job->mandws > 0 ? TypedTimeText(ConvertZELTimeToTime(job->mandws)) : QString());
-    DWF->setText(job->mandwf > 0 ? TypedTimeText(ConvertZELTimeToTime(job->mandwf)) : QString());
+    DWS->setText(windowBoxText(job->mandws));
+    DWF->setText(windowBoxText(job->mandwf));
 }
 
 void TFManifestBuilder::markClick(QChar letter, const QString &name)
@@ -514,7 +522,7 @@ void TFManifestBuilder::dwsExit()
     const int start = t.hour() * 100 + t.minute();
     const int finish = ManifestRules::DeliveryWindowFinish(start, PrefManifestDefaultDeliveryWindow, copy.mandwf);
     if (PrefManifestDefaultDeliveryWindow >= 1)
-        DWF->setText(TypedTimeText(ConvertZELTimeToTime(finish)));
+        DWF->setText(windowBoxText(finish));
     oldDWF = DWF->text();
     DCManifestSetDeliveryWindow(copy, start, finish);
 }
@@ -723,16 +731,17 @@ void TFManifestBuilder::LoadStops()
     BuilderManifest *m = currentManifest();
     if (!m)
         return;
+    // Del Stop follows the list: a manifest without stops has none to delete.
     currentStopsList->clear();
     stops.clear();
+    btnDelStop->setEnabled(false);
     CommandAnswerWith<std::vector<TListJob>> list = ManifestRequests::ListStops(m->man.manid);
     if (!list)
         return;
     stops = std::move(list.value);
     for (const TListJob &s : stops)
         currentStopsList->addItem(ManifestRules::StopCaption(s));
-    if (!stops.empty())
-        btnDelStop->setEnabled(true);
+    btnDelStop->setEnabled(!stops.empty());
 }
 
 void TFManifestBuilder::addStopClick()

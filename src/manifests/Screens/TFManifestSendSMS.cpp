@@ -352,8 +352,8 @@ void TFManifestSendSMS::sendClick()
         asked = platform::Dialogs::question(
             QStringLiteral("Are you sure you want to send %1 SMS messages out for this manifest?").arg(jobs.size()));
     }
-    if (asked)
-        sendAll(jobs);
+    if (asked && !sendAll(jobs))
+        return;
     accept();
 }
 
@@ -370,12 +370,12 @@ unanswered::Fields TFManifestSendSMS::sentFields() const
     return fields;
 }
 
-void TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &jobs)
+bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &jobs)
 {
     const int counted = oneJob ? 1 : int(jobs.size());
     if (jobs.empty()) {
         reportOutcome(counted, 0, QString());
-        return;
+        return true;
     }
     // What was confirmed goes on file whole, every message with its job,
     // number and text, before the first request goes.
@@ -393,13 +393,31 @@ void TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &jobs)
     UnansweredSend::Words words{what, QStringLiteral("gone through"), QString(), QString()};
     words.fields = sentFields();
     UnansweredSend::Sending batch(words, std::move(parts));
+    // Not on file, none of them goes: said with why, and the window stays,
+    // with its template, for another try.
+    if (!batch.refusal().isEmpty()) {
+        const QString why = batch.refusal();
+        batch.took(true);
+        reportOutcome(counted, counted, why);
+        return false;
+    }
     int failed = 0;
     QString reason;
+    QString notOnFile; // why a message was not sent: it could not be put on file as going
+    size_t went = 0;
     for (size_t i = 0; i < jobs.size(); ++i) {
-        batch.goes(i);
-        const CommandAnswer r = batch.tookPart(i, platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
+        const bool goes = batch.goes(i);
+        const CommandAnswer r = batch.tookPart(i, goes ? platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
             return SendSMS(*jobs[i], texts[qsizetype(i)], replyTo, sendTime());
-        }));
+        })
+                                                       : CommandAnswer{});
+        // Neither it nor the rest go, each as little on file as it.
+        if (!goes) {
+            notOnFile = r.reason;
+            failed += int(jobs.size() - i);
+            break;
+        }
+        ++went;
         if (!r.answered) {
             // A server that stops answering would hold every further message
             // for its full time-out: the rest are not sent, and said so.
@@ -417,7 +435,7 @@ void TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &jobs)
             batch.sayNoAnswer(UnansweredSend::noAnswerText(
                 {QStringLiteral("the SMS for job %1").arg(jobs[i]->book), QStringLiteral("gone through"), QString(),
                  notSent}));
-            return;
+            return true;
         }
         if (!r) {
             ++failed;
@@ -426,7 +444,9 @@ void TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &jobs)
         }
     }
     batch.took(true);
-    reportOutcome(counted, failed, reason);
+    reportOutcome(counted, failed, notOnFile.isEmpty() ? reason : notOnFile);
+    // Nothing went: the window stays for another try.
+    return notOnFile.isEmpty() || went > 0;
 }
 
 void TFManifestSendSMS::reportOutcome(int counted, int failed, const QString &reason)

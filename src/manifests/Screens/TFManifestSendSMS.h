@@ -73,8 +73,9 @@ private:
     void saveTemplateClick();
     void deleteTemplateClick();
     void sendClick();
-    // Sends the confirmed messages, one request each, as one act on file.
-    void sendAll(const std::vector<const TListJob *> &jobs);
+    // Sends the confirmed messages, one request each, as one act on file;
+    // false when none could go for want of that file (the window stays).
+    bool sendAll(const std::vector<const TListJob *> &jobs);
     // What the despatcher chose for them, in the window's terms.
     unanswered::Fields sentFields() const;
     void reportOutcome(int counted, int failed, const QString &reason);

@@ -188,8 +188,6 @@ void TFNewManifest::done(int r)
     if (!NewManifestForm::MayClose(r, start, finish, ManifestName) || (r == QDialog::Accepted && refuseTyped()))
         return;
     if (r == QDialog::Accepted && send) {
-        if (!m_unanswered.maySend())
-            return;
         const QString name = ManifestName->text().trimmed();
         UnansweredSend::Words words =
             isModify ? UnansweredSend::Words{QStringLiteral("the change to the manifest"), QStringLiteral("gone through"),
@@ -199,6 +197,8 @@ void TFNewManifest::done(int r)
                                              QStringLiteral("Make it again?"), QString(),
                                              QStringLiteral("the new manifest \"%1\"").arg(name)};
         words.fields = unanswered::FormFields(findChild<QFormLayout *>());
+        if (!m_unanswered.maySend(words))
+            return;
         UnansweredSend::Sending sending(words);
         const CommandAnswer sent = sending.took(platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), send));
         if (m_unanswered.noAnswer(sent, sending) || !sent.accepted)

@@ -137,9 +137,6 @@ void TFNewManifestStop::Button1Click()
     s.swindow = window.swindow;
     s.fwindow = window.fwindow;
     s.sequence = sequence;
-    if (!m_unanswered.maySend())
-        return;
-    const QPointer<TFNewManifestStop> self(this);
     QStringList where;
     for (const QString &part : {s.address1, s.address2, s.suburb})
         if (!part.trimmed().isEmpty())
@@ -151,11 +148,15 @@ void TFNewManifestStop::Button1Click()
                                 where.isEmpty() ? stopWords
                                                 : QStringLiteral("%1 (%2)").arg(stopWords, where.join(QStringLiteral(", ")))};
     words.fields = unanswered::FormFields(findChild<QFormLayout *>());
+    if (!m_unanswered.maySend(words))
+        return;
+    const QPointer<TFNewManifestStop> self(this);
     UnansweredSend::Sending sending(words);
     const CommandAnswer answer = sending.took(ManifestRequests::CreateStop(s));
     if (!self)
         return;
-    if (m_unanswered.noAnswer(answer, sending))
+    // Not sent at all (said by the request): what was typed stays for another try.
+    if (m_unanswered.noAnswer(answer, sending) || !sending.refusal().isEmpty())
         return;
     if (answer) {
         TListJob stop;

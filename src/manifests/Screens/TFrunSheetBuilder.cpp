@@ -4,6 +4,7 @@
 #include "board/grid/GridView.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/JobListFeed.h"
+#include "board/grid/RowChoice.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TDragDrop.h"
@@ -283,6 +284,7 @@ void TFrunSheetBuilder::fillFilters()
 
 void TFrunSheetBuilder::ShowBuilder()
 {
+    RowChoice::forgetRowsOf(this);
     Button3->setVisible(__global_useptv);
     Button4->setEnabled(false);
     showAvailableJob(nullptr);

@@ -295,21 +295,25 @@ void PreferenceFilePages::ReminderSave()
 {
     TReminderService r;
     r.code = serviceCode->text().trimmed();
-    const std::tuple<QLineEdit *, int *, const char *> numbers[] = {{rateTable, &r.table, "Rate Table"},
-                                                                   {firstPerc, &r.perc1, "First Perc"},
-                                                                   {secondPerc, &r.perc2, "Second Perc"},
-                                                                   {firstMin, &r.min1, "First Min"},
-                                                                   {secondMin, &r.min2, "Second Min"}};
+    const auto whole = [](const char *name) {
+        return WholeNumberRule(QString::fromLatin1(name), std::numeric_limits<qint32>::max());
+    };
+    // The warnings' minutes are minutes of a day, as every minutes box of the settings.
+    const std::tuple<QLineEdit *, int *, FigureRule> numbers[] = {
+        {rateTable, &r.table, whole("Rate Table")},
+        {firstPerc, &r.perc1, whole("First Perc")},
+        {secondPerc, &r.perc2, whole("Second Perc")},
+        {firstMin, &r.min1, DayMinutesRule(QStringLiteral("First Min"))},
+        {secondMin, &r.min2, DayMinutesRule(QStringLiteral("Second Min"))}};
     // Every number is read before the rule changes: one that does not read is said at its box.
-    for (const auto &[edit, value, name] : numbers) {
+    for (const auto &[edit, value, rule] : numbers) {
         qint64 typed = 0;
-        const FigureRule rule = WholeNumberRule(QString::fromLatin1(name), std::numeric_limits<qint32>::max());
         if (!TakeFieldWhole(edit, rule, typed))
             return;
         *value = int(typed);
     }
     remindersChanged = true;
-    for (const auto &[edit, value, name] : numbers)
+    for (const auto &[edit, value, rule] : numbers)
         ShowRuleNumber(edit, *value);
     listrules::SaveReminder(dRemind, r);
     ClearReminderFields();

@@ -334,8 +334,7 @@ bool PreferenceListPages::RuleSave(HighlightPage &p)
     qint64 typed = 0;
     if (p.kind == listrules::RuleKind::Service
         && (!TakeFieldWhole(p.grouping, WholeNumberRule(QStringLiteral("Despatch Grouping"), kLargestRuleNumber), typed)
-            || !TakeFieldWhole(p.minutes, WholeNumberRule(QStringLiteral("Minutes To Pickup"), kLargestRuleNumber),
-                               typed)))
+            || !TakeFieldWhole(p.minutes, DayMinutesRule(QStringLiteral("Minutes To Pickup")), typed)))
         return false;
     listrules::RuleFields f;
     f.code = code;

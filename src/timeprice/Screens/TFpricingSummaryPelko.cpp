@@ -108,10 +108,12 @@ public:
         // Sent once the editor has let go of the cell: the wait for the
         // answer turns the event loop, which must not run under the editor's
         // commit (the grid may close, reopen or lose the editor meanwhile).
+        // A window closed meanwhile (kept, only hidden) still sends it: the
+        // despatcher entered it before he closed the window, and its answer
+        // is said as any other's.
         QMetaObject::invokeMethod(
             m_form, [form = QPointer<TFpricingSummaryPelko>(m_form), edit, column, typed = text.trimmed(), job = *j] {
-                // A window closed meanwhile sends nothing more.
-                if (form && form->isVisible())
+                if (form)
                     form->sendEdit(edit, column, typed, job);
             },
             Qt::QueuedConnection);
@@ -694,12 +696,13 @@ void TFpricingSummaryPelko::sendEdit(const PriceEdit &edit, int column, const QS
     const QString change = QStringLiteral("%1 to %2").arg(Caption(column), typed);
     // Kept for the job, not the window: reopened, the window asks again.
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("pricing of job %1").arg(edit.book));
-    if (!unanswered.maySend())
-        return;
     UnansweredSend::Words words{QStringLiteral("the change to job %1").arg(edit.book), QStringLiteral("gone through"),
                                 QStringLiteral("Send it again?"), QString(),
                                 QStringLiteral("the change of job %1's %2 in the Pricing Summary").arg(edit.book).arg(change)};
     EditOnFile(words, job, edit, column, typed);
+    // Another value typed since one that got no answer: the question names both.
+    if (!unanswered.maySend(words))
+        return;
     UnansweredSend::Sending sending(words);
     const CommandAnswer answer = sending.took(
         platform::WaitForAnswer(this, nullptr, QStringLiteral("Sending…"), [&edit] { return SendInstantPrice(edit); }));

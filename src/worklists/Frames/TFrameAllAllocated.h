@@ -110,6 +110,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // A driver dropped on allocated work is told in words why nothing happens.
     DriverDrop driverDrop() const override { return DriverDrop::Refused; }
+    // An asset dropped on a job is added to it.
+    bool dropsOnJobRow(const TDragDrop &d) const override;
 
 private:
     void buildWidgets();

@@ -212,6 +212,11 @@ void TFrameAllAllocated::startDrag()
     dragroute::Start(this, data.release());
 }
 
+bool TFrameAllAllocated::dropsOnJobRow(const TDragDrop &d) const
+{
+    return AcceptsDrag(&d);
+}
+
 bool TFrameAllAllocated::AcceptsDrag(const TDragDrop *d)
 {
     return d && d->fromAsset && d->asset;

@@ -73,6 +73,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A driver dropped on a box job is given it.
+    bool dropsOnJobRow(const TDragDrop &d) const override;
 
 private:
     void buildWidgets();

@@ -204,6 +204,11 @@ bool TFrameDropBox::BoxJobsStartDrag(TDragDrop &drag) const
     return true;
 }
 
+bool TFrameDropBox::dropsOnJobRow(const TDragDrop &d) const
+{
+    return !d.lj && d.drv && BoxJobsDragOver(&d);
+}
+
 bool TFrameDropBox::BoxJobsDragOver(const TDragDrop *d)
 {
     return d && !d->fromUnalloc && !d->fromBox;

@@ -128,8 +128,6 @@ void TFQueryHandleNotify::ConfirmClick()
     for (QLineEdit *e : {extraWeight, pickupWait, deliveryWait})
         if (!FieldExit(e))
             return;
-    if (!m_unanswered.maySend())
-        return;
     UnansweredSend::Words words{QStringLiteral("the notice of extra charges"), QStringLiteral("been sent"),
                                 QStringLiteral("Send it again?"), QString(),
                                 QStringLiteral("the notice of extra charges on job %1 (%2)")
@@ -140,6 +138,8 @@ void TFQueryHandleNotify::ConfirmClick()
                     {QStringLiteral("Waiting Time at Pickup"), pickupWait->text()},
                     {QStringLiteral("Waiting Time at Delivery"), deliveryWait->text()},
                     {QStringLiteral("Extra Details"), details->toPlainText()}};
+    if (!m_unanswered.maySend(words))
+        return;
     UnansweredSend::Sending sending(words);
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnConfirm, QStringLiteral("Sending…"), [this] {
         return SendExtrasQuery(book, bday, extraWeight->text(), pickupWait->text(), deliveryWait->text(),

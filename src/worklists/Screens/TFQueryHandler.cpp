@@ -225,9 +225,9 @@ QString TFQueryHandler::CreateQueryTextToDriver() const
                                      PrefMinQuerySend);
 }
 
-void TFQueryHandler::finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending)
+void TFQueryHandler::finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending, UnansweredSend &unanswered)
 {
-    if (m_unanswered.noAnswer(outcome, sending))
+    if (unanswered.noAnswer(outcome, sending))
         return;
     ReportQueryFailure(outcome);
     if (outcome.accepted)
@@ -243,7 +243,7 @@ unanswered::Fields TFQueryHandler::typedFields(const QString &typed) const
 
 void TFQueryHandler::SendClick()
 {
-    if (!HasQueryText(Reply) || !m_unanswered.maySend())
+    if (!HasQueryText(Reply))
         return;
     const QString text = Reply->toPlainText();
     const query::TQuery &q = replyQuery;
@@ -251,6 +251,8 @@ void TFQueryHandler::SendClick()
                                 QString(),
                                 QStringLiteral("the reply \"%1\" to the query on job %2").arg(text.simplified()).arg(q.jobno)};
     words.fields = typedFields(text);
+    if (!m_unanswered.maySend(words))
+        return;
     // A driver's query: the reply is recorded, then texted to the driver,
     // one act on file until both have gone.
     std::optional<DriverReplyAddress> to;
@@ -267,28 +269,33 @@ void TFQueryHandler::SendClick()
                  QueryTextPart(QString::number(to->messageDriver), toDriver, QStringLiteral("the reply"))};
     }
     UnansweredSend::Sending sending(words, std::move(parts));
+    QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
         if (!to)
             return SendReplyQuery(q, text);
-        sending.goes(0);
-        const CommandAnswer reply = sending.tookPart(0, SendDriverReply(q, to->tooptr, to->destination, text));
+        const CommandAnswer reply = sending.tookPart(
+            0, sending.goes(0) ? SendDriverReply(q, to->tooptr, to->destination, text) : CommandAnswer{});
         // The driver gets the reply only when the server has recorded it.
         if (reply.accepted)
-            textDriver(sending, 1, QString::number(to->messageDriver), toDriver);
+            textNotSent = textDriver(sending, 1, QString::number(to->messageDriver), toDriver);
         return reply;
     }));
-    finish(outcome, sending);
+    if (!textNotSent.isEmpty())
+        platform::Dialogs::error(QStringLiteral("The reply was not texted to the driver.\r") + textNotSent);
+    finish(outcome, sending, m_unanswered);
 }
 
-void TFQueryHandler::textDriver(UnansweredSend::Sending &sending, std::size_t part, const QString &driver,
-                                const QString &text)
+QString TFQueryHandler::textDriver(UnansweredSend::Sending &sending, std::size_t part, const QString &driver,
+                                   const QString &text)
 {
-    sending.goes(part);
+    if (!sending.goes(part))
+        return sending.tookPart(part, CommandAnswer{}).reason;
     SendQueryTextToDriver(driver, text);
     // Its reply is not read: gone is all that is known.
     CommandAnswer gone;
     gone.answered = gone.accepted = true;
     sending.tookPart(part, gone);
+    return QString();
 }
 
 void TFQueryHandler::DeleteClick()
@@ -301,7 +308,7 @@ void TFQueryHandler::DeleteClick()
             return;
         }
     }
-    if (!m_unanswered.maySend())
+    if (!m_unansweredDeletion.maySend())
         return;
     UnansweredSend::Words words{QStringLiteral("the query's deletion"), QStringLiteral("gone through"),
                                 QStringLiteral("Delete it again?"), QString(),
@@ -311,13 +318,11 @@ void TFQueryHandler::DeleteClick()
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnDelete, QStringLiteral("Deleting…"), [this] {
         return SendHandlerDelete(replyQuery, Reply->toPlainText());
     }));
-    finish(outcome, sending);
+    finish(outcome, sending, m_unansweredDeletion);
 }
 
 void TFQueryHandler::ForwardClick(bool keepOpen)
 {
-    if (!m_unanswered.maySend())
-        return;
     const query::TQuery &q = replyQuery;
     const QString typed = Reply->toPlainText();
     const QString msg = typed.trimmed().isEmpty() ? shownText() : typed;
@@ -325,6 +330,8 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
                                 QStringLiteral("Forward it again?"), QString(),
                                 QStringLiteral("the query \"%1\" on job %2").arg(msg.simplified()).arg(q.jobno)};
     words.fields = typedFields(typed);
+    if (!m_unanswered.maySend(words))
+        return;
     // Forwarded, then the driver told: one act on file until both have gone.
     const bool toTheJobsDriver = toDriver && j;
     QString driver, toTell;
@@ -347,21 +354,23 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
                   QStringLiteral("the query \"%1\" on job %2 forwarded").arg(msg.simplified()).arg(q.jobno)},
                  QueryTextPart(driver, toTell, toTheJobsDriver ? QStringLiteral("the query") : QStringLiteral("the notice"))};
     UnansweredSend::Sending sending(words, std::move(parts));
+    QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswer outcome =
         sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward1 : btnForward2, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
-            if (!toTell.isEmpty())
-                sending.goes(0);
-            const CommandAnswer forwarded = toTheJobsDriver ? SendForwardToDriver(q, keepOpen, j->drno, msg)
-                                                            : SendForwardToBookings(q, msg);
+            const auto forward = [&] {
+                return toTheJobsDriver ? SendForwardToDriver(q, keepOpen, j->drno, msg) : SendForwardToBookings(q, msg);
+            };
             if (toTell.isEmpty())
-                return forwarded;
-            sending.tookPart(0, forwarded);
+                return forward();
+            const CommandAnswer forwarded = sending.tookPart(0, sending.goes(0) ? forward() : CommandAnswer{});
             // The driver is told only once it has gone on.
             if (forwarded.accepted)
-                textDriver(sending, 1, driver, toTell);
+                textNotSent = textDriver(sending, 1, driver, toTell);
             return forwarded;
         }));
-    finish(outcome, sending);
+    if (!textNotSent.isEmpty())
+        platform::Dialogs::error(QStringLiteral("The driver was not texted about the forward.\r") + textNotSent);
+    finish(outcome, sending, m_unanswered);
 }
 
 bool RunReplyQuery(int x, int y, const query::TQuery &query)

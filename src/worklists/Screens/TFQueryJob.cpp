@@ -6,6 +6,7 @@
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
+#include "platform/Dialogs.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -131,7 +132,7 @@ void TFQueryJob::finish(const CommandAnswer &outcome, UnansweredSend::Sending &s
 
 bool TFQueryJob::maySend()
 {
-    return HasQueryText(Memo) && m_unanswered.maySend();
+    return HasQueryText(Memo) && m_unanswered.maySend(queryWords(Memo->toPlainText()));
 }
 
 void TFQueryJob::SendClick()
@@ -150,17 +151,18 @@ void TFQueryJob::SendClick()
                  NewQueryPart(j.book, day, text)};
     }
     UnansweredSend::Sending sending(words, std::move(parts));
-    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
+    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
         if (!masked)
             return SendNewQueryToBookings(j.book, day, text);
-        sending.goes(0);
+        // Not on file as going, the mask does not go, nor the query after it.
+        if (!sending.goes(0))
+            return sending.tookPart(0, CommandAnswer{});
         SendQueryCustomerMask(j.book, day);
         // Its reply is not read: gone is all that is known.
         CommandAnswer gone;
         gone.answered = gone.accepted = true;
         sending.tookPart(0, gone);
-        sending.goes(1);
-        return sending.tookPart(1, SendNewQueryToBookings(j.book, day, text));
+        return sending.tookPart(1, sending.goes(1) ? SendNewQueryToBookings(j.book, day, text) : CommandAnswerWith<int>{});
     }));
     finish(outcome, sending);
 }
@@ -190,18 +192,22 @@ void TFQueryJob::ForwardClick(bool keepOpen)
     unanswered::Part toDriver = QueryTextPart(driver, text, QStringLiteral("the query"));
     toDriver.kind.clear();
     UnansweredSend::Sending sending(words, {{QStringLiteral("the query"), words.inFull}, toDriver});
+    QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswerWith<int> outcome =
         sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward : btnForwardClose, QStringLiteral("Sending…"), [&] {
-            sending.goes(0);
-            const CommandAnswerWith<int> query =
-                sending.tookPart(0, SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text));
+            const CommandAnswerWith<int> query = sending.tookPart(
+                0, sending.goes(0) ? SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text)
+                                   : CommandAnswerWith<int>{});
             // The driver hears of the query only once the server holds it, so the
             // reference always names a query that exists.
             if (query.accepted) {
                 const QString told = QueryReference(j.book, XMLGetStringZELDate(j.bday).toInt(), query.value) + text;
                 const unanswered::Part ready = QueryTextPart(driver, told, QStringLiteral("the query"));
                 sending.readies(1, ready.kind, ready.request);
-                sending.goes(1);
+                if (!sending.goes(1)) {
+                    textNotSent = sending.tookPart(1, CommandAnswer{}).reason;
+                    return query;
+                }
                 SendQueryTextToDriver(driver, told);
                 CommandAnswer gone;
                 gone.answered = gone.accepted = true;
@@ -209,6 +215,8 @@ void TFQueryJob::ForwardClick(bool keepOpen)
             }
             return query;
         }));
+    if (!textNotSent.isEmpty())
+        platform::Dialogs::error(QStringLiteral("The query was not texted to the driver.\r") + textNotSent);
     finish(outcome, sending);
 }
 
