@@ -48,9 +48,37 @@ QString SendFailureText(const QString &what, const CommandAnswer &answer)
 UnansweredSend::Words MessageWords(int drno, const QString &text, const QString &kind)
 {
     const QString driver = GetDriverDisplayNumber(drno).trimmed();
-    return {QStringLiteral("the %1 to driver %2").arg(kind, driver), QStringLiteral("gone through"),
-            QStringLiteral("Send it again?"), QString(),
-            QStringLiteral("the %1 \"%2\" to driver %3").arg(kind, text.trimmed(), driver)};
+    UnansweredSend::Words words{QStringLiteral("the %1 to driver %2").arg(kind, driver), QStringLiteral("gone through"),
+                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("the %1 \"%2\" to driver %3").arg(kind, text.trimmed(), driver)};
+    words.fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Message"), text}};
+    return words;
+}
+
+namespace {
+
+const char kDriverMessageKind[] = "driver-message";
+
+}
+
+unanswered::Part DriverMessagePart(int drno, const QString &text)
+{
+    const QString driver = GetDriverDisplayNumber(drno).trimmed();
+    return {QStringLiteral("the message to driver %1").arg(driver),
+            QStringLiteral("the message \"%1\" to driver %2").arg(text.trimmed(), driver),
+            unanswered::PartState::NotSent,
+            QString(),
+            QLatin1String(kDriverMessageKind),
+            {{QStringLiteral("driver"), drno}, {QStringLiteral("text"), text}}};
+}
+
+void RegisterDriverMessageSender()
+{
+    unanswered::RegisterPartSender(QLatin1String(kDriverMessageKind), [](const unanswered::Part &part) {
+        const CommandAnswer a = SendDriverMessage(part.request.value(QStringLiteral("driver")).toInt(),
+                                                  part.request.value(QStringLiteral("text")).toString());
+        return unanswered::PartAnswer{a.answered, a.accepted, a.reason};
+    });
 }
 
 CommandAnswer SendDriverMessage(int drno, const QString &text)

@@ -1,7 +1,16 @@
 #include "drivers/DriverRequests.h"
 
+#include "jobs/TDriverListHandler.h"
 #include "link/DespatchCommand.h"
+#include "link/LayoutOptions.h"
+#include "link/ReferenceData.h"
 #include "link/TDListComms.h"
+
+namespace {
+
+const char kZoneMoveKind[] = "driver-zone";
+
+}
 
 void SendDriverZoneCommand(const QString &command, int drno, int list, const QString &details)
 {
@@ -30,4 +39,35 @@ void SendZoneChanges(int drno, const zonemoves::ZoneChanges &changes, const QStr
         case ZoneChange::Request: RequestDriverInZoneList(drno, c.list); break;
         }
     }
+}
+
+void MoveDriverToSuburbZone(int drno, int subno, const QString &details)
+{
+    const int zone = subno >= 0 && size_t(subno) < __global_zonemap.size() ? __global_zonemap[size_t(subno)] : -1;
+    const QString key = QStringLiteral("%1").arg(drno, 4, 10, QLatin1Char('0'));
+    const zonemoves::ZoneChanges changes = zonemoves::MoveToSuburbZone(
+        [&key](int i) { return dlHandler && dlHandler->ChannelHolds(i, key); }, int(__global_sazones.size()), zone);
+    SendZoneChanges(drno, changes, details);
+}
+
+unanswered::Part ZoneMovePart(int drno, int subno, const QString &suburb)
+{
+    const QString driver = GetDriverDisplayNumber(drno).trimmed();
+    return {QStringLiteral("the move of driver %1 to the zone of %2").arg(driver, suburb),
+            QStringLiteral("the move of driver %1 into the zone list of %2").arg(driver, suburb),
+            unanswered::PartState::NotSent,
+            QString(),
+            QLatin1String(kZoneMoveKind),
+            {{QStringLiteral("driver"), drno}, {QStringLiteral("subno"), subno}}};
+}
+
+void RegisterZoneMoveSender()
+{
+    unanswered::RegisterPartSender(QLatin1String(kZoneMoveKind), [](const unanswered::Part &part) {
+        MoveDriverToSuburbZone(part.request.value(QStringLiteral("driver")).toInt(),
+                               part.request.value(QStringLiteral("subno")).toInt(),
+                               QStringLiteral("from direct driver window"));
+        // The zone commands' replies are not read: sent is all that is known.
+        return unanswered::PartAnswer{true, true, QString()};
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/ZoneMoves.h"
+#include "jobs/UnansweredJournal.h"
 
 #include <QString>
 
@@ -17,3 +18,12 @@ bool RequestDriverInZoneList(int drno, int list);
 
 // Sends the changes in order: commands with details, requests on the list channel.
 void SendZoneChanges(int drno, const zonemoves::ZoneChanges &changes, const QString &details);
+
+// The driver into the zone list of the suburb's zone, out of the others, as
+// the zone lists he is in stand now.
+void MoveDriverToSuburbZone(int drno, int subno, const QString &details);
+// That move as the part of a direct driver's answer that follows its text,
+// kept on file until it is made; suburb as the despatcher chose it.
+unanswered::Part ZoneMovePart(int drno, int subno, const QString &suburb);
+// Makes such a move at the next start when it was never made.
+void RegisterZoneMoveSender();

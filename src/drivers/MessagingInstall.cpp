@@ -1,6 +1,8 @@
 #include "drivers/MessagingInstall.h"
 
 #include "board/DriverServices.h"
+#include "drivers/DriverMessageRequests.h"
+#include "drivers/DriverRequests.h"
 #include "drivers/DriversHooks.h"
 #include "drivers/Frames/DriverMessageList.h"
 #include "drivers/Frames/TFrameMessageList.h"
@@ -21,6 +23,11 @@ void InstallMessaging()
     DriversHooks &drivers = driversHooks();
     drivers.SendMessageToDriver = [](int drno) { SendMessageToDriver(drno, QString()); };
     drivers.SendMessageToDrivers = [](QPoint at, bool all) { SendMessageToDrivers(at, all); };
+
+    // What a console ended amid a direct driver's answer never sent is sent
+    // at its next start, when the despatcher says so.
+    RegisterDriverMessageSender();
+    RegisterZoneMoveSender();
 }
 
 void ResetMessagingState()

@@ -42,7 +42,8 @@ bool ShiftSameMinute(const QDateTime &a, const QDateTime &b)
 }
 
 QString Owe(const QString &driverText, const QDate &day, const QDateTime &start,
-            const std::optional<driverhours::TDrHours> &replaced, const driverhours::HoursElement &added)
+            const std::optional<driverhours::TDrHours> &replaced, const driverhours::HoursElement &added,
+            const unanswered::Fields &typed)
 {
     QJsonObject record{{QStringLiteral("driver"), driverText},
                        {QStringLiteral("day"), day.toString(Qt::ISODate)},
@@ -56,10 +57,14 @@ QString Owe(const QString &driverText, const QDate &day, const QDateTime &start,
                                                          // Kept to say what a shift put back no longer has.
                                                          {QStringLiteral("fault"), replaced->fault},
                                                          {QStringLiteral("signature"), replaced->dhSig}});
-    return unanswered::Write(QLatin1String(Kind),
-                             QStringLiteral("the replacement of driver %1's shift from %2 on %3")
-                                 .arg(driverText, ShiftClock(start), QLocale().toString(day, QLocale::ShortFormat)),
-                             QStringLiteral("left him without it"), record);
+    unanswered::Entry act;
+    act.kind = QLatin1String(Kind);
+    act.what = QStringLiteral("the replacement of driver %1's shift from %2 on %3")
+                   .arg(driverText, ShiftClock(start), QLocale().toString(day, QLocale::ShortFormat));
+    act.happened = QStringLiteral("left him without it");
+    act.record = record;
+    act.fields = typed;
+    return unanswered::Write(act);
 }
 
 std::optional<QString> Settle(const QJsonObject &record)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/DriverHoursRules.h"
+#include "jobs/UnansweredJournal.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -22,7 +23,8 @@ inline constexpr char Kind[] = "shift";
 // Writes the replacement on file before its delete goes; its entry's id.
 // replaced is the shift as listed, when the page listed one.
 QString Owe(const QString &driverText, const QDate &day, const QDateTime &start,
-            const std::optional<driverhours::TDrHours> &replaced, const driverhours::HoursElement &added);
+            const std::optional<driverhours::TDrHours> &replaced, const driverhours::HoursElement &added,
+            const unanswered::Fields &typed = {});
 
 // What the server holds of the replaced shift's start, and the put-back
 // when it holds none: the words for the despatcher, or nothing when the

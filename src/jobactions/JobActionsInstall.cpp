@@ -11,6 +11,7 @@
 #include "jobactions/Screens/TFProjectInfo.h"
 #include "jobactions/Screens/TFSetadvanceTime.h"
 #include "jobactions/SplitRecommendHooks.h"
+#include "jobactions/StopTimesOnFile.h"
 #include "jobedit/JobMod.h"
 #include "link/JobDay.h"
 
@@ -20,6 +21,8 @@ void InstallJobActions()
     InstallPickers();
     InstallJobActionDialogs();
     InstallSplitAndRecommend();
+    // A change of stop times cut by the console's end is read back at its next start.
+    RegisterStopTimesLookUp();
 
     HeadingHooks &heading = headingHooks();
     heading.RunGeneratePermanent = RunGeneratePermanent;

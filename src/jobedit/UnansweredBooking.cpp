@@ -2,13 +2,16 @@
 
 #include "jobedit/JobFormRequests.h"
 #include "jobedit/JobFormRules.h"
+#include "jobs/JobFields.h"
 #include "jobs/TJobListHandler.h"
+#include "jobs/TNote.h"
 #include "jobs/UnansweredJournal.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "link/TDListComms.h"
+#include "link/TFZELP.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -134,6 +137,7 @@ namespace {
 
 const char kOwedBookingKind[] = "booking";
 const char kOwedChangeKind[] = "change";
+const char kBookedNoteKind[] = "booked-note";
 
 QJsonObject OwedBookingRecord(const BookingTrace &t)
 {
@@ -191,13 +195,40 @@ void WaitForTheListsWith(const BookingTrace &trace, int limitMs)
 
 }
 
-QString OweBooking(const BookingTrace &trace)
+QString OweBooking(const BookingTrace &trace, const TZELJob &job, const TNote *note)
 {
-    return unanswered::Write(QLatin1String(kOwedBookingKind), OwedBookingWords(trace), QStringLiteral("been booked"),
-                             OwedBookingRecord(trace));
+    unanswered::Entry act;
+    act.kind = QLatin1String(kOwedBookingKind);
+    act.what = OwedBookingWords(trace);
+    act.happened = QStringLiteral("been booked");
+    act.record = OwedBookingRecord(trace);
+    act.fields = unanswered::BookingFields(job);
+    if (note) {
+        act.fields.push_back({QStringLiteral("Note Code"), note->code});
+        act.fields.push_back({QStringLiteral("Note"), note->note});
+        // The note goes once the job has its number: until then it cannot
+        // be sent again on its own.
+        act.parts = {{QStringLiteral("the booking"), act.what, unanswered::PartState::Sending},
+                     {QStringLiteral("the note"), QStringLiteral("the note \"%1\" on the job booked").arg(note->note.simplified())}};
+    }
+    return unanswered::Write(act);
 }
 
-std::optional<QString> LookUpBooking(const QJsonObject &record, int listsLimitMs)
+bool BookedNoteGoes(const QString &owed, int book, const QDate &bday, const TNote &note, QString *why)
+{
+    unanswered::MarkPart(owed, 0, unanswered::PartState::Answered);
+    unanswered::SetPartRequest(owed, 1, QLatin1String(kBookedNoteKind),
+                               {{QStringLiteral("book"), book},
+                                {QStringLiteral("bday"), JobDayFromDate(bday)},
+                                {QStringLiteral("code"), note.code},
+                                {QStringLiteral("optr"), note.optr},
+                                {QStringLiteral("created"), note.created.toString(Qt::ISODate)},
+                                {QStringLiteral("driver"), note.driver},
+                                {QStringLiteral("note"), note.note}});
+    return unanswered::MarkPart(owed, 1, unanswered::PartState::Sending, QString(), why);
+}
+
+std::optional<unanswered::Finding> LookUpBooking(const QJsonObject &record, int listsLimitMs)
 {
     const BookingTrace trace = OwedBookingTrace(record);
     const QString user = record.value(QStringLiteral("user")).toString();
@@ -213,42 +244,59 @@ std::optional<QString> LookUpBooking(const QJsonObject &record, int listsLimitMs
         if (!job)
             continue;
         if (job->optrB.trimmed().compare(user, Qt::CaseInsensitive) == 0)
-            return cut + QStringLiteral(", but it was booked: job %1.").arg(key.book);
+            return unanswered::Finding(cut + QStringLiteral(", but it was booked: job %1.").arg(key.book),
+                                       unanswered::BookingFields(*job));
     }
-    return cut + QStringLiteral(", and no job of it is among the jobs on the board: it was not booked. Book it again "
-                                "if it is still wanted.");
+    return unanswered::Finding(cut + QStringLiteral(", and no job of it is among the jobs on the board: it was not "
+                                                    "booked. Book it again if it is still wanted."));
 }
 
 QString OweChange(const TZELJob &job)
 {
-    return unanswered::Write(QLatin1String(kOwedChangeKind), QStringLiteral("the change to job %1").arg(job.book),
-                             QStringLiteral("gone through"),
-                             {{QStringLiteral("book"), job.book},
-                              {QStringLiteral("bday"), JobDayFromDate(job.bday)},
-                              {QStringLiteral("content"), ReplacedContentText(job)}});
+    unanswered::Entry act;
+    act.kind = QLatin1String(kOwedChangeKind);
+    act.what = QStringLiteral("the change to job %1").arg(job.book);
+    act.happened = QStringLiteral("gone through");
+    act.record = {{QStringLiteral("book"), job.book},
+                  {QStringLiteral("bday"), JobDayFromDate(job.bday)},
+                  {QStringLiteral("content"), ReplacedContentText(job)}};
+    act.fields = unanswered::BookingFields(job);
+    return unanswered::Write(act);
 }
 
-std::optional<QString> LookUpChange(const QJsonObject &record)
+std::optional<unanswered::Finding> LookUpChange(const QJsonObject &record)
 {
     const int book = record.value(QStringLiteral("book")).toInt();
     // Not a job as written: said as it was set down.
     if (book <= 0 || !JobDayToDate(record.value(QStringLiteral("bday")).toInt()).isValid())
-        return QString();
+        return unanswered::Finding();
     bool answered = false;
     const std::optional<TZELJob> onServer = LoadJobByJobNo(book, record.value(QStringLiteral("bday")).toInt(), &answered);
     if (!answered)
         return std::nullopt;
     const QString cut = QStringLiteral("When the console last ended, no answer had come for the change to job %1").arg(book);
     if (!onServer)
-        return cut + QStringLiteral(", and job %1 is no longer on the server.").arg(book);
+        return unanswered::Finding(cut + QStringLiteral(", and job %1 is no longer on the server.").arg(book));
+    const unanswered::Fields now = unanswered::BookingFields(*onServer);
     if (ReplacedContentText(*onServer) == record.value(QStringLiteral("content")).toString())
-        return cut + QStringLiteral(", but it went through: the job holds it.");
-    return cut + QStringLiteral(", and the job does not hold it as it was sent: modify the job again if it is still "
-                                "wanted.");
+        return unanswered::Finding(cut + QStringLiteral(", but it went through: the job holds it."), now);
+    return unanswered::Finding(cut + QStringLiteral(", and the job does not hold it as it was sent: modify the job again "
+                                                    "if it is still wanted."),
+                               now);
 }
 
 void RegisterJobFormLookUps()
 {
+    unanswered::RegisterPartSender(QLatin1String(kBookedNoteKind), [](const unanswered::Part &part) {
+        const QJsonObject &r = part.request;
+        bool answered = false;
+        const TFZELP::Note note{r.value(QStringLiteral("code")).toString(), r.value(QStringLiteral("optr")).toString(),
+                                QDateTime::fromString(r.value(QStringLiteral("created")).toString(), Qt::ISODate),
+                                r.value(QStringLiteral("driver")).toInt(), r.value(QStringLiteral("note")).toString()};
+        const bool stored = FZELP && FZELP->AddZELPNote(r.value(QStringLiteral("book")).toInt(),
+                                                        r.value(QStringLiteral("bday")).toInt(), &note, &answered);
+        return unanswered::PartAnswer{answered, stored, QString()};
+    });
     unanswered::RegisterLookUp(QLatin1String(kOwedBookingKind),
                                [](const unanswered::Entry &e) { return LookUpBooking(e.record); });
     unanswered::RegisterLookUp(QLatin1String(kOwedChangeKind),

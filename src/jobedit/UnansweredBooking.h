@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/JobKey.h"
+#include "jobs/UnansweredJournal.h"
 
 #include <QJsonObject>
 #include <QSet>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class TListJob;
+class TNote;
 class TZELJob;
 
 // A booking sent that got no answer may still have been made: the server
@@ -50,14 +52,23 @@ bool WaitUntilListed(int book, int limitMs = ListedLimitMs);
 
 // A booking on file from before it goes until its answer comes or it is
 // found on the lists, so that a console ended meanwhile looks for it at
-// its next start; the entry's id.
-QString OweBooking(const BookingTrace &trace);
+// its next start, with everything typed for it; the entry's id. With the
+// despatcher's note, which goes once the job is booked, the two are one
+// act: the note is sent at the next start if it never went
+// (BookedNoteGoes).
+QString OweBooking(const BookingTrace &trace, const TZELJob &job, const TNote *note = nullptr);
+// The booking's answer came (the job's number): its note, part of the same
+// act, is about to go. False, with why, when that could not be put on file:
+// then the note must not go.
+bool BookedNoteGoes(const QString &owed, int book, const QDate &bday, const TNote &note, QString *why = nullptr);
 // What became of a booking left on file: the job the server made of it
-// (its number said), or none; nothing when the server could not tell.
-std::optional<QString> LookUpBooking(const QJsonObject &record, int listsLimitMs = 10000);
+// (its number said, and what it holds beside what was typed), or none;
+// nothing when the server could not tell.
+std::optional<unanswered::Finding> LookUpBooking(const QJsonObject &record, int listsLimitMs = 10000);
 // A change to a job (its replacement) on file likewise: the job as sent.
 QString OweChange(const TZELJob &job);
-// Whether the job as the server now holds it carries the change left on file.
-std::optional<QString> LookUpChange(const QJsonObject &record);
+// Whether the job as the server now holds it carries the change left on
+// file, and what it holds beside each field.
+std::optional<unanswered::Finding> LookUpChange(const QJsonObject &record);
 // The look-ups of the bookings and changes left on file, for the next start.
 void RegisterJobFormLookUps();

@@ -1,5 +1,7 @@
 #include "jobs/UnansweredJournal.h"
 
+#include "jobs/UnansweredWords.h"
+
 #include "link/TFZELP.h"
 #include "platform/BoxText.h"
 #include "platform/Dialogs.h"
@@ -25,6 +27,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace unanswered {
@@ -33,6 +36,12 @@ namespace {
 QHash<QString, LookUp> &JournalLookUps()
 {
     static QHash<QString, LookUp> table;
+    return table;
+}
+
+QHash<QString, PartSender> &JournalPartSenders()
+{
+    static QHash<QString, PartSender> table;
     return table;
 }
 
@@ -201,6 +210,7 @@ QJsonObject JournalObjectOf(const Entry &e)
         o.insert(QStringLiteral("address"), e.address);
     if (!e.said.isEmpty())
         o.insert(QStringLiteral("said"), e.said);
+    PutContent(e, o);
     return o;
 }
 
@@ -256,6 +266,7 @@ std::optional<Entry> ReadJournalEntry(const platform::DurableFolder &folder, con
             o.value(QStringLiteral("said")).toString(),
             false,
             o.value(QStringLiteral("address")).toString()};
+    TakeContent(o, e);
     // Not written by a console, which writes no more than it can say whole.
     if (!JournalWordsFit(e))
         return std::nullopt;
@@ -305,12 +316,62 @@ void PutAside(const QString &id)
         qWarning().noquote() << "What could not be read stays among the entries:" << why;
 }
 
-// The words a look-up gave are kept with the entry until they are answered.
-void KeepSaid(const Entry &e, const QString &said)
+// The words a look-up gave, and what it read, are kept with the entry until
+// they are answered.
+void KeepSaid(const Entry &e, const Finding &found)
 {
     Entry kept = e;
-    kept.said = said;
+    kept.said = found.said;
+    kept.now = found.now;
     StoreJournalEntry(kept);
+}
+
+// The parts of an act that were never sent, sent now that the despatcher
+// has said so, each on file as it goes; as the window would, the rest wait
+// once one gets no answer, or once one cannot be put on file as going (it
+// could go twice). What became of them is said.
+void SendNeverSent(Entry &e, const std::vector<std::size_t> &parts)
+{
+    std::vector<std::size_t> tried;
+    bool unanswered = false;
+    QString notOnFile;
+    for (const std::size_t i : parts) {
+        const PartSender send = JournalPartSenders().value(e.parts[i].kind);
+        if (!send)
+            continue;
+        if (!MarkPart(e.id, i, PartState::Sending, QString(), &notOnFile)) {
+            if (notOnFile.trimmed().isEmpty())
+                notOnFile = QStringLiteral("the file could not be written");
+            break;
+        }
+        tried.push_back(i);
+        e.parts[i].state = PartState::Sending;
+        const PartAnswer a = send(e.parts[i]);
+        if (!a.answered) {
+            unanswered = true;
+            break;
+        }
+        e.parts[i].state = a.accepted ? PartState::Answered : PartState::Refused;
+        e.parts[i].reason = a.reason;
+        MarkPart(e.id, i, e.parts[i].state, a.reason);
+        if (ConsoleEnding())
+            return;
+    }
+    if (tried.empty() && notOnFile.isEmpty())
+        return;
+    const bool allWent = std::all_of(tried.begin(), tried.end(), [&](std::size_t i) {
+        return e.parts[i].state == PartState::Answered;
+    });
+    // The ones after an unanswered part are still never sent.
+    QString text = SentNeverSentText(e, unanswered || !notOnFile.isEmpty() ? parts : tried);
+    if (!notOnFile.isEmpty())
+        text += QStringLiteral("\rThose never sent did not go: whatever the console sends is first put on file, to be "
+                               "kept until its answer comes, and this could not be (%1).")
+                    .arg(notOnFile.trimmed());
+    if (allWent && !unanswered && notOnFile.isEmpty())
+        platform::Dialogs::information(text);
+    else
+        platform::Dialogs::warning(text);
 }
 
 // A host as written, without the brackets of an IPv6 address.
@@ -385,8 +446,23 @@ void RegisterLookUp(const QString &kind, LookUp lookUp)
     JournalLookUps().insert(kind, std::move(lookUp));
 }
 
+void RegisterPartSender(const QString &kind, PartSender send)
+{
+    JournalPartSenders().insert(kind, std::move(send));
+}
+
 QString Write(const QString &kind, const QString &what, const QString &happened, const QJsonObject &record,
               QString *why)
+{
+    Entry e;
+    e.kind = kind;
+    e.what = what;
+    e.happened = happened;
+    e.record = record;
+    return Write(e, why);
+}
+
+QString Write(const Entry &act, QString *why)
 {
     QString error;
     if (!HoldRunLock(&error)) {
@@ -395,12 +471,17 @@ QString Write(const QString &kind, const QString &what, const QString &happened,
             *why = error;
         return QString();
     }
+    Entry e = act;
     // Named so that the folder lists them in the order they were sent.
-    Entry e{QStringLiteral("%1-%2-%3")
-                .arg(QDateTime::currentMSecsSinceEpoch(), 14, 10, QLatin1Char('0'))
-                .arg(g_journalRun.id)
-                .arg(++g_journalWritten),
-            kind, what, happened, record, ThisServer(), QString(), false, ThisAddress()};
+    e.id = QStringLiteral("%1-%2-%3")
+               .arg(QDateTime::currentMSecsSinceEpoch(), 14, 10, QLatin1Char('0'))
+               .arg(g_journalRun.id)
+               .arg(++g_journalWritten);
+    e.server = ThisServer();
+    e.address = ThisAddress();
+    e.said.clear();
+    e.now.clear();
+    e.unreadable = false;
     if (StoreJournalEntry(e, why))
         return e.id;
     // Named but not known to last (the folder's sync failed): what does not
@@ -418,6 +499,45 @@ void Rewrite(const QString &id, const QJsonObject &record)
         return;
     e->record = record;
     StoreJournalEntry(*e);
+}
+
+namespace {
+
+// One part of an entry on file changed by change, the entry written again;
+// false, with why, when it could not be.
+bool ChangePart(const QString &id, std::size_t part, const std::function<void(Part &)> &change, QString *why = nullptr)
+{
+    std::optional<Entry> e;
+    if (!id.isEmpty())
+        e = ReadJournalEntry(ExistingJournalFolder(), id);
+    if (!e || part >= e->parts.size()) {
+        if (why)
+            *why = QStringLiteral("the act it belongs to could not be read back");
+        return false;
+    }
+    change(e->parts[part]);
+    return StoreJournalEntry(*e, why);
+}
+
+}
+
+bool MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason, QString *why)
+{
+    return ChangePart(
+        id, part,
+        [&](Part &p) {
+            p.state = state;
+            p.reason = reason;
+        },
+        why);
+}
+
+void SetPartRequest(const QString &id, std::size_t part, const QString &kind, const QJsonObject &request)
+{
+    ChangePart(id, part, [&](Part &p) {
+        p.kind = kind;
+        p.request = request;
+    });
 }
 
 void Settle(const QString &id)
@@ -519,44 +639,69 @@ void SayLeftFromBefore()
     // The look-ups wait on the server, and the message on the despatcher.
     g_journalSaying = true;
     const auto saidAll = qScopeGuard([] { g_journalSaying = false; });
-    QStringList said, answered, unreadable;
-    for (const Entry &e : LeftFromBefore()) {
+    QStringList said, details, unreadable;
+    std::vector<Entry> answered;
+    // What the despatcher typed is listed in the details, so that none of it
+    // need be typed again from memory; entries that kept none are said as
+    // they always were.
+    const auto detail = [&details](const Entry &e, const Fields &now) {
+        if (!e.fields.empty() || !e.parts.empty())
+            details << DetailsText(e, now);
+    };
+    for (Entry &e : LeftFromBefore()) {
         if (e.unreadable) {
             unreadable << e.id;
             continue;
         }
-        QString text = e.said;
+        const QString unknown = e.parts.empty() ? UnknownText(e) : PartsText(e);
+        Finding found{e.said, e.now};
         const auto lookUp = JournalLookUps().constFind(e.kind);
-        if (!text.isEmpty() || e.kind.isEmpty() || lookUp == JournalLookUps().cend() || !*lookUp) {
-            if (text.isEmpty())
-                text = UnknownText(e);
-        } else if (const std::optional<QString> found = (*lookUp)(e)) {
-            text = found->trimmed().isEmpty() ? UnknownText(e) : *found;
+        if (!found.said.isEmpty() || e.kind.isEmpty() || lookUp == JournalLookUps().cend() || !*lookUp) {
+            if (found.said.isEmpty())
+                found.said = unknown;
+        } else if (const std::optional<Finding> looked = (*lookUp)(e)) {
+            found = *looked;
+            if (found.said.trimmed().isEmpty())
+                found.said = unknown;
             // What the server was found to hold (a shift put back) is said
             // in these words even if the console ends before they are read.
-            KeepSaid(e, text);
+            KeepSaid(e, found);
         } else {
-            said << UnknownText(e)
+            said << unknown
                         + QStringLiteral(" The server could not be asked what became of it: it is asked again at the "
                                          "next start.");
+            detail(e, {});
             // Looked up afresh at the next start, not by this run.
             g_journalTaken.remove(e.id);
             continue;
         }
-        said << text;
-        answered << e.id;
+        said << found.said;
+        detail(e, found.now);
+        answered.push_back(std::move(e));
     }
     if (!unreadable.isEmpty())
         said << UnreadableText(AsideFolder());
     if (said.isEmpty())
         return;
-    platform::Dialogs::information(said.join(QStringLiteral("\r\r")));
+    platform::Dialogs::information(said.join(QStringLiteral("\r\r")), details.join(QStringLiteral("\n\n")));
     // Cut by the console's end before the despatcher answered it: said
     // again at the next start.
     if (ConsoleEnding())
         return;
-    for (const QString &id : answered)
-        Settle(id);
+    for (Entry &e : answered) {
+        // What was never sent goes only when the despatcher says so.
+        std::vector<std::size_t> never;
+        for (const std::size_t i : NeverSent(e))
+            if (JournalPartSenders().value(e.parts[i].kind))
+                never.push_back(i);
+        if (!never.empty()
+            && platform::Dialogs::destructiveQuestion(SendNeverSentText(e, never), platform::DialogIcon::Warning)
+            && !ConsoleEnding())
+            SendNeverSent(e, never);
+        if (ConsoleEnding())
+            return;
+        Settle(e.id);
+    }
     for (const QString &id : unreadable)
         PutAside(id);
 }

@@ -3,8 +3,10 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // What the console has sent and not yet heard back about lives on file in
@@ -20,6 +22,33 @@
 // taken by the next start, one start alone.
 namespace unanswered {
 
+// One thing the despatcher typed or chose for a send, in his terms, so that
+// the next start can say it back and nothing need be typed again from
+// memory: {"Driver", "131"}, {"Message", "please ring base"}.
+struct Field {
+    QString label;
+    QString value;
+};
+using Fields = std::vector<Field>;
+
+// What became of one request of an act that sends several for one
+// confirmation (every SMS of a manifest, a reply and its text to the driver).
+enum class PartState {
+    NotSent,  // its request never went
+    Sending,  // its request went and no answer came: it may have gone through
+    Answered, // the server took it
+    Refused   // the server answered no
+};
+
+struct Part {
+    QString name; // among the others, short: "job 10095"
+    QString what; // in full, with what it carried: "the SMS \"Due at 9\" for job 10095 to 0412 555 001"
+    PartState state = PartState::NotSent;
+    QString reason = {};      // a refusal's, as the server gave it
+    QString kind = {};        // whose sender sends it again when it was never sent; empty: not offered
+    QJsonObject request = {}; // what that sender needs
+};
+
 struct Entry {
     QString id;
     QString kind;       // whose look-up settles it; empty: said as it was written
@@ -34,29 +63,65 @@ struct Entry {
     // The address the console was connected to when it sent ("10.1.2.3");
     // empty when it was not connected, or written before addresses were kept.
     QString address = {};
+    // Everything typed or chosen for it (none in entries written before
+    // they were kept), and, for an act of several requests, each request.
+    Fields fields = {};
+    std::vector<Part> parts = {};
+    // What the server was found to hold of each field, kept with said.
+    Fields now = {};
 };
 
-// The most an entry may hold, in bytes: no send needs more than a few
-// hundred kilobytes; its words, no more than a message can show whole
-// (platform::BoxDetailsChars). A larger entry is not written (its send does
-// not go), and a larger file is not read: it is said to be unreadable and
-// put aside, where it is kept.
+// The most an entry may hold, in bytes, its fields and parts included: no
+// send needs more than a few hundred kilobytes; its words (what, happened,
+// said), no more than a message can show whole (platform::BoxDetailsChars),
+// while its fields and parts go under Show Details, a pane that shows what
+// it lays out at once. A larger entry is not written (its send does not go,
+// nor any part of an act), and a larger file is not read: it is said to be
+// unreadable and put aside, where it is kept.
 inline constexpr qint64 EntryLimit = 1024 * 1024;
 
-// What a look-up made of an entry at the next start: the words to say, or
-// nothing when the server could not tell (the entry stays for the start
+// What a look-up made of an entry at the next start: the words to say, and
+// what the server now holds of the entry's fields (by their labels) where
+// it could read them.
+struct Finding {
+    Finding(QString words = QString(), Fields held = {}) : said(std::move(words)), now(std::move(held)) {}
+    QString said;
+    Fields now;
+};
+// Nothing when the server could not tell (the entry stays for the start
 // after).
-using LookUp = std::function<std::optional<QString>(const Entry &)>;
+using LookUp = std::function<std::optional<Finding>(const Entry &)>;
 // The look-up of a kind, given by the library whose window writes it.
 void RegisterLookUp(const QString &kind, LookUp lookUp);
+
+// Sends a part that was never sent, as its window would have, once the
+// despatcher has said so at the next start.
+struct PartAnswer {
+    bool answered = false;
+    bool accepted = false;
+    QString reason;
+};
+using PartSender = std::function<PartAnswer(const Part &)>;
+void RegisterPartSender(const QString &kind, PartSender send);
 
 // Writes an entry, before its send, synced to the disk with the folder that
 // names it; its id, or empty, with why in words, when it could not be put on
 // file: then its send must not go (UnansweredSend::Sending refuses it).
 QString Write(const QString &kind, const QString &what, const QString &happened, const QJsonObject &record = {},
               QString *why = nullptr);
+// The same with all an act holds: its fields and parts (its id, server,
+// address and said are the journal's). Not on file, none of its parts goes.
+QString Write(const Entry &act, QString *why = nullptr);
 // Replaces what an entry holds (its kind and words stay).
 void Rewrite(const QString &id, const QJsonObject &record);
+// What became of one part of an act: before its request goes (Sending), and
+// as its answer comes. False, with why in words, when it could not be put
+// on file: a part not known on file to be going must not go.
+bool MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason = QString(),
+              QString *why = nullptr);
+// What a part that hangs on an earlier one's answer (a query's number) needs
+// to be sent again, once that answer is in.
+void SetPartRequest(const QString &id, std::size_t part, const QString &kind, const QJsonObject &request);
 // The send was answered, or the window found out what became of it.
 void Settle(const QString &id);
 

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <map>
 #include <utility>
 
@@ -34,10 +36,34 @@ const bool g_recordSendsReset = platform::addStateReset(platform::StateLayer::Jo
 
 }
 
+namespace {
+
+unanswered::Entry EntryOf(const UnansweredSend::Words &words, std::vector<unanswered::Part> parts = {})
+{
+    unanswered::Entry e;
+    e.kind = words.lookUp;
+    e.what = words.inFull.isEmpty() ? words.what : words.inFull;
+    e.happened = words.happened;
+    e.record = words.record;
+    e.fields = words.fields;
+    e.parts = std::move(parts);
+    return e;
+}
+
+}
+
 UnansweredSend::Sending::Sending(Words words)
     : m_words(std::move(words))
 {
     write();
+}
+
+UnansweredSend::Sending::Sending(Words words, std::vector<unanswered::Part> parts)
+    : m_words(std::move(words))
+{
+    for (const unanswered::Part &p : parts)
+        m_parts.push_back(p.state);
+    write(std::move(parts));
 }
 
 UnansweredSend::Sending::Sending(Words words, const QString &onFileAs)
@@ -50,16 +76,20 @@ UnansweredSend::Sending::Sending(Words words, const QString &onFileAs)
 UnansweredSend::Sending::~Sending()
 {
     // Unanswered and untold (the window went meanwhile, or the console is
-    // ending): the next start says it.
-    if (m_state != State::Unanswered)
+    // ending): the next start says it. So is an act cut between its
+    // requests, some gone and some never sent, for the next start to finish.
+    using unanswered::PartState;
+    const auto any = [this](PartState s) { return std::find(m_parts.begin(), m_parts.end(), s) != m_parts.end(); };
+    const bool cut = m_state == State::Waiting && any(PartState::NotSent)
+                     && (any(PartState::Answered) || any(PartState::Refused) || any(PartState::Sending));
+    if (m_state != State::Unanswered && !cut)
         settle();
 }
 
-void UnansweredSend::Sending::write()
+void UnansweredSend::Sending::write(std::vector<unanswered::Part> parts)
 {
     QString why;
-    m_entry = unanswered::Write(QString(), m_words.inFull.isEmpty() ? m_words.what : m_words.inFull, m_words.happened,
-                                {}, &why);
+    m_entry = unanswered::Write(EntryOf(m_words, std::move(parts)), &why);
     if (!m_entry.isEmpty())
         return;
     m_refusal = refusalText(why);
@@ -77,9 +107,51 @@ void UnansweredSend::Sending::tookAnswer(bool answered)
 {
     // The send has returned: what the console sends next is not held.
     m_holding.reset();
+    m_partRefusal.clear();
     m_state = answered ? State::Answered : State::Unanswered;
     if (answered)
         settle();
+}
+
+bool UnansweredSend::Sending::goes(std::size_t part)
+{
+    if (!m_refusal.isEmpty())
+        return false;
+    // On file under another's entry, which is that one's to mark.
+    if (m_entry.isEmpty())
+        return true;
+    // Not known on file to be going, it would be offered at the next start
+    // as never sent, and could go twice.
+    QString why;
+    if (!unanswered::MarkPart(m_entry, part, unanswered::PartState::Sending, QString(), &why)) {
+        m_partRefusal = refusalText(why);
+        m_holding = std::make_unique<platform::SendRefusal>(m_partRefusal);
+        return false;
+    }
+    if (part < m_parts.size())
+        m_parts[part] = unanswered::PartState::Sending;
+    return true;
+}
+
+void UnansweredSend::Sending::readies(std::size_t part, const QString &kind, const QJsonObject &request)
+{
+    unanswered::SetPartRequest(m_entry, part, kind, request);
+}
+
+void UnansweredSend::Sending::tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason)
+{
+    if (!answered) {
+        tookAnswer(false);
+        return;
+    }
+    const unanswered::PartState state = accepted ? unanswered::PartState::Answered : unanswered::PartState::Refused;
+    if (part < m_parts.size())
+        m_parts[part] = state;
+    unanswered::MarkPart(m_entry, part, state, accepted ? QString() : reason);
+    // The part has returned: the next one may go. An act not on file holds
+    // every part until it is told its answer.
+    if (m_refusal.isEmpty() && !std::exchange(m_partRefusal, QString()).isEmpty())
+        m_holding.reset();
 }
 
 void UnansweredSend::Sending::settle()

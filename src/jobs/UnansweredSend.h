@@ -1,13 +1,17 @@
 #pragma once
 
 #include "jobs/CommandAnswer.h"
+#include "jobs/UnansweredJournal.h"
 
+#include <QJsonObject>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace platform {
 class SendRefusal;
@@ -50,6 +54,13 @@ public:
         // What goes next with other words here is something else: the
         // question before it goes names both.
         QString inFull = {};
+        // Everything he typed or chose for it, each in his terms, listed in
+        // full at the next start.
+        unanswered::Fields fields = {};
+        // Where the server can be read back: the look-up that finds at the
+        // next start whether it is there, and what it reads.
+        QString lookUp = {};
+        QJsonObject record = {};
     };
 
     // A send about to go, on file (written and synced to the disk) from
@@ -67,6 +78,13 @@ public:
     class Sending {
     public:
         explicit Sending(Words words);
+        // An act of several requests confirmed as one (every SMS of a
+        // manifest, a reply and its text to the driver): on file whole, each
+        // part never sent, before the first request goes; each part marked
+        // as it goes and as its answer comes (goes, tookPart), so that the
+        // next start says which were answered, which may have gone through
+        // and which were never sent, and offers to send those.
+        Sending(Words words, std::vector<unanswered::Part> parts);
         // A send already on file as part of a change of several requests,
         // under that change's own entry (which its look-up settles at the
         // next start): nothing more is written. Without one, as above.
@@ -79,13 +97,7 @@ public:
         template <class Answer>
         Answer took(Answer answer)
         {
-            static_assert(std::is_base_of_v<CommandAnswer, Answer>);
-            if (!m_refusal.isEmpty()) {
-                answer.answered = true;
-                answer.accepted = false;
-                answer.silent = false;
-                answer.reason = m_refusal;
-            }
+            refuse(answer, m_refusal);
             tookAnswer(answer.answered);
             return answer;
         }
@@ -97,10 +109,29 @@ public:
             return answered;
         }
 
+        // A part's request is about to go: from now it may have gone through.
+        // False when that could not be put on file, or the act is not: the
+        // part must not go, and until its answer is told nothing is sent
+        // (its answer becomes the refusal, as took's).
+        bool goes(std::size_t part);
+        // A part's request hangs on an earlier part's answer: here it is.
+        void readies(std::size_t part, const QString &kind, const QJsonObject &request);
+        // Its answer, as it came or as the refusal: without one, the act is
+        // unanswered (as took).
+        template <class Answer>
+        Answer tookPart(std::size_t part, Answer answer)
+        {
+            refuse(answer, m_refusal.isEmpty() ? m_partRefusal : m_refusal);
+            tookPartAnswer(part, answer.answered, answer.accepted, answer.reason);
+            return answer;
+        }
+
         const Words &words() const { return m_words; }
         // Why it was not sent, in words, when it could not be put on file;
-        // empty when it is on file.
-        const QString &refusal() const { return m_refusal; }
+        // empty when it is on file. An act refused so sends none of its
+        // parts: its window says this and goes no further. Until its answer,
+        // that of a part that could not go (goes).
+        const QString &refusal() const { return m_refusal.isEmpty() ? m_partRefusal : m_refusal; }
 
         // The words of a send refused for want of its file: why being what
         // the file's writing said ("… is not a folder").
@@ -114,14 +145,29 @@ public:
     private:
         friend class UnansweredSend;
         enum class State { Waiting, Answered, Unanswered };
-        void write();
+        void write(std::vector<unanswered::Part> parts = {});
+        template <class Answer>
+        static void refuse(Answer &answer, const QString &refusal)
+        {
+            static_assert(std::is_base_of_v<CommandAnswer, Answer>);
+            if (refusal.isEmpty())
+                return;
+            answer.answered = true;
+            answer.accepted = false;
+            answer.silent = false;
+            answer.reason = refusal;
+        }
         void tookAnswer(bool answered);
+        void tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason);
         void settle();
 
         Words m_words;
         QString m_entry;
         State m_state = State::Waiting;
-        QString m_refusal;
+        // Where each part of an act stands, as on file.
+        std::vector<unanswered::PartState> m_parts;
+        QString m_refusal;     // the act's: nothing of it goes
+        QString m_partRefusal; // the part about to go: it alone does not
         std::unique_ptr<platform::SendRefusal> m_holding; // while it stands, nothing is sent
     };
 

@@ -2,8 +2,12 @@
 
 #include "jobs/TListJob.h"
 #include "link/DespatchCommand.h"
+#include "link/Preferences.h"
 #include "link/ServerFiles.h"
 #include "link/XMLValues.h"
+#include "link/ZELTools.h"
+
+#include <QJsonObject>
 
 CommandAnswer SendSMS(const TListJob &job, const QString &text, const QString &replyTo,
                       const std::optional<QDateTime> &earliest)
@@ -32,6 +36,55 @@ CommandAnswer SendSMS(const TListJob &job, const QString &text, const QString &r
             outcome.reason = XMLGetNodeString(reply, u"ERROR");
     }
     return outcome;
+}
+
+namespace {
+
+const char kSmsPartKind[] = "manifest-sms";
+const QString kSmsStamp = QStringLiteral("yyyy-MM-ddTHH:mm");
+
+}
+
+unanswered::Part SmsPart(const TListJob &job, const QString &text, const QString &replyTo,
+                         const std::optional<QDateTime> &sendAt)
+{
+    const QString phone = QString(job.sms).trimmed();
+    QJsonObject request{{QStringLiteral("phone"), QString(job.sms)}, {QStringLiteral("text"), text},
+                        {QStringLiteral("replyTo"), replyTo},    {QStringLiteral("book"), job.book},
+                        {QStringLiteral("bday"), job.bday},      {QStringLiteral("caller"), QString(job.caller)}};
+    if (sendAt)
+        request.insert(QStringLiteral("sendAt"), sendAt->toString(kSmsStamp));
+    return {QStringLiteral("job %1").arg(job.book),
+            QStringLiteral("the SMS \"%1\" for job %2 to %3")
+                .arg(text.simplified())
+                .arg(job.book)
+                .arg(phone.isEmpty() ? QStringLiteral("no number") : phone),
+            unanswered::PartState::NotSent,
+            QString(),
+            QLatin1String(kSmsPartKind),
+            request};
+}
+
+unanswered::PartAnswer SendSmsPart(const unanswered::Part &part)
+{
+    const QJsonObject &r = part.request;
+    TListJob job;
+    job.sms = r.value(QStringLiteral("phone")).toString();
+    job.book = r.value(QStringLiteral("book")).toInt();
+    job.bday = r.value(QStringLiteral("bday")).toInt();
+    job.caller = r.value(QStringLiteral("caller")).toString();
+    const QDateTime picked = QDateTime::fromString(r.value(QStringLiteral("sendAt")).toString(), kSmsStamp);
+    // The site's SMS hours apply as they stand now, as at any send.
+    const std::optional<QDateTime> earliest =
+        SmsSendTime(picked.isValid(), picked, {PrefManRestrictSMSTime, PrefManSMSStart, PrefManSMSFinish}, GetTimeNow());
+    const CommandAnswer a = SendSMS(job, r.value(QStringLiteral("text")).toString(),
+                                    r.value(QStringLiteral("replyTo")).toString(), earliest);
+    return {a.answered, a.accepted, a.reason};
+}
+
+void RegisterSmsPartSender()
+{
+    unanswered::RegisterPartSender(QLatin1String(kSmsPartKind), SendSmsPart);
 }
 
 std::vector<ttemplate> LoadSmsTemplates()

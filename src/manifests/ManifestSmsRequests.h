@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/CommandAnswer.h"
+#include "jobs/UnansweredJournal.h"
 #include "manifests/ManifestSmsRules.h"
 
 #include <QDateTime>
@@ -17,6 +18,16 @@ class TListJob;
 // is its REASON, else its ERROR.
 CommandAnswer SendSMS(const TListJob &job, const QString &text, const QString &replyTo,
                       const std::optional<QDateTime> &earliest);
+
+// One SMS of those the despatcher confirmed together, as it is kept on file
+// until its answer comes: the job, the number and the text as composed,
+// with what a send of it needs; sendAt is the time he picked, if any (else
+// the SMS hours of the site rule when it goes).
+unanswered::Part SmsPart(const TListJob &job, const QString &text, const QString &replyTo,
+                         const std::optional<QDateTime> &sendAt);
+// Sends such an SMS that was never sent, as the window would have.
+unanswered::PartAnswer SendSmsPart(const unanswered::Part &part);
+void RegisterSmsPartSender();
 
 // The site's SMS templates, sorted by title; none when the file cannot be read.
 std::vector<ttemplate> LoadSmsTemplates();

@@ -1,8 +1,10 @@
 #include "manifests/ManifestsInstall.h"
 
 #include "board/ManifestServices.h"
+#include "manifests/DocketOnFile.h"
 #include "manifests/ManifestBuilderHooks.h"
 #include "manifests/ManifestOutputsInstall.h"
+#include "manifests/ManifestSmsRequests.h"
 #include "manifests/RunSheetInstall.h"
 #include "manifests/ManifestPlanningInstall.h"
 #include "manifests/Screens/TFManifestBilling.h"
@@ -17,6 +19,10 @@ void InstallManifests()
     InstallManifestOutputs();
     InstallRunSheets();
     InstallManifestPlanning();
+    // A console ended amid a manifest's SMS sends those never sent at its
+    // next start, when the despatcher says so.
+    RegisterSmsPartSender();
+    RegisterDocketLookUp();
 }
 
 void ResetManifestsState()

@@ -326,12 +326,13 @@ void clearApplicationDisplayName()
     QGuiApplication::setApplicationDisplayName(QString());
 }
 
-DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text, std::optional<DialogAnswer> defaultButton)
+DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text, std::optional<DialogAnswer> defaultButton,
+                 const QString &details)
 {
     const DialogAnswer first = buttons == DialogButtons::Ok || buttons == DialogButtons::OkCancel ? DialogAnswer::Ok
                                                                                                   : DialogAnswer::Yes;
     const DialogRecord shown{kindOf(icon, buttons), title(), text, icon, buttons, defaultButton.value_or(first),
-                             Owner()};
+                             Owner(), details};
     ++g_boxesShown;
     if (g_responder)
         return g_responder->answer(shown);
@@ -348,9 +349,15 @@ std::unique_ptr<QMessageBox> makeMessageBox(const DialogRecord &shown, QWidget *
     mb->setTextFormat(Qt::PlainText);
     mb->setText(BoxShownText(shown.text));
     // A text too long for the box is there whole, in a pane that scrolls,
-    // within what that pane can lay out at once.
+    // above the details the box was given, within what that pane can lay
+    // out at once.
+    QStringList detailed;
     if (BoxTextCut(shown.text))
-        mb->setDetailedText(BoxDetailsText(shown.text));
+        detailed << QString(shown.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (!shown.details.isEmpty())
+        detailed << shown.details;
+    if (!detailed.isEmpty())
+        mb->setDetailedText(BoxDetailsText(detailed.join(QStringLiteral("\n\n"))));
     mb->setDefaultButton(toButton(shown.defaultButton));
     mb->setEscapeButton(toButton(escapeAnswer(shown.buttons)));
     return mb;
@@ -406,6 +413,10 @@ void errorIn(QLineEdit *field, const QString &text, const std::optional<QString>
     box->selectAll();
 }
 void information(const QString &text) { box(DialogIcon::Information, DialogButtons::Ok, text); }
+void information(const QString &text, const QString &details)
+{
+    box(DialogIcon::Information, DialogButtons::Ok, text, std::nullopt, details);
+}
 void warning(const QString &text) { box(DialogIcon::Warning, DialogButtons::Ok, text); }
 void message(const QString &text) { box(DialogIcon::None, DialogButtons::Ok, text); }
 bool question(const QString &text) { return box(DialogIcon::Question, DialogButtons::YesNo, text) == DialogAnswer::Yes; }

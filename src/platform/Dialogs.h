@@ -42,6 +42,9 @@ struct DialogRecord {
     DialogAnswer defaultButton = DialogAnswer::Ok;
     // The window it belongs to: the one it was opened from.
     QPointer<QWidget> parent = {};
+    // What "Show Details" opens under the text: all of something too long
+    // for the box itself.
+    QString details = {};
 };
 
 // What a dialog would have answered. Tests install one; the program leaves it unset.
@@ -98,7 +101,7 @@ unsigned boxesShown();
 // Any icon with any buttons; the default button is the first one unless
 // given (OK or Yes). Escape gives Cancel where there is one, else No, else OK.
 DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text,
-                 std::optional<DialogAnswer> defaultButton = std::nullopt);
+                 std::optional<DialogAnswer> defaultButton = std::nullopt, const QString &details = QString());
 
 // While it lives, the boxes belong to window (see OpeningWindow(QWidget *)):
 // what a late answer says speaks for the window that asked.
@@ -125,6 +128,8 @@ void errorIn(QLineEdit *box, const QString &text, const std::optional<QString> &
 // the rest of the form may be put right instead.
 void errorAt(QLineEdit *box, const QString &text);
 void information(const QString &text);
+// With details, shown on "Show Details" (none when empty).
+void information(const QString &text, const QString &details);
 void warning(const QString &text);
 // The plain message box: no icon, OK.
 void message(const QString &text);

@@ -7,6 +7,7 @@
 #include "worklists/Frames/TFrameQueries.h"
 #include "worklists/QueryDriverHooks.h"
 #include "worklists/QueryFeed.h"
+#include "worklists/QueryRequests.h"
 #include "worklists/Screens/TFQueryHandleNotify.h"
 #include "worklists/Screens/TFQueryJob.h"
 #include "worklists/Screens/TFQueryList.h"
@@ -14,6 +15,9 @@
 void InstallQueries()
 {
     TFrameQueries::Install();
+    // A query's text to the driver that a console's end cut off is sent at
+    // the next start, when the despatcher says so.
+    RegisterQueryTextSender();
 
     // One extra-charges dialog and one Query Job, whichever caller reaches them.
     WorkListServices &services = workListServices();

@@ -2,6 +2,7 @@
 
 #include "link/DespatchCommand.h"
 #include "jobs/FieldText.h"
+#include "jobs/TDriverListHandler.h"
 #include "jobs/TQuery.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -208,4 +209,50 @@ void SendQueryTextToDriver(const QString &driver, const QString &message)
     DespatchCommand cmd(QStringLiteral("brelvinmobile"), "sendmessage", QString(), 25);
     cmd.attribute("driver", driver.trimmed()).attribute("message", message).optr("username");
     cmd.send(DCConvention::Always);
+}
+
+namespace {
+
+const char kQueryTextKind[] = "query-driver-text";
+const char kNewQueryKind[] = "query-to-bookings";
+
+}
+
+unanswered::Part QueryTextPart(const QString &driver, const QString &message, const QString &whose)
+{
+    const QString shown = GetDriverDisplayNumber(driver.trimmed().toInt()).trimmed();
+    const QString to = shown.isEmpty() ? driver.trimmed() : shown;
+    return {QStringLiteral("the text of %1 to driver %2").arg(whose, to),
+            QStringLiteral("the text \"%1\" to driver %2").arg(message.simplified(), to),
+            unanswered::PartState::NotSent,
+            QString(),
+            QLatin1String(kQueryTextKind),
+            {{QStringLiteral("driver"), driver}, {QStringLiteral("message"), message}}};
+}
+
+void RegisterQueryTextSender()
+{
+    unanswered::RegisterPartSender(QLatin1String(kQueryTextKind), [](const unanswered::Part &part) {
+        SendQueryTextToDriver(part.request.value(QStringLiteral("driver")).toString(),
+                              part.request.value(QStringLiteral("message")).toString());
+        // Its reply is not read.
+        return unanswered::PartAnswer{true, true, QString()};
+    });
+    unanswered::RegisterPartSender(QLatin1String(kNewQueryKind), [](const unanswered::Part &part) {
+        const CommandAnswer a = SendNewQueryToBookings(
+            part.request.value(QStringLiteral("book")).toInt(),
+            QDate::fromString(part.request.value(QStringLiteral("day")).toString(), Qt::ISODate),
+            part.request.value(QStringLiteral("text")).toString());
+        return unanswered::PartAnswer{a.answered, a.accepted, a.reason};
+    });
+}
+
+unanswered::Part NewQueryPart(int book, const QDate &day, const QString &text)
+{
+    return {QStringLiteral("the query"),
+            QStringLiteral("the query \"%1\" on job %2 to bookings").arg(text.simplified()).arg(book),
+            unanswered::PartState::NotSent,
+            QString(),
+            QLatin1String(kNewQueryKind),
+            {{QStringLiteral("book"), book}, {QStringLiteral("day"), day.toString(Qt::ISODate)}, {QStringLiteral("text"), text}}};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/UnansweredJournal.h"
+
 #include "jobs/CommandAnswer.h"
 
 #include <QDate>
@@ -63,3 +65,10 @@ query::TQuery QueryFromHistoryLine(const pugi::xml_node &line);
 void SendQueryCustomerMask(int book, const QDate &day);
 // A text to a driver's mobile (module "brelvinmobile"); the reply is not read.
 void SendQueryTextToDriver(const QString &driver, const QString &message);
+// Such a text as the part of an act that follows what it tells of (whose:
+// "the reply"), sent again at the next start when it never went.
+unanswered::Part QueryTextPart(const QString &driver, const QString &message, const QString &whose);
+void RegisterQueryTextSender();
+// A new query to bookings as the part of an act that follows the customer's
+// mask, sent again at the next start when it never went.
+unanswered::Part NewQueryPart(int book, const QDate &day, const QString &text);

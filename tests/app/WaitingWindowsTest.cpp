@@ -664,17 +664,47 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsRefusesASendThatCannotBePutOnFile
 
 // A console killed while a window waits for its answer (a crash, a power
 // cut: nothing of the console runs after it) leaves that send on file, as
-// the window shows it and with what was typed, and the next start says it.
-// Each row runs as a console of its own (this test again), killed once its
-// request is held.
+// the window shows it and with everything typed, and the next start says
+// it: what the server can be read for (a device, the despatch users, a
+// job's stop times) is read, and said as there or not rather than as may
+// have gone through; the rest may have gone through. Show Details lists
+// every field as typed, with what the server holds now beside it where it
+// was read. Each row runs as a console of its own (this test again), killed
+// once its request is held.
 TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextStart)
 {
-    const char *const killed[] = {"Message Driver", "Device Access' Save, to the device service", "Despatch Note",
-                                  "Vehicle Type", "Modify stop times", "Query Job"};
     const std::vector<SenderRow> rows = senderRows();
     ASSERT_FALSE(rows.empty());
     const auto rowOf = [&](const QString &name) {
         return std::find_if(rows.begin(), rows.end(), [&](const SenderRow &r) { return name == QLatin1String(r.window); });
+    };
+    const QString mayHave = QStringLiteral(", so it may have [a-z ]+\\.");
+    // The killed console's site held what it was sent; the one started
+    // again is another, which never had it.
+    const struct {
+        const char *window;
+        QString said;         // after what was sent, as a pattern
+        QStringList details;  // lines the details hold, as patterns
+    } killed[] = {
+        {"Message Driver", mayHave, {"    Driver: \\d+", "    Message: Call the office"}},
+        {"Device Access' Save, to the device service",
+         QStringLiteral(", and the device does not hold it: save it again in Device Access if it is still wanted\\."),
+         {"    Device: U-A106", "    Number: 131  \\(on the server now: .*\\)",
+          "    Name: Night van  \\(on the server now: .*\\)"}},
+        {"Despatch Users' Add, a file saved on the server",
+         QStringLiteral(", and the list of despatch users is as it was: make the change again in Device Access if it is "
+                        "still wanted\\."),
+         {"    User \"night\": added  \\(on the server now: not listed\\)"}},
+        {"Despatch Note", mayHave, {"    Job Number: \\d+", "    Despatch Note: Ring before delivery"}},
+        {"Vehicle Type", mayHave, {"    Vehicle Code: VAN"}},
+        {"Modify stop times",
+         QStringLiteral(", and the job holds none of the times: change them again if they are still wanted\\."),
+         {"    Job: \\d+", "    Stop 1 (Arrive|Leave): 05:55 am .*  \\(on the server now: .*\\)"}},
+        {"Query Job", mayHave, {"    Job: \\d+", "    Query: Where is the driver\\?"}},
+        {"Message All Drivers", mayHave, {"    Drivers: \\d+(, \\d+)*", "    Message: Rain on the bridge"}},
+        {"Direct Driver", mayHave, {"    Driver: \\d+", "    Message: Go to the depot"}},
+        {"Accept or Reject", mayHave, {"    Answer: Accept", "    Reply: Yes, go now"}},
+        {"Notify Extras", mayHave, {"    Extra Weight: 5"}},
     };
     if (qEnvironmentVariableIsSet(kKilledWhileWaiting)) {
         platform::PrivateFolder::setPlace(qEnvironmentVariable(kKilledWhileWaiting));
@@ -688,17 +718,19 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
             QObject::connect(site.devices(), &devserver::DevicePeer::postHeld, s.window, waits);
         else
             QObject::connect(&site.server(), &devserver::DevServer::requestHeld, s.window, waits);
+        if (row->asksFirst)
+            dialogs().queueAnswer(platform::DialogAnswer::Yes);
         QTest::mouseClick(s.press, Qt::LeftButton);
         ADD_FAILURE() << "the console was to be killed while it waited";
         return;
     }
-    for (const char *name : killed) {
-        SCOPED_TRACE(name);
-        const auto row = rowOf(QString::fromLatin1(name));
+    for (const auto &k : killed) {
+        SCOPED_TRACE(k.window);
+        const auto row = rowOf(QString::fromLatin1(k.window));
         ASSERT_NE(row, rows.end());
         QTemporaryDir root;
         ASSERT_TRUE(root.isValid());
-        const QString left = KillThisTestWhileItWaits(root.path(), kKilledWhileWaiting, QString::fromLatin1(name));
+        const QString left = KillThisTestWhileItWaits(root.path(), kKilledWhileWaiting, QString::fromLatin1(k.window));
         ASSERT_FALSE(left.isEmpty());
         // The console starts again with its private folder as the kill left it.
         ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
@@ -706,10 +738,16 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
         unanswered::ForgetThisRun();
         unanswered::SayLeftFromBefore();
         ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
-        EXPECT_TRUE(matchesWhole(QStringLiteral("When the console last ended, no answer had come for ") + row->onFile
-                                     + QStringLiteral(", so it may have [a-z ]+\\."),
-                                 dialogs().shownTexts().constFirst()))
-            << dialogs().shownTexts().constFirst().toStdString();
+        const platform::DialogRecord &said = dialogs().shown().front();
+        EXPECT_TRUE(matchesWhole(QStringLiteral("When the console last ended, no answer had come for ") + row->onFile + k.said,
+                                 said.text))
+            << said.text.toStdString();
+        // The details: what was sent, then every field on a line of its own.
+        const QStringList lines = said.details.split(u'\n');
+        EXPECT_GT(lines.size(), 1) << said.details.toStdString();
+        for (const QString &wanted : k.details)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return matchesWhole(wanted, l); }))
+                << wanted.toStdString() << " among\n" << said.details.toStdString();
         EXPECT_TRUE(onFileNow().isEmpty()) << "said once: " << onFileNow().join('|').toStdString();
     }
 }

@@ -293,7 +293,9 @@ TEST_F(JobFormSiteTest, ABookingLeftUnansweredIsSaidWithWhatTheServerMadeOfItAtT
         ASSERT_EQ(left.size(), 1u);
         const QString cut = QStringLiteral("When the console last ended, no answer had come for the booking for ACME "
                                            "(reference %1)").arg(ref);
-        EXPECT_EQ(LookUpBooking(left[0].record, 300),
+        const std::optional<unanswered::Finding> found = LookUpBooking(left[0].record, 300);
+        ASSERT_TRUE(found) << "the server answered";
+        EXPECT_EQ(found->said,
                   c.booked ? cut + QStringLiteral(", but it was booked: job %1.").arg(otherOnTheBoard(ref, 0))
                            : cut + QStringLiteral(", and no job of it is among the jobs on the board: it was not "
                                                   "booked. Book it again if it is still wanted."));
@@ -358,15 +360,19 @@ TEST_F(JobFormSiteTest, ABookingCutByAQuitIsSaidWithItsJobNumberAtTheNextStart)
 
 // A console killed while Book Job, or Modify Job's save, waits on a paused
 // site (a crash, a power cut: nothing of the console runs after it) has the
-// send on file from before it went. The site then wakes and carries it out;
-// the console started again finds what the server made of it and says so.
-// The console runs in a process of its own (this test again) and its site
-// goes with it: the site that woke is this process's, where the same
-// booking or change is made.
-TEST_F(JobFormSiteTest, ABookingOrAChangeCutByAKillIsSaidWithWhatTheServerMadeOfItAtTheNextStart)
+// send on file from before it went, with every field typed. The console
+// started again finds what the server made of it and says so: booked or
+// not, the change held or not; Show Details lists every field as typed,
+// and for a job it can read, what the job holds beside each, so that
+// nothing need be typed again from memory. The console runs in a process
+// of its own (this test again) and its site goes with it: where the site
+// is to wake and carry it out, this process's site is sent the same.
+TEST_F(JobFormSiteTest, ABookingOrAChangeCutByAKillIsSaidFieldByFieldWithWhatTheServerMadeOfItAtTheNextStart)
 {
     const QString ref = QStringLiteral("PO-KILLED");
-    // The job the change is made to: the first on the board not yet allocated.
+    QString ref2Before, callerBefore;
+    // The job the change is made to: the first on the board not yet
+    // allocated; its second reference and its caller changed, as typed.
     const auto openChange = [&] {
         std::optional<TListJob> waiting;
         jlHandler->ForEachActiveJob([&](const TListJob &j) {
@@ -376,18 +382,24 @@ TEST_F(JobFormSiteTest, ABookingOrAChangeCutByAKillIsSaidWithWhatTheServerMadeOf
         ASSERT_TRUE(waiting.has_value());
         const std::optional<TZELJob> job = LoadJobByJobNo(waiting->book, waiting->bday);
         ASSERT_TRUE(job.has_value());
+        ref2Before = job->ref2;
+        callerBefore = job->caller;
         form = std::make_unique<TFJobMod>();
         form->SetupModify(*job);
         form->show();
         QCoreApplication::processEvents();
-        form->Ref1->setText(ref);
-        form->StopFieldExit(form->Ref1);
+        form->Ref2->setText(QStringLiteral("REF2-KILLED"));
+        form->StopFieldExit(form->Ref2);
+        form->Caller->setText(QStringLiteral("Night Caller"));
+        form->CallerExit();
     };
     if (qEnvironmentVariableIsSet(kKilledWhileSaving)) {
         platform::PrivateFolder::setPlace(qEnvironmentVariable(kKilledWhileSaving));
         devserver::DevServer &server = site.server();
         if (qEnvironmentVariable(kChildConsoleRow) == QLatin1String("booking")) {
             openBooking(ref);
+            form->Caller->setText(QStringLiteral("Jo Citizen"));
+            form->CallerExit();
             server.holdRequests("booking", "booking", "ADD");
         } else {
             openChange();
@@ -400,37 +412,81 @@ TEST_F(JobFormSiteTest, ABookingOrAChangeCutByAKillIsSaidWithWhatTheServerMadeOf
     }
 
     RegisterJobFormLookUps();
+    // Every field as typed, the same for both ends of the site.
+    const QStringList booked{QStringLiteral("    Customer: ACME"), QStringLiteral("    Caller: Jo Citizen"),
+                             QStringLiteral("    Reference 1: PO-KILLED"),
+                             QStringLiteral("    Pickup: Acme Warehouse\n        10 Pitt St"),
+                             QStringLiteral("    Delivery: Beta House\n        3 Church St\n        MARLFORD"),
+                             QStringLiteral("    Pieces: "), QStringLiteral("    Weight: "), QStringLiteral("    Service 1: STD")};
     const struct {
         const char *row;
-        std::function<void()> open;
+        const char *child;
+        bool wakes; // the site carries it out after all
         QString said; // %1: the job's number
+        std::function<QStringList(int book)> details;
     } rows[] = {
-        {"booking", [&] { openBooking(ref); },
+        {"never booked", "booking", false,
+         QStringLiteral("When the console last ended, no answer had come for the booking for ACME (reference %1), and no "
+                        "job of it is among the jobs on the board: it was not booked. Book it again if it is still wanted.")
+             .arg(ref),
+         [&](int) { return booked; }},
+        {"booked when the site wakes", "booking", true,
          QStringLiteral("When the console last ended, no answer had come for the booking for ACME (reference %1), but it "
                         "was booked: job %2.")
-             .arg(ref)},
-        {"change", openChange,
+             .arg(ref),
+         [&](int) {
+             return booked + QStringList{QStringLiteral("    Reference 1: PO-KILLED  (on the server now: the same)")};
+         }},
+        {"never changed", "change", false,
+         QStringLiteral("When the console last ended, no answer had come for the change to job %1, and the job does not "
+                        "hold it as it was sent: modify the job again if it is still wanted."),
+         [&](int) {
+             const auto held = [](const QString &v) { return v.trimmed().isEmpty() ? QStringLiteral("nothing") : v; };
+             return QStringList{
+                 QStringLiteral("    Reference 2: REF2-KILLED  (on the server now: %1)").arg(held(ref2Before)),
+                 QStringLiteral("    Caller: Night Caller  (on the server now: %1)").arg(held(callerBefore))};
+         }},
+        {"changed when the site wakes", "change", true,
          QStringLiteral("When the console last ended, no answer had come for the change to job %1, but it went through: "
-                        "the job holds it.")},
+                        "the job holds it."),
+         [&](int) {
+             return QStringList{QStringLiteral("    Reference 2: REF2-KILLED  (on the server now: the same)"),
+                                QStringLiteral("    Caller: Night Caller  (on the server now: the same)")};
+         }},
     };
+    // What was never made is looked for before this process's site makes it.
     for (const auto &r : rows) {
         SCOPED_TRACE(r.row);
         QTemporaryDir root;
         ASSERT_TRUE(root.isValid());
-        const QString left = KillThisTestWhileItWaits(root.path(), kKilledWhileSaving, QString::fromLatin1(r.row));
+        const QString left = KillThisTestWhileItWaits(root.path(), kKilledWhileSaving, QString::fromLatin1(r.child));
         ASSERT_FALSE(left.isEmpty());
-        // The site wakes and carries it out.
-        r.open();
-        QTest::mouseClick(form->Button3, Qt::LeftButton);
-        ASSERT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
-        const int book = form->myJob.book;
+        int book = 0;
+        if (r.child == QLatin1String("change")) {
+            // The job as the server held it when the form opened.
+            openChange();
+            book = form->myJob.book;
+            if (r.wakes)
+                QTest::mouseClick(form->Button3, Qt::LeftButton);
+        } else if (r.wakes) {
+            openBooking(ref);
+            form->Caller->setText(QStringLiteral("Jo Citizen"));
+            form->CallerExit();
+            QTest::mouseClick(form->Button3, Qt::LeftButton);
+            ASSERT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
+            book = form->myJob.book;
+        }
         form.reset();
         // The console starts again with its private folder as the kill left it.
         ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
         dialogs().clear();
         unanswered::ForgetThisRun();
         unanswered::SayLeftFromBefore();
-        EXPECT_EQ(dialogs().shownTexts(), QStringList{r.said.arg(book)});
+        ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().shownTexts().join('|').toStdString();
+        const platform::DialogRecord &said = dialogs().shown().front();
+        EXPECT_EQ(said.text, r.said.contains(QLatin1Char('%')) ? r.said.arg(book) : r.said);
+        for (const QString &line : r.details(book))
+            EXPECT_TRUE(said.details.contains(line)) << line.toStdString() << " among\n" << said.details.toStdString();
         EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
     }
 }

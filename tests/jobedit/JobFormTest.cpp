@@ -12,6 +12,7 @@
 #include "jobedit/UnansweredBooking.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/UnansweredJournal.h"
+#include "jobs/UnansweredWords.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/Preferences.h"
@@ -908,7 +909,13 @@ TEST_F(JobFormTest, AChangeLeftUnansweredIsSaidWithWhatTheJobHoldsAtTheNextStart
         unanswered::ForgetThisRun();
         const std::vector<unanswered::Entry> left = unanswered::LeftFromBefore();
         ASSERT_EQ(left.size(), 1u);
-        EXPECT_EQ(LookUpChange(left[0].record), c.said);
+        const std::optional<unanswered::Finding> found = LookUpChange(left[0].record);
+        ASSERT_TRUE(found) << "the server answered";
+        EXPECT_EQ(found->said, c.said);
+        // What the job holds now, beside what was typed.
+        const unanswered::Field *ref1 = unanswered::FieldOf(found->now, QStringLiteral("Reference 1"));
+        ASSERT_NE(ref1, nullptr);
+        EXPECT_EQ(ref1->value == QLatin1String("LATE REF"), c.appliedLate) << ref1->value.toStdString();
         unanswered::Settle(left[0].id);
     }
 }

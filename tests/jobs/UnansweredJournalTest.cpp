@@ -3,8 +3,11 @@
 // only from a console that no longer runs, said once and settled only after
 // the despatcher has answered it, and what cannot be read said and kept.
 #include "jobs/UnansweredJournal.h"
+#include "jobs/UnansweredSend.h"
+#include "jobs/UnansweredWords.h"
 #include "link/TFZELP.h"
 #include "platform/BoxText.h"
+#include "platform/Dialogs.h"
 #include "platform/DurableFolder.h"
 #include "platform/PrivateFolder.h"
 #include "support/ChildConsole.h"
@@ -13,13 +16,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <QMessageBox>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -41,6 +49,7 @@ protected:
     void TearDown() override
     {
         unanswered::RegisterLookUp(QStringLiteral("probe"), nullptr);
+        unanswered::RegisterPartSender(QStringLiteral("probe-part"), nullptr);
         FZELP = nullptr;
     }
 
@@ -303,6 +312,236 @@ TEST_F(UnansweredJournal, WhatCannotBeReadIsSaidOnceAndKeptAside)
         kept.remove();
         EXPECT_TRUE(start().isEmpty()) << "said once";
     }
+}
+
+// What one confirmation sent in several requests is one entry: the next
+// start says which part went through, which was refused, which may have
+// gone through and which were never sent, lists every field and part under
+// Show Details, and sends those never sent only on a Yes (No is ready); as
+// the window would, the rest wait once one of them gets no answer, and none
+// goes that cannot be marked on file as going (it could go twice). Said
+// once, whatever the answer.
+TEST_F(UnansweredJournal, AnActIsSaidPartByPartAndWhatWasNeverSentGoesOnlyWhenAsked)
+{
+    using unanswered::PartState;
+    const auto part = [](int book, PartState state, const QString &reason = QString()) {
+        return unanswered::Part{QStringLiteral("job %1").arg(book), QStringLiteral("the SMS \"Due at 9\" for job %1").arg(book),
+                                state, reason, QStringLiteral("probe-part"), {{QStringLiteral("book"), book}}};
+    };
+    unanswered::Entry act;
+    act.what = QStringLiteral("the SMS to the customers");
+    act.happened = QStringLiteral("gone through");
+    act.fields = {{QStringLiteral("SMS Template"), QStringLiteral("Due at 9\nthank you")},
+                  {QStringLiteral("Send time"), QStringLiteral("SMS will be sent ASAP")}};
+    act.parts = {part(1, PartState::Answered), part(2, PartState::Refused, QStringLiteral("No such number")),
+                 part(3, PartState::Sending), part(4, PartState::NotSent), part(5, PartState::NotSent),
+                 part(6, PartState::NotSent)};
+    const QString summary = QStringLiteral("When the console last ended, it was sending the SMS to the customers: job 1 "
+                                           "went through; job 2 was refused; job 3 may have gone through; 3 were never "
+                                           "sent (job 4, job 5, job 6).");
+    const QString details = QStringLiteral("The SMS to the customers\n"
+                                           "    SMS Template: Due at 9\n"
+                                           "        thank you\n"
+                                           "    Send time: SMS will be sent ASAP\n"
+                                           "    The SMS \"Due at 9\" for job 1: went through\n"
+                                           "    The SMS \"Due at 9\" for job 2: refused: No such number\n"
+                                           "    The SMS \"Due at 9\" for job 3: may have gone through\n"
+                                           "    The SMS \"Due at 9\" for job 4: never sent\n"
+                                           "    The SMS \"Due at 9\" for job 5: never sent\n"
+                                           "    The SMS \"Due at 9\" for job 6: never sent");
+    const QString asked = QStringLiteral("Of the SMS to the customers, 3 were never sent: job 4, job 5, job 6.\rSend them now?");
+    // The server takes job 4 and does not answer for job 5.
+    QList<int> sent;
+    unanswered::RegisterPartSender(QStringLiteral("probe-part"), [&](const unanswered::Part &p) {
+        sent << p.request.value(QStringLiteral("book")).toInt();
+        return unanswered::PartAnswer{sent.size() == 1, sent.size() == 1, QString()};
+    });
+    const struct {
+        const char *answer;
+        platform::DialogAnswer given;
+        QList<int> sent;
+        QString told;
+        platform::DialogIcon icon;
+        bool fullDisk = false; // no part can be marked on file as going; the message ends with why
+    } cases[] = {
+        {"No, ready for Return", platform::DialogAnswer::No, {}, QString(), platform::DialogIcon::None},
+        {"Yes", platform::DialogAnswer::Yes, {4, 5},
+         QStringLiteral("Of the SMS to the customers, sent now: job 4 went through; job 5 may have gone through; job 6 "
+                        "was never sent."),
+         platform::DialogIcon::Warning},
+        {"Yes, with the disk full", platform::DialogAnswer::Yes, {},
+         QStringLiteral("Of the SMS to the customers, sent now: 3 were never sent (job 4, job 5, job 6).\rThose never "
+                        "sent did not go: whatever the console sends is first put on file, to be kept until its answer "
+                        "comes, and this could not be ("),
+         platform::DialogIcon::Warning, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        sent.clear();
+        ASSERT_FALSE(unanswered::Write(act).isEmpty());
+        unanswered::ForgetThisRun();
+        dialogs().clear();
+        dialogs().queueAnswer(c.given);
+        // Full once the run's lock is held, as the entry is taken.
+        if (c.fullDisk)
+            platform::DurableFolder::watch([](const platform::DurableFolder::StepTaken &s) {
+                return s.step == platform::DurableFolder::Step::Write && s.name.endsWith(QLatin1String(".json")) ? ENOSPC : 0;
+            });
+        unanswered::SayLeftFromBefore();
+        platform::DurableFolder::watch(nullptr);
+        const std::vector<platform::DialogRecord> &shown = dialogs().shown();
+        ASSERT_EQ(shown.size(), c.told.isEmpty() ? 2u : 3u) << dialogs().shownTexts().join('|').toStdString();
+        EXPECT_EQ(shown[0].text, summary);
+        EXPECT_EQ(shown[0].details, details);
+        EXPECT_EQ(shown[1].text, asked);
+        EXPECT_EQ(shown[1].defaultButton, platform::DialogAnswer::No);
+        EXPECT_EQ(sent, c.sent);
+        if (!c.told.isEmpty()) {
+            if (c.fullDisk)
+                EXPECT_TRUE(shown[2].text.startsWith(c.told) && shown[2].text.endsWith(QLatin1String("No space left on device).")))
+                    << shown[2].text.toStdString();
+            else
+                EXPECT_EQ(shown[2].text, c.told);
+            EXPECT_EQ(shown[2].icon, c.icon) << "not all went";
+        }
+        EXPECT_TRUE(onFile().isEmpty()) << "said once: " << onFile().join(',').toStdString();
+    }
+}
+
+// Each field is said as typed, with what the server holds now beside it
+// where its look-up read it; an entry as an older console wrote it (no
+// fields) is said as before, with no details; in an entry of a later one,
+// what this console cannot read of a field or a part is left out and an
+// unknown state is taken for may have gone through (never sent again).
+TEST_F(UnansweredJournal, FieldsAreSaidAsTypedWithWhatTheServerHoldsBesideThem)
+{
+    unanswered::RegisterLookUp(QStringLiteral("probe"), [](const unanswered::Entry &) -> std::optional<unanswered::Finding> {
+        return unanswered::Finding(QStringLiteral("The device does not hold it."),
+                                   {{QStringLiteral("Name"), QStringLiteral("Day van")},
+                                    {QStringLiteral("Number"), QStringLiteral("131")},
+                                    {QStringLiteral("Status"), QString()}});
+    });
+    unanswered::Entry act;
+    act.kind = QStringLiteral("probe");
+    act.what = QStringLiteral("the change to the device U-A106");
+    act.happened = QStringLiteral("gone through");
+    act.fields = {{QStringLiteral("Device"), QStringLiteral("U-A106")}, {QStringLiteral("Number"), QStringLiteral("131")},
+                  {QStringLiteral("Name"), QStringLiteral("Night van")}, {QStringLiteral("Status"), QStringLiteral("confirmed")}};
+    ASSERT_FALSE(unanswered::Write(act).isEmpty());
+    ASSERT_EQ(start(), QStringList{QStringLiteral("The device does not hold it.")});
+    EXPECT_EQ(dialogs().shown().front().details,
+              QStringLiteral("The change to the device U-A106\n"
+                             "    Device: U-A106\n"
+                             "    Number: 131  (on the server now: the same)\n"
+                             "    Name: Night van  (on the server now: Day van)\n"
+                             "    Status: confirmed  (on the server now: nothing)"));
+
+    plant(QStringLiteral("rended"), entry(QStringLiteral("the older probe")));
+    ASSERT_EQ(start(), QStringList{said(QStringLiteral("the older probe"))});
+    EXPECT_TRUE(dialogs().shown().front().details.isEmpty()) << "said as before";
+
+    plant(QStringLiteral("rended"),
+          QJsonDocument(QJsonObject{
+                            {QStringLiteral("kind"), QString()},
+                            {QStringLiteral("what"), QStringLiteral("the later probe")},
+                            {QStringLiteral("happened"), QStringLiteral("gone through")},
+                            {QStringLiteral("fields"), QJsonArray{QJsonArray{QStringLiteral("Driver"), QStringLiteral("12")},
+                                                                 QJsonArray{QStringLiteral("no value")}, 7}},
+                            {QStringLiteral("parts"),
+                             QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("the text")},
+                                                    {QStringLiteral("what"), QStringLiteral("the text to driver 12")},
+                                                    {QStringLiteral("state"), QStringLiteral("queued")},
+                                                    {QStringLiteral("kind"), QStringLiteral("probe-part")}},
+                                        QJsonObject{{QStringLiteral("state"), QStringLiteral("unsent")}}}}})
+              .toJson());
+    unanswered::RegisterPartSender(QStringLiteral("probe-part"), [](const unanswered::Part &) {
+        ADD_FAILURE() << "a part that may have gone is never sent again";
+        return unanswered::PartAnswer{};
+    });
+    ASSERT_EQ(start(), QStringList{QStringLiteral("When the console last ended, it was sending the later probe: the text "
+                                                  "may have gone through.")});
+    EXPECT_EQ(dialogs().shown().front().details,
+              QStringLiteral("The later probe\n    Driver: 12\n    The text to driver 12: may have gone through"));
+    EXPECT_TRUE(onFile().isEmpty());
+}
+
+// A window's act cut between its requests (the window gone, the console
+// ending) stays on file for the next start to finish; a send never told its
+// answer, with nothing gone, goes with the window as before.
+TEST_F(UnansweredJournal, AnActCutBetweenItsRequestsStaysOnFile)
+{
+    {
+        UnansweredSend::Sending plain({QStringLiteral("the probe"), QStringLiteral("gone through"), QString()});
+        EXPECT_EQ(onFile().size(), 1);
+    }
+    EXPECT_TRUE(onFile().isEmpty()) << "nothing was sent";
+    {
+        UnansweredSend::Sending act({QStringLiteral("the probe"), QStringLiteral("gone through"), QString()},
+                                    {{QStringLiteral("the text"), QStringLiteral("the text to driver 12")},
+                                     {QStringLiteral("the move"), QStringLiteral("the move of driver 12")}});
+        act.goes(0);
+        CommandAnswer took;
+        took.answered = took.accepted = true;
+        act.tookPart(0, took);
+    }
+    ASSERT_EQ(onFile().size(), 1) << "cut between its requests";
+    unanswered::ForgetThisRun();
+    const std::vector<unanswered::Entry> left = unanswered::LeftFromBefore();
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(left[0].parts.size(), 2u);
+    EXPECT_EQ(left[0].parts[0].state, unanswered::PartState::Answered);
+    EXPECT_EQ(left[0].parts[1].state, unanswered::PartState::NotSent);
+    unanswered::Settle(left[0].id);
+}
+
+// An act is kept whole, its fields and parts within the bound of an entry
+// (one larger is not written, so its send does not go), and a long one is
+// said with its details, every part named, in a pane bounded as every box's
+// is: what the pane lays out at once, and how much more there was.
+TEST_F(UnansweredJournal, AnActIsKeptWithinTheBoundOfAnEntryAndSaidWithinTheBoundOfABox)
+{
+    unanswered::Entry act;
+    act.what = QStringLiteral("the 600 SMS to the customers of the manifest");
+    act.happened = QStringLiteral("gone through");
+    const QString text(100, u't');
+    for (int book = 1; book <= 600; ++book)
+        act.parts.push_back({QStringLiteral("job %1").arg(book), QStringLiteral("the SMS \"%1\" for job %2").arg(text).arg(book)});
+    ASSERT_FALSE(unanswered::Write(act).isEmpty());
+    ASSERT_EQ(start().size(), 1);
+    const platform::DialogRecord &said = dialogs().shown().front();
+    EXPECT_TRUE(said.details.endsWith(QStringLiteral("for job 600: never sent"))) << "every part named";
+    ASSERT_GT(said.details.size(), platform::BoxDetailsChars);
+    const QString pane = platform::Dialogs::makeMessageBox(said)->detailedText();
+    EXPECT_EQ(pane, platform::BoxDetailsText(said.details));
+    EXPECT_TRUE(pane.startsWith(QStringLiteral("The 600 SMS to the customers of the manifest\n"))) << pane.left(80).toStdString();
+    EXPECT_TRUE(pane.endsWith(QStringLiteral("more characters are not shown)")));
+    EXPECT_TRUE(onFile().isEmpty()) << "said once";
+
+    act.fields = {{QStringLiteral("Message"), QString(int(unanswered::EntryLimit), u'm')}};
+    QString why;
+    EXPECT_TRUE(unanswered::Write(act, &why).isEmpty());
+    EXPECT_EQ(why, QStringLiteral("it is larger than the 1024 kB an entry may hold"));
+    EXPECT_TRUE(onFile().isEmpty());
+}
+
+// A long act (a manifest of forty jobs) names its first parts in the box and
+// how many more, so that its question's last line stays on the screen; the
+// details list every part.
+TEST(UnansweredWords, ALongListOfPartsIsCutInTheBoxAndWholeInTheDetails)
+{
+    unanswered::Entry act;
+    act.what = QStringLiteral("the 40 SMS");
+    for (int book = 1; book <= 40; ++book)
+        act.parts.push_back({QStringLiteral("job %1").arg(book), QStringLiteral("the SMS for job %1").arg(book),
+                             book == 1 ? unanswered::PartState::Answered : unanswered::PartState::NotSent,
+                             QString(), QStringLiteral("probe-part")});
+    EXPECT_EQ(unanswered::PartStatesText(act.parts),
+              QStringLiteral("job 1 went through; 39 were never sent (job 2, job 3, job 4, job 5, job 6, job 7, job 8, "
+                             "job 9 and 31 more)"));
+    const QString asked = unanswered::SendNeverSentText(act, unanswered::NeverSent(act));
+    EXPECT_TRUE(asked.endsWith(QStringLiteral("job 9 and 31 more.\rSend them now?"))) << asked.toStdString();
+    EXPECT_FALSE(platform::BoxTextCut(asked));
+    EXPECT_TRUE(unanswered::DetailsText(act, {}).contains(QStringLiteral("    The SMS for job 40: never sent")));
 }
 
 // Whether an entry was sent to this console's server is told by what is

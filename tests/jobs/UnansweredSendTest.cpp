@@ -251,3 +251,87 @@ TEST(UnansweredSend, ASendThatCannotBePutOnFileDoesNotGo)
         unanswered::ForgetThisRun();
     }
 }
+
+// An act of several requests that cannot be put on file sends none of them:
+// each part's answer is the refusal, and nothing goes until the act is told
+// its answer. Once on file, a part that cannot be marked as going does not
+// go (offered at the next start as never sent, it could go twice) and stays
+// on file as never sent, while what goes after it is not held. A send
+// written as part of another's entry writes nothing, so a full disk never
+// refuses it.
+TEST(UnansweredSend, AnActNotOnFileSendsNoneOfItsPartsAndAPartOfAnothersEntryIsNotRefused)
+{
+    const auto fullDisk = [](bool full) {
+        platform::DurableFolder::watch(full ? platform::DurableFolder::Watch([](const platform::DurableFolder::StepTaken &s) {
+            return s.step == platform::DurableFolder::Step::Write ? ENOSPC : 0;
+        })
+                                            : platform::DurableFolder::Watch());
+    };
+    const auto onFile = [] {
+        return QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    };
+    const auto refusedAs = [](const CommandAnswer &answer, const QString &refusal) {
+        return answer.answered && answer.refused() && answer.reason == refusal;
+    };
+    const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
+                                      QStringLiteral("Send it again?")};
+    const std::vector<unanswered::Part> parts{{QStringLiteral("the text"), QStringLiteral("the text to driver 12")},
+                                              {QStringLiteral("the move"), QStringLiteral("the move of driver 12")}};
+    const QLatin1String full("No space left on device).");
+    CommandAnswer took;
+    took.answered = took.accepted = true;
+    // A send on file first: the run's lock is held, as in a console that has sent before.
+    UnansweredSend::Sending(words).took(true);
+
+    {
+        SCOPED_TRACE("the act not on file");
+        fullDisk(true);
+        UnansweredSend::Sending act(words, parts);
+        const QString refusal = act.refusal();
+        EXPECT_TRUE(refusal.startsWith(QLatin1String("It was not sent: ")) && refusal.endsWith(full)) << refusal.toStdString();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(platform::SendRefusal::standing(), refusal) << "nothing of the act goes, part " << i;
+            EXPECT_FALSE(act.goes(i));
+            EXPECT_TRUE(refusedAs(act.tookPart(i, took), refusal)) << "part " << i;
+        }
+        EXPECT_TRUE(refusedAs(act.took(CommandAnswer{}), refusal));
+        EXPECT_TRUE(platform::SendRefusal::standing().isEmpty()) << "what is sent next goes";
+        fullDisk(false);
+        EXPECT_TRUE(onFile().isEmpty());
+    }
+    {
+        SCOPED_TRACE("a part that cannot be marked as going");
+        UnansweredSend::Sending act(words, parts);
+        ASSERT_TRUE(act.refusal().isEmpty());
+        const QStringList entries = onFile();
+        ASSERT_EQ(entries.size(), 1);
+        fullDisk(true);
+        EXPECT_FALSE(act.goes(0));
+        const QString refusal = act.refusal();
+        EXPECT_TRUE(refusal.endsWith(full)) << refusal.toStdString();
+        EXPECT_EQ(platform::SendRefusal::standing(), refusal);
+        EXPECT_TRUE(refusedAs(act.tookPart(0, CommandAnswer{}), refusal));
+        EXPECT_TRUE(platform::SendRefusal::standing().isEmpty()) << "the next part is not held";
+        fullDisk(false);
+        QFile entry(unanswered::Folder() + QLatin1Char('/') + entries.front());
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QJsonDocument::fromJson(entry.readAll()).object().value(QStringLiteral("parts"))[0][QStringLiteral("state")],
+                  QStringLiteral("unsent"))
+            << "on file as never sent";
+        EXPECT_TRUE(act.goes(1));
+        act.tookPart(1, took);
+        act.took(took);
+        EXPECT_TRUE(onFile().isEmpty());
+    }
+    {
+        SCOPED_TRACE("a send on file under another's entry");
+        fullDisk(true);
+        UnansweredSend::Sending part(words, QStringLiteral("the act's own entry"));
+        EXPECT_TRUE(part.refusal().isEmpty());
+        EXPECT_TRUE(part.goes(0)) << "that entry's to mark";
+        EXPECT_TRUE(platform::SendRefusal::standing().isEmpty());
+        EXPECT_FALSE(part.took(CommandAnswer{}).answered) << "its answer as it came";
+        fullDisk(false);
+    }
+    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join('|').toStdString();
+}

@@ -4,7 +4,9 @@
 
 #include "board/FormEscape.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/UnansweredJournal.h"
 #include "link/Figures.h"
+#include "manifests/DocketOnFile.h"
 #include "manifests/DocketRules.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
@@ -12,11 +14,14 @@
 #include "manifests/Screens/TFManifestBilling.h"
 #include "manifests/Screens/TFManifestDocket.h"
 #include "support/AmountBoxFits.h"
+#include "support/ChildConsole.h"
 #include "support/HeldAnswer.h"
 #include "support/RegionalFigures.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,6 +267,71 @@ TEST_F(DocketWindowTest, TheDocketIsMadeOnOkAndAnUnansweredSaveKeepsTheDialogOpe
     EXPECT_EQ(creates, 2);
     EXPECT_TRUE(lastRequest().startsWith(QStringLiteral("manifest command=manifestCreateDocket manifestid=%1 ").arg(manid)));
     EXPECT_TRUE(lastRequest().contains(QStringLiteral("starttime=070120210810 finishtime=070120211140")));
+}
+
+// A docket whose answer the console's end cut keeps its lines as typed
+// (the entry as it stood while the site held the request), and the next
+// start reads the manifest: billed since, the docket's number is said;
+// never billed, that it was not made.
+TEST_F(DocketWindowTest, ADocketCutByTheConsolesEndKeepsItsLinesAndIsLookedForOnTheManifest)
+{
+    RegisterDocketLookUp();
+    const tman m = loaded();
+    const DocketRules::Span span = DocketRules::DocketSpan(m);
+    const struct {
+        const char *name;
+        bool made; // the site wakes and makes it
+        QString said;
+    } cases[] = {
+        {"never made", false,
+         QStringLiteral("When the console last ended, no answer had come for the docket of manifest %1, and manifest %1 "
+                        "has no docket: it was not made. Make it again from Manifest Billing if it is still wanted.")
+             .arg(m.manno)},
+        {"made when the site woke", true,
+         QStringLiteral("When the console last ended, no answer had come for the docket of manifest %1, but it was made: "
+                        "docket %2.")
+             .arg(m.manno)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFManifestDocket dialog(m, span.start, span.finish);
+        dialog.show();
+        TFManifestDocket::Line &line = dialog.lines[0];
+        line.service->setText(QStringLiteral("STD"));
+        line.priceEx->setText(QStringLiteral("25.00"));
+        QTemporaryDir kept;
+        ASSERT_TRUE(kept.isValid());
+        // As the kill leaves it: the entry while the site holds the request.
+        QStringList left;
+        HeldAnswer held(server, QStringLiteral("despatch"), QStringLiteral("manifest"),
+                        QStringLiteral("manifestCreateDocket"), [&] {
+                            left = CopyEntriesAsTheyStand(unanswered::Folder(), kept.path());
+                            // The run that woke refuses it, or makes it.
+                            server.registerHandler(
+                                QStringLiteral("despatch"), QStringLiteral("manifest"), QStringLiteral("manifestCreateDocket"),
+                                [&](const devserver::Request &r) {
+                                    return c.made ? manifests.handleManifest(r)
+                                                  : devserver::Reply::zel(QStringLiteral(
+                                                        "<manifest command=\"manifestCreateDocket\" STATUS=\"FAILED\" "
+                                                        "REASON=\"Billing is closed\"/>"));
+                                });
+                        });
+        corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        dialog.Button1Click();
+        ASSERT_EQ(held.held(), 1);
+        ASSERT_EQ(left.size(), 1);
+        ASSERT_TRUE(TakeLeftEntry(left.front(), unanswered::Folder(), unanswered::ThisServer()));
+        corvane::test::dialogs().clear();
+        unanswered::ForgetThisRun();
+        unanswered::SayLeftFromBefore();
+        ASSERT_EQ(corvane::test::dialogs().shown().size(), 1u) << corvane::test::dialogs().shownTexts().join('|').toStdString();
+        const platform::DialogRecord &said = corvane::test::dialogs().shown().front();
+        EXPECT_EQ(said.text, c.made ? c.said.arg(manifests.manifest(manid)->billDocket) : c.said);
+        for (const QString &line : {QStringLiteral("    Manifest: %1").arg(m.manno),
+                                    QStringLiteral("    Line 1: STD"), QStringLiteral("Price (Ex) 25.00")})
+            EXPECT_TRUE(said.details.contains(line)) << line.toStdString() << " among\n" << said.details.toStdString();
+        EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
+    }
 }
 
 // A manifest whose jobs carry no pickup or arrival time dates its docket by

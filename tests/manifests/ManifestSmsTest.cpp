@@ -2,21 +2,34 @@
 // is texted, and the dialog against the development server.
 #include "PlanningFixture.h"
 
+#include "support/ChildConsole.h"
+
+#include "jobs/UnansweredJournal.h"
 #include "link/Clock.h"
+#include "manifests/ManifestSmsRequests.h"
 #include "manifests/ManifestSmsRules.h"
 #include "manifests/Screens/TFManifestSendSMS.h"
+#include "platform/DurableFolder.h"
+#include "platform/PrivateFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
+
+#include <cerrno>
 
 using planningtest::Job;
 
 namespace {
+
+// Set in the console's process of the kill test: the place of its private folder.
+constexpr char kKilledAmidSms[] = "CORVANE_TEST_KILLED_AMID_SMS";
 
 const SmsContext kContext{QDateTime(LocalToday(), QTime(14, 5)), 900, 1700};
 
@@ -242,7 +255,7 @@ TEST_F(ManifestSmsDialogTest, ManifestModeReportsTheMessagesTheServerDidNotTakeO
          QStringLiteral("1 of 5 SMS messages could not be sent: Gateway busy")},
         {"not answered", devserver::Reply::hangUp(), 2,
          QStringLiteral("No answer came in time, so the SMS for job 901 may have gone through.\r"
-                        "3 of 5 SMS messages were not sent.")},
+                        "3 of 5 SMS messages were not sent, those for jobs 902, 903, 904.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.second);
@@ -257,6 +270,57 @@ TEST_F(ManifestSmsDialogTest, ManifestModeReportsTheMessagesTheServerDidNotTakeO
         dialog.btnSend->click();
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(corvane::test::dialogs().shownTexts().value(1), c.shown);
+    }
+}
+
+// SMS confirmed with one Yes that cannot be put on file as one act: none
+// goes, the window says why as it says a refusal and stays, its template
+// kept, for another try. A disk that fills while the second is out stops
+// the third, which could not be marked on file as going: those left are said
+// not sent, with why. Nothing is left on file either way.
+TEST_F(ManifestSmsDialogTest, SmsThatCannotBePutOnFileDoNotGo)
+{
+    const struct {
+        const char *name;
+        int fullFrom; // the message whose request fills the disk; 0: full from the start
+        int sent;
+        const char *said;
+        bool stays;
+    } cases[] = {
+        {"the act not on file", 0, 0, "5 of 5 SMS messages could not be sent: It was not sent: ", true},
+        {"the disk full as the second goes", 2, 2, "3 of 5 SMS messages could not be sent: It was not sent: ", false},
+    };
+    const auto fullDisk = [] {
+        platform::DurableFolder::watch([](const platform::DurableFolder::StepTaken &s) {
+            return s.step == platform::DurableFolder::Step::Write ? ENOSPC : 0;
+        });
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearReceived();
+        corvane::test::dialogs().clear();
+        int calls = 0;
+        server.registerHandler(QStringLiteral("despatch"), QStringLiteral("sms"), [&](const devserver::Request &) {
+            if (++calls == c.fullFrom)
+                fullDisk();
+            return devserver::Reply::zel(QStringLiteral("<sms STATUS=\"SUCCESS\"/>"));
+        });
+        TFManifestSendSMS dialog(jobs, nullptr, QStringLiteral("Send SMS for all DELIVERY jobs on manifest 5001 North"));
+        chooseTemplate(dialog);
+        if (c.fullFrom == 0)
+            fullDisk();
+        corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        dialog.btnSend->click();
+        platform::DurableFolder::watch(nullptr);
+        EXPECT_EQ(smsRequests().size(), c.sent);
+        const QStringList shown = corvane::test::dialogs().shownTexts();
+        ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown[1].startsWith(QLatin1String(c.said)) && shown[1].contains(QLatin1String("put on file"))
+                    && shown[1].endsWith(QLatin1String("No space left on device).")))
+            << shown[1].toStdString();
+        EXPECT_EQ(dialog.result() != QDialog::Accepted, c.stays);
+        EXPECT_EQ(dialog.memTemplate->toPlainText(), QStringLiteral("Due {WINDOW} job {JOBNO}"));
+        EXPECT_TRUE(QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty());
     }
 }
 
@@ -284,4 +348,95 @@ TEST_F(ManifestSmsDialogTest, AdministratorsSaveTemplatesAndCountsTurnMaroonAbov
     EXPECT_EQ(files.value(QString::fromLatin1(SmsTemplatesFile)),
               QStringLiteral("<zel><template replyTo=\"me@x\" text=\"Hi {JOBNO}\" title=\"Alpha\"/>"
                              "<template replyTo=\"ops@x\" text=\"Due {WINDOW} job {JOBNO}\" title=\"Window\"/></zel>"));
+}
+
+// Five SMS confirmed with one Yes are one act: on file whole before the
+// first goes. A console killed while the second waits for its answer leaves
+// it so, and the next start says each message with its job and number, and
+// every choice of the window as it was made: the first went through, the
+// second may have, the other three were never sent; those three go only on
+// a Yes (No is ready), with the texts first composed, and the act is said
+// once either way.
+TEST_F(ManifestSmsDialogTest, AManifestsSmsCutByAKillAreSaidMessageByMessageAndThoseNeverSentGoOnlyWhenAsked)
+{
+    if (qEnvironmentVariableIsSet(kKilledAmidSms)) {
+        platform::PrivateFolder::setPlace(qEnvironmentVariable(kKilledAmidSms));
+        // The site stops answering after the first message.
+        server.registerHandler(QStringLiteral("despatch"), QStringLiteral("sms"), [this](const devserver::Request &) {
+            server.holdRequests(QStringLiteral("despatch"), QStringLiteral("sms"));
+            return devserver::Reply::zel(QStringLiteral("<sms STATUS=\"SUCCESS\"/>"));
+        });
+        QObject::connect(&server, &devserver::DevServer::requestHeld, [] { SayTheChildConsoleWaits(); });
+        TFManifestSendSMS dialog(jobs, nullptr, QStringLiteral("Send SMS for all DELIVERY jobs on manifest 5001 North"));
+        chooseTemplate(dialog);
+        corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        dialog.btnSend->click();
+        ADD_FAILURE() << "the console was to be killed while it waited";
+        return;
+    }
+    RegisterSmsPartSender();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString left = KillThisTestWhileItWaits(root.path(), kKilledAmidSms);
+    ASSERT_FALSE(left.isEmpty());
+    const QString what = QStringLiteral("the 5 SMS to the customers of the manifest");
+    const auto sms = [](int book) {
+        return QStringLiteral("The SMS \"Due 9:00 am - 5:00 pm job %1\" for job %1 to 04000%1").arg(book);
+    };
+    const QString details = QStringList{
+        QStringLiteral("The 5 SMS to the customers of the manifest"),
+        QStringLiteral("    Description: Send SMS for all DELIVERY jobs on manifest 5001 North"),
+        QStringLiteral("    Template: Window"),
+        QStringLiteral("    SMS Template: Due {WINDOW} job {JOBNO}"),
+        QStringLiteral("    SMS Reply To E-Mail Address: ops@x"),
+        QStringLiteral("    Send time: SMS will be sent ASAP"),
+        QStringLiteral("    SMS Pickups As Well: No"),
+        QStringLiteral("    ") + sms(900) + QStringLiteral(": went through"),
+        QStringLiteral("    ") + sms(901) + QStringLiteral(": may have gone through"),
+        QStringLiteral("    ") + sms(902) + QStringLiteral(": never sent"),
+        QStringLiteral("    ") + sms(903) + QStringLiteral(": never sent"),
+        QStringLiteral("    ") + sms(904) + QStringLiteral(": never sent"),
+    }.join(u'\n');
+    const struct {
+        const char *answer;
+        platform::DialogAnswer given;
+        QStringList sent;
+        QStringList saidAfter;
+    } cases[] = {
+        {"No, ready for Return", platform::DialogAnswer::No, {}, {}},
+        {"Yes",
+         platform::DialogAnswer::Yes,
+         {QStringLiteral("902"), QStringLiteral("903"), QStringLiteral("904")},
+         {QStringLiteral("Of %1, sent now: 3 went through (job 902, job 903, job 904).").arg(what)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
+        server.clearReceived();
+        corvane::test::dialogs().clear();
+        corvane::test::dialogs().queueAnswer(c.given);
+        unanswered::ForgetThisRun();
+        unanswered::SayLeftFromBefore();
+        const std::vector<platform::DialogRecord> &shown = corvane::test::dialogs().shown();
+        ASSERT_EQ(shown.size(), 2u + c.saidAfter.size()) << corvane::test::dialogs().shownTexts().join('|').toStdString();
+        EXPECT_EQ(shown[0].text, QStringLiteral("When the console last ended, it was sending %1: job 900 went through; job "
+                                                "901 may have gone through; 3 were never sent (job 902, job 903, job 904).")
+                                     .arg(what));
+        EXPECT_EQ(shown[0].details, details);
+        EXPECT_EQ(shown[1].text,
+                  QStringLiteral("Of %1, 3 were never sent: job 902, job 903, job 904.\rSend them now?").arg(what));
+        EXPECT_EQ(shown[1].defaultButton, platform::DialogAnswer::No);
+        QStringList said;
+        for (size_t i = 2; i < shown.size(); ++i)
+            said << shown[i].text;
+        EXPECT_EQ(said, c.saidAfter);
+        QStringList expected;
+        for (const QString &book : c.sent)
+            expected << QStringLiteral("sms phone=04000%1 text=Due 9:00 am - 5:00 pm job %1 replyTo=ops@x book=%1 bday=%2 "
+                                       "caller= optr=anna setcontacted=true addnote=true")
+                            .arg(book)
+                            .arg(today());
+        EXPECT_EQ(smsRequests(), expected);
+        EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
+    }
 }

@@ -169,6 +169,16 @@ TEST(Dialogs, ALongTextIsShownWholeInABoxOfBoundedSize)
                              DialogAnswer::Ok};
     EXPECT_TRUE(Dialogs::makeMessageBox(brief)->detailedText().isEmpty());
 
+    // Details given are what Show Details opens, under the whole text when
+    // the box shows only its start.
+    const QString given = QStringLiteral("The message to driver 12\n    Message: <b>ring base</b>");
+    DialogRecord detailed = brief;
+    detailed.details = given;
+    EXPECT_EQ(Dialogs::makeMessageBox(detailed)->text(), line);
+    EXPECT_EQ(Dialogs::makeMessageBox(detailed)->detailedText(), given) << "as text, markup and all";
+    detailed.text = text;
+    EXPECT_EQ(Dialogs::makeMessageBox(detailed)->detailedText(), whole + QStringLiteral("\n\n") + given);
+
     // Megabytes of it: the details hold what a pane lays out at once, and
     // say how much more there was, so that Show Details never holds the
     // console up.
@@ -178,4 +188,8 @@ TEST(Dialogs, ALongTextIsShownWholeInABoxOfBoundedSize)
     const QString floodDetails = Dialogs::makeMessageBox(flood)->detailedText();
     EXPECT_EQ(floodDetails, QString(BoxDetailsChars, u'z') + QStringLiteral("…\n(%1 more characters are not shown)")
                                                             .arg(huge.size() - BoxDetailsChars));
+    // As do details given: the pane is bounded whatever fills it.
+    DialogRecord floodOfDetails = brief;
+    floodOfDetails.details = huge;
+    EXPECT_EQ(Dialogs::makeMessageBox(floodOfDetails)->detailedText(), floodDetails);
 }

@@ -8,6 +8,8 @@
 #include "support/Hand.h"
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/JobStore.h"
+#include "support/ChildConsole.h"
+#include "support/HeldAnswer.h"
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
 #include "support/TimeOutWhenHeld.h"
@@ -27,7 +29,9 @@
 #include "jobedit/JobEditHooks.h"
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobs/TDriverListHandler.h"
+#include "jobs/UnansweredJournal.h"
 #include "link/Clock.h"
+#include "timeprice/PricingSummaryOnFile.h"
 #include "timeprice/PricingSummaryRules.h"
 #include "timeprice/Screens/TFSetTime.h"
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
@@ -41,6 +45,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,6 +54,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -627,6 +633,73 @@ public:
 private:
     devserver::DevServer &m_server;
 };
+
+// A Pricing Summary edit whose answer the console's end cut (the entry as
+// it stood while the site held the request): the next start reads the job
+// on the lists and says whether it holds the cell as typed, the value it
+// holds beside it.
+TEST_F(WritePathsTest, APricingSummaryEditCutByTheConsolesEndIsReadOnTheJobAtTheNextStart)
+{
+    pricingsummary::RegisterEditLookUp();
+    PricingSummaryItems hand(site.server());
+    ASSERT_TRUE(hand.chosen());
+    const JobKey key = hand.key;
+    const QString cut = QStringLiteral("When the console last ended, no answer had come for the change of job %1's Items "
+                                       "to %2 in the Pricing Summary");
+    // Taken by the site that woke, then one it never took (which stays
+    // unanswered for the window).
+    const struct {
+        const char *name;
+        const char *typed;
+        bool taken;
+        QString said;
+    } cases[] = {
+        {"taken when the site woke", "7", true, QStringLiteral(", but it went through: the job holds it.")},
+        {"never taken", "9", false,
+         QStringLiteral(", and the job does not hold it: change it again in the Pricing Summary if it is still wanted.")},
+    };
+    const devserver::Handler price = site.server().handler("despatch", "instantprice", "pelkoprice");
+    ASSERT_TRUE(price);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir kept;
+        ASSERT_TRUE(kept.isValid());
+        QStringList left;
+        const std::optional<TimeOutWhenHeld> timeOut = c.taken ? std::nullopt : std::make_optional<TimeOutWhenHeld>(site.server());
+        if (!c.taken)
+            site.server().registerHandler("despatch", "instantprice", "pelkoprice",
+                                          [](const devserver::Request &) { return devserver::Reply::hangUp(); });
+        HeldAnswer held(site.server(), QStringLiteral("despatch"), QStringLiteral("instantprice"), QStringLiteral("pelkoprice"), [&] {
+            left = CopyEntriesAsTheyStand(unanswered::Folder(), kept.path());
+        });
+        dialogs().clear();
+        hand.type(c.typed);
+        ASSERT_TRUE(waitFor([&] { return held.held() == 1 && !platform::AnswerWait::waiting(&hand.window); }))
+            << "held " << held.held() << ", sent " << hand.priced().size() << ", said "
+            << dialogs().shownTexts().join(u'|').toStdString();
+        site.server().registerHandler("despatch", "instantprice", "pelkoprice", price);
+        if (c.taken)
+            ASSERT_TRUE(waitFor([&] {
+                const std::optional<TListJob> j = jlHandler->CopyJob(key.book, key.bday);
+                return j && j->pcs == QString::fromLatin1(c.typed).toInt();
+            }));
+        ASSERT_EQ(left.size(), 1);
+        ASSERT_TRUE(TakeLeftEntry(left.front(), unanswered::Folder(), unanswered::ThisServer()));
+        dialogs().clear();
+        unanswered::ForgetThisRun();
+        unanswered::SayLeftFromBefore();
+        ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().shownTexts().join(u'|').toStdString();
+        const platform::DialogRecord &said = dialogs().shown().front();
+        EXPECT_EQ(said.text, cut.arg(key.book).arg(QString::fromLatin1(c.typed)) + c.said);
+        const std::optional<TListJob> now = jlHandler->CopyJob(key.book, key.bday);
+        ASSERT_TRUE(now);
+        const QString beside = c.taken ? QStringLiteral("the same") : QString::number(now->pcs);
+        EXPECT_TRUE(said.details.contains(QStringLiteral("    Items: %1  (on the server now: %2)").arg(QString::fromLatin1(c.typed), beside)))
+            << said.details.toStdString();
+        EXPECT_TRUE(said.details.contains(QStringLiteral("    Job: %1").arg(key.book))) << said.details.toStdString();
+        EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
+    }
+}
 
 // An edit the server leaves unanswered: the window waits while it is out,
 // then says it may have gone through (never that it failed). The next edit

@@ -1,4 +1,6 @@
 #include "QueryFixture.h"
+#include "support/ChildConsole.h"
+#include "support/HeldAnswer.h"
 #include "support/ModalWatch.h"
 #include "support/ScreenOfItsOwn.h"
 #include "support/TimeOutWhenHeld.h"
@@ -6,16 +8,19 @@
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/DespatchCommandHooks.h"
 #include "jobs/TZELJob.h"
+#include "jobs/UnansweredJournal.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "platform/DurableFolder.h"
 #include "worklists/Screens/TFQueryHandleNotify.h"
 #include "worklists/Screens/TFQueryHandler.h"
 #include "worklists/Screens/TFQueryJob.h"
 #include "worklists/Screens/TFQueryList.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,8 +28,12 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
+
+#include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -291,6 +300,60 @@ TEST_F(QueryDialogs, HandlerRepliesToADriver)
     EXPECT_TRUE(lastAttributes().contains(QStringLiteral("tooptr=66")));
     EXPECT_TRUE(lastAttributes().contains(QStringLiteral("destination=0")));
     EXPECT_EQ(driverTexts().last(), QStringLiteral("0: ![56:20260311:92]Coming"));
+}
+
+// A reply to a driver's query is recorded, then texted to the driver: one
+// act. A console ended while the reply waited for its answer (the entry as
+// it stood then) says at its next start that the reply may have gone
+// through and the text was never sent, with what was typed, and sends the
+// text only when the despatcher says so.
+TEST_F(QueryDialogs, AReplyCutBeforeItsTextToTheDriverIsSaidAndTheTextGoesOnlyWhenAsked)
+{
+    PutDriver(12, QStringLiteral("12"));
+    PutListJob(57, kQueryJobDay, QStringLiteral("driver=\"12\" froms=\"KENFORD\" tos=\"MARLFORD\""));
+    query::TQuery q = Query(93, Q_DRIVER, Q_RADIO, 57, QStringLiteral("Gate locked"));
+    q.date = kQueryJobDay;
+    q.fromoptr = QStringLiteral("Drv 12");
+    lists.setListItems(QStringLiteral("query"),
+                       {devserver::ListItem{QStringLiteral("Insert"), 93, 0,
+                                            corvane::test::QueryRecordXml(93, 0, 2, QStringLiteral("book=\"57\" bday=\"1260311\" "
+                                                                                                   "fromoptr=\"Drv 12\" msg=\"Gate locked\""))}});
+    QTemporaryDir kept;
+    ASSERT_TRUE(kept.isValid());
+    QStringList left;
+    {
+        TFQueryHandler dialog(q);
+        dialog.Reply->setPlainText(QStringLiteral("Use the side gate"));
+        HeldAnswer held(server, QStringLiteral("despatch"), QStringLiteral("query"), QString(), [&] {
+            left = CopyEntriesAsTheyStand(unanswered::Folder(), kept.path());
+        });
+        dialog.btnSend->click();
+        ASSERT_EQ(held.held(), 1);
+        ASSERT_EQ(dialog.result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
+    }
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_EQ(driverTexts().size(), 1);
+    const QString text = driverTexts().constFirst();
+
+    ASSERT_TRUE(TakeLeftEntry(left.front(), unanswered::Folder(), unanswered::ThisServer()));
+    dialogs().clear();
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    unanswered::ForgetThisRun();
+    unanswered::SayLeftFromBefore();
+    const std::vector<platform::DialogRecord> &shown = dialogs().shown();
+    ASSERT_EQ(shown.size(), 3u) << dialogs().shownTexts().join('|').toStdString();
+    const QString what = QStringLiteral("the reply \"Use the side gate\" to the query on job 57");
+    EXPECT_EQ(shown[0].text, QStringLiteral("When the console last ended, it was sending %1: the reply on the query may "
+                                            "have gone through; the text of the reply to driver 12 was never sent.")
+                                 .arg(what));
+    for (const QString &line : {QStringLiteral("    Job: 57"), QStringLiteral("    Query: Gate locked"),
+                                QStringLiteral("    Reply: Use the side gate"), QStringLiteral("    Driver: 12")})
+        EXPECT_TRUE(shown[0].details.contains(line)) << line.toStdString() << " among\n" << shown[0].details.toStdString();
+    EXPECT_EQ(shown[1].text, QStringLiteral("Of %1, the text of the reply to driver 12 was never sent.\rSend it now?").arg(what));
+    EXPECT_EQ(shown[1].defaultButton, platform::DialogAnswer::No);
+    EXPECT_EQ(shown[2].text, QStringLiteral("Of %1, sent now: the text of the reply to driver 12 went through.").arg(what));
+    EXPECT_EQ(driverTexts(), (QStringList{text, text})) << "the same text, once more";
+    EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
 }
 
 TEST_F(QueryDialogs, HandlerForwardsAndDeletes)
@@ -615,4 +678,62 @@ TEST_F(QueryDialogs, TheDialogsOpenWhollyOnTheScreen)
         EXPECT_EQ(dialog->frameGeometry().topLeft(), free.topLeft() + QPoint(10, 10)) << d.name;
     }
 }
+}
+
+// A reply to a driver's query that cannot be put on file as one act goes
+// nowhere: neither the reply nor its text to the driver, the refusal said as
+// any refusal and the dialog kept with what was typed. Once on file, a text
+// that cannot be marked on file as going does not go: said, and the dialog
+// closes on the reply the server recorded. Nothing is left on file.
+TEST_F(QueryDialogs, AReplyThatCannotBePutOnFileSendsNeitherItNorItsText)
+{
+    PutDriver(12, QStringLiteral("12"));
+    PutListJob(58, kQueryJobDay, QStringLiteral("driver=\"12\" froms=\"KENFORD\" tos=\"MARLFORD\""));
+    query::TQuery q = Query(94, Q_DRIVER, Q_RADIO, 58, QStringLiteral("Gate locked"));
+    q.date = kQueryJobDay;
+    q.fromoptr = QStringLiteral("Drv 12");
+    lists.setListItems(QStringLiteral("query"),
+                       {devserver::ListItem{QStringLiteral("Insert"), 94, 0,
+                                            corvane::test::QueryRecordXml(94, 0, 2, QStringLiteral("book=\"58\" bday=\"1260311\" "
+                                                                                                   "fromoptr=\"Drv 12\" msg=\"Gate locked\""))}});
+    const auto fullDisk = [] {
+        platform::DurableFolder::watch([](const platform::DurableFolder::StepTaken &s) {
+            return s.step == platform::DurableFolder::Step::Write ? ENOSPC : 0;
+        });
+    };
+    const struct {
+        const char *name;
+        bool fullOnceTheReplyWent; // else from the start
+        int replies;
+        const char *said;
+        bool closes;
+    } cases[] = {
+        {"the act not on file", false, 0, "Failed to send query [It was not sent: ", false},
+        {"the disk full once the reply went", true, 1, "The reply was not texted to the driver.\rIt was not sent: ", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        TFQueryHandler dialog(q);
+        dialog.Reply->setPlainText(QStringLiteral("Use the side gate"));
+        const qsizetype before = receivedFrom(QStringLiteral("despatch")).size();
+        {
+            std::optional<HeldAnswer> held;
+            if (c.fullOnceTheReplyWent)
+                held.emplace(server, QStringLiteral("despatch"), QStringLiteral("query"), QString(), fullDisk);
+            else
+                fullDisk();
+            dialog.btnSend->click();
+        }
+        platform::DurableFolder::watch(nullptr);
+        EXPECT_EQ(receivedFrom(QStringLiteral("despatch")).size() - before, c.replies);
+        EXPECT_TRUE(driverTexts().isEmpty()) << driverTexts().join('|').toStdString();
+        ASSERT_FALSE(dialogs().shownTexts().isEmpty());
+        const QString said = dialogs().shownTexts().constFirst();
+        EXPECT_TRUE(said.startsWith(QLatin1String(c.said)) && said.contains(QLatin1String("No space left on device")))
+            << dialogs().shownTexts().join('|').toStdString();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.closes);
+        EXPECT_EQ(dialog.Reply->toPlainText(), QStringLiteral("Use the side gate"));
+        EXPECT_TRUE(QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}, QDir::Files).isEmpty());
+    }
 }

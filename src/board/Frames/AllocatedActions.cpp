@@ -169,9 +169,11 @@ void MessageDriverAbout(const TListJob &job, int k)
         return;
     const int driver = job.drno;
     const QString who = GetDriverDisplayNumber(driver).trimmed();
-    UnansweredSend::Sending sending({QStringLiteral("the message to driver %1").arg(who), QStringLiteral("gone through"),
-                                     QString(), text,
-                                     QStringLiteral("the message \"%1\" to driver %2").arg(text, who)});
+    UnansweredSend::Words words{QStringLiteral("the message to driver %1").arg(who), QStringLiteral("gone through"), QString(),
+                                text, QStringLiteral("the message \"%1\" to driver %2").arg(text, who)};
+    words.fields = {{QStringLiteral("Driver"), who}, {QStringLiteral("Job"), QString::number(job.book)},
+                    {QStringLiteral("Message"), text}};
+    UnansweredSend::Sending sending(words);
     const CommandAnswer sent = sending.took(SendQuickMessage(driver, text));
     if (!sent.answered) {
         sending.sayNoAnswer(UnansweredSend::noAnswerText(sending.words()));

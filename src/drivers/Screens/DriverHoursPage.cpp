@@ -748,6 +748,22 @@ std::optional<driverhours::AddTimes> DriverHoursPage::typedTimes()
     return typed;
 }
 
+unanswered::Fields DriverHoursPage::typedFields() const
+{
+    unanswered::Fields fields{{QStringLiteral("Driver"), m_host->driverNumberText()},
+                              {QStringLiteral("Date"), QLocale().toString(DatePicker->date(), QLocale::ShortFormat)},
+                              {QStringLiteral("Driver Start"), DriverStart->text()},
+                              {QStringLiteral("Finish"), DriverFinish->text()},
+                              {QStringLiteral("Rego"), Rego->text()}};
+    if (BreakMins->isVisibleTo(this))
+        fields.push_back({QStringLiteral("Break"), BreakMins->text()});
+    if (!BreakStart->text().trimmed().isEmpty() || !BreakFinish->text().trimmed().isEmpty()) {
+        fields.push_back({QStringLiteral("Break Start"), BreakStart->text()});
+        fields.push_back({QStringLiteral("Break Finish"), BreakFinish->text()});
+    }
+    return fields;
+}
+
 void DriverHoursPage::AddClick()
 {
     const Busy busy(*this);
@@ -761,10 +777,14 @@ void DriverHoursPage::AddClick()
     if (plan.elements.empty())
         return;
     const driverhours::HoursElement &shift = plan.elements.front();
-    const auto addWords = [&](const QString &hint) -> UnansweredSend::Words {
-        return {ShiftWords(shift.start), QStringLiteral("been added"), QStringLiteral("Add it again?"), hint,
-                QStringLiteral("the shift %1 for driver %2 on %3")
-                    .arg(ShiftSpanWords(shift), driver, QLocale().toString(DatePicker->date(), QLocale::ShortFormat))};
+    const auto addWords = [&](const QString &hint) {
+        UnansweredSend::Words words{ShiftWords(shift.start), QStringLiteral("been added"), QStringLiteral("Add it again?"),
+                                    hint,
+                                    QStringLiteral("the shift %1 for driver %2 on %3")
+                                        .arg(ShiftSpanWords(shift), driver,
+                                             QLocale().toString(DatePicker->date(), QLocale::ShortFormat))};
+        words.fields = typedFields();
+        return words;
     };
     switch (m_unanswered.beforeSending([&] { return listsShift(shift); }, addWords(QString()))) {
     case UnansweredSend::Next::Hold: return;
@@ -807,7 +827,7 @@ void DriverHoursPage::AddClick()
             dropPutBack(); // replaced now, as the despatcher meant then
         // On file before the delete goes: a console ended before the add
         // was answered finishes the replacement at its next start.
-        owed = shiftreplacement::Owe(driver, DatePicker->date(), plan.deleteStart, listed, shift);
+        owed = shiftreplacement::Owe(driver, DatePicker->date(), plan.deleteStart, listed, shift, typedFields());
         UnansweredSend::Sending deleting(
             {ShiftWords(plan.deleteStart), QStringLiteral("been deleted"), QString(),
              listed ? QStringLiteral("The new one was not added. Should the shift have gone, it is put back once the "

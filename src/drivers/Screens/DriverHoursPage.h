@@ -45,6 +45,8 @@ public:
     void StopMinutesChanged();
     void EntryClicked(int row);
     void ChartClicked(int row);
+    // What was typed for a shift, for what an Add keeps on file.
+    unanswered::Fields typedFields() const;
     void AddClick();
     void DeleteClick();
     // Leaving "Rostered Start Time :" (not towards "Close").

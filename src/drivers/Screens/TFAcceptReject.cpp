@@ -120,9 +120,14 @@ bool TFAcceptReject::answer(const QString &marker, QAbstractButton *pressed)
     const int drno = currentDriver;
     const QString text = Reply->text();
     UnansweredSend::Words words = MessageWords(drno, text, QStringLiteral("answer"));
+    const bool accepting = marker == QLatin1String("!accept!");
     words.inFull = QStringLiteral("the answer %1 the log-off, \"%2\", to driver %3")
-                       .arg(marker == QLatin1String("!accept!") ? QStringLiteral("accepting") : QStringLiteral("refusing"),
-                            text.trimmed(), GetDriverDisplayNumber(drno).trimmed());
+                       .arg(accepting ? QStringLiteral("accepting") : QStringLiteral("refusing"), text.trimmed(),
+                            GetDriverDisplayNumber(drno).trimmed());
+    words.fields = {{QStringLiteral("Driver"), GetDriverDisplayNumber(drno).trimmed()},
+                    {QStringLiteral("Request"), Request->toPlainText()},
+                    {QStringLiteral("Answer"), accepting ? QStringLiteral("Accept") : QStringLiteral("Reject")},
+                    {QStringLiteral("Reply"), text}};
     if (!m_unanswered.maySend(words) || !self)
         return false;
     UnansweredSend::Sending sending(words);

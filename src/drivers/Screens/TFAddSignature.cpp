@@ -18,6 +18,7 @@
 #include "platform/Shell.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -302,11 +304,16 @@ bool TFAddSignature::UploadFile(const QString &fileName, QAbstractButton *presse
     }
     const QString book = QString::number(myJob->book);
     UnansweredSend &unansweredUpload = unanswered();
-    const UnansweredSend::Words words{QStringLiteral("the signature for job ") + book, QStringLiteral("gone through"),
-                                      QStringLiteral("Upload it again?"), QString(),
-                                      QStringLiteral("the signature of \"%1\" for job %2, leg %3")
-                                          .arg(PrintedName->text().trimmed(), book)
-                                          .arg(LegNo->value())};
+    UnansweredSend::Words words{QStringLiteral("the signature for job ") + book, QStringLiteral("gone through"),
+                                QStringLiteral("Upload it again?"), QString(),
+                                QStringLiteral("the signature of \"%1\" for job %2, leg %3")
+                                    .arg(PrintedName->text().trimmed(), book)
+                                    .arg(LegNo->value())};
+    words.fields = {{QStringLiteral("Job"), book},
+                    {QStringLiteral("Job Date"), QLocale().toString(shownDay, QLocale::ShortFormat)},
+                    {QStringLiteral("Leg"), QString::number(LegNo->value())},
+                    {QStringLiteral("Printed Name"), PrintedName->text()},
+                    {QStringLiteral("File"), QDir::toNativeSeparators(fileName)}};
     if (!unansweredUpload.maySend(words)) {
         enableButtons(true, true, true);
         return false;

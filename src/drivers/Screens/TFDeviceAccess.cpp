@@ -2,6 +2,7 @@
 
 #include "board/FormEscape.h"
 #include "board/Frames/WorkPanelExport.h"
+#include "drivers/DeviceAccessOnFile.h"
 #include "drivers/DeviceAccessRequests.h"
 #include "drivers/Screens/DeviceGridModel.h"
 #include "drivers/Screens/TFDeviceHistory.h"
@@ -408,8 +409,9 @@ void TFDeviceAccess::SaveClick()
     const QString config = configBox->currentIndex() < 0 ? QString() : configBox->currentText();
     const QPointer<TFDeviceAccess> self(this);
     const TDevice &listed = m_lists.of(tab)[size_t(row)];
-    const UnansweredSend::Words words = deviceaccess::ChangeWords(
-        tab, listed, {change.driver.isEmpty() ? 0 : int(number), change.name, change.status, config});
+    const deviceaccess::DeviceMeant meant{change.driver.isEmpty() ? 0 : int(number), change.name, change.status, config};
+    UnansweredSend::Words words = deviceaccess::ChangeWords(tab, listed, meant);
+    deviceaccess::DeviceOnFile(words, tab, listed, meant, proxyServer->text(), proxyPort->text());
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("device %1").arg(change.id));
     const UnansweredSend::Next next = unanswered.beforeSending([&] {
         const std::optional<TDevice> held = readBack(tab, change.id);
@@ -610,9 +612,9 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
     // back first, and the list becomes what the server holds.
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("despatchUsers.xml"));
     const std::vector<TUser> before = m_users;
-    const UnansweredSend::Words words{QStringLiteral("the list of despatch users"), QStringLiteral("been saved"),
-                                      QStringLiteral("Save it again?"), QString(),
-                                      deviceaccess::UsersChangeWords(before, users)};
+    UnansweredSend::Words words{QStringLiteral("the list of despatch users"), QStringLiteral("been saved"),
+                                QStringLiteral("Save it again?"), QString(), deviceaccess::UsersChangeWords(before, users)};
+    deviceaccess::UsersOnFile(words, before, users);
     ++m_changes;
     const UnansweredSend::Next next = unanswered.beforeSending([&] {
         std::vector<TUser> held;

@@ -136,12 +136,14 @@ void TFDirectDriver::QuickKey(int n)
             if (!self || !picked)
                 return;
             subno = chosen;
+            subName = name;
             text += QLatin1Char(' ') + name;
         }
     } else if (size_t(row - 1) < joblist.size()) {
         const directdriver::Row &r = joblist[size_t(row - 1)];
         text = directdriver::JobDirection(text, r);
         subno = r.subno;
+        subName = r.location;
     }
     Reply->setText(text);
     Reply->setFocus();
@@ -151,37 +153,72 @@ void TFDirectDriver::SendClick(bool thenDelete)
 {
     if (currentDriver != -1) {
         const QPointer<TFDirectDriver> self(this);
-        const int drno = currentDriver;
-        const QString text = Reply->text();
-        const UnansweredSend::Words words = MessageWords(drno, text);
-        if (!m_unanswered.maySend(words) || !self)
+        if (!m_unanswered.maySend(MessageWords(currentDriver, Reply->text())) || !self)
             return;
-        UnansweredSend::Sending sending(words);
-        const CommandAnswer sent = sending.took(platform::WaitForAnswer(
-            this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"), [&] { return SendDriverMessage(drno, text); }));
-        if (!self || m_unanswered.noAnswer(sent, sending))
-            return;
-        if (!sent.accepted) {
-            platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the driver"), sent));
-            return;
-        }
-        // The text has gone; now the driver moves to the chosen suburb's zone.
-        if (subno > 0 && !PrefNoChannelChange)
-            moveDriverToSuburbZone();
-        if (!self)
-            return;
+        sendAndMove(thenDelete);
+        return;
     }
+    result = thenDelete ? DirectDriverSentAndDelete : DirectDriverSent;
+    accept();
+}
+
+void TFDirectDriver::sendAndMove(bool thenDelete)
+{
+    const QPointer<TFDirectDriver> self(this);
+    const int drno = currentDriver;
+    const QString text = Reply->text();
+    const bool moves = subno > 0 && !PrefNoChannelChange;
+    UnansweredSend::Words words = MessageWords(drno, text);
+    std::vector<unanswered::Part> parts;
+    if (moves) {
+        words.fields.push_back({QStringLiteral("Directed to"), subName});
+        parts = {DriverMessagePart(drno, text), ZoneMovePart(drno, subno, subName)};
+    }
+    // The text, and then the move: one act on file until both are done.
+    UnansweredSend::Sending sending(words, std::move(parts));
+    // Not on file (nor, in an act, as going), the text does not go: its
+    // answer is the refusal.
+    const bool goes = sending.refusal().isEmpty() && (!moves || sending.goes(0));
+    const CommandAnswer sent = sending.tookPart(
+        0, goes ? platform::WaitForAnswer(this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"),
+                                          [&] { return SendDriverMessage(drno, text); })
+                : CommandAnswer{});
+    if (!self)
+        return;
+    if (!sent.answered) {
+        m_unanswered.noAnswer(sent, sending);
+        return;
+    }
+    m_unanswered.forget();
+    if (!sent.accepted) {
+        sending.took(true);
+        platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the driver"), sent));
+        return;
+    }
+    // The text has gone; now the driver moves to the chosen suburb's zone,
+    // unless that could not be put on file (said once nothing is held, as
+    // the text went).
+    QString notMoved;
+    if (moves) {
+        if (sending.goes(1))
+            moveDriverToSuburbZone();
+        else
+            notMoved = sending.refusal();
+    }
+    sending.took(true);
+    if (!notMoved.isEmpty())
+        platform::Dialogs::error(QStringLiteral("Driver %1 was not moved to the zone of %2.\r")
+                                     .arg(GetDriverDisplayNumber(drno).trimmed(), subName)
+                                 + notMoved);
+    if (!self)
+        return;
     result = thenDelete ? DirectDriverSentAndDelete : DirectDriverSent;
     accept();
 }
 
 void TFDirectDriver::moveDriverToSuburbZone()
 {
-    const int zone = subno >= 0 && size_t(subno) < __global_zonemap.size() ? __global_zonemap[size_t(subno)] : -1;
-    const QString key = QStringLiteral("%1").arg(currentDriver, 4, 10, QLatin1Char('0'));
-    const zonemoves::ZoneChanges changes = zonemoves::MoveToSuburbZone(
-        [&key](int i) { return dlHandler && dlHandler->ChannelHolds(i, key); }, int(__global_sazones.size()), zone);
-    SendZoneChanges(currentDriver, changes, QStringLiteral("from direct driver window"));
+    MoveDriverToSuburbZone(currentDriver, subno, QStringLiteral("from direct driver window"));
 }
 
 int DirectDriverHandler(int drno, const TDriverQuery *message, QPoint at, bool &clear)

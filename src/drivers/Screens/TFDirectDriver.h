@@ -38,6 +38,7 @@ public:
     QString original;
     std::vector<directdriver::Row> joblist; // grid row r (from 2) is entry r - 2
     int subno = 0;
+    QString subName; // the suburb's words as the despatcher chose it
     bool manualMessage = false;
     int result = DirectDriverCancelled;
 
@@ -62,6 +63,8 @@ protected:
 private:
     void fillGrid();
     void moveDriverToSuburbZone();
+    // The text, and the move it brings, as one act on file.
+    void sendAndMove(bool thenDelete);
 
     UnansweredSend m_unanswered;
 };

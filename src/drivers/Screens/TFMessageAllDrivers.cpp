@@ -183,10 +183,11 @@ void TFMessageAllDrivers::SendClick()
         drivers << messagetodriver::EntryNumber(e.text);
     const QPointer<TFMessageAllDrivers> self(this);
     const QString text = Message->text();
-    const UnansweredSend::Words words{QStringLiteral("the message to the drivers"), QStringLiteral("gone through"),
-                                      QStringLiteral("Send it again?"), QString(),
-                                      QStringLiteral("the message \"%1\" to drivers %2")
-                                          .arg(text.trimmed(), drivers.join(QStringLiteral(", ")))};
+    UnansweredSend::Words words{QStringLiteral("the message to the drivers"), QStringLiteral("gone through"),
+                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("the message \"%1\" to drivers %2")
+                                    .arg(text.trimmed(), drivers.join(QStringLiteral(", ")))};
+    words.fields = {{QStringLiteral("Drivers"), drivers.join(QStringLiteral(", "))}, {QStringLiteral("Message"), text}};
     if (!m_unanswered.maySend(words) || !self)
         return;
     UnansweredSend::Sending sending(words);
@@ -218,13 +219,16 @@ void TFMessageAllDrivers::SendSMSClick()
     for (const messagetodriver::BroadcastEntry &e : ticked)
         messages.push_back({e.mobile, Message->text(), messagetodriver::EntryNumber(e.text)});
     const QPointer<TFMessageAllDrivers> self(this);
-    QStringList drivers;
-    for (const DriverSms &m : messages)
+    QStringList drivers, phones;
+    for (const DriverSms &m : messages) {
         drivers << m.driver;
-    const UnansweredSend::Words words{QStringLiteral("the SMS to the drivers"), QStringLiteral("gone through"),
-                                      QStringLiteral("Send it again?"), QString(),
-                                      QStringLiteral("the SMS \"%1\" to drivers %2")
-                                          .arg(Message->text().trimmed(), drivers.join(QStringLiteral(", ")))};
+        phones << QStringLiteral("driver %1 at %2").arg(m.driver, m.phone.trimmed());
+    }
+    UnansweredSend::Words words{QStringLiteral("the SMS to the drivers"), QStringLiteral("gone through"),
+                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("the SMS \"%1\" to drivers %2")
+                                    .arg(Message->text().trimmed(), drivers.join(QStringLiteral(", ")))};
+    words.fields = {{QStringLiteral("To"), phones.join(QStringLiteral(", "))}, {QStringLiteral("Message"), Message->text()}};
     if (!m_unanswered.maySend(words) || !self)
         return;
     UnansweredSend::Sending sending(words);

@@ -155,9 +155,13 @@ void TFSendSMS::SendClick()
     const QPointer<TFSendSMS> self(this);
     const QString phone = sms.phone.trimmed();
     const QString to = phone.isEmpty() ? QString() : QStringLiteral(" to ") + phone;
-    const UnansweredSend::Words words{QStringLiteral("the SMS") + to, QStringLiteral("gone through"),
-                                      QStringLiteral("Send it again?"), QString(),
-                                      QStringLiteral("the SMS \"%1\"").arg(text.simplified()) + to};
+    UnansweredSend::Words words{QStringLiteral("the SMS") + to, QStringLiteral("gone through"), QStringLiteral("Send it again?"),
+                                QString(), QStringLiteral("the SMS \"%1\"").arg(text.simplified()) + to};
+    words.fields = {{QStringLiteral("Description"), Description->text()},
+                    {QStringLiteral("SMS Phone Number"), sms.phone},
+                    {QStringLiteral("Message"), text}};
+    if (sms.driver <= 0)
+        words.fields.push_back({QStringLiteral("SMS Reply To E-Mail Address"), sms.replyTo});
     if (!m_unanswered.maySend(words) || !self)
         return;
     UnansweredSend::Sending sending(words);

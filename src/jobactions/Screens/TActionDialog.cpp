@@ -3,6 +3,7 @@
 #include "board/FormEscape.h"
 #include "board/WindowPlacement.h"
 #include "jobs/CommandAnswer.h"
+#include "jobs/ShownFields.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
@@ -71,6 +72,7 @@ QLabel *TActionDialog::addDetail(const QString &caption, const QString &value)
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     details->addRow(name, text);
+    m_shown.emplace_back(caption, text);
     return text;
 }
 
@@ -83,6 +85,18 @@ void TActionDialog::addDetailHeading(const QString &text)
 void TActionDialog::addField(const QString &label, QWidget *field)
 {
     fields->addRow(new QLabel(label), field);
+    m_shown.emplace_back(label, field);
+}
+
+unanswered::Fields TActionDialog::shownFields() const
+{
+    unanswered::Fields out;
+    for (const auto &[caption, widget] : m_shown) {
+        const QString label = unanswered::FieldLabel(caption);
+        if (widget && !label.isEmpty())
+            out.push_back({label, unanswered::ShownValue(widget)});
+    }
+    return out;
 }
 
 void TActionDialog::placeAt(const QPoint &p)
@@ -142,7 +156,10 @@ bool TActionDialog::sendChange(const UnansweredSend::Words &words, const QString
     const QPointer<TActionDialog> self(this);
     if (!m_unanswered.maySend(words) || !self)
         return false;
-    UnansweredSend::Sending sending(words);
+    UnansweredSend::Words onFile = words;
+    if (onFile.fields.empty())
+        onFile.fields = shownFields();
+    UnansweredSend::Sending sending(onFile);
     const CommandAnswer answer = sending.took(send());
     if (!self || m_unanswered.noAnswer(answer, sending))
         return false;

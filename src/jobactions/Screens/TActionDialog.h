@@ -4,8 +4,11 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QBoxLayout;
 class QFormLayout;
@@ -52,8 +55,12 @@ protected:
     // server took it; a refusal is said as failure and the server's reason,
     // and a change whose answer did not come as one that may have gone
     // through, the dialog staying open with what was typed.
+    // On file until it is answered, with the particulars and every field as
+    // the dialog shows them (words.fields when it gives its own).
     bool sendChange(const UnansweredSend::Words &words, const QString &failure,
                     const std::function<CommandAnswer()> &send);
+    // The particulars and the fields, each by its caption, as shown.
+    unanswered::Fields shownFields() const;
 
     QFormLayout *details = nullptr;
     QFormLayout *fields = nullptr;
@@ -63,5 +70,6 @@ protected:
 
 private:
     QHash<QObject *, std::function<void()>> m_exits;
+    std::vector<std::pair<QString, QPointer<QWidget>>> m_shown; // captions and what shows their values
     UnansweredSend m_unanswered;
 };

@@ -2,6 +2,7 @@
 
 #include "jobactions/ActionRequests.h"
 #include "jobactions/ActionRules.h"
+#include "jobactions/StopTimesOnFile.h"
 #include "jobs/TStop.h"
 #include "jobs/TZELJob.h"
 #include "link/Globals.h"
@@ -177,11 +178,12 @@ void TFModifyStopTimes::saveBtnClick()
         typed << QStringLiteral("stop %1 %2 %3")
                      .arg(c.stopno)
                      .arg(c.kind, c.time.isValid() ? c.time.toString(QStringLiteral("HH:mm")) : QStringLiteral("cleared"));
-    const UnansweredSend::Words words{QStringLiteral("the change to the stop times of job %1").arg(m_book),
-                                      QStringLiteral("gone through"), QStringLiteral("Save it again?"), QString(),
-                                      QStringLiteral("the change to the stop times of job %1 (%2)")
-                                          .arg(m_book)
-                                          .arg(typed.join(QStringLiteral(", ")))};
+    UnansweredSend::Words words{QStringLiteral("the change to the stop times of job %1").arg(m_book),
+                                QStringLiteral("gone through"), QStringLiteral("Save it again?"), QString(),
+                                QStringLiteral("the change to the stop times of job %1 (%2)")
+                                    .arg(m_book)
+                                    .arg(typed.join(QStringLiteral(", ")))};
+    StopTimesOnFile(words, m_book, m_bday, changes);
     if (!m_unanswered.maySend(words) || !self)
         return;
     UnansweredSend::Sending sending(words);

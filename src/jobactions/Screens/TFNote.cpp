@@ -106,11 +106,18 @@ void TFNote::done(int r)
     if (r == QDialog::Accepted && store.send && !TextIsBlank()) {
         TNote note = m_note;
         TakeInto(note);
-        const UnansweredSend::Words words{
+        UnansweredSend::Words words{
             QStringLiteral("the note"), QStringLiteral("been saved"), QStringLiteral("Save it again?"), QString(),
             QStringLiteral("the note \"%1\" for %2")
                 .arg(note.note.simplified(), note.driver == 0 ? QStringLiteral("job ") + JobNumber->text().trimmed()
                                                               : QStringLiteral("driver ") + JobDate->text().trimmed())};
+        if (note.driver == 0)
+            words.fields = {{QStringLiteral("Job Number"), JobNumber->text()}, {QStringLiteral("Job Date"), JobDate->text()},
+                            {QStringLiteral("Customer"), JobCustomer->text()}};
+        else
+            words.fields = {{QStringLiteral("Driver"), JobDate->text()}};
+        words.fields.push_back({QStringLiteral("Code"), Code->currentText()});
+        words.fields.push_back({QStringLiteral("Note Details"), note.note});
         switch (beforeSendingAgain(note, words)) {
         case UnansweredSend::Next::Hold: return;
         case UnansweredSend::Next::Done: QDialog::done(r); return;

@@ -1,5 +1,7 @@
 #include "jobedit/Screens/TFFirmJobModify.h"
 
+#include "jobs/JobFields.h"
+
 #include "jobedit/Screens/JobFormWidgets.h"
 
 #include "jobedit/Frames/TModService.h"
@@ -569,12 +571,17 @@ void TFFirmJobModify::OkClick()
         return;
     // Answered, or not sent at all, the save leaves nothing on file; without
     // an answer saveUnanswered says so first.
-    UnansweredSend::Sending saving({QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
-                                    QStringLiteral("Save it again?"), QString(),
-                                    QStringLiteral("the change to job %1 (%2) made on %3")
-                                        .arg(myJob.book)
-                                        .arg(myJob.cname.trimmed().isEmpty() ? myJob.clno.trimmed() : myJob.cname.trimmed(),
-                                             windowTitle())});
+    UnansweredSend::Words words{QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
+                                QStringLiteral("Save it again?"), QString(),
+                                QStringLiteral("the change to job %1 (%2) made on %3")
+                                    .arg(myJob.book)
+                                    .arg(myJob.cname.trimmed().isEmpty() ? myJob.clno.trimmed() : myJob.cname.trimmed(),
+                                         windowTitle())};
+    // The job as the form holds it, its times and prices with it.
+    words.fields = unanswered::BookingFields(myJob);
+    const unanswered::Fields times = unanswered::TimeFields(myJob);
+    words.fields.insert(words.fields.end(), times.begin() + 2, times.end());
+    UnansweredSend::Sending saving(words);
     const QPointer<TFFirmJobModify> self(this);
     m_saving = &saving;
     const bool saved = platform::WaitForAnswer(this, Button3, waitingText(), [this] { return save(); });

@@ -147,7 +147,8 @@ private:
     void bookNewJob();
     // The job booked as that number: the despatcher's note stored with it,
     // the number said (with more after it) and the form closed.
-    void booked(int book, const QString &more = QString());
+    // owed: the booking's entry on file, kept until its note has gone.
+    void booked(int book, QString more = QString(), const QString &owed = QString());
     // A booking that got no answer found on the job lists, booked by this
     // despatcher, is taken as booked; false when it is not there.
     bool takeBookingFromLists();

@@ -11,6 +11,7 @@
 #include "jobedit/LegRules.h"
 #include "jobedit/ServiceLineRules.h"
 #include "jobedit/UnansweredBooking.h"
+#include "jobs/JobFields.h"
 #include "jobs/UnansweredJournal.h"
 #include "jobs/UnansweredSend.h"
 #include "jobs/Suburbs.h"
@@ -105,12 +106,16 @@ void TFJobMod::bookNewJob()
     if (m_unansweredBooking && !settleUnansweredBooking())
         return;
     BookingTrace trace = TraceOfBooking(myJob);
-    const QString owed = OweBooking(trace);
+    const QString owed = OweBooking(trace, myJob, usernote ? &*usernote : nullptr);
     if (!owed.isEmpty())
         m_owedBookings << owed;
     // On file as the booking's own entry; when that could not be written,
-    // the send is refused unless it can be put on file all the same.
-    UnansweredSend::Sending sending({QStringLiteral("the booking"), QStringLiteral("been booked"), QString()}, owed);
+    // the send is refused unless it can be put on file all the same, with
+    // what was typed.
+    UnansweredSend::Words words{QStringLiteral("the booking"), QStringLiteral("been booked"), QString()};
+    if (owed.isEmpty())
+        words.fields = unanswered::BookingFields(myJob);
+    UnansweredSend::Sending sending(words, owed);
     const CommandAnswerWith<int> a = sending.took(
         platform::WaitForAnswer(this, Button3, waitingText(), [this] { return SendBooking(myJob, overrideOn()); }));
     if (!a.answered) {
@@ -126,25 +131,54 @@ void TFJobMod::bookNewJob()
         return;
     }
     m_unansweredBooking.reset();
-    // Answered: this one, and any before it that the lists now show (said below).
+    // Answered: this one, and any before it that the lists now show (said
+    // below). This one's entry stays until its note, part of the same act,
+    // has gone.
+    m_owedBookings.removeAll(owed);
     settleOwedBookings();
     if (!a.accepted) {
+        unanswered::Settle(owed);
         platform::Dialogs::error(QStringLiteral("Failed to book job.\r") + a.reason);
         return;
     }
-    booked(a.value, earlierBookingMade(a.value));
+    booked(a.value, earlierBookingMade(a.value), owed);
 }
 
-void TFJobMod::booked(int book, const QString &more)
+void TFJobMod::booked(int book, QString more, const QString &owed)
 {
     myJob.book = book;
     if (usernote && FZELP) {
         const TFZELP::Note note{usernote->code, usernote->optr, usernote->created, usernote->driver, usernote->note};
-        platform::WaitForAnswer(this, Button3, waitingText(), [&] {
-            return FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note);
-        });
+        // On file until it is answered: under the booking's act, or on its
+        // own for a booking found on the lists. Not on file, it does not go.
+        std::optional<UnansweredSend::Sending> alone;
+        QString notOnFile;
+        if (owed.isEmpty()) {
+            UnansweredSend::Words words{QStringLiteral("the note on job %1").arg(book), QStringLiteral("been added"),
+                                        QString(), QString(),
+                                        QStringLiteral("the note \"%1\" on job %2").arg(usernote->note.simplified()).arg(book)};
+            words.fields = {{QStringLiteral("Note Code"), usernote->code}, {QStringLiteral("Note"), usernote->note}};
+            notOnFile = alone.emplace(words).refusal();
+        } else if (QString why; !BookedNoteGoes(owed, book, myJob.bday, *usernote, &why)) {
+            notOnFile = UnansweredSend::Sending::refusalText(why);
+        }
+        bool answered = notOnFile.isEmpty();
+        if (notOnFile.isEmpty())
+            platform::WaitForAnswer(this, Button3, waitingText(), [&] {
+                return FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note, &answered);
+            });
+        // Answered, or said with the booking below.
+        if (alone)
+            alone->took(true);
+        if (!notOnFile.isEmpty())
+            more += QStringLiteral("\rYour note was not added to the job. ") + notOnFile;
+        // Unanswered, the note may be on the job all the same: said with the booking.
+        else if (!answered)
+            more += QStringLiteral("\rNo answer came in time for your note, so it may not have been added to the job: "
+                                   "look at the job's notes before adding it again.");
     }
     platform::Dialogs::information(QStringLiteral("Job Booked Job number ") + QString::number(myJob.book) + more);
+    unanswered::Settle(owed);
     accept();
 }
 

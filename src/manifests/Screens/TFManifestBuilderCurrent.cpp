@@ -665,8 +665,10 @@ void TFManifestBuilder::deleteManifestClick()
                || !self) {
         return;
     }
-    UnansweredSend::Sending sending({QStringLiteral("the deletion of manifest %1").arg(manno), QStringLiteral("gone through"),
-                                     QStringLiteral("Delete it again?")});
+    UnansweredSend::Words words{QStringLiteral("the deletion of manifest %1").arg(manno), QStringLiteral("gone through"),
+                                QStringLiteral("Delete it again?")};
+    words.fields = {{QStringLiteral("Manifest"), ComboBox1->currentText()}};
+    UnansweredSend::Sending sending(words);
     const CommandAnswer deleted = sending.took(ManifestRequests::DeleteManifest(manid));
     if (!self)
         return;

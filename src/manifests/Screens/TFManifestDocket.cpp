@@ -12,6 +12,7 @@
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "manifests/DocketOnFile.h"
 #include "manifests/DocketRules.h"
 #include "manifests/ManifestRequests.h"
 #include "platform/AnswerWait.h"
@@ -971,8 +972,12 @@ void TFManifestDocket::Button1Click()
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("docket of manifest %1").arg(m_manifest.manid));
     if (!linesMaySave() || !chargedOrAsked() || !unanswered.maySend())
         return;
-    UnansweredSend::Sending sending({QStringLiteral("the docket"), QStringLiteral("been made"), QStringLiteral("Make it again?"),
-                                     QString(), QStringLiteral("the docket of manifest %1").arg(m_manifest.manno)});
+    UnansweredSend::Words words{QStringLiteral("the docket"), QStringLiteral("been made"), QStringLiteral("Make it again?"),
+                                QString(), QStringLiteral("the docket of manifest %1").arg(m_manifest.manno)};
+    words.fields = docketFields(span);
+    words.lookUp = QLatin1String(DocketLookUpKind);
+    words.record = DocketRecord(m_manifest);
+    UnansweredSend::Sending sending(words);
     const CommandAnswerWith<ManifestRequests::Docket> made =
         sending.took(platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"), [this, span] {
             return ManifestRequests::CreateDocket(m_manifest, myJob, span.start, span.finish);
@@ -982,6 +987,35 @@ void TFManifestDocket::Button1Click()
     doc = made.value.doc;
     docday = made.value.docday;
     accept();
+}
+
+unanswered::Fields TFManifestDocket::docketFields(const DocketRules::Span &span) const
+{
+    const auto timeText = [](const QDateTime &t) { return ZELPrintDateTime(t, true); };
+    unanswered::Fields fields{{QStringLiteral("Manifest"), QString::number(m_manifest.manno)},
+                              {QStringLiteral("Customer Code"), myJob.clno},
+                              {QStringLiteral("Customer Name"), myJob.cname},
+                              {QStringLiteral("Driver"), m_block[3]->text()},
+                              {QStringLiteral("Start"), timeText(span.start)},
+                              {QStringLiteral("Finish"), timeText(span.finish)}};
+    // Each line as its boxes show it, under the headings of their columns.
+    for (int n = 0; n < Lines; ++n) {
+        const Line &l = lines[size_t(n)];
+        if (!l.service->isVisibleTo(this) || l.service->text().trimmed().isEmpty())
+            continue;
+        QStringList said{(l.service->text().trimmed() + QLatin1Char(' ') + l.desc->text().trimmed()).trimmed()};
+        if (l.manual->isVisibleTo(this) && l.manual->isChecked())
+            said << QStringLiteral("Manual");
+        const std::pair<const char *, const QLineEdit *> boxes[] = {
+            {"From Time", l.cFrom}, {"To Time", l.cTo},   {"Break Mins", l.cBreak}, {"Qty", l.cQty},
+            {"Price (Ex)", l.priceEx}, {"Price (Inc)", l.priceInc}, {"Driver From Time", l.dFrom},
+            {"Driver To Time", l.dTo}, {"Driver Break Mins", l.dBreak}, {"Driver Qty", l.dQty}, {"Driver Pay", l.dPay}};
+        for (const auto &[heading, box] : boxes)
+            if (box->isVisibleTo(this) && !box->text().trimmed().isEmpty())
+                said << QStringLiteral("%1 %2").arg(QLatin1String(heading), box->text().trimmed());
+        fields.push_back({QStringLiteral("Line %1").arg(n + 1), said.join(QStringLiteral(", "))});
+    }
+    return fields;
 }
 
 bool ManifestCreateDocket(const tman &manifest, int &doc, int &docday, QWidget *parent)

@@ -2,8 +2,10 @@
 
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
+#include "jobs/UnansweredJournal.h"
 #include "jobs/UnansweredSend.h"
 #include "link/tman.h"
+#include "manifests/DocketRules.h"
 
 #include <QDialog>
 
@@ -81,6 +83,8 @@ private:
     // OK asks before a docket bills a line, or the whole manifest, at $0.00,
     // No ready; false at a No, the focus on that line.
     bool chargedOrAsked();
+    // Everything the docket sends, in the window's terms, for the file.
+    unanswered::Fields docketFields(const DocketRules::Span &span) const;
 
     void serviceChanged(int n);
     void serviceExit(int n);

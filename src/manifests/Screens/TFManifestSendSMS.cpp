@@ -340,77 +340,113 @@ void TFManifestSendSMS::sendClick()
     // No customer is texted an empty message.
     if (RefuseIn(memTemplate, FilledInProblem(QStringLiteral("SMS Template"), memTemplate->toPlainText())))
         return;
+    std::vector<const TListJob *> jobs;
+    bool asked = false;
+    if (oneJob) {
+        asked = platform::Dialogs::question(QStringLiteral("Are you sure you want to send this one text message to ") +
+                                           oneJob->sms);
+        jobs.push_back(&*oneJob);
+    } else {
+        for (const size_t i : TextableJobs(myJobList, chkPickups->isChecked()))
+            jobs.push_back(&myJobList[i]);
+        asked = platform::Dialogs::question(
+            QStringLiteral("Are you sure you want to send %1 SMS messages out for this manifest?").arg(jobs.size()));
+    }
+    if (asked && !sendAll(jobs))
+        return;
+    accept();
+}
+
+unanswered::Fields TFManifestSendSMS::sentFields() const
+{
+    unanswered::Fields fields{{QStringLiteral("Description"), lblDescription->text()}};
+    if (cmbTemplate->currentIndex() >= 0)
+        fields.push_back({QStringLiteral("Template"), cmbTemplate->currentText()});
+    fields.push_back({QStringLiteral("SMS Template"), memTemplate->toPlainText()});
+    fields.push_back({QStringLiteral("SMS Reply To E-Mail Address"), edtReplyTo->text()});
+    fields.push_back({QStringLiteral("Send time"), SmsSendTimeLine(sendTime())});
+    if (!oneJob)
+        fields.push_back({QStringLiteral("SMS Pickups As Well"), chkPickups->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No")});
+    return fields;
+}
+
+bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &jobs)
+{
+    const int counted = oneJob ? 1 : int(jobs.size());
+    if (jobs.empty()) {
+        reportOutcome(counted, 0, QString());
+        return true;
+    }
+    // What was confirmed goes on file whole, every message with its job,
+    // number and text, before the first request goes.
     const QString replyTo = edtReplyTo->text();
-    int counted = 0, failed = 0;
+    const std::optional<QDateTime> pickedTime =
+        chkSendAt->isChecked() ? std::optional<QDateTime>(QDateTime(datePicker->date(), timePicker->time())) : std::nullopt;
+    QStringList texts;
+    std::vector<unanswered::Part> parts;
+    for (const TListJob *job : jobs) {
+        texts << GetSMSText(*job);
+        parts.push_back(SmsPart(*job, texts.constLast(), replyTo, pickedTime));
+    }
+    const QString what = oneJob ? QStringLiteral("the SMS to the customer of job %1").arg(oneJob->book)
+                                : QStringLiteral("the %1 SMS to the customers of the manifest").arg(jobs.size());
+    UnansweredSend::Words words{what, QStringLiteral("gone through"), QString(), QString()};
+    words.fields = sentFields();
+    UnansweredSend::Sending batch(words, std::move(parts));
+    // Not on file, none of them goes: said with why, and the window stays,
+    // with its template, for another try.
+    if (!batch.refusal().isEmpty()) {
+        const QString why = batch.refusal();
+        batch.took(true);
+        reportOutcome(counted, counted, why);
+        return false;
+    }
+    int failed = 0;
     QString reason;
-    std::optional<int> unanswered; // the job whose text got no answer
-    std::optional<UnansweredSend::Sending> sending; // on file until said
-    QString notOnFile; // why a message was not sent: it could not be put on file
-    const auto send = [&](const TListJob &job) {
-        const QString text = GetSMSText(job);
-        UnansweredSend::Sending &sms = sending.emplace(UnansweredSend::Words{
-            QStringLiteral("the SMS for job %1").arg(job.book), QStringLiteral("gone through"), QString(), QString(),
-            QStringLiteral("the SMS \"%1\" for job %2 to %3").arg(text.simplified()).arg(job.book).arg(QString(job.sms).trimmed())});
-        const CommandAnswer r = sms.took(platform::WaitForAnswer(
-            this, btnSend, QStringLiteral("Sending…"), [&] { return SendSMS(job, text, replyTo, sendTime()); }));
+    QString notOnFile; // why a message was not sent: it could not be put on file as going
+    size_t went = 0;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const bool goes = batch.goes(i);
+        const CommandAnswer r = batch.tookPart(i, goes ? platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
+            return SendSMS(*jobs[i], texts[qsizetype(i)], replyTo, sendTime());
+        })
+                                                       : CommandAnswer{});
         // Neither it nor the rest go, each as little on file as it.
-        if (!sms.refusal().isEmpty()) {
-            notOnFile = sms.refusal();
-            ++failed;
-            sending.reset();
-            return false;
+        if (!goes) {
+            notOnFile = r.reason;
+            failed += int(jobs.size() - i);
+            break;
         }
+        ++went;
         if (!r.answered) {
-            unanswered = job.book;
-            return false;
+            // A server that stops answering would hold every further message
+            // for its full time-out: the rest are not sent, and said so.
+            QStringList rest;
+            for (size_t j = i + 1; j < jobs.size(); ++j)
+                rest << QString::number(jobs[j]->book);
+            const QString notSent =
+                rest.isEmpty() ? QString()
+                : rest.size() == 1
+                    ? QStringLiteral("The SMS for job %1 was not sent.").arg(rest.constFirst())
+                    : QStringLiteral("%1 of %2 SMS messages were not sent, those for jobs %3.")
+                          .arg(rest.size())
+                          .arg(counted)
+                          .arg(rest.join(QStringLiteral(", ")));
+            batch.sayNoAnswer(UnansweredSend::noAnswerText(
+                {QStringLiteral("the SMS for job %1").arg(jobs[i]->book), QStringLiteral("gone through"), QString(),
+                 notSent}));
+            return true;
         }
-        sending.reset();
         if (!r) {
             ++failed;
             if (reason.isEmpty())
                 reason = r.reason;
         }
-        return true;
-    };
-    bool asked = false;
-    if (oneJob) {
-        asked = platform::Dialogs::question(QStringLiteral("Are you sure you want to send this one text message to ") +
-                                           oneJob->sms);
-        if (asked) {
-            counted = 1;
-            send(*oneJob);
-        }
-    } else {
-        const std::vector<size_t> textable = TextableJobs(myJobList, chkPickups->isChecked());
-        counted = int(textable.size());
-        asked = platform::Dialogs::question(
-            QStringLiteral("Are you sure you want to send %1 SMS messages out for this manifest?").arg(counted));
-        if (asked) {
-            for (size_t i = 0; i < textable.size(); ++i) {
-                // A server that stops answering would hold every further
-                // message for its full time-out: the rest are not sent.
-                if (!send(myJobList[textable[i]])) {
-                    failed += int(textable.size() - i - 1);
-                    break;
-                }
-            }
-        }
     }
-    if (!notOnFile.isEmpty()) {
-        // Said with why; the window stays, with its template, for another try.
-        reportOutcome(counted, failed, notOnFile);
-        return;
-    }
-    if (unanswered) {
-        // That one may have reached the gateway: it is not called a failure.
-        const QString rest = counted < 2 ? QString()
-                                         : QStringLiteral("%1 of %2 SMS messages were not sent.").arg(failed).arg(counted);
-        sending->sayNoAnswer(UnansweredSend::noAnswerText(
-            {QStringLiteral("the SMS for job %1").arg(*unanswered), QStringLiteral("gone through"), QString(), rest}));
-    } else if (asked) {
-        reportOutcome(counted, failed, reason);
-    }
-    accept();
+    batch.took(true);
+    reportOutcome(counted, failed, notOnFile.isEmpty() ? reason : notOnFile);
+    // Nothing went: the window stays for another try.
+    return notOnFile.isEmpty() || went > 0;
 }
 
 void TFManifestSendSMS::reportOutcome(int counted, int failed, const QString &reason)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/TListJob.h"
+#include "jobs/UnansweredJournal.h"
 #include "manifests/ManifestSmsRules.h"
 
 #include <QDialog>
@@ -72,6 +73,11 @@ private:
     void saveTemplateClick();
     void deleteTemplateClick();
     void sendClick();
+    // Sends the confirmed messages, one request each, as one act on file;
+    // false when none could go for want of that file (the window stays).
+    bool sendAll(const std::vector<const TListJob *> &jobs);
+    // What the despatcher chose for them, in the window's terms.
+    unanswered::Fields sentFields() const;
     void reportOutcome(int counted, int failed, const QString &reason);
     const TListJob *previewJob() const;
 

@@ -1,5 +1,6 @@
 #include "manifests/Screens/TFNewManifest.h"
 
+#include "jobs/ShownFields.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -188,13 +189,14 @@ void TFNewManifest::done(int r)
         return;
     if (r == QDialog::Accepted && send) {
         const QString name = ManifestName->text().trimmed();
-        const UnansweredSend::Words words =
+        UnansweredSend::Words words =
             isModify ? UnansweredSend::Words{QStringLiteral("the change to the manifest"), QStringLiteral("gone through"),
                                              QStringLiteral("Save it again?"), QString(),
                                              QStringLiteral("the change to the manifest \"%1\"").arg(name)}
                      : UnansweredSend::Words{QStringLiteral("the new manifest"), QStringLiteral("been made"),
                                              QStringLiteral("Make it again?"), QString(),
                                              QStringLiteral("the new manifest \"%1\"").arg(name)};
+        words.fields = unanswered::FormFields(findChild<QFormLayout *>());
         if (!m_unanswered.maySend(words))
             return;
         UnansweredSend::Sending sending(words);

@@ -1,5 +1,6 @@
 #include "manifests/Screens/TFNewManifestStop.h"
 
+#include "jobs/ShownFields.h"
 #include "jobs/Suburbs.h"
 #include "link/FieldRules.h"
 #include "link/FigureFields.h"
@@ -141,11 +142,12 @@ void TFNewManifestStop::Button1Click()
         if (!part.trimmed().isEmpty())
             where << part.trimmed();
     const QString stopWords = QStringLiteral("the stop \"%1\"").arg(StopName->text().trimmed());
-    const UnansweredSend::Words words{stopWords, QStringLiteral("been added"), QStringLiteral("Add it again?"),
-                                      QStringLiteral("The manifest's stops show whether it was, once its list is "
-                                                     "refreshed. It is not sent again unless you say so."),
-                                      where.isEmpty() ? stopWords
-                                                      : QStringLiteral("%1 (%2)").arg(stopWords, where.join(QStringLiteral(", ")))};
+    UnansweredSend::Words words{stopWords, QStringLiteral("been added"), QStringLiteral("Add it again?"),
+                                QStringLiteral("The manifest's stops show whether it was, once its list is "
+                                               "refreshed. It is not sent again unless you say so."),
+                                where.isEmpty() ? stopWords
+                                                : QStringLiteral("%1 (%2)").arg(stopWords, where.join(QStringLiteral(", ")))};
+    words.fields = unanswered::FormFields(findChild<QFormLayout *>());
     if (!m_unanswered.maySend(words))
         return;
     const QPointer<TFNewManifestStop> self(this);

@@ -8,6 +8,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
+#include "jobs/JobFields.h"
 #include "jobs/UnansweredSend.h"
 #include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
@@ -1309,11 +1310,13 @@ bool TFSetTime::save()
 
 UnansweredSend::Words TFSetTime::saveWords() const
 {
-    return {QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
-            QStringLiteral("Save it again?"), QString(),
-            QStringLiteral("the change to job %1 (%2) made in its times and prices")
-                .arg(myJob.book)
-                .arg(myJob.cname.trimmed().isEmpty() ? myJob.clno.trimmed() : myJob.cname.trimmed())};
+    UnansweredSend::Words words{QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
+                                QStringLiteral("Save it again?"), QString(),
+                                QStringLiteral("the change to job %1 (%2) made in its times and prices")
+                                    .arg(myJob.book)
+                                    .arg(myJob.cname.trimmed().isEmpty() ? myJob.clno.trimmed() : myJob.cname.trimmed())};
+    words.fields = unanswered::TimeFields(myJob);
+    return words;
 }
 
 bool TFSetTime::takeSaveAnswer(const CommandAnswer &saved, UnansweredSend::Sending &sending)

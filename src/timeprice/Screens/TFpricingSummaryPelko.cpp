@@ -26,6 +26,7 @@
 #include "platform/EnterKey.h"
 #include "platform/Registry.h"
 #include "platform/StateReset.h"
+#include "timeprice/PricingSummaryOnFile.h"
 #include "timeprice/PricingSummaryRequests.h"
 #include "timeprice/Screens/TFSetTime.h"
 
@@ -110,8 +111,7 @@ public:
         // Sent once the editor has let go of the cell: the wait for the
         // answer turns the event loop, which must not run under the editor's
         // commit (the grid may close, reopen or lose the editor meanwhile).
-        const QString change = QStringLiteral("%1 to %2").arg(Caption(column), text.trimmed());
-        m_form->queueEdit(edit, change);
+        m_form->queueEdit(edit, column, text.trimmed(), *j);
         // The cell keeps showing the job: the new values arrive with the list's update.
         return false;
     }
@@ -726,9 +726,9 @@ private:
 
 }
 
-void TFpricingSummaryPelko::queueEdit(const PriceEdit &edit, const QString &change)
+void TFpricingSummaryPelko::queueEdit(const PriceEdit &edit, int column, const QString &typed, const TListJob &job)
 {
-    m_queuedEdits.emplace_back(edit, change);
+    m_queuedEdits.push_back({edit, column, typed, job});
     // A window closed meanwhile (kept, only hidden) still sends it: the
     // despatcher entered it before he closed the window, and its answer is
     // said as any other's.
@@ -752,21 +752,22 @@ bool TFpricingSummaryPelko::sendQueuedEdits()
 {
     bool taken = true;
     while (!m_queuedEdits.empty()) {
-        const auto [edit, change] = m_queuedEdits.front();
+        const QueuedEdit queued = m_queuedEdits.front();
         m_queuedEdits.erase(m_queuedEdits.begin());
-        taken = sendEdit(edit, change) && taken;
+        taken = sendEdit(queued.edit, queued.column, queued.typed, queued.job) && taken;
     }
     return taken;
 }
 
-bool TFpricingSummaryPelko::sendEdit(const PriceEdit &edit, const QString &change)
+bool TFpricingSummaryPelko::sendEdit(const PriceEdit &edit, int column, const QString &typed, const TListJob &job)
 {
+    const QString change = QStringLiteral("%1 to %2").arg(Caption(column), typed);
     // Kept for the job, not the window: reopened, the window asks again.
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("pricing of job %1").arg(edit.book));
-    const UnansweredSend::Words words{
-        QStringLiteral("the change to job %1").arg(edit.book), QStringLiteral("gone through"),
-        QStringLiteral("Send it again?"), QString(),
-        QStringLiteral("the change of job %1's %2 in the Pricing Summary").arg(edit.book).arg(change)};
+    UnansweredSend::Words words{QStringLiteral("the change to job %1").arg(edit.book), QStringLiteral("gone through"),
+                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("the change of job %1's %2 in the Pricing Summary").arg(edit.book).arg(change)};
+    EditOnFile(words, job, edit, column, typed);
     // Another value typed since one that got no answer: the question names both.
     if (!unanswered.maySend(words))
         return false;

@@ -30,16 +30,16 @@ class QTableView;
 class TFpricingSummaryPelko : public QWidget {
     Q_OBJECT
 public:
-    // Sends an edit made in the grid (change: the column and what was
-    // typed, "Items to 7"), the window waiting for its answer; one that got
-    // none is said to have maybe gone through, and asked before it goes again.
-    // True when it was taken.
-    bool sendEdit(const pricingsummary::PriceEdit &edit, const QString &change);
+    // Sends an edit made in the grid of the job (the column and what was
+    // typed, "Items" and "7"), the window waiting for its answer; one that
+    // got none is said to have maybe gone through, and asked before it goes
+    // again. True when it was taken.
+    bool sendEdit(const pricingsummary::PriceEdit &edit, int column, const QString &typed, const TListJob &job);
     // An edit let go in the grid, sent once the event that let it go is
     // done with: after the release of a press that let it go, so that the
     // press's click still reaches what it was aimed at (Edit Job sends it
     // first and opens only once it was taken).
-    void queueEdit(const pricingsummary::PriceEdit &edit, const QString &change);
+    void queueEdit(const pricingsummary::PriceEdit &edit, int column, const QString &typed, const TListJob &job);
     // A job row's height; the row whose details are open adds the panel's.
     static constexpr int RowHeight = 24;
     explicit TFpricingSummaryPelko(QWidget *parent = nullptr);
@@ -161,7 +161,13 @@ private:
     PricingSummaryModel *m_model = nullptr;
     JobListFeed *m_feed = nullptr;
     std::unique_ptr<BookedPrices> m_booked;
-    std::vector<std::pair<pricingsummary::PriceEdit, QString>> m_queuedEdits;
+    struct QueuedEdit {
+        pricingsummary::PriceEdit edit;
+        int column;
+        QString typed;
+        TListJob job;
+    };
+    std::vector<QueuedEdit> m_queuedEdits;
     QObject *m_releaseWatch = nullptr; // the send waits for a press's release
 };
 

@@ -128,11 +128,16 @@ void TFQueryHandleNotify::ConfirmClick()
     for (QLineEdit *e : {extraWeight, pickupWait, deliveryWait})
         if (!FieldExit(e))
             return;
-    const UnansweredSend::Words words{QStringLiteral("the notice of extra charges"), QStringLiteral("been sent"),
-                                      QStringLiteral("Send it again?"), QString(),
-                                      QStringLiteral("the notice of extra charges on job %1 (%2)")
-                                          .arg(book)
-                                          .arg(FormatNotifyMessage().simplified())};
+    UnansweredSend::Words words{QStringLiteral("the notice of extra charges"), QStringLiteral("been sent"),
+                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("the notice of extra charges on job %1 (%2)")
+                                    .arg(book)
+                                    .arg(FormatNotifyMessage().simplified())};
+    words.fields = {{QStringLiteral("Job"), QString::number(book)},
+                    {QStringLiteral("Extra Weight"), extraWeight->text()},
+                    {QStringLiteral("Waiting Time at Pickup"), pickupWait->text()},
+                    {QStringLiteral("Waiting Time at Delivery"), deliveryWait->text()},
+                    {QStringLiteral("Extra Details"), details->toPlainText()}};
     if (!m_unanswered.maySend(words))
         return;
     UnansweredSend::Sending sending(words);

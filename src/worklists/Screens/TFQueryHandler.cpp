@@ -234,33 +234,68 @@ void TFQueryHandler::finish(const CommandAnswer &outcome, UnansweredSend::Sendin
         accept();
 }
 
+unanswered::Fields TFQueryHandler::typedFields(const QString &typed) const
+{
+    return {{QStringLiteral("Job"), QString::number(replyQuery.jobno)},
+            {QStringLiteral("Query"), shownText()},
+            {QStringLiteral("Reply"), typed}};
+}
+
 void TFQueryHandler::SendClick()
 {
     if (!HasQueryText(Reply))
         return;
     const QString text = Reply->toPlainText();
     const query::TQuery &q = replyQuery;
-    const UnansweredSend::Words words{
-        QStringLiteral("the reply"), QStringLiteral("been sent"), QStringLiteral("Send it again?"), QString(),
-        QStringLiteral("the reply \"%1\" to the query on job %2").arg(text.simplified()).arg(q.jobno)};
+    UnansweredSend::Words words{QStringLiteral("the reply"), QStringLiteral("been sent"), QStringLiteral("Send it again?"),
+                                QString(),
+                                QStringLiteral("the reply \"%1\" to the query on job %2").arg(text.simplified()).arg(q.jobno)};
+    words.fields = typedFields(text);
     if (!m_unanswered.maySend(words))
         return;
-    UnansweredSend::Sending sending(words);
+    // A driver's query: the reply is recorded, then texted to the driver,
+    // one act on file until both have gone.
+    std::optional<DriverReplyAddress> to;
+    QString toDriver;
+    std::vector<unanswered::Part> parts;
+    if (q.raised == Q_DRIVER) {
+        to = ChooseDriverReplyAddress(q, j ? &*j : nullptr, driverNo->text());
+        if (to->otherDriver > 0)
+            driverNo->setText(GetDriverDisplayNumber(to->otherDriver));
+        toDriver = QueryReference(q.jobno, q.date + QueryYearFirstOffset, q.id, !PrefMinQuerySend) + CreateQueryTextToDriver();
+        words.fields.push_back({QStringLiteral("Driver"), GetDriverDisplayNumber(to->messageDriver).trimmed()});
+        parts = {{QStringLiteral("the reply on the query"),
+                  QStringLiteral("the reply \"%1\" recorded on the query on job %2").arg(text.simplified()).arg(q.jobno)},
+                 QueryTextPart(QString::number(to->messageDriver), toDriver, QStringLiteral("the reply"))};
+    }
+    UnansweredSend::Sending sending(words, std::move(parts));
+    QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
-        if (q.raised != Q_DRIVER)
+        if (!to)
             return SendReplyQuery(q, text);
-        const DriverReplyAddress to = ChooseDriverReplyAddress(q, j ? &*j : nullptr, driverNo->text());
-        if (to.otherDriver > 0)
-            driverNo->setText(GetDriverDisplayNumber(to.otherDriver));
-        const CommandAnswer reply = SendDriverReply(q, to.tooptr, to.destination, text);
+        const CommandAnswer reply = sending.tookPart(
+            0, sending.goes(0) ? SendDriverReply(q, to->tooptr, to->destination, text) : CommandAnswer{});
         // The driver gets the reply only when the server has recorded it.
         if (reply.accepted)
-            SendQueryTextToDriver(QString::number(to.messageDriver),
-                                  QueryReference(q.jobno, q.date + QueryYearFirstOffset, q.id, !PrefMinQuerySend)
-                                      + CreateQueryTextToDriver());
+            textNotSent = textDriver(sending, 1, QString::number(to->messageDriver), toDriver);
         return reply;
     }));
+    if (!textNotSent.isEmpty())
+        platform::Dialogs::error(QStringLiteral("The reply was not texted to the driver.\r") + textNotSent);
     finish(outcome, sending, m_unanswered);
+}
+
+QString TFQueryHandler::textDriver(UnansweredSend::Sending &sending, std::size_t part, const QString &driver,
+                                   const QString &text)
+{
+    if (!sending.goes(part))
+        return sending.tookPart(part, CommandAnswer{}).reason;
+    SendQueryTextToDriver(driver, text);
+    // Its reply is not read: gone is all that is known.
+    CommandAnswer gone;
+    gone.answered = gone.accepted = true;
+    sending.tookPart(part, gone);
+    return QString();
 }
 
 void TFQueryHandler::DeleteClick()
@@ -275,9 +310,11 @@ void TFQueryHandler::DeleteClick()
     }
     if (!m_unansweredDeletion.maySend())
         return;
-    UnansweredSend::Sending sending({QStringLiteral("the query's deletion"), QStringLiteral("gone through"),
-                                     QStringLiteral("Delete it again?"), QString(),
-                                     QStringLiteral("the deletion of the query on job %1").arg(replyQuery.jobno)});
+    UnansweredSend::Words words{QStringLiteral("the query's deletion"), QStringLiteral("gone through"),
+                                QStringLiteral("Delete it again?"), QString(),
+                                QStringLiteral("the deletion of the query on job %1").arg(replyQuery.jobno)};
+    words.fields = typedFields(Reply->toPlainText());
+    UnansweredSend::Sending sending(words);
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnDelete, QStringLiteral("Deleting…"), [this] {
         return SendHandlerDelete(replyQuery, Reply->toPlainText());
     }));
@@ -289,33 +326,50 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
     const query::TQuery &q = replyQuery;
     const QString typed = Reply->toPlainText();
     const QString msg = typed.trimmed().isEmpty() ? shownText() : typed;
-    const UnansweredSend::Words words{QStringLiteral("the query"), QStringLiteral("been forwarded"),
-                                      QStringLiteral("Forward it again?"), QString(),
-                                      QStringLiteral("the query \"%1\" on job %2").arg(msg.simplified()).arg(q.jobno)};
+    UnansweredSend::Words words{QStringLiteral("the query"), QStringLiteral("been forwarded"),
+                                QStringLiteral("Forward it again?"), QString(),
+                                QStringLiteral("the query \"%1\" on job %2").arg(msg.simplified()).arg(q.jobno)};
+    words.fields = typedFields(typed);
     if (!m_unanswered.maySend(words))
         return;
-    UnansweredSend::Sending sending(words);
+    // Forwarded, then the driver told: one act on file until both have gone.
+    const bool toTheJobsDriver = toDriver && j;
+    QString driver, toTell;
+    if (toTheJobsDriver) {
+        driver = QString::number(j->drno);
+        toTell = QueryReference(q.jobno, q.date + QueryYearFirstOffset, q.id) + CreateQueryTextToDriver();
+        words.fields.push_back({QStringLiteral("Forwarded to driver"), GetDriverDisplayNumber(j->drno).trimmed()});
+    } else {
+        words.fields.push_back({QStringLiteral("Forwarded to"), QStringLiteral("bookings")});
+        if (PrefInformDriverOfQueryForward && q.raised == Q_DRIVER) {
+            driver = q.dno > 0 ? QString::number(q.dno) : q.drno;
+            toTell = PrefforwardQueryMessage.isEmpty()
+                         ? QStringLiteral("Your query has been forwarded on, we will get back to you shortly")
+                         : QString(PrefforwardQueryMessage);
+        }
+    }
+    std::vector<unanswered::Part> parts;
+    if (!toTell.isEmpty())
+        parts = {{QStringLiteral("the forward"),
+                  QStringLiteral("the query \"%1\" on job %2 forwarded").arg(msg.simplified()).arg(q.jobno)},
+                 QueryTextPart(driver, toTell, toTheJobsDriver ? QStringLiteral("the query") : QStringLiteral("the notice"))};
+    UnansweredSend::Sending sending(words, std::move(parts));
+    QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswer outcome =
         sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward1 : btnForward2, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
-            if (toDriver && j) {
-                const int driver = j->drno;
-                const CommandAnswer forwarded = SendForwardToDriver(q, keepOpen, driver, msg);
-                if (forwarded.accepted)
-                    SendQueryTextToDriver(QString::number(driver), QueryReference(q.jobno, q.date + QueryYearFirstOffset, q.id)
-                                                                       + CreateQueryTextToDriver());
-                return forwarded;
-            }
-            const CommandAnswer forwarded = SendForwardToBookings(q, msg);
-            // The driver is told the query went on only once it has.
-            if (forwarded.accepted && PrefInformDriverOfQueryForward && q.raised == Q_DRIVER) {
-                const QString notice =
-                    PrefforwardQueryMessage.isEmpty()
-                        ? QStringLiteral("Your query has been forwarded on, we will get back to you shortly")
-                        : QString(PrefforwardQueryMessage);
-                SendQueryTextToDriver(q.dno > 0 ? QString::number(q.dno) : q.drno, notice);
-            }
+            const auto forward = [&] {
+                return toTheJobsDriver ? SendForwardToDriver(q, keepOpen, j->drno, msg) : SendForwardToBookings(q, msg);
+            };
+            if (toTell.isEmpty())
+                return forward();
+            const CommandAnswer forwarded = sending.tookPart(0, sending.goes(0) ? forward() : CommandAnswer{});
+            // The driver is told only once it has gone on.
+            if (forwarded.accepted)
+                textNotSent = textDriver(sending, 1, driver, toTell);
             return forwarded;
         }));
+    if (!textNotSent.isEmpty())
+        platform::Dialogs::error(QStringLiteral("The driver was not texted about the forward.\r") + textNotSent);
     finish(outcome, sending, m_unanswered);
 }
 

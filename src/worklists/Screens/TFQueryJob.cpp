@@ -6,6 +6,7 @@
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
+#include "platform/Dialogs.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -113,9 +114,11 @@ bool TFQueryJob::functionKey(int n)
 
 UnansweredSend::Words TFQueryJob::queryWords(const QString &text) const
 {
-    return {QStringLiteral("the query"), QStringLiteral("been sent"), QStringLiteral("Send it again?"),
-            QStringLiteral("Look for it in the Queries panel before sending it again."),
-            QStringLiteral("the query \"%1\" on job %2").arg(text.simplified()).arg(j.book)};
+    UnansweredSend::Words words{QStringLiteral("the query"), QStringLiteral("been sent"), QStringLiteral("Send it again?"),
+                                QStringLiteral("Look for it in the Queries panel before sending it again."),
+                                QStringLiteral("the query \"%1\" on job %2").arg(text.simplified()).arg(j.book)};
+    words.fields = {{QStringLiteral("Job"), QString::number(j.book)}, {QStringLiteral("Query"), text}};
+    return words;
 }
 
 void TFQueryJob::finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending)
@@ -138,11 +141,28 @@ void TFQueryJob::SendClick()
         return;
     const QDate day = QueryJobSendDay(j);
     const QString text = Memo->toPlainText();
-    UnansweredSend::Sending sending(queryWords(text));
-    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
-        if (keys.f7option())
-            SendQueryCustomerMask(j.book, day);
-        return SendNewQueryToBookings(j.book, day, text);
+    // With the customer's mask first: one act on file until both have gone.
+    const bool masked = keys.f7option();
+    UnansweredSend::Words words = queryWords(text);
+    std::vector<unanswered::Part> parts;
+    if (masked) {
+        words.fields.push_back({QStringLiteral("Customer masked"), QStringLiteral("Yes")});
+        parts = {{QStringLiteral("the customer's mask"), QStringLiteral("the customer's mask on job %1").arg(j.book)},
+                 NewQueryPart(j.book, day, text)};
+    }
+    UnansweredSend::Sending sending(words, std::move(parts));
+    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
+        if (!masked)
+            return SendNewQueryToBookings(j.book, day, text);
+        // Not on file as going, the mask does not go, nor the query after it.
+        if (!sending.goes(0))
+            return sending.tookPart(0, CommandAnswer{});
+        SendQueryCustomerMask(j.book, day);
+        // Its reply is not read: gone is all that is known.
+        CommandAnswer gone;
+        gone.answered = gone.accepted = true;
+        sending.tookPart(0, gone);
+        return sending.tookPart(1, sending.goes(1) ? SendNewQueryToBookings(j.book, day, text) : CommandAnswerWith<int>{});
     }));
     finish(outcome, sending);
 }
@@ -163,17 +183,40 @@ void TFQueryJob::ForwardClick(bool keepOpen)
     if (!maySend())
         return;
     const QString text = Memo->toPlainText();
-    UnansweredSend::Sending sending(queryWords(text));
+    UnansweredSend::Words words = queryWords(text);
+    words.fields.push_back({QStringLiteral("Forwarded to driver"), GetDriverDisplayNumber(j.driver).trimmed()});
+    // The query, then its text to the driver: one act on file until both
+    // have gone. The text names the query, so it is ready only once the
+    // server has numbered it.
+    const QString driver = QString::number(j.driver);
+    unanswered::Part toDriver = QueryTextPart(driver, text, QStringLiteral("the query"));
+    toDriver.kind.clear();
+    UnansweredSend::Sending sending(words, {{QStringLiteral("the query"), words.inFull}, toDriver});
+    QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswerWith<int> outcome =
         sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward : btnForwardClose, QStringLiteral("Sending…"), [&] {
-            const CommandAnswerWith<int> query = SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text);
+            const CommandAnswerWith<int> query = sending.tookPart(
+                0, sending.goes(0) ? SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text)
+                                   : CommandAnswerWith<int>{});
             // The driver hears of the query only once the server holds it, so the
             // reference always names a query that exists.
-            if (query.accepted)
-                SendQueryTextToDriver(QString::number(j.driver),
-                                      QueryReference(j.book, XMLGetStringZELDate(j.bday).toInt(), query.value) + text);
+            if (query.accepted) {
+                const QString told = QueryReference(j.book, XMLGetStringZELDate(j.bday).toInt(), query.value) + text;
+                const unanswered::Part ready = QueryTextPart(driver, told, QStringLiteral("the query"));
+                sending.readies(1, ready.kind, ready.request);
+                if (!sending.goes(1)) {
+                    textNotSent = sending.tookPart(1, CommandAnswer{}).reason;
+                    return query;
+                }
+                SendQueryTextToDriver(driver, told);
+                CommandAnswer gone;
+                gone.answered = gone.accepted = true;
+                sending.tookPart(1, gone);
+            }
             return query;
         }));
+    if (!textNotSent.isEmpty())
+        platform::Dialogs::error(QStringLiteral("The query was not texted to the driver.\r") + textNotSent);
     finish(outcome, sending);
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "drivers/DeviceAccessRules.h"
+#include "jobs/UnansweredJournal.h"
+#include "jobs/UnansweredSend.h"
+
+#include <optional>
+#include <vector>
+
+// A device's Save and a change of the despatch users left unanswered, kept
+// with what was typed and looked for at the next start: the device service
+// and the server's file say whether the change is there, value by value.
+namespace deviceaccess {
+
+inline constexpr char DeviceLookUpKind[] = "device";
+inline constexpr char UsersLookUpKind[] = "despatch-users";
+
+// The Save's fields, and what its look-up reads (the proxy as the window's
+// boxes gave it).
+void DeviceOnFile(UnansweredSend::Words &words, Tab tab, const TDevice &listed, const DeviceMeant &meant,
+                  const QString &proxyServer, const QString &proxyPort);
+// Each user added, changed or removed, as typed; a password is never kept
+// (a digest of it tells whether the server holds it).
+void UsersOnFile(UnansweredSend::Words &words, const std::vector<TUser> &before, const std::vector<TUser> &after);
+
+std::optional<unanswered::Finding> LookUpDevice(const unanswered::Entry &entry);
+std::optional<unanswered::Finding> LookUpUsers(const unanswered::Entry &entry);
+void RegisterLookUps();
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "jobactions/ActionRequests.h"
+#include "jobs/UnansweredJournal.h"
+#include "jobs/UnansweredSend.h"
+
+#include <QDate>
+
+#include <optional>
+#include <vector>
+
+// A change to a job's stop times left unanswered keeps every time as typed,
+// and the next start reads the job to say, time by time, whether the server
+// holds it.
+inline constexpr char StopTimesLookUpKind[] = "stop-times";
+
+void StopTimesOnFile(UnansweredSend::Words &words, int book, const QDate &day, const std::vector<StopTimeChange> &changes);
+std::optional<unanswered::Finding> LookUpStopTimes(const unanswered::Entry &entry);
+void RegisterStopTimesLookUp();
