@@ -353,8 +353,10 @@ public:
         if (event->type() == QEvent::KeyPress && w->isWindow() && !w->property(ActsProperty).toBool() && Ruled(w)
             && Changed(w)) {
             const QPointer<QWidget> form = w;
-            // Yes lets the Escape on, to close the form as Cancel does.
-            if (platform::Dialogs::question(CloseQuestion()) && form)
+            // Yes lets the Escape on, to close the form as Cancel does. His
+            // work goes with it: No is ready, so that a Return or a second
+            // Escape keeps it.
+            if (platform::Dialogs::destructiveQuestion(CloseQuestion()) && form)
                 return false;
             event->accept();
             return true;

@@ -255,6 +255,9 @@ TEST_F(FormEscapeTest, EscapeClosesAFormAtOnceOrAsksWhenItHoldsWork)
             EXPECT_EQ(corvane::test::dialogs().shownTexts(),
                       c.work ? QStringList{formescape::CloseQuestion()} : QStringList())
                 << c.what;
+            // His work goes on a Yes: a Return or a second Escape keeps it.
+            for (const platform::DialogRecord &asked : corvane::test::dialogs().shown())
+                EXPECT_EQ(asked.defaultButton, DialogAnswer::No) << c.what;
             const bool closes = !c.work || answer == DialogAnswer::Yes;
             EXPECT_EQ(!form.isVisible(), closes) << c.what;
             if (closes)
