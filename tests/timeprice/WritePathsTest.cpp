@@ -678,11 +678,12 @@ TEST_F(WritePathsTest, APricingSummaryEditCutByTheConsolesEndIsReadOnTheJobAtThe
             << "held " << held.held() << ", sent " << hand.priced().size() << ", said "
             << dialogs().shownTexts().join(u'|').toStdString();
         site.server().registerHandler("despatch", "instantprice", "pelkoprice", price);
-        if (c.taken)
+        if (c.taken) {
             ASSERT_TRUE(waitFor([&] {
                 const std::optional<TListJob> j = jlHandler->CopyJob(key.book, key.bday);
                 return j && j->pcs == QString::fromLatin1(c.typed).toInt();
             }));
+        }
         ASSERT_EQ(left.size(), 1);
         ASSERT_TRUE(TakeLeftEntry(left.front(), unanswered::Folder(), unanswered::ThisServer()));
         dialogs().clear();
