@@ -351,15 +351,15 @@ TEST_F(UnansweredJournal, AnActIsSaidPartByPartAndWhatWasNeverSentGoesOnlyWhenAs
                                            "    The SMS \"Due at 9\" for job 6: never sent");
     const QString asked = QStringLiteral("Of the SMS to the customers, 3 were never sent: job 4, job 5, job 6.\rSend them now?");
     // The server takes job 4 and does not answer for job 5.
-    QList<int> sent;
+    std::vector<int> sent;
     unanswered::RegisterPartSender(QStringLiteral("probe-part"), [&](const unanswered::Part &p) {
-        sent << p.request.value(QStringLiteral("book")).toInt();
+        sent.push_back(p.request.value(QStringLiteral("book")).toInt());
         return unanswered::PartAnswer{sent.size() == 1, sent.size() == 1, QString()};
     });
     const struct {
         const char *answer;
         platform::DialogAnswer given;
-        QList<int> sent;
+        std::vector<int> sent;
         QString told;
         platform::DialogIcon icon;
         bool fullDisk = false; // no part can be marked on file as going; the message ends with why
