@@ -75,9 +75,8 @@ unanswered::Part DriverMessagePart(int drno, const QString &text)
 void RegisterDriverMessageSender()
 {
     unanswered::RegisterPartSender(QLatin1String(kDriverMessageKind), [](const unanswered::Part &part) {
-        const CommandAnswer a = SendDriverMessage(part.request.value(QStringLiteral("driver")).toInt(),
-                                                  part.request.value(QStringLiteral("text")).toString());
-        return unanswered::PartAnswer{a.answered, a.accepted, a.reason};
+        return SendDriverMessage(part.request.value(QStringLiteral("driver")).toInt(),
+                                 part.request.value(QStringLiteral("text")).toString());
     });
 }
 

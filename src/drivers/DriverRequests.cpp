@@ -67,7 +67,7 @@ void RegisterZoneMoveSender()
         MoveDriverToSuburbZone(part.request.value(QStringLiteral("driver")).toInt(),
                                part.request.value(QStringLiteral("subno")).toInt(),
                                QStringLiteral("from direct driver window"));
-        // The zone commands' replies are not read: sent is all that is known.
-        return unanswered::PartAnswer{true, true, QString()};
+        // The zone commands' replies are not read.
+        return GoneUnread();
     });
 }

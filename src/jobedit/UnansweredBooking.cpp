@@ -295,7 +295,10 @@ void RegisterJobFormLookUps()
                                 r.value(QStringLiteral("driver")).toInt(), r.value(QStringLiteral("note")).toString()};
         const bool stored = FZELP && FZELP->AddZELPNote(r.value(QStringLiteral("book")).toInt(),
                                                         r.value(QStringLiteral("bday")).toInt(), &note, &answered);
-        return unanswered::PartAnswer{answered, stored, QString()};
+        CommandAnswer a;
+        a.answered = answered;
+        a.accepted = stored;
+        return a;
     });
     unanswered::RegisterLookUp(QLatin1String(kOwedBookingKind),
                                [](const unanswered::Entry &e) { return LookUpBooking(e.record); });

@@ -14,6 +14,13 @@ CommandAnswer SendCommand(DespatchCommand &command, DCConvention convention)
     return a;
 }
 
+CommandAnswer GoneUnread()
+{
+    CommandAnswer gone;
+    gone.answered = gone.accepted = true;
+    return gone;
+}
+
 QString NoAnswerText()
 {
     return QStringLiteral("The server did not answer.");

@@ -42,6 +42,10 @@ CommandAnswer SendCommand(DespatchCommand &command, DCConvention convention);
 // What the console says of a command the server did not answer.
 QString NoAnswerText();
 
+// A request whose reply is not read (a zone command, a text to a driver):
+// gone is all that is known, taken as answered and accepted.
+CommandAnswer GoneUnread();
+
 // The console's words for what failed followed by the server's reason, set
 // apart from them ("Failed to delete manifest: Manifest 105 still has
 // jobs"): after a colon, or a blank where the words end a sentence, or as

@@ -1,15 +1,12 @@
 #include "jobs/ShownFields.h"
 
+#include "platform/RefusedBoxes.h"
+
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QStringList>
-#include <QTextEdit>
 
 namespace unanswered {
 
@@ -19,16 +16,8 @@ QString ShownValue(const QWidget *w)
         return QString();
     if (const auto *l = qobject_cast<const QLabel *>(w))
         return l->text();
-    if (const auto *e = qobject_cast<const QLineEdit *>(w))
-        return e->text();
-    if (const auto *c = qobject_cast<const QComboBox *>(w))
-        return c->currentText();
-    if (const auto *p = qobject_cast<const QPlainTextEdit *>(w))
-        return p->toPlainText();
-    if (const auto *t = qobject_cast<const QTextEdit *>(w))
-        return t->toPlainText();
-    if (const auto *s = qobject_cast<const QAbstractSpinBox *>(w))
-        return s->text();
+    if (const std::optional<QString> typed = platform::TypedText(w))
+        return *typed;
     if (const auto *b = qobject_cast<const QAbstractButton *>(w))
         return b->isCheckable() ? (b->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No")) : QString();
     return QString();

@@ -346,7 +346,7 @@ void SendNeverSent(Entry &e, const std::vector<std::size_t> &parts)
         }
         tried.push_back(i);
         e.parts[i].state = PartState::Sending;
-        const PartAnswer a = send(e.parts[i]);
+        const CommandAnswer a = send(e.parts[i]);
         if (!a.answered) {
             unanswered = true;
             break;

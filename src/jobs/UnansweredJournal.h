@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/CommandAnswer.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -95,13 +97,8 @@ using LookUp = std::function<std::optional<Finding>(const Entry &)>;
 void RegisterLookUp(const QString &kind, LookUp lookUp);
 
 // Sends a part that was never sent, as its window would have, once the
-// despatcher has said so at the next start.
-struct PartAnswer {
-    bool answered = false;
-    bool accepted = false;
-    QString reason;
-};
-using PartSender = std::function<PartAnswer(const Part &)>;
+// despatcher has said so at the next start, answering as the request did.
+using PartSender = std::function<CommandAnswer(const Part &)>;
 void RegisterPartSender(const QString &kind, PartSender send);
 
 // Writes an entry, before its send, synced to the disk with the folder that

@@ -65,7 +65,7 @@ unanswered::Part SmsPart(const TListJob &job, const QString &text, const QString
             request};
 }
 
-unanswered::PartAnswer SendSmsPart(const unanswered::Part &part)
+CommandAnswer SendSmsPart(const unanswered::Part &part)
 {
     const QJsonObject &r = part.request;
     TListJob job;
@@ -77,9 +77,8 @@ unanswered::PartAnswer SendSmsPart(const unanswered::Part &part)
     // The site's SMS hours apply as they stand now, as at any send.
     const std::optional<QDateTime> earliest =
         SmsSendTime(picked.isValid(), picked, {PrefManRestrictSMSTime, PrefManSMSStart, PrefManSMSFinish}, GetTimeNow());
-    const CommandAnswer a = SendSMS(job, r.value(QStringLiteral("text")).toString(),
-                                    r.value(QStringLiteral("replyTo")).toString(), earliest);
-    return {a.answered, a.accepted, a.reason};
+    return SendSMS(job, r.value(QStringLiteral("text")).toString(), r.value(QStringLiteral("replyTo")).toString(),
+                   earliest);
 }
 
 void RegisterSmsPartSender()

@@ -26,7 +26,7 @@ CommandAnswer SendSMS(const TListJob &job, const QString &text, const QString &r
 unanswered::Part SmsPart(const TListJob &job, const QString &text, const QString &replyTo,
                          const std::optional<QDateTime> &sendAt);
 // Sends such an SMS that was never sent, as the window would have.
-unanswered::PartAnswer SendSmsPart(const unanswered::Part &part);
+CommandAnswer SendSmsPart(const unanswered::Part &part);
 void RegisterSmsPartSender();
 
 // The site's SMS templates, sorted by title; none when the file cannot be read.

@@ -1,5 +1,10 @@
 #include "platform/HandInput.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <utility>
+
 namespace platform {
 
 HandInput HandInputOf(QEvent::Type type)
@@ -27,6 +32,44 @@ HandInput HandInputOf(QEvent::Type type)
     case QEvent::TouchUpdate: return HandInput::Touch;
     default: return HandInput::None;
     }
+}
+
+namespace {
+
+class PressEndWatch : public QObject {
+public:
+    PressEndWatch(QObject *owner, std::function<void()> ended) : QObject(owner), m_ended(std::move(ended))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+            qApp->removeEventFilter(this);
+            // After the release is handled where it goes.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    const std::function<void()> ended = std::move(m_ended);
+                    deleteLater();
+                    ended();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_ended;
+};
+
+}
+
+QObject *WhenPressEnds(QObject *owner, std::function<void()> ended)
+{
+    return new PressEndWatch(owner, std::move(ended));
 }
 
 }

@@ -2,6 +2,10 @@
 
 #include <QEvent>
 
+#include <functional>
+
+class QObject;
+
 namespace platform {
 
 // What an event of the despatcher's hand is: the one list of the events his
@@ -28,5 +32,10 @@ HandInput HandInputOf(QEvent::Type type);
 
 // An event of the despatcher's hand: a click, a key, the wheel, a drag, a touch.
 inline bool IsHandInput(QEvent::Type type) { return HandInputOf(type) != HandInput::None; }
+
+// Calls ended once, when the mouse buttons are all up again, after the
+// release has been handled wherever it went (a drag's release comes once its
+// drop is handled). The watch returned goes with owner, or once it called.
+QObject *WhenPressEnds(QObject *owner, std::function<void()> ended);
 
 }

@@ -19,8 +19,11 @@ namespace {
 const char *const RefusedText = "corvaneRefusedText";
 const char *const RefusedWords = "corvaneRefusedWords";
 
-// What the box holds as the hand typed it; none for what holds no text.
-std::optional<QString> HeldText(const QWidget *box)
+bool StillRefuses(const QWidget *box);
+
+}
+
+std::optional<QString> TypedText(const QWidget *box)
 {
     if (const auto *line = qobject_cast<const QLineEdit *>(box))
         return line->text();
@@ -35,19 +38,21 @@ std::optional<QString> HeldText(const QWidget *box)
     return std::nullopt;
 }
 
+namespace {
+
 bool StillRefuses(const QWidget *box)
 {
     const QVariant refused = box->property(RefusedText);
     if (!refused.isValid() || !box->isVisible() || !box->isEnabled())
         return false;
-    return HeldText(box) == refused.toString();
+    return TypedText(box) == refused.toString();
 }
 
 }
 
 void HoldRefusal(QWidget *box, const QString &words)
 {
-    const std::optional<QString> held = HeldText(box);
+    const std::optional<QString> held = TypedText(box);
     if (!held)
         return;
     box->setProperty(RefusedText, *held);

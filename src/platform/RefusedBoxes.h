@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QString>
+
 class QAbstractButton;
-class QString;
 class QWidget;
 
 // A box that refused what it holds, in words (a time no clock has, a figure
@@ -9,7 +10,13 @@ class QWidget;
 // button's Alt+letter, a key of the form) for as long as it holds that text:
 // the form never saves a value it has just refused. Held by the box itself,
 // so every form has the rule without asking.
+#include <optional>
+
 namespace platform {
+
+// What a box holds as the hand typed it (a line, spin, list or text box);
+// none for what holds no typed text.
+std::optional<QString> TypedText(const QWidget *box);
 
 // box refuses its text now, for words.
 void HoldRefusal(QWidget *box, const QString &words);

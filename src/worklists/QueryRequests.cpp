@@ -236,14 +236,12 @@ void RegisterQueryTextSender()
         SendQueryTextToDriver(part.request.value(QStringLiteral("driver")).toString(),
                               part.request.value(QStringLiteral("message")).toString());
         // Its reply is not read.
-        return unanswered::PartAnswer{true, true, QString()};
+        return GoneUnread();
     });
-    unanswered::RegisterPartSender(QLatin1String(kNewQueryKind), [](const unanswered::Part &part) {
-        const CommandAnswer a = SendNewQueryToBookings(
-            part.request.value(QStringLiteral("book")).toInt(),
-            QDate::fromString(part.request.value(QStringLiteral("day")).toString(), Qt::ISODate),
-            part.request.value(QStringLiteral("text")).toString());
-        return unanswered::PartAnswer{a.answered, a.accepted, a.reason};
+    unanswered::RegisterPartSender(QLatin1String(kNewQueryKind), [](const unanswered::Part &part) -> CommandAnswer {
+        return SendNewQueryToBookings(part.request.value(QStringLiteral("book")).toInt(),
+                                      QDate::fromString(part.request.value(QStringLiteral("day")).toString(), Qt::ISODate),
+                                      part.request.value(QStringLiteral("text")).toString());
     });
 }
 

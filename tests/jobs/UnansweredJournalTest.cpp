@@ -354,7 +354,9 @@ TEST_F(UnansweredJournal, AnActIsSaidPartByPartAndWhatWasNeverSentGoesOnlyWhenAs
     std::vector<int> sent;
     unanswered::RegisterPartSender(QStringLiteral("probe-part"), [&](const unanswered::Part &p) {
         sent.push_back(p.request.value(QStringLiteral("book")).toInt());
-        return unanswered::PartAnswer{sent.size() == 1, sent.size() == 1, QString()};
+        CommandAnswer a;
+        a.answered = a.accepted = sent.size() == 1;
+        return a;
     });
     const struct {
         const char *answer;
@@ -456,7 +458,7 @@ TEST_F(UnansweredJournal, FieldsAreSaidAsTypedWithWhatTheServerHoldsBesideThem)
               .toJson());
     unanswered::RegisterPartSender(QStringLiteral("probe-part"), [](const unanswered::Part &) {
         ADD_FAILURE() << "a part that may have gone is never sent again";
-        return unanswered::PartAnswer{};
+        return CommandAnswer{};
     });
     ASSERT_EQ(start(), QStringList{QStringLiteral("When the console last ended, it was sending the later probe: the text "
                                                   "may have gone through.")});

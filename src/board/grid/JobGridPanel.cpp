@@ -14,6 +14,7 @@
 #include "jobs/WorkListsServices.h"
 #include "link/Globals.h"
 #include "link/Preferences.h"
+#include "platform/HandInput.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
@@ -564,47 +565,11 @@ void JobGridPanel::gridFocusChanged(const QFocusEvent &event)
     });
 }
 
-namespace {
-
-// Calls back once the mouse buttons are all up again, whichever widget the
-// release goes to (a drag's release comes once its drop is handled).
-class PressEndWatch : public QObject {
-public:
-    PressEndWatch(QObject *owner, std::function<void()> ended) : QObject(owner), m_ended(std::move(ended))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton
-            && !m_done) {
-            m_done = true;
-            // After the release is handled where it goes.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_ended();
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_ended;
-    bool m_done = false;
-};
-
-}
-
 void JobGridPanel::awaitPressEnd()
 {
     if (std::exchange(m_lossAwaitsPress, true))
         return;
-    new PressEndWatch(this, [this] {
+    platform::WhenPressEnds(this, [this] {
         if (!std::exchange(m_lossAwaitsPress, false) || JobList->hasFocus())
             return;
         gridFocusLost(Qt::MouseFocusReason);

@@ -24,6 +24,7 @@
 #include "link/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
+#include "platform/HandInput.h"
 #include "platform/Registry.h"
 #include "platform/StateReset.h"
 #include "timeprice/PricingSummaryOnFile.h"
@@ -695,37 +696,6 @@ void TFpricingSummaryPelko::followOpenJob()
     placeDetails();
 }
 
-namespace {
-
-// Calls back once on the release of the mouse button held down now, after
-// the release has been handed on.
-class ReleaseWatch : public QObject {
-public:
-    ReleaseWatch(QObject *parent, std::function<void()> released) : QObject(parent), m_released(std::move(released))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease && QGuiApplication::mouseButtons() == Qt::NoButton) {
-            qApp->removeEventFilter(this);
-            QMetaObject::invokeMethod(this, [this] {
-                const std::function<void()> released = std::move(m_released);
-                deleteLater();
-                released();
-            }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_released;
-};
-
-}
-
 void TFpricingSummaryPelko::queueEdit(const PriceEdit &edit, int column, const QString &typed, const TListJob &job)
 {
     m_queuedEdits.push_back({edit, column, typed, job});
@@ -738,7 +708,7 @@ void TFpricingSummaryPelko::queueEdit(const PriceEdit &edit, int column, const Q
         // Let go by a press: its click goes first (a button it was aimed
         // at sends it itself), then what is left goes.
         if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-            m_releaseWatch = new ReleaseWatch(this, [this] {
+            m_releaseWatch = platform::WhenPressEnds(this, [this] {
                 m_releaseWatch = nullptr;
                 sendQueuedEdits();
             });

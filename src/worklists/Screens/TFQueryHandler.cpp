@@ -291,10 +291,8 @@ QString TFQueryHandler::textDriver(UnansweredSend::Sending &sending, std::size_t
     if (!sending.goes(part))
         return sending.tookPart(part, CommandAnswer{}).reason;
     SendQueryTextToDriver(driver, text);
-    // Its reply is not read: gone is all that is known.
-    CommandAnswer gone;
-    gone.answered = gone.accepted = true;
-    sending.tookPart(part, gone);
+    // Its reply is not read.
+    sending.tookPart(part, GoneUnread());
     return QString();
 }
 

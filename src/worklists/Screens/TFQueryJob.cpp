@@ -159,9 +159,7 @@ void TFQueryJob::SendClick()
             return sending.tookPart(0, CommandAnswer{});
         SendQueryCustomerMask(j.book, day);
         // Its reply is not read: gone is all that is known.
-        CommandAnswer gone;
-        gone.answered = gone.accepted = true;
-        sending.tookPart(0, gone);
+        sending.tookPart(0, GoneUnread());
         return sending.tookPart(1, sending.goes(1) ? SendNewQueryToBookings(j.book, day, text) : CommandAnswerWith<int>{});
     }));
     finish(outcome, sending);
@@ -209,9 +207,7 @@ void TFQueryJob::ForwardClick(bool keepOpen)
                     return query;
                 }
                 SendQueryTextToDriver(driver, told);
-                CommandAnswer gone;
-                gone.answered = gone.accepted = true;
-                sending.tookPart(1, gone);
+                sending.tookPart(1, GoneUnread());
             }
             return query;
         }));
