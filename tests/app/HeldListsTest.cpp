@@ -1367,3 +1367,55 @@ TEST_F(HeldListsTest, ThePricingSummaryHoldsTheRowWhoseCellIsBeingTypedInto)
 }
 
 }
+
+// A job opened by a click leaves while the hand rests on its open row: it
+// stands greyed in its open row until the hand goes. Then it goes with its
+// open row: the job that takes its place is drawn as any other row, not open
+// and not chosen, so a driver dragged there later is dropped on a job seen
+// as it is.
+TEST_F(HeldListsTest, AnOpenedJobThatLeftTakesItsOpenRowWithIt)
+{
+    auto *panel = window->findChild<TFrameUnallocated *>();
+    ASSERT_TRUE(panel);
+    QTableView *grid = panel->JobList;
+    QWidget *rows = grid->viewport();
+    JobGridModel *model = panel->model();
+    RowAnchor::of(grid)->setLongestWait(10 * 60 * 1000);
+    int elsewhere = 0;
+    for (const TListJob &j : allocatedJobs())
+        if (!elsewhere)
+            elsewhere = j.drno;
+    ASSERT_GT(elsewhere, 0);
+    grid->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    int row = 2;
+    while (row + 1 < model->rowCount() && !(model->jobAt(row) && model->jobAt(row)->drno == 0 && model->jobAt(row + 1)))
+        ++row;
+    ASSERT_LT(row + 1, model->rowCount());
+    const TListJob aimedJob = *model->jobAt(row);
+    const JobKey job{aimedJob.book, aimedJob.bday};
+    corvane::test::Hand hand(rows);
+    hand.click(rows, QPoint(rows->width() - 30, grid->rowViewportPosition(row) + grid->rowHeight(row) / 2));
+    settle();
+    ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job.book);
+    ASSERT_EQ(grid->rowHeight(row), panel->JobExpandedHeight) << "the row opened";
+    QTest::mouseMove(rows, QPoint(rows->width() - 30, grid->rowViewportPosition(row) + 4));
+    settle();
+
+    ASSERT_TRUE(command(QStringLiteral("override"), job.book, job.bday, QStringLiteral("driver=\"%1\"").arg(elsewhere)));
+    ASSERT_TRUE(waitFor([&] { return model->rowOf(job) < 0; })) << "the job left the list";
+    settle();
+    EXPECT_TRUE(model->goneAt(row)) << "greyed in its place under the hand";
+    EXPECT_EQ(grid->rowHeight(row), panel->JobExpandedHeight) << "its open row keeps its space";
+
+    QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
+    ASSERT_TRUE(waitFor([&] { return model->shownRowOf(job) < 0; })) << "the hand gone, it goes";
+    settle();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const SJob *s = model->shownRowAt(r);
+        EXPECT_NE(grid->rowHeight(r), panel->JobExpandedHeight)
+            << "row " << r << " (job " << (s ? s->key.book : 0) << ") drawn open after the opened job left";
+    }
+    const std::optional<TListJob> chosen = panel->chosenJob();
+    EXPECT_FALSE(chosen && chosen->book != job.book) << "job " << (chosen ? chosen->book : 0) << " took the choice";
+}

@@ -100,6 +100,13 @@ void TFrameUnallocated::buildWidgets()
     JobList->setFont(QFont(QStringLiteral("Tahoma"), 9));
     JobList->setDragEnabled(true);
     body->addWidget(JobList, 1);
+    // Let go by a hold, a job that left takes its open row with it: the grid
+    // keeps a row's height by its number, and the job now at that number is
+    // no opened one.
+    connect(m_model, &GridModel::heldRowsChanged, this, [this] {
+        if (!m_model->rowsHeld())
+            keepOpenRowWithItsJob();
+    });
 
     OptionsPanel = makeOptionsPanel(this);
     auto *opts = new QGridLayout(optionsBody(OptionsPanel));
@@ -343,6 +350,17 @@ void TFrameUnallocated::onFlush()
         }
     if (r && !r->group && JobList->rowHeight(row) == JobExpandedHeight)
         revealRow(row);
+}
+
+void TFrameUnallocated::keepOpenRowWithItsJob()
+{
+    const int open = m_expandedKey.book ? m_model->shownRowOf(m_expandedKey) : -1;
+    if (open < 0)
+        m_expandedKey = {};
+    const int normal = RowHeightForFontSize(OptionFontSize->value());
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (r != open && JobList->rowHeight(r) == JobExpandedHeight)
+            JobList->setRowHeight(r, normal);
 }
 
 void TFrameUnallocated::expandRow(int row)
