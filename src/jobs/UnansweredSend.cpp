@@ -34,6 +34,28 @@ void forgetRecordSends()
 }
 const bool g_recordSendsReset = platform::addStateReset(platform::StateLayer::Jobs, &forgetRecordSends);
 
+// The sends of this run that got no answer, the latest last.
+std::vector<UnansweredSend::Words> &doubts()
+{
+    static std::vector<UnansweredSend::Words> kept;
+    return kept;
+}
+
+void forgetDoubts()
+{
+    doubts().clear();
+}
+const bool g_doubtsReset = platform::addStateReset(platform::StateLayer::Jobs, &forgetDoubts);
+
+// A send is the same as another when it says the same in full.
+QString DoubtKey(const UnansweredSend::Words &words)
+{
+    return words.inFull.isEmpty() ? words.what : words.inFull;
+}
+
+// Enough for a day's worth of sends a dead server left unanswered.
+constexpr std::size_t kDoubtsKept = 256;
+
 }
 
 namespace {
@@ -171,7 +193,32 @@ void UnansweredSend::Sending::sayNoAnswer(const QString &text)
 
 void UnansweredSend::forget()
 {
+    if (m_words)
+        settleDoubt(*m_words);
     m_words.reset();
+}
+
+std::optional<UnansweredSend::Words> UnansweredSend::inDoubt(const Words &next)
+{
+    const QString key = DoubtKey(next);
+    for (const Words &w : doubts())
+        if (DoubtKey(w) == key)
+            return w;
+    return std::nullopt;
+}
+
+void UnansweredSend::keepInDoubt(const Words &words)
+{
+    settleDoubt(words);
+    if (doubts().size() >= kDoubtsKept)
+        doubts().erase(doubts().begin());
+    doubts().push_back(words);
+}
+
+void UnansweredSend::settleDoubt(const Words &words)
+{
+    const QString key = DoubtKey(words);
+    std::erase_if(doubts(), [&key](const Words &w) { return DoubtKey(w) == key; });
 }
 
 UnansweredSend &UnansweredSend::forRecord(const QString &record)
@@ -188,16 +235,21 @@ bool UnansweredSend::noAnswer(bool answered, Sending &sending)
 {
     sending.tookAnswer(answered);
     if (answered) {
+        settleDoubt(sending.words());
         forget();
         return false;
     }
     m_words = sending.words();
+    keepInDoubt(sending.words());
     sending.sayNoAnswer(noAnswerText(sending.words()));
     return true;
 }
 
 UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> &find, const std::optional<Words> &next)
 {
+    // Sent from another window, or from this one before it was closed.
+    if (!m_words && next)
+        m_words = inDoubt(*next);
     if (!m_words)
         return Next::Send;
     const Words words = *m_words;
@@ -214,7 +266,7 @@ UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> 
     }
     if (!askSendAgain(next ? sendAgainText(words, *next) : sendAgainText(words)))
         return Next::Hold;
-    m_words.reset();
+    forget();
     return Next::Send;
 }
 

@@ -204,6 +204,14 @@ public:
     bool pending() const { return m_words.has_value(); }
     void forget();
 
+    // What got no answer this run, whichever window sent it: a window opened
+    // afresh that sends the very same thing again (the same words in full)
+    // asks first, as the window that sent it would. Kept until it is sent
+    // again and answered, or found or said to have gone.
+    static std::optional<Words> inDoubt(const Words &next);
+    static void keepInDoubt(const Words &words);
+    static void settleDoubt(const Words &words);
+
     // "No answer came in time, so the message to driver 12 may have gone
     // through." and what happens next.
     static QString noAnswerText(const Words &words);

@@ -865,6 +865,29 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
             EXPECT_EQ(sentOf(s, command), 1) << "found there, it is not sent again";
         } else {
             const QString askedFirst = QStringLiteral("No answer came when ");
+            // The same sent from a window opened afresh (this one closed,
+            // say) asks too, with No ready: it may have reached the driver
+            // or the customer already.
+            {
+                const Sender fresh = openShown(row);
+                ASSERT_TRUE(fresh.window && fresh.press);
+                if (row.asksFirst)
+                    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+                QTest::mouseClick(fresh.press, Qt::LeftButton);
+                QStringList asked = dialogs().shownTexts();
+                if (row.asksFirst && !asked.isEmpty())
+                    asked.removeFirst();
+                // (What went meanwhile, a manifest deleted, is not offered afresh.)
+                EXPECT_LE(asked.size(), 1) << asked.join('|').toStdString();
+                if (!asked.isEmpty()) {
+                    EXPECT_TRUE(asked.constFirst().startsWith(askedFirst)) << asked.constFirst().toStdString();
+                    EXPECT_EQ(dialogs().shown().back().defaultButton, platform::DialogAnswer::No);
+                }
+                EXPECT_EQ(sentOf(s, command), 1) << "nothing is sent unasked from a fresh window";
+                if (fresh.window != s.window)
+                    fresh.window->hide();
+                dialogs().clear();
+            }
             // Left to the answer it has ready.
             QTest::mouseClick(s.press, Qt::LeftButton);
             ASSERT_EQ(dialogs().shownTexts().size(), 1);

@@ -271,6 +271,31 @@ TEST_F(ManifestSmsDialogTest, ManifestModeReportsTheMessagesTheServerDidNotTakeO
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(corvane::test::dialogs().shownTexts().value(1), c.shown);
     }
+
+    // Sent again from a window opened afresh: the message that may have gone
+    // through asks first, with No ready, and on No only the others go.
+    corvane::test::dialogs().clear();
+    const qsizetype before = server.received().size();
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("sms"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<sms STATUS=\"SUCCESS\"/>"));
+    });
+    TFManifestSendSMS again(jobs, nullptr, QString());
+    chooseTemplate(again);
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    again.btnSend->click();
+    const std::vector<platform::DialogRecord> &asked = corvane::test::dialogs().shown();
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_TRUE(asked[1].text.startsWith(QStringLiteral("No answer came when the SMS \"Due ")))
+        << asked[1].text.toStdString();
+    EXPECT_TRUE(asked[1].text.contains(QStringLiteral("for job 901 to 04000901"))) << asked[1].text.toStdString();
+    EXPECT_EQ(asked[1].defaultButton, platform::DialogAnswer::No);
+    QStringList sentFor;
+    for (const devserver::Received &r : server.received().mid(before))
+        if (r.element == QLatin1String("sms"))
+            sentFor << r.xmlText.section(QStringLiteral("book=\""), 1, 1).section(u'"', 0, 0);
+    EXPECT_EQ(sentFor, (QStringList{QStringLiteral("900"), QStringLiteral("902"), QStringLiteral("903"),
+                                    QStringLiteral("904")}))
+        << "the one in doubt is not sent again unasked";
 }
 
 // SMS confirmed with one Yes that cannot be put on file as one act: none

@@ -567,7 +567,7 @@ void TFFirmJobModify::OkClick()
     if (deferOkWhilePricing())
         return;
     SaveAddress();
-    if (!linesMaySave() || !mayStillSave() || !m_unanswered.maySend())
+    if (!linesMaySave() || !mayStillSave())
         return;
     // Answered, or not sent at all, the save leaves nothing on file; without
     // an answer saveUnanswered says so first.
@@ -581,6 +581,8 @@ void TFFirmJobModify::OkClick()
     words.fields = unanswered::BookingFields(myJob);
     const unanswered::Fields times = unanswered::TimeFields(myJob);
     words.fields.insert(words.fields.end(), times.begin() + 2, times.end());
+    if (!m_unanswered.maySend(words))
+        return;
     UnansweredSend::Sending saving(words);
     const QPointer<TFFirmJobModify> self(this);
     m_saving = &saving;

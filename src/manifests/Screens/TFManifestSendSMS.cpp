@@ -370,8 +370,46 @@ unanswered::Fields TFManifestSendSMS::sentFields() const
     return fields;
 }
 
-bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &jobs)
+namespace {
+
+// One message as a send left unanswered keeps it: said whole, with its job,
+// number and text, so that the same message sent again is known.
+UnansweredSend::Words SmsWords(const unanswered::Part &part)
 {
+    return {QStringLiteral("the SMS for %1").arg(part.name), QStringLiteral("gone through"), QStringLiteral("Send it again?"),
+            QString(), part.what};
+}
+
+}
+
+bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &confirmed)
+{
+    const QString replyTo = edtReplyTo->text();
+    const std::optional<QDateTime> pickedTime =
+        chkSendAt->isChecked() ? std::optional<QDateTime>(QDateTime(datePicker->date(), timePicker->time())) : std::nullopt;
+    // A message that got no answer before (in this window or one closed
+    // since) may have reached the customer: it goes again only on a Yes.
+    std::vector<const TListJob *> jobs;
+    QStringList texts;
+    std::vector<unanswered::Part> parts;
+    for (const TListJob *job : confirmed) {
+        const QString text = GetSMSText(*job);
+        unanswered::Part part = SmsPart(*job, text, replyTo, pickedTime);
+        if (const std::optional<UnansweredSend::Words> doubt = UnansweredSend::inDoubt(SmsWords(part))) {
+            // Named with its text and number: one of several.
+            UnansweredSend::Words named = *doubt;
+            named.what = named.inFull;
+            if (!UnansweredSend::askSendAgain(UnansweredSend::sendAgainText(named)))
+                continue;
+            UnansweredSend::settleDoubt(*doubt);
+        }
+        jobs.push_back(job);
+        texts << text;
+        parts.push_back(std::move(part));
+    }
+    // None left to send: the window stays, as he left it.
+    if (jobs.empty() && !confirmed.empty())
+        return false;
     const int counted = oneJob ? 1 : int(jobs.size());
     if (jobs.empty()) {
         reportOutcome(counted, 0, QString());
@@ -379,15 +417,9 @@ bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &jobs)
     }
     // What was confirmed goes on file whole, every message with its job,
     // number and text, before the first request goes.
-    const QString replyTo = edtReplyTo->text();
-    const std::optional<QDateTime> pickedTime =
-        chkSendAt->isChecked() ? std::optional<QDateTime>(QDateTime(datePicker->date(), timePicker->time())) : std::nullopt;
-    QStringList texts;
-    std::vector<unanswered::Part> parts;
-    for (const TListJob *job : jobs) {
-        texts << GetSMSText(*job);
-        parts.push_back(SmsPart(*job, texts.constLast(), replyTo, pickedTime));
-    }
+    std::vector<UnansweredSend::Words> each;
+    for (const unanswered::Part &part : parts)
+        each.push_back(SmsWords(part));
     const QString what = oneJob ? QStringLiteral("the SMS to the customer of job %1").arg(oneJob->book)
                                 : QStringLiteral("the %1 SMS to the customers of the manifest").arg(jobs.size());
     UnansweredSend::Words words{what, QStringLiteral("gone through"), QString(), QString()};
@@ -432,9 +464,10 @@ bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &jobs)
                           .arg(rest.size())
                           .arg(counted)
                           .arg(rest.join(QStringLiteral(", ")));
-            batch.sayNoAnswer(UnansweredSend::noAnswerText(
-                {QStringLiteral("the SMS for job %1").arg(jobs[i]->book), QStringLiteral("gone through"), QString(),
-                 notSent}));
+            UnansweredSend::keepInDoubt(each[i]);
+            UnansweredSend::Words said = each[i];
+            said.hint = notSent;
+            batch.sayNoAnswer(UnansweredSend::noAnswerText(said));
             return true;
         }
         if (!r) {

@@ -1299,7 +1299,7 @@ void TFSetTime::Button1Click()
 
 bool TFSetTime::save()
 {
-    if (!m_unanswered.maySend())
+    if (!m_unanswered.maySend(saveWords()))
         return false;
     UnansweredSend::Sending sending(saveWords());
     const CommandAnswer saved = sending.took(platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), [this] {

@@ -332,7 +332,7 @@ void TFSetTimeVKR::Button1Click()
     if (!maySave())
         return;
     StoreFieldsToMyJob();
-    if (!m_unanswered.maySend())
+    if (!m_unanswered.maySend(saveWords()))
         return;
     UnansweredSend::Sending sending(saveWords());
     CommandAnswer saved;

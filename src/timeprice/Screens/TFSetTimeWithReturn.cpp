@@ -371,7 +371,7 @@ void TFSetTimeWithReturn::Button1Click()
     StoreFieldsToMyJob();
     for (int i = 0; i < 3; ++i)
         referenceExit(i);
-    if (!m_unanswered.maySend())
+    if (!m_unanswered.maySend(saveWords()))
         return;
     UnansweredSend::Sending sending(saveWords());
     // From the first request to the last the form waits: a second press
