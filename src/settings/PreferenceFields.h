@@ -33,7 +33,8 @@ enum class FieldKind {
     NoticeMinutes,      // as TidyDayMinutes, 60 when empty on OK
     LatePickupMinutes,  // minutes of a day; 0 shows "N/A"
     Money,
-    GstDivisor,         // money text; must be above 0
+    GstRate,            // money text: a rate of tax in percent, 0 to 100
+    GstDivisor,         // money text; must be above 0, at most 10,001 (a rate of 0.01 %)
     SplitChoice,
     ClockHHMM,          // hours x 100 + minutes, typed
     ClockPicker,        // a time of day

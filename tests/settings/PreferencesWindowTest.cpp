@@ -210,7 +210,8 @@ TEST_F(PreferencesWindowTest, FieldsAreConvertedOnOk)
         {"PrefLatePUDefault", "n/a", true, [] { return PrefLatePUDefault == 0; }},
         {"PrefLatePUDefault", "15", false, [] { return PrefLatePUDefault == 15; }},
         {"PrefLatePUDefault", "", false, [] { return PrefLatePUDefault == 45; }},
-        {"PrefGSTValue", "$1,100.50", false, [] { return PrefGSTValue == 1100.5; }},
+        {"PrefGSTDivisor", "$1,100.50", false, [] { return PrefGSTDivisor == 1100.5; }},
+        {"PrefGSTValue", "$12.50", false, [] { return PrefGSTValue == 12.5; }},
         {"PrefManifestDefaultStart", "0830", true, [] { return PrefManifestDefaultStart == 830; }},
         {"PrefManifestDefaultFinish", "", false, [] { return PrefManifestDefaultFinish == 0; }},
         {"PrefMapIgnoreServices", " abc , ,d e", true,
@@ -263,6 +264,9 @@ TEST_F(PreferencesWindowTest, EachKindOfSettingHasOneBoundAndStoredValuesShowAsS
         {"PrefMinPieces", "99999999", "Highlight Pieces cannot be more than 99,999."},
         {"PrefMinWeight", "-9999", "Highlight Weight cannot be negative."},
         {"PrefManifestEstimatedStopTime", "1441", "Estimated Stop Time cannot be more than 1,440."},
+        {"PrefGSTValue", "99999999", "GST Value cannot be more than 100."},
+        {"PrefGSTValue", "-5", "GST Value cannot be negative."},
+        {"PrefGSTDivisor", "12,345.67", "GST Divisor cannot be more than 10,001."},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(std::string(r.field) + " '" + r.typed + "'");

@@ -104,6 +104,7 @@ TextCodec CodecOf(FieldKind kind)
     case FieldKind::NoticeMinutes: return TextCodec::Number;
     case FieldKind::LatePickupMinutes: return TextCodec::LatePickup;
     case FieldKind::Money:
+    case FieldKind::GstRate:
     case FieldKind::GstDivisor: return TextCodec::Money;
     case FieldKind::ClockHHMM: return TextCodec::Clock;
     default: return TextCodec::None;
@@ -155,6 +156,23 @@ void StoreText(FieldKind kind, const PrefVariable &v, const QString &text)
 // within a day either way; the other minutes count on from a moment or make
 // a length of time, within a day; a count and a weight as the job forms take
 // them.
+// The tax's rate, in percent: no tax is more than the price it is on.
+FigureRule GstRateRule(const QString &name)
+{
+    FigureRule rule(name);
+    rule.maximum = Currency::fromUnits(100);
+    return rule;
+}
+
+// What a price with tax is divided by for its tax: 1 + 100 / the rate, 11
+// for 10 %; 10,001 for the least rate a price shows (0.01 %).
+FigureRule GstDivisorRule(const QString &name)
+{
+    FigureRule rule(name);
+    rule.maximum = Currency::fromUnits(10001);
+    return rule;
+}
+
 std::optional<prefrules::SettingBound> BoundOf(FieldKind kind)
 {
     switch (kind) {
@@ -167,6 +185,8 @@ std::optional<prefrules::SettingBound> BoundOf(FieldKind kind)
     case FieldKind::TidyDayMinutes:
     case FieldKind::NoticeMinutes:
     case FieldKind::LatePickupMinutes: return prefrules::SettingBound{DayMinutesRule, std::nullopt};
+    case FieldKind::GstRate: return prefrules::SettingBound{GstRateRule, std::nullopt};
+    case FieldKind::GstDivisor: return prefrules::SettingBound{GstDivisorRule, std::nullopt};
     default: return std::nullopt;
     }
 }
@@ -495,7 +515,7 @@ void PreferenceFieldPages::Left(const Binding &b)
             text = *tidy;
     } else if (kind == FieldKind::LatePickupMinutes) {
         text = prefrules::TidyLatePickup(text);
-    } else if (kind == FieldKind::Money || kind == FieldKind::GstDivisor) {
+    } else if (CodecOf(kind) == TextCodec::Money) {
         text = prefrules::TidyMoney(text);
     } else if (kind == FieldKind::CodeList) {
         text = prefrules::NormaliseCodeList(text);
