@@ -296,6 +296,14 @@ QWidget *OpeningWindow(QWidget *speaksFor)
     return OpeningWindow();
 }
 
+void ShowKeptWindow(QWidget *window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+}
+
 void BelongTo(QWidget *dialog, QWidget *owner)
 {
     if (!dialog || !owner || BelongsWithin(owner, dialog))

@@ -29,6 +29,10 @@ QWidget *OpeningWindow(QWidget *speaksFor);
 // with it: its caller may still hold it, on its stack or in a global.
 void BelongTo(QWidget *dialog, QWidget *owner);
 
+// A window the console keeps between openings, asked for again: shown,
+// brought back from the task bar where it was minimised, and raised.
+void ShowKeptWindow(QWidget *window);
+
 // From now on the program watches where the despatcher works, and every
 // dialog (or tool window) made without a parent belongs to the opening window
 // as it is made; a modal dialog that a window staying on top would cover

@@ -2,7 +2,8 @@
 // after closing, to be shown again (the pricing summary, the manifest and
 // run sheet builders, the driver hours board): closed with a row of each of
 // its grids chosen and the hand resting on the rows, it opens again as a
-// fresh one, no row chosen and nothing held under a hand that has gone.
+// fresh one, no row chosen and nothing held under a hand that has gone;
+// minimised, the same menu entry brings it back.
 #include "BoardSiteFixture.h"
 
 #include "board/Frames/TFrameHMenu.h"
@@ -151,6 +152,12 @@ TEST_F(KeptWindowsTest, EveryWindowKeptBetweenOpeningsOpensAgainAsAFreshOne)
                 EXPECT_FALSE(RowAnchor::of(g)->holding()) << "nothing held";
                 EXPECT_TRUE(WaitingMark(g).isEmpty());
             }
+            // Minimised to the task bar and asked for again: it comes back.
+            w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            settle();
+            trigger(a);
+            ASSERT_TRUE(w);
+            EXPECT_FALSE(w->isMinimized()) << "left on the task bar";
             w->close();
             settle();
         }

@@ -10,6 +10,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/Preferences.h"
+#include "platform/DialogOwner.h"
 #include "platform/DefaultButton.h"
 #include "platform/EnterKey.h"
 
@@ -42,7 +43,7 @@ void RunJobSearch()
         FJobSearch = new TFJobSearch(FZELDespatch);
         FJobSearch->setAttribute(Qt::WA_DeleteOnClose);
     }
-    FJobSearch->show();
+    platform::ShowKeptWindow(FJobSearch);
     FJobSearch->raise();
     FJobSearch->activateWindow();
 }

@@ -20,6 +20,7 @@
 #include "link/LayoutOptions.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/WebPage.h"
 
@@ -638,7 +639,7 @@ void ShowMap()
         FMapMain->currentTool = 0;
         FMapMain->vcUpdated = QDateTime();
     }
-    FMapMain->show();
+    platform::ShowKeptWindow(FMapMain);
     FMapMain->raise();
     FMapMain->activateWindow();
 }

@@ -34,6 +34,7 @@
 #include "link/ReferenceData.h"
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -791,7 +792,7 @@ void TFDriverDetails::MapColourChanged(int index)
 void ShowDriverDetails(int drno)
 {
     if (FDriverDetails) {
-        FDriverDetails->show();
+        platform::ShowKeptWindow(FDriverDetails);
         FDriverDetails->raise();
         FDriverDetails->activateWindow();
         FDriverDetails->SetDriver(drno);

@@ -227,7 +227,7 @@ void ShowDriverHoursGraph()
     // is given the window it is opened from here.
     if (!FDriverHours)
         FDriverHours = new TFDriverHours(platform::OpeningWindow());
-    FDriverHours->show();
+    platform::ShowKeptWindow(FDriverHours);
     FDriverHours->raise();
     FDriverHours->activateWindow();
 }

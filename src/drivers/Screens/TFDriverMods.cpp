@@ -471,7 +471,7 @@ void RunDriverModsScreen()
     // is given the window it is opened from here.
     if (!FDriverMods)
         FDriverMods = new TFDriverMods(platform::OpeningWindow());
-    FDriverMods->show();
+    platform::ShowKeptWindow(FDriverMods);
     FDriverMods->raise();
     FDriverMods->activateWindow();
 }

@@ -11,6 +11,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Preferences.h"
+#include "platform/DialogOwner.h"
 #include "platform/EnterKey.h"
 #include "platform/StateReset.h"
 
@@ -185,7 +186,7 @@ void RunJobAssetSearch(const TAsset &asset, const QDate &day)
     if (!FJobAssetSearch)
         FJobAssetSearch = new TFJobAssetSearch(FZELDespatch);
     FJobAssetSearch->Search(asset, day);
-    FJobAssetSearch->show();
+    platform::ShowKeptWindow(FJobAssetSearch);
     FJobAssetSearch->raise();
     FJobAssetSearch->activateWindow();
 }

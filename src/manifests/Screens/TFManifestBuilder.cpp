@@ -15,6 +15,7 @@
 #include "manifests/Screens/BuilderJobView.h"
 #include "manifests/Screens/ManifestBuilderCells.h"
 #include "manifests/Screens/ManifestGridModel.h"
+#include "platform/DialogOwner.h"
 #include "platform/EnterKey.h"
 
 #include <QCloseEvent>
@@ -215,11 +216,11 @@ void RunManifestBuilder()
 {
     if (!FManifestBuilder) {
         FManifestBuilder = new TFManifestBuilder;
-        FManifestBuilder->show();
+        platform::ShowKeptWindow(FManifestBuilder);
         FManifestBuilder->ShowBuilder();
         return;
     }
-    FManifestBuilder->show();
+    platform::ShowKeptWindow(FManifestBuilder);
     FManifestBuilder->raise();
     FManifestBuilder->activateWindow();
     FManifestBuilder->ShowBuilder();

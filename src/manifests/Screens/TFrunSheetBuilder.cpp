@@ -28,6 +28,7 @@
 #include "manifests/Screens/RunSheetGrids.h"
 #include "manifests/Screens/TFrsStopEdit.h"
 #include "manifests/Screens/TFrunSheetSearch.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 
@@ -492,7 +493,7 @@ void RunrunSheetBuilder()
 {
     if (!FrunSheetBuilder)
         FrunSheetBuilder = new TFrunSheetBuilder;
-    FrunSheetBuilder->show();
+    platform::ShowKeptWindow(FrunSheetBuilder);
     FrunSheetBuilder->raise();
     FrunSheetBuilder->activateWindow();
     FrunSheetBuilder->ShowBuilder();

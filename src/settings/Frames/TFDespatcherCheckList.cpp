@@ -13,6 +13,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/ZELTools.h"
+#include "platform/DialogOwner.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "settings/CheckListRules.h"
@@ -327,7 +328,7 @@ void ShowDespatchCheckList()
         FDespatcherCheckList = new TFDespatcherCheckList(parent);
         FDespatcherCheckList->FormCreate();
     }
-    FDespatcherCheckList->show();
+    platform::ShowKeptWindow(FDespatcherCheckList);
     FDespatcherCheckList->raise();
     FDespatcherCheckList->activateWindow();
 }

@@ -14,6 +14,7 @@
 #include "jobs/LineDoubts.h"
 #include "jobs/ShownPrice.h"
 #include "jobs/UnansweredSend.h"
+#include "platform/DialogOwner.h"
 #include "platform/AnswerWait.h"
 #include "timeprice/BookedPrices.h"
 #include "link/LayoutOptions.h"
@@ -1075,7 +1076,7 @@ void RunPricingSummaryPelko()
         w->setGeometry(FirstPlace(w->size(), WindowFrameMargins(w), FZELDespatch ? FZELDespatch->geometry() : QRect(),
                                   AvailableScreenAreas()));
     }
-    FpricingSummaryPelko->show();
+    platform::ShowKeptWindow(FpricingSummaryPelko);
     FpricingSummaryPelko->raise();
 }
 

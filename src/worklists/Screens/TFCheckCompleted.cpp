@@ -11,6 +11,7 @@
 #include "board/WindowPlacement.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Preferences.h"
+#include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "worklists/AllocatedListsRequests.h"
 #include "worklists/CompletedCheckRules.h"
@@ -258,7 +259,7 @@ void RunCheckCompletedWork()
         if (FZELDespatch)
             CentreWindowOn(FCheckCompleted, FZELDespatch);
     }
-    FCheckCompleted->show();
+    platform::ShowKeptWindow(FCheckCompleted);
     FCheckCompleted->raise();
     FCheckCompleted->activateWindow();
 }

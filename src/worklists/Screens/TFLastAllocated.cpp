@@ -9,6 +9,7 @@
 #include "board/WindowPlacement.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Clock.h"
+#include "platform/DialogOwner.h"
 #include "platform/EnterKey.h"
 #include "worklists/LastAllocatedRules.h"
 
@@ -171,7 +172,7 @@ void ShowLastAllocated()
         if (FZELDespatch)
             CentreWindowOn(FLastAllocated, FZELDespatch);
     }
-    FLastAllocated->show();
+    platform::ShowKeptWindow(FLastAllocated);
     FLastAllocated->raise();
     FLastAllocated->activateWindow();
 }
