@@ -675,8 +675,11 @@ TEST_F(WritePathsTest, APricingSummaryEditCutByTheConsolesEndIsReadOnTheJobAtThe
         dialogs().clear();
         hand.type(c.typed);
         ASSERT_TRUE(waitFor([&] { return held.held() == 1 && !platform::AnswerWait::waiting(&hand.window); }))
-            << "held " << held.held() << ", sent " << hand.priced().size() << ", said "
-            << dialogs().shownTexts().join(u'|').toStdString();
+            << "held " << held.held() << ", sent " << hand.priced().join(u'|').toStdString() << ", said "
+            << dialogs().shownTexts().join(u'|').toStdString() << ", current column "
+            << hand.window.grid()->currentIndex().column() << ", focus "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
+            << ", buttons " << int(QGuiApplication::mouseButtons());
         site.server().registerHandler("despatch", "instantprice", "pelkoprice", price);
         if (c.taken) {
             ASSERT_TRUE(waitFor([&] {

@@ -54,6 +54,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 using namespace pricingsummary;
 
@@ -704,17 +705,21 @@ void TFpricingSummaryPelko::queueEdit(const PriceEdit &edit, int column, const Q
     // despatcher entered it before he closed the window, and its answer is
     // said as any other's.
     QMetaObject::invokeMethod(this, [this] {
-        if (m_releaseWatch || m_queuedEdits.empty())
+        if (m_queuedEdits.empty())
             return;
         // Let go by a press: its click goes first (a button it was aimed
         // at sends it itself), then what is left goes.
         if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-            m_releaseWatch = platform::WhenPressEnds(this, [this] {
-                m_releaseWatch = nullptr;
-                sendQueuedEdits();
-            });
+            if (!m_releaseWatch)
+                m_releaseWatch = platform::WhenPressEnds(this, [this] {
+                    m_releaseWatch = nullptr;
+                    sendQueuedEdits();
+                });
             return;
         }
+        // No button down: a release that went elsewhere is not waited for,
+        // or the edits would wait for good.
+        delete std::exchange(m_releaseWatch, nullptr);
         sendQueuedEdits();
     }, Qt::QueuedConnection);
 }
