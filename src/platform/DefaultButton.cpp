@@ -72,6 +72,22 @@ bool Unfit(const QAbstractButton *button)
 
 const char *const LeavesBox = "corvaneLeavesBox";
 
+// The boxes said when a press of the mouse on a finishing button came, before
+// it gave the button the keyboard: a box that refuses as the keyboard leaves
+// it says so then, and holds the press, whatever it holds afterwards.
+struct PressCame {
+    const QEvent *event = nullptr;
+    unsigned said = 0;
+};
+PressCame g_pressCame;
+
+bool SaidSincePressCame(const QEvent *event)
+{
+    const bool said = g_pressCame.event == event && Dialogs::boxesShown() != g_pressCame.said;
+    g_pressCame = {};
+    return said;
+}
+
 // A click() (Enter through the dialog, or a window's own key) reaches the
 // button only as its pressed signal: the box is left there, and should it
 // refuse, the rest of this click is not heard. A press of the mouse has had
@@ -181,7 +197,7 @@ protected:
                 // the press comes here: a box that refused as it was left
                 // holds the press, its words just said.
                 if (button->focusPolicy() & Qt::ClickFocus)
-                    return RefusingBox(button) != nullptr;
+                    return SaidSincePressCame(event) || RefusingBox(button) != nullptr;
             } else if (RefusalStopsPress(button)) {
                 return true;
             }
@@ -269,7 +285,12 @@ bool FinishingPressStopped(QObject *receiver, const QEvent *event)
         || static_cast<const QMouseEvent *>(event)->button() != Qt::LeftButton)
         return false;
     const auto *button = qobject_cast<const QAbstractButton *>(receiver);
-    return button && button->isEnabled() && Finishing(button) && RefusalStopsPress(button);
+    if (!button || !button->isEnabled() || !Finishing(button))
+        return false;
+    if (RefusalStopsPress(button))
+        return true;
+    g_pressCame = {event, Dialogs::boxesShown()};
+    return false;
 }
 
 QObject *MakeDefaultButtonWatch(QObject *parent)

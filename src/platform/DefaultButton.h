@@ -57,7 +57,8 @@ bool LeaveFocusedBox(QAbstractButton *button);
 // A press of the mouse on a finishing button while a box of its window
 // still holds what it refused (RefusedBoxes.h): the refusal said again and
 // the press taken away, before the keyboard leaves the box. Asked by the
-// application object.
+// application object. A press let on is noted, so that a box refusing as the
+// keyboard leaves it for the button holds that press too.
 bool FinishingPressStopped(QObject *receiver, const QEvent *event);
 
 // Watches every dialog as it shows and every press of a finishing button;

@@ -686,33 +686,6 @@ TEST_F(SetTimeFiguresTest, MinutesHeldPastTheBoundAreShownAndSavedAsHeld)
     EXPECT_EQ(XMLGetNodeString(savedLine(0), "units"), QStringLiteral("20000"));
 }
 
-// A time of day the box cannot read is refused in words and kept in the
-// box, chosen to be typed over: the line is not left without its time, and
-// OK says it again rather than save.
-TEST_F(SetTimeFiguresTest, AnUnreadableTimeOfDayKeepsTheLinesTime)
-{
-    const RegionalScope scope(QLocale(QLocale::English, QLocale::Australia));
-    auto f = shown(1003);
-    server.clearReceived();
-    for (const int column : {2, 3}) {
-        dialogs().clear();
-        keyIn(f->field(column, 1), QStringLiteral("9x"));
-        EXPECT_EQ(dialogs().shownTexts(), QStringList{UnknownTimeText()});
-        EXPECT_EQ(f->field(column, 1)->text(), QStringLiteral("9x"));
-        EXPECT_TRUE(f->field(column, 1)->hasFocus());
-        EXPECT_EQ(f->field(column, 1)->selectedText(), QStringLiteral("9x"));
-        f->StoreFieldsToMyJob();
-        dialogs().clear();
-        f->Button1Click();
-        EXPECT_NE(f->result(), QDialog::Accepted);
-        EXPECT_EQ(dialogs().shownTexts(), QStringList{UnknownTimeText()});
-        keyIn(f->field(column, 1), column == 2 ? QStringLiteral("07:00") : QStringLiteral("11:30"));
-    }
-    EXPECT_EQ(f->lineService(1)->cstart, QTime(7, 0));
-    EXPECT_EQ(f->lineService(1)->cfinish, QTime(11, 30));
-    EXPECT_EQ(f->lineService(1)->qty, Currency::fromUnits(270));
-}
-
 // A credit typed into Price (Inc) or Price (Ex) of every time form is taken
 // as the job forms take one, within the same bounds: -100.01 with GST is
 // -90.92 and -9.09 of GST, the exact negation of 100.01; OK sends it so.

@@ -4,6 +4,7 @@
 // finishing the form until it holds something it takes.
 
 #include "SetTimeFixture.h"
+#include "board/FormEscape.h"
 #include "link/ZELTools.h"
 #include "support/Hand.h"
 #include "support/TestMain.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -117,76 +119,135 @@ TEST_F(SetTimeKeysTest, EnterMovesOnThroughEveryTimeFormAndOnlyOkSaves)
     }
 }
 
-// 2599 and Return in the From Time of a line without times: refused in
-// words, and kept in the box, chosen to be typed over, with the keyboard.
-// While it holds it, no way of finishing the form saves: a click on OK,
-// Return or Space on OK, Return in the box, each says it again and leaves
-// the keyboard in the box. Typed over with 0900, the form moves on and OK
-// saves the time typed.
-TEST_F(SetTimeKeysTest, ARefusedTimeStopsEveryWayOfFinishingUntilTypedOver)
+// Every time box of every Set Time form, 2599 typed into it (Alt+O first,
+// which types nothing, since OK has no Alt+letter), then left each way a
+// hand leaves it: Tab, Shift+Tab, a click on another box, Return, a click on
+// OK, and Escape answered No before a Tab. Each way says "Unknown time
+// format" once, empties the box and gives the keyboard back to it; nothing
+// is sent and the form stays open. The line keeps the times it held, and OK
+// then saves them, the emptied box no time of 0.
+TEST_F(SetTimeKeysTest, ARefusedTimeIsSaidOnceEachWayOutAndEmptiedTheLineKeepingItsTimes)
 {
-    std::unique_ptr<TFSetTime> f = shown(std::make_unique<TFSetTime>(), 1001);
-    ASSERT_TRUE(f->lineService(1));
-    ASSERT_FALSE(f->lineService(1)->cstart.isValid());
-    QLineEdit *from = f->field(2, 1);
-    QPushButton *ok = f->okButton();
-    click(from);
-    ASSERT_TRUE((f->focusWidget() == from));
-    server.clearReceived();
-    dialogs().clear();
-    QTest::keyClicks(from, QStringLiteral("2599"));
-    QTest::keyClick(from, Qt::Key_Return);
-    ASSERT_TRUE(f->isVisible()) << "Return closed the form: " << sent();
-    EXPECT_EQ(dialogs().shownTexts(), QStringList{UnknownTimeText()});
-    EXPECT_EQ(from->text(), QStringLiteral("2599"));
-    EXPECT_TRUE((f->focusWidget() == from));
-    EXPECT_EQ(from->selectedText(), QStringLiteral("2599"));
-
-    const struct {
-        const char *way;
-        std::function<void()> finish;
-    } ways[] = {
-        {"a click on OK", [&] { click(ok); }},
-        {"Return on OK",
-         [&] {
-             ok->setFocus(Qt::TabFocusReason);
-             QTest::keyClick(ok, Qt::Key_Return);
-         }},
-        {"Space on OK",
-         [&] {
-             ok->setFocus(Qt::TabFocusReason);
-             QTest::keyClick(ok, Qt::Key_Space);
-         }},
-        {"Return in the box", [&] { QTest::keyClick(from, Qt::Key_Return); }},
-    };
-    for (const auto &way : ways) {
-        SCOPED_TRACE(way.way);
+    formescape::Install();
+    // Each box said takes the keyboard from the form while it is up, as a
+    // window system gives it to the box, and gives it back as it goes.
+    QWidget elsewhere;
+    elsewhere.resize(120, 60);
+    elsewhere.show();
+    QWidget *shownForm = nullptr;
+    const auto clearSaid = [&] {
         dialogs().clear();
-        way.finish();
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(dialogs().shown().empty());
-        for (const QString &said : dialogs().shownTexts())
-            EXPECT_EQ(said, UnknownTimeText());
-        ASSERT_TRUE(f->isVisible());
-        EXPECT_NE(f->result(), QDialog::Accepted);
-        EXPECT_EQ(saves(), 0) << sent();
-        EXPECT_TRUE((f->focusWidget() == from)) << "the keyboard is in " << corvane::test::Named(f->focusWidget()).toStdString();
-        EXPECT_EQ(from->text(), QStringLiteral("2599"));
+        dialogs().whileOpen = [&](const platform::DialogRecord &) {
+            QApplication::setActiveWindow(&elsewhere);
+            if (shownForm)
+                QApplication::setActiveWindow(shownForm);
+        };
+    };
+    const auto removeRule = qScopeGuard([] {
+        formescape::Remove();
+        dialogs().whileOpen = nullptr;
+    });
+    // Line 1's times as typed before each refusal, as the server writes them.
+    const struct {
+        int column;
+        const char *typed, *saved, *attribute;
+    } lineTimes[] = {{2, "0700", "700", "cstart"},
+                     {3, "1130", "1130", "cfinish"},
+                     {7, "0715", "715", "dstart"},
+                     {8, "1145", "1145", "dfinish"}};
+    struct Way {
+        const char *name;
+        std::function<void(TFSetTime &, QLineEdit *)> leave;
+        bool asks; // Escape's question, answered No
+    };
+    const Way ways[] = {
+        {"Tab", [](TFSetTime &, QLineEdit *box) { QTest::keyClick(box, Qt::Key_Tab); }, false},
+        {"Shift+Tab", [](TFSetTime &, QLineEdit *box) { QTest::keyClick(box, Qt::Key_Tab, Qt::ShiftModifier); }, false},
+        {"a click on another box", [](TFSetTime &f, QLineEdit *) { click(f.field(4, 1)); }, false},
+        {"Return", [](TFSetTime &, QLineEdit *box) { QTest::keyClick(box, Qt::Key_Return); }, false},
+        {"a click on OK", [](TFSetTime &f, QLineEdit *) { click(f.okButton()); }, false},
+        {"Escape answered No, then Tab",
+         [](TFSetTime &, QLineEdit *box) {
+             dialogs().queueAnswer(platform::DialogAnswer::No);
+             QTest::keyClick(box, Qt::Key_Escape);
+             QTest::keyClick(box, Qt::Key_Tab);
+         },
+         true},
+    };
+    for (const TimeFormKind &form : TimeFormKinds()) {
+        std::vector<QLineEdit *(*)(TFSetTime &)> boxes = {
+            [](TFSetTime &f) { return f.field(2, 1); }, [](TFSetTime &f) { return f.field(3, 1); },
+            [](TFSetTime &f) { return f.field(7, 1); }, [](TFSetTime &f) { return f.field(8, 1); }};
+        if (std::string(form.name) == "Set Time VKR")
+            for (auto depot : {+[](TFSetTime &f) { return static_cast<TFSetTimeVKR &>(f).startJob(); },
+                               +[](TFSetTime &f) { return static_cast<TFSetTimeVKR &>(f).finishJob(); },
+                               +[](TFSetTime &f) { return static_cast<TFSetTimeVKR &>(f).startJobDriver(); },
+                               +[](TFSetTime &f) { return static_cast<TFSetTimeVKR &>(f).finishJobDriver(); }})
+                boxes.push_back(depot);
+        for (auto boxOf : boxes) {
+            store.seed(day());
+            std::unique_ptr<TFSetTime> f = shown(form.make(), 1003);
+            shownForm = f.get();
+            clearSaid();
+            QLineEdit *box = boxOf(*f);
+            // A column the form does not show (the form with returns has no
+            // driver times) is no box of it.
+            if (!box->isVisible())
+                continue;
+            const std::string where = std::string(form.name) + " " + box->objectName().toStdString();
+            SCOPED_TRACE(where);
+            // The line's times, taken as typed.
+            for (const auto &t : lineTimes) {
+                QLineEdit *b = f->field(t.column, 1);
+                if (!b->isVisible())
+                    continue;
+                click(b);
+                QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(b, QString::fromLatin1(t.typed));
+                QTest::keyClick(b, Qt::Key_Tab);
+            }
+            const auto depotTimes = [&] {
+                return std::vector<QDateTime>{f->myJob.startJob, f->myJob.finishJob, f->myJob.startJobDriver,
+                                              f->myJob.finishJobDriver};
+            };
+            const std::vector<QDateTime> depotHeld = depotTimes();
+            ASSERT_TRUE(waitFor([&] { return !f->runningPrice; })) << "the line's price came";
+            server.clearReceived();
+            for (const Way &way : ways) {
+                SCOPED_TRACE(way.name);
+                click(box);
+                ASSERT_TRUE((f->focusWidget() == box)) << "the keyboard is in " << corvane::test::Named(f->focusWidget()).toStdString();
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box, QStringLiteral("2599"));
+                clearSaid();
+                QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
+                EXPECT_EQ(box->text(), QStringLiteral("2599")) << "Alt+O typed into the box";
+                way.leave(*f, box);
+                QCoreApplication::processEvents();
+                const QStringList said = way.asks ? QStringList{formescape::CloseQuestion(), UnknownTimeText()}
+                                                  : QStringList{UnknownTimeText()};
+                EXPECT_EQ(dialogs().shownTexts(), said);
+                ASSERT_TRUE(f->isVisible());
+                EXPECT_NE(f->result(), QDialog::Accepted);
+                EXPECT_TRUE(box->text().isEmpty()) << box->text().toStdString();
+                EXPECT_TRUE((f->focusWidget() == box)) << "the keyboard is in "
+                                                       << corvane::test::Named(f->focusWidget()).toStdString();
+                EXPECT_EQ(saves(), 0) << sent();
+            }
+            EXPECT_EQ(depotTimes(), depotHeld) << "the job keeps its depot times";
+            clearSaid();
+            click(f->okButton());
+            ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000))
+                << dialogs().shownTexts().join(u'|').toStdString();
+            const pugi::xml_node line = XMLFindChild(XMLFindChild(lastUpdate(), "stopaddress"), "service");
+            for (const auto &t : lineTimes) {
+                if (f->field(t.column, 1)->isVisibleTo(f.get())) {
+                    EXPECT_EQ(XMLGetNodeString(line, t.attribute), QString::fromLatin1(t.saved)) << t.attribute;
+                }
+            }
+        }
     }
-
-    dialogs().clear();
-    from->setFocus(Qt::MouseFocusReason);
-    from->selectAll();
-    QTest::keyClicks(from, QStringLiteral("0900"));
-    QTest::keyClick(from, Qt::Key_Return);
-    EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
-    EXPECT_TRUE((f->focusWidget() == f->field(3, 1)));
-    click(ok);
-    ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000))
-        << dialogs().shownTexts().join(u'|').toStdString();
-    const pugi::xml_node line = XMLFindChild(XMLFindChild(lastUpdate(), "stopaddress"), "service");
-    EXPECT_EQ(XMLGetNodeString(line, "cstart"), QStringLiteral("900"));
-    EXPECT_EQ(saves(), 1) << sent();
 }
 
 }
+

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -41,6 +42,9 @@
 #include <vector>
 
 namespace {
+
+// A time box that stands empty because it refused what was typed in it.
+const char *const EmptiedByRefusal = "corvaneTimeRefused";
 
 constexpr int ColumnLeft[14] = {0, 8, 158, 226, 289, 350, 405, 548, 615, 678, 739, 794, 53, 472};
 constexpr int ColumnWidth[14] = {0, 41, 57, 57, 49, 49, 62, 57, 57, 49, 49, 62, 57, 62};
@@ -404,11 +408,11 @@ void TFSetTime::connectLine(int line)
     const auto onExit = [this, line](int column, auto handler) {
         connect(field(column, line), &QLineEdit::editingFinished, this, [this, line, handler] { (this->*handler)(line); });
     };
-    connect(field(2, line), &QLineEdit::editingFinished, this, [this, line] { timeExit(field(2, line)); });
-    connect(field(7, line), &QLineEdit::editingFinished, this, [this, line] { timeExit(field(7, line)); });
+    connectTimeBox(field(2, line), [this, line] { timeExit(field(2, line)); });
+    connectTimeBox(field(7, line), [this, line] { timeExit(field(7, line)); });
     onExit(1, &TFSetTime::codeExit);
-    connect(field(3, line), &QLineEdit::editingFinished, this, [this, line] { customerToExit(line); });
-    onExit(8, &TFSetTime::driverToExit);
+    connectTimeBox(field(3, line), [this, line] { customerToExit(line); });
+    connectTimeBox(field(8, line), [this, line] { driverToExit(line); });
     connect(field(4, line), &QLineEdit::editingFinished, this, [this, line] { breakExit(line, false); });
     connect(field(9, line), &QLineEdit::editingFinished, this, [this, line] { breakExit(line, true); });
     connect(field(5, line), &QLineEdit::editingFinished, this, [this, line] { quantityExit(line, false); });
@@ -521,6 +525,9 @@ void TFSetTime::showPriceColours(int line, const TService &s)
 void TFSetTime::DisplayServicesFromMyJob()
 {
     processExits = false;
+    // Each box shows again what its line holds.
+    for (const auto &[box, exit] : m_timeBoxes)
+        box->setProperty(EmptiedByRefusal, QVariant());
     shownLines = 0;
     TStop *delivery = myJob.GetStopNo(1);
     if (myJob.Stops.empty())
@@ -680,17 +687,14 @@ void TFSetTime::StoreFieldsToMyJob()
 {
     for (const auto &[line, s] : linesInUse()) {
         const bool timeBased = s->IsTimeBased();
-        // A pair a box of which holds no time keeps the line's times: the
-        // box has refused it, and the form is not saved while it holds it.
-        if (pairReadable(field(2, line), field(3, line)))
-            std::tie(s->cstart, s->cfinish) = readPair(field(2, line), field(3, line));
+        std::tie(s->cstart, s->cfinish) = boxTimes(line, false, s->cstart, s->cfinish);
         const bool driverRead = pairReadable(field(7, line), field(8, line));
         s->cbreak = boxMinutes(field(4, line), s->cbreak);
         // A quantity shown rounded (hours to two decimals) keeps the minutes
         // it came from; one that cannot be read keeps the line's (its exit
         // has refused it, and OK refuses it again).
         s->qty = boxQuantity(field(5, line), s->qty, timeBased).value_or(s->qty);
-        auto [dfrom, dto] = driverRead ? readPair(field(7, line), field(8, line)) : std::pair{s->dstart, s->dfinish};
+        auto [dfrom, dto] = boxTimes(line, true, s->dstart, s->dfinish);
         const int dbreak = boxMinutes(field(9, line), s->dbreak);
         if (driverRead && PrefDefaultDriverTimes && !dfrom.isValid() && !dto.isValid()) {
             dfrom = s->cstart;
@@ -714,6 +718,19 @@ void TFSetTime::StoreFieldsToMyJob()
             s->dreturn = boxMinutes(field(15, line), s->dreturn);
         }
     }
+}
+
+std::pair<QTime, QTime> TFSetTime::boxTimes(int line, bool driver, QTime heldFrom, QTime heldTo) const
+{
+    const QLineEdit *from = field(driver ? 7 : 2, line), *to = field(driver ? 8 : 3, line);
+    // A box that holds no time it can read has not been left yet (its exit
+    // refuses it): the pair keeps the line's times meanwhile.
+    if (!pairReadable(from, to))
+        return {heldFrom, heldTo};
+    const auto [a, b] = readPair(from, to);
+    // One emptied by its refusal leaves the line's time as it was: nothing
+    // of what it refused goes, and its emptiness is no time of 0.
+    return {emptiedByRefusal(from) ? heldFrom : a, emptiedByRefusal(to) ? heldTo : b};
 }
 
 QString TFSetTime::durationText(int minutes) const
@@ -794,11 +811,65 @@ void TFSetTime::timeExit(QLineEdit *edit)
 {
     if (!processExits || cancelActive() || edit->text().trimmed().isEmpty())
         return;
-    // Refused in words, the box keeps what was typed, to be typed over: the
-    // line keeps its time, and the form is not saved while the box holds it.
+    QString text = edit->text();
     QTime t;
-    if (ValidTime(edit, t, true))
+    if (ValidTime(text, t, false))
         edit->setText(t.toString(QStringLiteral("HH:mm")));
+    else
+        refuseTime(edit);
+}
+
+void TFSetTime::refuseTime(QLineEdit *box)
+{
+    const QPointer<QLineEdit> alive(box);
+    platform::Dialogs::error(UnknownTimeText());
+    if (!alive)
+        return;
+    // Emptied before the keyboard comes back, so that the box it left reads
+    // no half of a pair with it.
+    box->clear();
+    box->setProperty(EmptiedByRefusal, true);
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFSetTime::emptiedByRefusal(const QLineEdit *box)
+{
+    return box->property(EmptiedByRefusal).toBool() && box->text().trimmed().isEmpty();
+}
+
+void TFSetTime::connectTimeBox(QLineEdit *box, std::function<void()> exit)
+{
+    m_timeBoxes.emplace_back(box, exit);
+    box->installEventFilter(this);
+    // Return in the box, or a test's word that it was finished; the leaving
+    // itself is taken from the box's focus (eventFilter).
+    connect(box, &QLineEdit::editingFinished, this, [this, box, exit] {
+        if (m_leaving != box)
+            exit();
+    });
+    // Typed into again, the box is the despatcher's once more.
+    connect(box, &QLineEdit::textEdited, this, [box] { box->setProperty(EmptiedByRefusal, QVariant()); });
+}
+
+bool TFSetTime::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return QDialog::eventFilter(watched, event);
+    const auto found = std::find_if(m_timeBoxes.begin(), m_timeBoxes.end(),
+                                    [watched](const auto &b) { return b.first == watched; });
+    if (found == m_timeBoxes.end())
+        return QDialog::eventFilter(watched, event);
+    const std::function<void()> exit = found->second;
+    // The box takes its leaving first; what it says of it (editingFinished,
+    // only when its text changed) is no exit of its own here.
+    const QPointer<QObject> box(watched);
+    m_leaving = watched;
+    watched->event(event);
+    m_leaving = nullptr;
+    const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+    if (box && why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
+        exit();
+    return true;
 }
 
 bool TFSetTime::timesAsHeld(const TService &s, bool driver, QTime from, QTime to, int breakMinutes,

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -133,6 +134,18 @@ protected:
     // service was made for the free line and is not on the job yet.
     virtual void rateTaken(int, TService &, const TRate &, bool) {}
     void timeExitOf(QLineEdit *edit) { timeExit(edit); }
+    // A box of a time of day: exit runs each time the hand leaves it within
+    // the form (Tab, Shift+Tab, a click on another control, Return), whether
+    // or not its text changed since, and never as another window takes the
+    // keyboard (a message box, a question): the box has not been left then.
+    void connectTimeBox(QLineEdit *box, std::function<void()> exit);
+    // A time of day the box cannot read: said in words, the box emptied and
+    // the keyboard back in it. The line keeps its time (StoreFieldsToMyJob
+    // reads the emptied box as the line's own) until the hand types again.
+    void refuseTime(QLineEdit *box);
+    // Whether a box stands empty because it refused what was typed in it.
+    static bool emptiedByRefusal(const QLineEdit *box);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Sends the save; false after showing why it failed. After a save that
     // got no answer it asks before sending again.
     bool save();
@@ -174,6 +187,9 @@ private:
     void build();
     void applyPreferences();
     void connectLine(int line);
+    // A line's from and to of one block as its boxes give them: the held
+    // times where a box cannot be read or was emptied by its refusal.
+    std::pair<QTime, QTime> boxTimes(int line, bool driver, QTime heldFrom, QTime heldTo) const;
     int lineOf(const QLineEdit *edit) const;
     void timeExit(QLineEdit *edit);
     // asked: the re-price the site asks for on opening, the times as they stand.
@@ -208,6 +224,9 @@ private:
     std::unique_ptr<platform::AnswerWait> m_okWait; // an OK waiting for the price
     bool m_closed = false;
     int m_columns = Columns;
+    // The time boxes and their exits; the box whose leaving is being taken.
+    std::vector<std::pair<QLineEdit *, std::function<void()>>> m_timeBoxes;
+    const QObject *m_leaving = nullptr;
     bool m_siteLayout = true;
     int m_amountWidth = DesignedAmountWidth;
     std::array<std::array<QLineEdit *, Lines + 1>, ReturnColumns + 1> services{};

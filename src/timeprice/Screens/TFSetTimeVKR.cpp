@@ -63,7 +63,7 @@ TFSetTimeVKR::TFSetTimeVKR(QWidget *parent) : TFSetTimeOrvel(parent, 1051, 1400,
         auto *e = new QLineEdit(this);
         e->setGeometry(x + 45, y, 57, 19);
         m_depot[std::size_t(i)] = e;
-        connect(e, &QLineEdit::editingFinished, this, [this, e] { depotExit(e); });
+        connectTimeBox(e, [this, e] { depotExit(e); });
     }
     for (int side = 0; side < 2; ++side) {
         auto *box = new QComboBox(this);
@@ -228,9 +228,11 @@ void TFSetTimeVKR::depotExit(QLineEdit *edit)
         return;
     QTime t;
     const QDateTime held[4] = {myJob.startJob, myJob.finishJob, myJob.startJobDriver, myJob.finishJobDriver};
-    // Refused in words: the job keeps its time and the box shows it again.
-    if (!ValidTime(edit, t, true)) {
-        edit->setText(ZELPrintTime(held[which]));
+    // Refused in words and emptied: the job keeps its time, which the next
+    // showing of the lines writes back.
+    QString text = edit->text();
+    if (!ValidTime(text, t, false)) {
+        refuseTime(edit);
         return;
     }
     const QDateTime moment = depotMoment(t, which % 2 == 0);

@@ -1,0 +1,14 @@
+#pragma once
+
+class QObject;
+
+// Alt with a letter is a button's or a menu's (its mnemonic), never typing:
+// one that no button or menu of the window takes types nothing into the box
+// that holds the keyboard ("OK" has no Alt+O, and Alt+O leaves a time box as
+// it was). AltGr's characters, which come without Alt, are typed as ever.
+namespace platform {
+
+// Watches every key on its way to a box; installed by the application object.
+QObject *MakeAltKeyWatch(QObject *parent);
+
+}
