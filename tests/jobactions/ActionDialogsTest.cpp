@@ -501,6 +501,66 @@ TEST_F(ActionDialogsTest, StopTimesSendOnlyChangesAndStayOpenWhenRefused)
                            "kind=leave optr=anna"}));
 }
 
+// A date or time cell opens on what was last typed into it, empty the first
+// time, never on the value it shows: stop 2's Depart Date typed 4/3/2021 and
+// Return opens Depart Time, showing 00:00, empty; 9:15 typed there is what it
+// opens on again. Arrive Time, showing 09:10 and never typed into, opens
+// empty; a cell typed into before Discard Changes opens empty after it.
+TEST_F(ActionDialogsTest, AStopTimeCellOpensOnWhatWasLastTypedIntoIt)
+{
+    const TZELJob job = stopTimesJob();
+    TFModifyStopTimes form(job);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTableWidget *grid = form.modTimeGrid;
+    grid->setFocus();
+    // The cell's editor, opened by F2 unless Return opened it.
+    const auto editorOf = [&](int row, int column) -> QLineEdit * {
+        if (grid->currentRow() != row || grid->currentColumn() != column
+            || !grid->indexWidget(grid->currentIndex())) {
+            if (QWidget *open = grid->indexWidget(grid->currentIndex()))
+                QTest::keyClick(open, Qt::Key_Escape);
+            grid->setCurrentCell(row, column);
+            QTest::keyClick(grid, Qt::Key_F2);
+        }
+        auto *cell = qobject_cast<QLineEdit *>(form.focusWidget());
+        return cell && grid->viewport()->isAncestorOf(cell) ? cell : nullptr;
+    };
+    const auto enter = [](QLineEdit *cell, const QString &text) {
+        cell->selectAll();
+        QTest::keyClicks(cell, text);
+        QTest::keyClick(cell, Qt::Key_Return);
+    };
+    QLineEdit *cell = editorOf(1, 5);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(), QString());
+    enter(cell, QStringLiteral("4/3/2021"));
+    ASSERT_EQ(form.displayList[1].SLeave, QDateTime(QDate(2021, 3, 4), QTime(0, 0)));
+    ASSERT_EQ(grid->item(1, 6)->text(), QStringLiteral("00:00"));
+    cell = editorOf(1, 6);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(), QString()) << "Depart Time opened on the value shown";
+    enter(cell, QStringLiteral("9:15"));
+    EXPECT_EQ(form.displayList[1].SLeave, QDateTime(QDate(2021, 3, 4), QTime(9, 15)));
+
+    cell = editorOf(1, 4);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(grid->item(1, 4)->text(), QStringLiteral("09:10"));
+    EXPECT_EQ(cell->text(), QString()) << "Arrive Time opened on the value shown";
+    cell = editorOf(1, 6);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(), QStringLiteral("9:15"));
+    QTest::keyClick(cell, Qt::Key_Escape);
+
+    form.Button3->click();
+    cell = editorOf(1, 6);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(), QString()) << "discarded";
+    QTest::keyClick(cell, Qt::Key_Escape);
+    EXPECT_EQ(form.displayList[1].SLeave, job.Stops[1].SLeave);
+}
+
 // 14:30 and Return in a stop's Arrive Time takes the time and opens the
 // next cell, as Tab does: the keys typed next go into Depart Date, not over
 // the time just entered. Return on the grid, not typing, chooses the next

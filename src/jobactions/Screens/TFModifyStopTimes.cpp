@@ -19,8 +19,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +30,36 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kTimeFormat = QStringLiteral("HH:mm");
+
+// A date or time cell's editor starts with what was last typed into that
+// cell, empty the first time, never with the value shown, and what is typed
+// is applied to the stop as the editor closes.
+class TypedCellDelegate : public QStyledItemDelegate {
+public:
+    TypedCellDelegate(TFModifyStopTimes *form, std::map<std::pair<int, int>, QString> &typed)
+        : QStyledItemDelegate(form), m_form(form), m_typed(typed)
+    {
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            const auto kept = m_typed.find({index.row(), index.column()});
+            line->setText(kept == m_typed.end() ? QString() : kept->second);
+        }
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        const auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line)
+            return;
+        m_typed[{index.row(), index.column()}] = line->text();
+        m_form->editValidation(index.column(), index.row(), line->text());
+    }
+
+private:
+    TFModifyStopTimes *m_form;
+    std::map<std::pair<int, int>, QString> &m_typed;
+};
 
 platform::Registry sizeKey() { return DespatchUserKey().subKey(QStringLiteral("FModifyStopTimes")); }
 
@@ -82,10 +114,7 @@ TFModifyStopTimes::TFModifyStopTimes(const TZELJob &job, QWidget *parent)
     displayList = job.Stops;
     fillGrid();
 
-    connect(modTimeGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!m_filling)
-            editValidation(item->column(), item->row(), item->text());
-    });
+    modTimeGrid->setItemDelegate(new TypedCellDelegate(this, m_typed));
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(saveBtn, &QPushButton::clicked, this, [this] { saveBtnClick(); });
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
@@ -101,7 +130,6 @@ TFModifyStopTimes::~TFModifyStopTimes() = default;
 
 void TFModifyStopTimes::fillGrid()
 {
-    m_filling = true;
     modTimeGrid->setRowCount(int(displayList.size()));
     for (std::size_t i = 0; i < displayList.size(); ++i) {
         const TStop &s = displayList[i];
@@ -129,7 +157,6 @@ void TFModifyStopTimes::fillGrid()
             modTimeGrid->setItem(row, col, item);
         }
     }
-    m_filling = false;
 }
 
 void TFModifyStopTimes::editValidation(int col, int row, const QString &text)
@@ -152,6 +179,8 @@ void TFModifyStopTimes::editValidation(int col, int row, const QString &text)
 
 void TFModifyStopTimes::Button3Click()
 {
+    // Discarded, what was typed comes back into no cell.
+    m_typed.clear();
     displayList = backupList;
     fillGrid();
 }
