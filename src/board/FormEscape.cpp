@@ -26,6 +26,8 @@ namespace {
 
 const char AlwaysClosesProperty[] = "corvaneEscapeAlwaysCloses";
 const char ActsProperty[] = "corvaneEscapeActs";
+const char ClosesProperty[] = "corvaneEscapeCloses";
+const char AtOnceProperty[] = "corvaneActsAtOnce";
 const char TouchedName[] = "corvaneEscapeTouched";
 
 // The field the despatcher's hand is on: that of the last key, press, release
@@ -83,8 +85,11 @@ public:
 // The dialogs the rule is for: the program's own forms.
 bool Ruled(const QWidget *window)
 {
-    if (!window || !qobject_cast<const QDialog *>(window) || window->property(AlwaysClosesProperty).toBool())
+    if (!window || window->property(AlwaysClosesProperty).toBool())
         return false;
+    // A window that is no dialog is ruled when Escape closes it as it does one.
+    if (!qobject_cast<const QDialog *>(window))
+        return window->property(ClosesProperty).toBool();
     for (const char *standard : {"QMessageBox", "QFileDialog", "QColorDialog", "QFontDialog", "QInputDialog",
                                  "QProgressDialog", "QErrorMessage", "QAbstractPrintDialog", "QPageSetupDialog",
                                  "QPrintPreviewDialog", "QWizard"})
@@ -180,7 +185,7 @@ QWidget *FieldOf(QWidget *w)
         if (w->isWindow())
             break;
     }
-    return field;
+    return field && !field->property(AtOnceProperty).toBool() ? field : nullptr;
 }
 
 QString ModelText(const QAbstractItemModel *model)
@@ -381,6 +386,16 @@ void EscapeAlwaysCloses(QWidget *dialog)
 void EscapeActs(QWidget *window)
 {
     window->setProperty(ActsProperty, true);
+}
+
+void EscapeCloses(QWidget *window)
+{
+    window->setProperty(ClosesProperty, true);
+}
+
+void ActsAtOnce(QWidget *field)
+{
+    field->setProperty(AtOnceProperty, true);
 }
 
 bool Changed(const QWidget *dialog)

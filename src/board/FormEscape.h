@@ -3,8 +3,8 @@
 class QString;
 class QWidget;
 
-// Escape on a form: it closes a form in which nothing was changed, as a
-// dialog's Escape always did; on a form that holds the despatcher's work it
+// Escape on a form (a dialog, or a window marked EscapeCloses): it closes a
+// form in which nothing was changed, as a dialog's Escape always did; on a form that holds the despatcher's work it
 // asks first whether to close without saving, so that a stray Escape never
 // throws typed work away, and never goes unanswered either. Cancel and the
 // window's close button still close the form.
@@ -39,6 +39,12 @@ public:
 void EscapeAlwaysCloses(QWidget *dialog);
 // A window that acts on Escape itself: the rule leaves its Escape to it.
 void EscapeActs(QWidget *window);
+// A window that is no dialog but closes on Escape as one does (Driver
+// Details): the rule is the same for it, asking first when it holds work.
+void EscapeCloses(QWidget *window);
+// A field acted on as it changes (a setting sent as it is chosen, a view's
+// option): what it holds is no work of the despatcher's to ask about.
+void ActsAtOnce(QWidget *field);
 // Whether the despatcher changed anything in the dialog since he first touched it.
 bool Changed(const QWidget *dialog);
 // What the form held was saved and the form stays open: what it holds now is

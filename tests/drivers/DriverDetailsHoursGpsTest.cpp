@@ -1,3 +1,4 @@
+#include "board/FormEscape.h"
 #include "drivers/DriverDetailsGrids.h"
 #include "drivers/Screens/DriverDetailsDayPicker.h"
 #include "drivers/Screens/DriverHoursPage.h"
@@ -595,6 +596,75 @@ TEST_F(DriverDetailsHoursGpsTest, AShiftPutBackSaysWhatItNoLongerCarries)
     ASSERT_EQ(BoxTexts().size(), 2) << BoxTexts().join('|').toStdString();
     EXPECT_EQ(BoxTexts()[1], "Failed to write these times. \rMaybe another time has been entered with the same start?\r"
                              "The shift from " + TypedTimeText(QTime(6, 3)) + " was put back, but " + lost);
+}
+
+// An hours entry half typed (Start, Finish or Rego), Escape asks "Close this
+// form without saving your changes?" with No ready: No (or Return) keeps the
+// window and what was typed, Yes closes it. Nothing typed, or only a setting
+// chosen that acts at once (the vehicle type, the map colour, the minimum
+// stop), Escape closes it without a question.
+TEST_F(DriverDetailsHoursGpsTest, EscapeOnAHalfTypedHoursEntryAsksFirst)
+{
+    formescape::Install();
+    const auto removeRule = qScopeGuard([] { formescape::Remove(); });
+    const struct {
+        const char *what;
+        std::function<QWidget *(TFDriverDetails &)> act; // what the hand did; where Escape goes
+        bool asks;
+    } cases[] = {
+        {"Start typed", [](TFDriverDetails &w) { QTest::keyClicks(w.hoursPage->DriverStart, "0700"); return w.hoursPage->DriverStart; }, true},
+        {"Finish typed", [](TFDriverDetails &w) { QTest::keyClicks(w.hoursPage->DriverFinish, "15"); return w.hoursPage->DriverFinish; }, true},
+        {"Rego typed", [](TFDriverDetails &w) { QTest::keyClicks(w.hoursPage->Rego, "XYZ"); return w.hoursPage->Rego; }, true},
+        {"nothing typed", [](TFDriverDetails &w) { return w.hoursPage->DriverStart; }, false},
+        {"the vehicle type chosen",
+         [](TFDriverDetails &w) {
+             QTest::keyClick(w.VehicleType, Qt::Key_Down);
+             return w.VehicleType;
+         },
+         false},
+        {"the minimum stop raised",
+         [](TFDriverDetails &w) {
+             QTest::keyClick(w.hoursPage->MinStop, Qt::Key_Up);
+             return w.hoursPage->MinStop;
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        for (const bool yes : {false, true}) {
+            if (!c.asks && yes)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + (yes ? ", Yes" : ", No"));
+            dialogs().clear();
+            OpenHours();
+            QPointer<TFDriverDetails> w = FDriverDetails.data();
+            ASSERT_TRUE(w);
+            w->show();
+            QApplication::setActiveWindow(w);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            QWidget *at = c.act(*w);
+            at->setFocus();
+            const QString typed = qobject_cast<QLineEdit *>(at) ? static_cast<QLineEdit *>(at)->text() : QString();
+            if (yes)
+                dialogs().queueAnswer(platform::DialogAnswer::Yes);
+            QTest::keyClick(at, Qt::Key_Escape);
+            if (!c.asks) {
+                EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+                EXPECT_TRUE(!w || !w->isVisible()) << "Escape left it open";
+            } else {
+                ASSERT_EQ(dialogs().shownTexts(), QStringList{formescape::CloseQuestion()});
+                EXPECT_EQ(dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
+                if (yes) {
+                    EXPECT_TRUE(!w || !w->isVisible()) << "Yes left it open";
+                } else {
+                    ASSERT_TRUE(w && w->isVisible()) << "the typed entry was thrown away";
+                    EXPECT_EQ(static_cast<QLineEdit *>(at)->text(), typed);
+                }
+            }
+            if (w)
+                w->close();
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(DriverDetailsHoursGpsTest, TheRosteredStartGoesToTheServerAndTheDriver)

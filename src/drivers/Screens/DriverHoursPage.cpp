@@ -1,5 +1,6 @@
 #include "drivers/Screens/DriverHoursPage.h"
 
+#include "board/FormEscape.h"
 #include "board/TFZELDespatch.h"
 #include "drivers/CompletedWorkRequests.h"
 #include "drivers/DriverDetailsGrids.h"
@@ -130,6 +131,8 @@ DriverHoursPage::DriverHoursPage(TFDriverDetails *host)
     MinStop = new QSpinBox(this);
     MinStop->setRange(0, 999);
     MinStop->setValue(10);
+    // A view's option, acted on as it changes.
+    formescape::ActsAtOnce(MinStop);
     top->addWidget(MinStop);
     top->addStretch(1);
     layout->addLayout(top);

@@ -1,5 +1,6 @@
 #include "drivers/Screens/GpsHistoryPage.h"
 
+#include "board/FormEscape.h"
 #include "board/map/RouteMapPane.h"
 #include "drivers/DriverDetailsExport.h"
 #include "drivers/DriverDetailsGrids.h"
@@ -57,6 +58,8 @@ GpsHistoryPage::GpsHistoryPage(TFDriverDetails *host)
     MinStop = new QSpinBox(this);
     MinStop->setRange(0, 999);
     MinStop->setValue(10);
+    // A view's option, acted on as it changes.
+    formescape::ActsAtOnce(MinStop);
     top->addWidget(MinStop);
     top->addWidget(new QLabel(QStringLiteral("Total Distance Travelled :"), this));
     Distance = new QLabel(this);

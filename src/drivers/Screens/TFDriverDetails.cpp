@@ -4,6 +4,7 @@
 #include "drivers/Screens/TFDriverDetails.h"
 
 #include "board/DriverServices.h"
+#include "board/FormEscape.h"
 #include "board/Frames/TFrameAllocated.h"
 #include "board/TFZELDespatch.h"
 #include "board/grid/DriverGridModel.h"
@@ -111,6 +112,8 @@ TFDriverDetails::TFDriverDetails(QWidget *parent) : QWidget(parent, Qt::Window |
 {
     setWindowTitle(QStringLiteral("Driver Details"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Its Escape closes it as a dialog's does: a half-typed hours entry is asked about first.
+    formescape::EscapeCloses(this);
     resize(DetailsDesignWidth, DetailsDesignHeight);
 
     auto *outer = new QVBoxLayout(this);
@@ -230,10 +233,13 @@ void TFDriverDetails::buildHeader(QGridLayout *grid)
     MapColour = new QComboBox(p);
     MapColour->addItems(driverdetails::MapColours());
     grid->addWidget(MapColour, r++, 5);
+    // Sent as chosen: no work for Escape to ask about.
+    formescape::ActsAtOnce(MapColour);
     Started = DetailsField(grid, r, 0, QStringLiteral("Started :"));
     Rego = DetailsField(grid, r, 2, QStringLiteral("Rego Number :"));
     grid->addWidget(new QLabel(QStringLiteral("Vehicle Type :"), p), r, 4, Qt::AlignRight);
     VehicleType = new QComboBox(p);
+    formescape::ActsAtOnce(VehicleType);
     grid->addWidget(VehicleType, r++, 5);
     Finished = DetailsField(grid, r, 0, QStringLiteral("Finished :"));
     Comms = DetailsField(grid, r++, 2, QStringLiteral("Comms :"));
