@@ -53,13 +53,12 @@ CommandAnswer sendByMinutes(TFZELP *connection, const char *element, int book, c
 bool PostJobDetailsLoad(TFZELP *connection, int book, const QDate &day, bool fromDocket, int timeoutSeconds,
                         std::function<void(const DespatchReply &reply)> done, QString *failedRequest)
 {
-    DespatchCommand request(QStringLiteral("booking"), "version", QString(), timeoutSeconds);
-    versionFirst(request, "booking").book(book).bday(day).attribute("cust", QStringLiteral("*"));
-    request.flag("fromdocket", fromDocket).attribute("command", QStringLiteral("STATUS")).via(connection);
-    if (connection && request.post(std::move(done)))
+    // The job's booking read, which another window asking at once shares.
+    QString requestText;
+    if (connection && PostJobStatus(book, day, std::move(done), &requestText, connection, fromDocket, timeoutSeconds))
         return true;
     if (failedRequest)
-        *failedRequest = request.requestText();
+        *failedRequest = requestText;
     return false;
 }
 

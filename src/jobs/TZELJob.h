@@ -19,6 +19,7 @@
 #include <pugixml.hpp>
 
 class DespatchReply;
+class TFZELP;
 
 // The full job as the job screens load, edit, price and save it. A plain value:
 // copying copies the stops, lines, notes, goods lines and assets with it.
@@ -152,5 +153,12 @@ std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket =
 // The same booking status asked without waiting: done runs later with the
 // reply (unanswered when none came). False, and done never runs, when it
 // could not be sent; requestText, when given, is the request as sent.
+//
+// One read serves every window that asks for it at once: asked while the same
+// read is on its way, with nothing else asked of the server since (the
+// pricing summary's price and the job details opened by one click), it takes
+// that read's answer rather than going again. On a connection of its own
+// when given (the job details'), with the fromdocket flag and time-out given.
 bool PostJobStatus(int book, const QDate &bday, std::function<void(const DespatchReply &)> done,
-                   QString *requestText = nullptr);
+                   QString *requestText = nullptr, TFZELP *connection = nullptr, bool fromDocket = false,
+                   int timeoutSeconds = 10);

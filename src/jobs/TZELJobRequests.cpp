@@ -318,13 +318,53 @@ void AddJobStatus(DespatchCommand &request, int book, const QDate &bday, bool fr
 
 }
 
-bool PostJobStatus(int book, const QDate &bday, std::function<void(const DespatchReply &)> done, QString *requestText)
+namespace {
+
+// A job's booking read on its way, and those waiting for its answer.
+struct StatusRead {
+    int book;
+    QDate bday;
+    bool fromDocket;
+    quint64 issuedAs; // the connections' count of requests once it was asked
+    std::vector<std::function<void(const DespatchReply &)>> waiting;
+};
+
+std::vector<std::shared_ptr<StatusRead>> &statusReads()
 {
-    DespatchCommand request(QStringLiteral("booking"), "version", QString(), 10);
-    AddJobStatus(request, book, bday, false);
+    static std::vector<std::shared_ptr<StatusRead>> reads;
+    return reads;
+}
+
+}
+
+bool PostJobStatus(int book, const QDate &bday, std::function<void(const DespatchReply &)> done, QString *requestText,
+                   TFZELP *connection, bool fromDocket, int timeoutSeconds)
+{
+    DespatchCommand request(QStringLiteral("booking"), "version", QString(), timeoutSeconds);
+    AddJobStatus(request, book, bday, fromDocket);
     if (requestText)
         *requestText = request.requestText();
-    return request.post(std::move(done));
+    // The same read asked last of all, its answer still to come: it answers this one too.
+    for (const std::shared_ptr<StatusRead> &read : statusReads())
+        if (read->book == book && read->bday == bday && read->fromDocket == fromDocket
+            && read->issuedAs == TFZELP::requestsIssued()) {
+            read->waiting.push_back(std::move(done));
+            return true;
+        }
+    auto read = std::make_shared<StatusRead>(StatusRead{book, bday, fromDocket, 0, {}});
+    read->waiting.push_back(std::move(done));
+    const bool posted = request.via(connection).post([read](const DespatchReply &reply) {
+        std::erase(statusReads(), read);
+        const auto waiting = std::move(read->waiting);
+        for (const auto &answer : waiting)
+            if (answer)
+                answer(reply);
+    });
+    if (!posted)
+        return false;
+    read->issuedAs = TFZELP::requestsIssued();
+    statusReads().push_back(read);
+    return true;
 }
 
 std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket, bool *answered)

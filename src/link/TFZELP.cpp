@@ -315,8 +315,18 @@ bool TFZELP::Exchange(const QString &module, const pugi::xml_document &request, 
     return enqueue(p);
 }
 
+namespace {
+quint64 g_requestsIssued = 0;
+}
+
+quint64 TFZELP::requestsIssued()
+{
+    return g_requestsIssued;
+}
+
 bool TFZELP::enqueue(std::shared_ptr<Pending> request)
 {
+    ++g_requestsIssued;
     request->started.start();
     request->timeOutCall = g_timeOutCall;
     m_queue.push_back(std::move(request));

@@ -105,6 +105,9 @@ public:
     // A request is waiting for its reply or its turn, or the connection-lost
     // window is up.
     bool busy() const;
+    // How many requests every connection has been given so far: a reader
+    // tells from it whether anything was asked since its own request.
+    static quint64 requestsIssued();
     // Why the last request failed (no secrets in it).
     QString lastError() const { return m_lastError; }
 

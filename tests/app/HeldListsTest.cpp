@@ -1419,3 +1419,63 @@ TEST_F(HeldListsTest, AnOpenedJobThatLeftTakesItsOpenRowWithIt)
     const std::optional<TListJob> chosen = panel->chosenJob();
     EXPECT_FALSE(chosen && chosen->book != job.book) << "job " << (chosen ? chosen->book : 0) << " took the choice";
 }
+
+namespace {
+
+// The reads of job's booking the server received.
+int StatusReads(const devserver::DevServer &server, int book)
+{
+    int n = 0;
+    for (const devserver::Received &r : server.received())
+        n += r.module == QLatin1String("booking") && r.xmlText.contains(QLatin1String("command=\"STATUS\""))
+             && r.xmlText.contains(QStringLiteral("book=\"%1\"").arg(book));
+    return n;
+}
+
+}
+
+// One click on a job of the pricing summary opens its details, with the
+// booking's price, and shows it in the main window's job details: the job's
+// booking is read once for both. A click on Edit Job then reads it once more,
+// for the form that opens.
+TEST_F(HeldListsTest, OneClickInThePricingSummaryReadsTheJobOnce)
+{
+    RunPricingSummaryPelko();
+    TFpricingSummaryPelko *form = PricingSummaryWindow();
+    ASSERT_TRUE(form);
+    aloneOnScreen(form);
+    ASSERT_NO_FATAL_FAILURE(inFront(form));
+    QTableView *grid = form->grid();
+    QWidget *rows = grid->viewport();
+    auto *model = static_cast<JobGridModel *>(grid->model());
+    ASSERT_GE(model->rowCount(), 3);
+    QPushButton *editJob = nullptr;
+    for (QPushButton *b : form->details()->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Edit Job ..."))
+            editJob = b;
+    ASSERT_TRUE(editJob);
+    const JobKey job = model->rowAt(2)->key;
+    const QPoint onRow(20, grid->visualRect(model->index(2, 0)).center().y());
+    site.server().clearReceived();
+    corvane::test::Hand hand(rows);
+    hand.click(rows, onRow);
+    ASSERT_EQ(form->detailsJob(), job.book);
+    // Both answers in: the price shown, and the job details filled.
+    ASSERT_TRUE(waitFor([&] { return !form->detailLabel("total")->text().isEmpty(); }))
+        << "the booking's price came";
+    settle();
+    EXPECT_EQ(StatusReads(site.server(), job.book), 1);
+
+    site.server().clearReceived();
+    int readsAsOpened = -1;
+    {
+        ModalWatch<TFSetTime> times([&](TFSetTime &f) {
+            readsAsOpened = StatusReads(site.server(), job.book);
+            f.reject();
+        });
+        hand.wait(1000);
+        hand.click(rows, editJob->mapTo(rows, editJob->rect().center()));
+        settle();
+    }
+    EXPECT_EQ(readsAsOpened, 1) << "Edit Job's form opened on one read of the job";
+}
