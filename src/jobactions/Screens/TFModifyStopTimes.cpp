@@ -115,6 +115,11 @@ TFModifyStopTimes::TFModifyStopTimes(const TZELJob &job, QWidget *parent)
     fillGrid();
 
     modTimeGrid->setItemDelegate(new TypedCellDelegate(this, m_typed));
+    // A cell's text set otherwise than by the form's own filling is applied too.
+    connect(modTimeGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!m_filling)
+            editValidation(item->column(), item->row(), item->text());
+    });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(saveBtn, &QPushButton::clicked, this, [this] { saveBtnClick(); });
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
@@ -130,6 +135,7 @@ TFModifyStopTimes::~TFModifyStopTimes() = default;
 
 void TFModifyStopTimes::fillGrid()
 {
+    m_filling = true;
     modTimeGrid->setRowCount(int(displayList.size()));
     for (std::size_t i = 0; i < displayList.size(); ++i) {
         const TStop &s = displayList[i];
@@ -157,6 +163,7 @@ void TFModifyStopTimes::fillGrid()
             modTimeGrid->setItem(row, col, item);
         }
     }
+    m_filling = false;
 }
 
 void TFModifyStopTimes::editValidation(int col, int row, const QString &text)

@@ -43,6 +43,7 @@ private:
     int m_book = 0;
     QDate m_bday;
     int m_driver = 0;
+    bool m_filling = false;
     // What was last typed into each date and time cell (row, column).
     std::map<std::pair<int, int>, QString> m_typed;
     UnansweredSend m_unanswered;

@@ -132,8 +132,10 @@ TFSetTime::~TFSetTime()
         m_okWait->windowGoing();
     // A field that has the keyboard as the form goes says its editing is
     // finished while the form is being taken apart: no handler may run then.
-    for (QLineEdit *edit : findChildren<QLineEdit *>())
+    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
         edit->disconnect(this);
+        edit->removeEventFilter(this);
+    }
 }
 
 TFSetTime::TFSetTime(QWidget *parent, bool withReturns, bool siteLayout)
