@@ -1,5 +1,6 @@
 #include "QueryFixture.h"
 #include "support/ChildConsole.h"
+#include "support/DiskCalls.h"
 #include "support/HeldAnswer.h"
 #include "support/ModalWatch.h"
 #include "support/ScreenOfItsOwn.h"
@@ -13,7 +14,6 @@
 #include "link/Clock.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
-#include "platform/DurableFolder.h"
 #include "worklists/Screens/TFQueryHandleNotify.h"
 #include "worklists/Screens/TFQueryHandler.h"
 #include "worklists/Screens/TFQueryJob.h"
@@ -696,11 +696,6 @@ TEST_F(QueryDialogs, AReplyThatCannotBePutOnFileSendsNeitherItNorItsText)
                        {devserver::ListItem{QStringLiteral("Insert"), 94, 0,
                                             corvane::test::QueryRecordXml(94, 0, 2, QStringLiteral("book=\"58\" bday=\"1260311\" "
                                                                                                    "fromoptr=\"Drv 12\" msg=\"Gate locked\""))}});
-    const auto fullDisk = [] {
-        platform::DurableFolder::watch([](const platform::DurableFolder::StepTaken &s) {
-            return s.step == platform::DurableFolder::Step::Write ? ENOSPC : 0;
-        });
-    };
     const struct {
         const char *name;
         bool fullOnceTheReplyWent; // else from the start
@@ -720,12 +715,12 @@ TEST_F(QueryDialogs, AReplyThatCannotBePutOnFileSendsNeitherItNorItsText)
         {
             std::optional<HeldAnswer> held;
             if (c.fullOnceTheReplyWent)
-                held.emplace(server, QStringLiteral("despatch"), QStringLiteral("query"), QString(), fullDisk);
+                held.emplace(server, QStringLiteral("despatch"), QStringLiteral("query"), QString(), corvane::test::fillDisk);
             else
-                fullDisk();
+                corvane::test::fillDisk();
             dialog.btnSend->click();
         }
-        platform::DurableFolder::watch(nullptr);
+        corvane::test::watchDisk(nullptr);
         EXPECT_EQ(receivedFrom(QStringLiteral("despatch")).size() - before, c.replies);
         EXPECT_TRUE(driverTexts().isEmpty()) << driverTexts().join('|').toStdString();
         ASSERT_FALSE(dialogs().shownTexts().isEmpty());
