@@ -11,11 +11,14 @@
 #include "platform/PrivateFolder.h"
 #include "support/ChildConsole.h"
 #include "support/DiskCalls.h"
+#include "support/NameLookups.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -552,9 +555,17 @@ TEST(UnansweredWords, ALongListOfPartsIsCutInTheBoxAndWholeInTheDetails)
 // known without asking a name server, which could hold the console up (and
 // answers differently from machine to machine): the host as written, an
 // address however spelt, "localhost", and the address each console's
-// connection reached.
+// connection reached. The machine's own name, which a name server would
+// answer with an address of this machine, is no address until a connection
+// reached one; and no name is asked of a name server at all.
 TEST(UnansweredJournalServers, AreComparedByWhatIsKnownWithoutANameServer)
 {
+    // Asked here, by the test alone: what a look-up would have made of it.
+    const QString ownName = QHostInfo::localHostName();
+    const QList<QHostAddress> named = QHostInfo::fromName(ownName).addresses();
+    const QByteArray own = (ownName + QStringLiteral(":8990")).toLatin1();
+    const QByteArray ownAddress =
+        ((named.isEmpty() ? QStringLiteral("127.0.0.1") : named.front().toString()) + QStringLiteral(":8990")).toLatin1();
     const struct {
         const char *name;
         const char *a, *addressA, *b, *addressB;
@@ -572,7 +583,10 @@ TEST(UnansweredJournalServers, AreComparedByWhatIsKnownWithoutANameServer)
         {"localhost in IPv6", "localhost:8990", "", "::1:8990", "", true},
         {"localhost and another machine", "localhost:8990", "", "10.1.2.3:8990", "", false},
         {"written before servers were kept", "", "", "depot:8990", "", false},
+        {"the machine's own name, and the address it names", own.constData(), "", ownAddress.constData(), "", false},
+        {"the machine's own name, and the address it reached", own.constData(), "127.0.0.1", "127.0.0.1:8990", "", true},
     };
+    const corvane::test::NameLookups lookups;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString a = QString::fromLatin1(c.a), b = QString::fromLatin1(c.b);
@@ -580,6 +594,7 @@ TEST(UnansweredJournalServers, AreComparedByWhatIsKnownWithoutANameServer)
         EXPECT_EQ(unanswered::SameServer(a, b, addressA, addressB), c.same);
         EXPECT_EQ(unanswered::SameServer(b, a, addressB, addressA), c.same) << "either way round";
     }
+    EXPECT_TRUE(lookups.asked().isEmpty()) << "a name server was asked for " << lookups.asked().join(", ").toStdString();
 }
 
 // Whatever ends the console, what it has on file is on the disk: each entry
