@@ -28,7 +28,6 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
 
@@ -318,24 +317,20 @@ TEST_F(QueryDialogs, AReplyCutBeforeItsTextToTheDriverIsSaidAndTheTextGoesOnlyWh
                        {devserver::ListItem{QStringLiteral("Insert"), 93, 0,
                                             corvane::test::QueryRecordXml(93, 0, 2, QStringLiteral("book=\"57\" bday=\"1260311\" "
                                                                                                    "fromoptr=\"Drv 12\" msg=\"Gate locked\""))}});
-    QTemporaryDir kept;
-    ASSERT_TRUE(kept.isValid());
-    QStringList left;
+    const EntriesWhenHeld left(server, unanswered::Folder());
     {
         TFQueryHandler dialog(q);
         dialog.Reply->setPlainText(QStringLiteral("Use the side gate"));
-        HeldAnswer held(server, QStringLiteral("despatch"), QStringLiteral("query"), QString(), [&] {
-            left = CopyEntriesAsTheyStand(unanswered::Folder(), kept.path());
-        });
+        HeldAnswer held(server, QStringLiteral("despatch"), QStringLiteral("query"), QString(), nullptr);
         dialog.btnSend->click();
         ASSERT_EQ(held.held(), 1);
         ASSERT_EQ(dialog.result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
     }
-    ASSERT_EQ(left.size(), 1);
+    ASSERT_EQ(left.copies().size(), 1) << left.found();
     ASSERT_EQ(driverTexts().size(), 1);
     const QString text = driverTexts().constFirst();
 
-    ASSERT_TRUE(TakeLeftEntry(left.front(), unanswered::Folder(), unanswered::ThisServer()));
+    ASSERT_TRUE(TakeLeftEntry(left.copies().front(), unanswered::Folder(), unanswered::ThisServer()));
     dialogs().clear();
     dialogs().queueAnswer(platform::DialogAnswer::Yes);
     unanswered::ForgetThisRun();
