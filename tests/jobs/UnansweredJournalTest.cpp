@@ -561,7 +561,10 @@ TEST(UnansweredWords, ALongListOfPartsIsCutInTheBoxAndWholeInTheDetails)
 TEST(UnansweredJournalServers, AreComparedByWhatIsKnownWithoutANameServer)
 {
     // Asked here, by the test alone: what a look-up would have made of it.
+    // A machine named "localhost" is this machine by its name alone.
     const QString ownName = QHostInfo::localHostName();
+    const bool ownIsLocalhost = ownName.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+                                || ownName.endsWith(QLatin1String(".localhost"), Qt::CaseInsensitive);
     const QList<QHostAddress> named = QHostInfo::fromName(ownName).addresses();
     const QByteArray own = (ownName + QStringLiteral(":8990")).toLatin1();
     const QByteArray ownAddress =
@@ -583,7 +586,7 @@ TEST(UnansweredJournalServers, AreComparedByWhatIsKnownWithoutANameServer)
         {"localhost in IPv6", "localhost:8990", "", "::1:8990", "", true},
         {"localhost and another machine", "localhost:8990", "", "10.1.2.3:8990", "", false},
         {"written before servers were kept", "", "", "depot:8990", "", false},
-        {"the machine's own name, and the address it names", own.constData(), "", ownAddress.constData(), "", false},
+        {"the machine's own name, and the address it names", own.constData(), "", ownAddress.constData(), "", ownIsLocalhost},
         {"the machine's own name, and the address it reached", own.constData(), "127.0.0.1", "127.0.0.1:8990", "", true},
     };
     const corvane::test::NameLookups lookups;

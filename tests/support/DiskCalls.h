@@ -121,7 +121,7 @@ inline QString writtenFor(const QString &name)
 {
     if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(QLatin1String(".part")))
         return name;
-    const QString inner = name.mid(1, name.size() - 1 - 5);
+    const QString inner = name.mid(1).chopped(QLatin1String(".part").size());
     return inner.left(inner.lastIndexOf(QLatin1Char('.')));
 }
 
