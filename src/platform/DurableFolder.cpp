@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -21,40 +22,28 @@ namespace platform {
 
 namespace {
 
-DurableFolder::Watch &DurableWatch()
+DurableFolder::DiskCalls &Disk()
 {
-    static DurableFolder::Watch watcher;
-    return watcher;
+    static DurableFolder::DiskCalls calls = DurableFolder::systemCalls();
+    return calls;
 }
 
-void ForgetDurableWatch()
+void UseSystemCalls()
 {
-    DurableWatch() = nullptr;
+    Disk() = DurableFolder::systemCalls();
 }
-const bool g_durableWatchReset = addStateReset(StateLayer::Platform, &ForgetDurableWatch);
+const bool g_diskCallsReset = addStateReset(StateLayer::Platform, &UseSystemCalls);
 
 QString DurableError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Tells the watcher of a step about to be taken: false, errno set, when it
-// is to fail.
-bool DurableStep(DurableFolder::Step step, const QString &folder, const QString &name = QString())
+// A file's data, or a folder's names, on the disk; false, errno set, when
+// they are not known to be.
+bool Synced(int fd)
 {
-    const DurableFolder::Watch &watcher = DurableWatch();
-    if (!watcher)
-        return true;
-    const int error = watcher({step, folder, name});
-    if (error == 0)
-        return true;
-    errno = error;
-    return false;
-}
-
-bool SyncDurable(int fd, DurableFolder::Step step, const QString &folder, const QString &name = QString())
-{
-    return DurableStep(step, folder, name) && ::fsync(fd) == 0;
+    return Disk().fsync(fd) == 0;
 }
 
 // False, with why in words.
@@ -86,7 +75,7 @@ bool WriteWhole(int fd, const QByteArray &data)
 {
     qsizetype done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        const ssize_t n = Disk().write(fd, data.constData() + done, size_t(data.size() - done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -128,9 +117,15 @@ DurableFolder &DurableFolder::operator=(DurableFolder &&other) noexcept
     return *this;
 }
 
-void DurableFolder::watch(Watch watcher)
+const DurableFolder::DiskCalls &DurableFolder::systemCalls()
 {
-    DurableWatch() = std::move(watcher);
+    static const DiskCalls calls{::write, ::fsync, ::renameat, ::unlinkat, ::mkdirat};
+    return calls;
+}
+
+void DurableFolder::useDiskCalls(const DiskCalls &calls)
+{
+    Disk() = calls;
 }
 
 DurableFolder DurableFolder::openChild(int parentFd, const QString &parentPath, const QString &name, Making making,
@@ -148,10 +143,10 @@ DurableFolder DurableFolder::openChild(int parentFd, const QString &parentPath, 
     struct stat st {};
     if (making == Making::Make && ::fstatat(parentFd, encoded.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
         && errno == ENOENT) {
-        if (!DurableStep(Step::MakeFolder, parentPath, name) || ::mkdirat(parentFd, encoded.constData(), 0700) != 0) {
+        if (Disk().mkdirat(parentFd, encoded.constData(), 0700) != 0) {
             if (errno != EEXIST)
                 return refuse(QStringLiteral("%1: %2").arg(path, DurableError(errno)));
-        } else if (!SyncDurable(parentFd, Step::SyncFolder, parentPath)) {
+        } else if (!Synced(parentFd)) {
             // Made, but not known to last: nothing is put in it.
             return refuse(QStringLiteral("%1: %2").arg(parentPath, DurableError(errno)));
         }
@@ -214,22 +209,21 @@ bool DurableFolder::write(const QString &name, const QByteArray &data, QString *
     const int fd = ::openat(m_fd, freshName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail(target);
-    const bool written = DurableStep(Step::Write, m_path, name) && WriteWhole(fd, data)
-                         && SyncDurable(fd, Step::SyncFile, m_path, name);
+    const bool written = WriteWhole(fd, data) && Synced(fd);
     const int writeError = errno;
     ::close(fd);
     if (!written) {
-        ::unlinkat(m_fd, freshName.constData(), 0);
+        Disk().unlinkat(m_fd, freshName.constData(), 0);
         errno = writeError;
         return fail(target);
     }
-    if (!DurableStep(Step::Rename, m_path, name) || ::renameat(m_fd, freshName.constData(), m_fd, DurableName(name).constData()) != 0) {
+    if (Disk().renameat(m_fd, freshName.constData(), m_fd, DurableName(name).constData()) != 0) {
         const int renameError = errno;
-        ::unlinkat(m_fd, freshName.constData(), 0);
+        Disk().unlinkat(m_fd, freshName.constData(), 0);
         errno = renameError;
         return fail(target);
     }
-    if (!SyncDurable(m_fd, Step::SyncFolder, m_path))
+    if (!Synced(m_fd))
         return fail(m_path);
     return true;
 }
@@ -289,14 +283,13 @@ bool DurableFolder::relink(const QString &from, const DurableFolder &there, cons
 {
     if (m_fd < 0 || there.m_fd < 0 || !PlainName(from) || !PlainName(to))
         return DurableFailed(why, QStringLiteral("%1/%2 cannot be renamed").arg(m_path, from));
-    if (!DurableStep(Step::Rename, m_path, from)
-        || ::renameat(m_fd, DurableName(from).constData(), there.m_fd, DurableName(to).constData()) != 0)
+    if (Disk().renameat(m_fd, DurableName(from).constData(), there.m_fd, DurableName(to).constData()) != 0)
         return DurableFailed(why, QStringLiteral("%1/%2: %3").arg(m_path, from, DurableError(errno)));
     // Named there before it is known to be gone from here: a cut between the
     // two leaves it in both, never in neither.
-    if (!SyncDurable(there.m_fd, Step::SyncFolder, there.m_path))
+    if (!Synced(there.m_fd))
         return DurableFailed(why, QStringLiteral("%1: %2").arg(there.m_path, DurableError(errno)));
-    if (there.m_fd != m_fd && !SyncDurable(m_fd, Step::SyncFolder, m_path))
+    if (there.m_fd != m_fd && !Synced(m_fd))
         return DurableFailed(why, QStringLiteral("%1: %2").arg(m_path, DurableError(errno)));
     return true;
 }
@@ -315,10 +308,9 @@ bool DurableFolder::remove(const QString &name, QString *why) const
 {
     if (m_fd < 0 || !PlainName(name))
         return DurableFailed(why, QStringLiteral("%1/%2 cannot be removed").arg(m_path, name));
-    if (!DurableStep(Step::Remove, m_path, name)
-        || (::unlinkat(m_fd, DurableName(name).constData(), 0) != 0 && errno != ENOENT))
+    if (Disk().unlinkat(m_fd, DurableName(name).constData(), 0) != 0 && errno != ENOENT)
         return DurableFailed(why, QStringLiteral("%1/%2: %3").arg(m_path, name, DurableError(errno)));
-    if (!SyncDurable(m_fd, Step::SyncFolder, m_path))
+    if (!Synced(m_fd))
         return DurableFailed(why, QStringLiteral("%1: %2").arg(m_path, DurableError(errno)));
     return true;
 }
@@ -338,21 +330,19 @@ int DurableFolder::holdLock(const QString &name, const QByteArray &content, QStr
             *why = QStringLiteral("%1: %2").arg(target, DurableError(errno));
         return -1;
     }
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && DurableStep(Step::Write, m_path, name)
-                      && WriteWhole(fd, content) && SyncDurable(fd, Step::SyncFile, m_path, name)
-                      && DurableStep(Step::Rename, m_path, name)
-                      && ::renameat(m_fd, fresh.constData(), m_fd, DurableName(name).constData()) == 0;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && WriteWhole(fd, content) && Synced(fd)
+                      && Disk().renameat(m_fd, fresh.constData(), m_fd, DurableName(name).constData()) == 0;
     if (!held) {
         const int error = errno;
-        ::unlinkat(m_fd, fresh.constData(), 0);
+        Disk().unlinkat(m_fd, fresh.constData(), 0);
         ::close(fd);
         if (why)
             *why = QStringLiteral("%1: %2").arg(target, DurableError(error));
         return -1;
     }
-    if (!SyncDurable(m_fd, Step::SyncFolder, m_path)) {
+    if (!Synced(m_fd)) {
         const int error = errno;
-        ::unlinkat(m_fd, DurableName(name).constData(), 0);
+        Disk().unlinkat(m_fd, DurableName(name).constData(), 0);
         ::close(fd);
         if (why)
             *why = QStringLiteral("%1: %2").arg(m_path, DurableError(error));

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -75,17 +75,20 @@ public:
     // suffix, without it, in order.
     QStringList names(const QString &suffix) const;
 
-    // Each step by which a change reaches the disk, told to a watcher (tests
-    // set one): it sees them in order and may make one fail as the system
-    // would, by returning an error number (ENOSPC, a full disk); 0 lets it be.
-    enum class Step { Write, SyncFile, Rename, Remove, MakeFolder, SyncFolder };
-    struct StepTaken {
-        Step step;
-        QString folder; // the folder's path
-        QString name;   // the file the step is about; empty for SyncFolder
+    // The system calls by which a change reaches the disk: whatever the
+    // folder writes, syncs, names, renames or removes goes through these, the
+    // system's own unless a test puts its own in their place, to see each
+    // one made (a sync leaves no other trace) or to fail one as the system
+    // would (ENOSPC, a full disk).
+    struct DiskCalls {
+        ssize_t (*write)(int fd, const void *data, size_t size);
+        int (*fsync)(int fd);
+        int (*renameat)(int fromFolder, const char *from, int toFolder, const char *to);
+        int (*unlinkat)(int folder, const char *name, int flags);
+        int (*mkdirat)(int folder, const char *name, mode_t mode);
     };
-    using Watch = std::function<int(const StepTaken &)>;
-    static void watch(Watch watcher);
+    static const DiskCalls &systemCalls();
+    static void useDiskCalls(const DiskCalls &calls);
 
 private:
     DurableFolder(int fd, QString path);

@@ -7,6 +7,7 @@
 // so, or the window has read back that it went.
 
 #include "support/ChildConsole.h"
+#include "support/DiskCalls.h"
 #include "support/DevSiteFixture.h"
 #include "support/HeldAnswer.h"
 #include "support/TestMain.h"
@@ -45,7 +46,6 @@
 #include "manifests/Screens/TFManifestHistory.h"
 #include "manifests/Screens/TFNewManifest.h"
 #include "manifests/Screens/TFNewManifestStop.h"
-#include "platform/DurableFolder.h"
 #include "platform/HttpPost.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
@@ -621,9 +621,7 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsRefusesASendThatCannotBePutOnFile
              return QDir().mkpath(elsewhere) && QFile::link(elsewhere, folder);
          }},
         {"a full disk", [] {
-             platform::DurableFolder::watch([](const platform::DurableFolder::StepTaken &s) {
-                 return s.step == platform::DurableFolder::Step::Write ? ENOSPC : 0;
-             });
+             corvane::test::fillDisk();
              return true;
          }},
     };
@@ -639,7 +637,7 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsRefusesASendThatCannotBePutOnFile
         if (row.asksFirst)
             dialogs().queueAnswer(platform::DialogAnswer::Yes);
         QTest::mouseClick(s.press, Qt::LeftButton);
-        platform::DurableFolder::watch(nullptr);
+        corvane::test::watchDisk(nullptr);
         QFile::remove(folder);
         QDir(elsewhere).removeRecursively();
         unanswered::ForgetThisRun();

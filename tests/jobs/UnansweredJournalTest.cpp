@@ -8,14 +8,17 @@
 #include "link/TFZELP.h"
 #include "platform/BoxText.h"
 #include "platform/Dialogs.h"
-#include "platform/DurableFolder.h"
 #include "platform/PrivateFolder.h"
 #include "support/ChildConsole.h"
+#include "support/DiskCalls.h"
+#include "support/NameLookups.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -386,11 +389,13 @@ TEST_F(UnansweredJournal, AnActIsSaidPartByPartAndWhatWasNeverSentGoesOnlyWhenAs
         dialogs().queueAnswer(c.given);
         // Full once the run's lock is held, as the entry is taken.
         if (c.fullDisk)
-            platform::DurableFolder::watch([](const platform::DurableFolder::StepTaken &s) {
-                return s.step == platform::DurableFolder::Step::Write && s.name.endsWith(QLatin1String(".json")) ? ENOSPC : 0;
+            corvane::test::watchDisk([](const corvane::test::DiskCall &s) {
+                return s.kind == corvane::test::DiskCall::Write && corvane::test::writtenFor(s.name).endsWith(QLatin1String(".json"))
+                           ? ENOSPC
+                           : 0;
             });
         unanswered::SayLeftFromBefore();
-        platform::DurableFolder::watch(nullptr);
+        corvane::test::watchDisk(nullptr);
         const std::vector<platform::DialogRecord> &shown = dialogs().shown();
         ASSERT_EQ(shown.size(), c.told.isEmpty() ? 2u : 3u) << dialogs().shownTexts().join('|').toStdString();
         EXPECT_EQ(shown[0].text, summary);
@@ -550,9 +555,20 @@ TEST(UnansweredWords, ALongListOfPartsIsCutInTheBoxAndWholeInTheDetails)
 // known without asking a name server, which could hold the console up (and
 // answers differently from machine to machine): the host as written, an
 // address however spelt, "localhost", and the address each console's
-// connection reached.
+// connection reached. The machine's own name, which a name server would
+// answer with an address of this machine, is no address until a connection
+// reached one; and no name is asked of a name server at all.
 TEST(UnansweredJournalServers, AreComparedByWhatIsKnownWithoutANameServer)
 {
+    // Asked here, by the test alone: what a look-up would have made of it.
+    // A machine named "localhost" is this machine by its name alone.
+    const QString ownName = QHostInfo::localHostName();
+    const bool ownIsLocalhost = ownName.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+                                || ownName.endsWith(QLatin1String(".localhost"), Qt::CaseInsensitive);
+    const QList<QHostAddress> named = QHostInfo::fromName(ownName).addresses();
+    const QByteArray own = (ownName + QStringLiteral(":8990")).toLatin1();
+    const QByteArray ownAddress =
+        ((named.isEmpty() ? QStringLiteral("127.0.0.1") : named.front().toString()) + QStringLiteral(":8990")).toLatin1();
     const struct {
         const char *name;
         const char *a, *addressA, *b, *addressB;
@@ -570,7 +586,10 @@ TEST(UnansweredJournalServers, AreComparedByWhatIsKnownWithoutANameServer)
         {"localhost in IPv6", "localhost:8990", "", "::1:8990", "", true},
         {"localhost and another machine", "localhost:8990", "", "10.1.2.3:8990", "", false},
         {"written before servers were kept", "", "", "depot:8990", "", false},
+        {"the machine's own name, and the address it names", own.constData(), "", ownAddress.constData(), "", ownIsLocalhost},
+        {"the machine's own name, and the address it reached", own.constData(), "127.0.0.1", "127.0.0.1:8990", "", true},
     };
+    const corvane::test::NameLookups lookups;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString a = QString::fromLatin1(c.a), b = QString::fromLatin1(c.b);
@@ -578,19 +597,20 @@ TEST(UnansweredJournalServers, AreComparedByWhatIsKnownWithoutANameServer)
         EXPECT_EQ(unanswered::SameServer(a, b, addressA, addressB), c.same);
         EXPECT_EQ(unanswered::SameServer(b, a, addressB, addressA), c.same) << "either way round";
     }
+    EXPECT_TRUE(lookups.asked().isEmpty()) << "a name server was asked for " << lookups.asked().join(", ").toStdString();
 }
 
 // Whatever ends the console, what it has on file is on the disk: each entry
 // is synced before it is named, and the folder is synced after every name it
 // gains or loses (an entry written, taken, settled or put aside; the run's
-// lock; the folder made), before the step counts as done. Seen through the
-// folder's record of each step, as a kill cannot show a page cache lost.
+// lock; the folder made), before the step counts as done. Seen as the calls
+// to the disk themselves, as a kill cannot show a page cache lost.
 TEST_F(UnansweredJournal, EveryChangeOnFileReachesTheDiskWithItsFolder)
 {
-    using Step = platform::DurableFolder::Step;
-    std::vector<platform::DurableFolder::StepTaken> steps;
-    platform::DurableFolder::watch([&](const platform::DurableFolder::StepTaken &s) {
-        steps.push_back(s);
+    using corvane::test::DiskCall;
+    std::vector<DiskCall> calls;
+    corvane::test::watchDisk([&](const DiskCall &s) {
+        calls.push_back(s);
         return 0;
     });
     unanswered::RegisterLookUp(QStringLiteral("probe"), [](const unanswered::Entry &) -> std::optional<QString> {
@@ -601,41 +621,42 @@ TEST_F(UnansweredJournal, EveryChangeOnFileReachesTheDiskWithItsFolder)
     unanswered::Settle(unanswered::Write(QString(), QStringLiteral("the answered one"), QStringLiteral("gone")));
     plant(QStringLiteral("rended"), "[1,2]");
     EXPECT_EQ(start().size(), 1) << "the next start: the probe taken and settled, what cannot be read put aside";
-    platform::DurableFolder::watch(nullptr);
+    corvane::test::watchDisk(nullptr);
     EXPECT_TRUE(onFile().isEmpty());
 
-    const QString journal = unanswered::Folder(), aside = unanswered::AsideFolder();
-    const auto line = [](const platform::DurableFolder::StepTaken &s) {
-        return QStringLiteral("%1 %2 in %3").arg(int(s.step)).arg(s.name, s.folder);
+    const auto line = [](const DiskCall &s) {
+        return QStringLiteral("%1 %2 in %3%4").arg(int(s.kind)).arg(s.name, s.folder, s.to.isEmpty() ? QString() : " to " + s.to);
     };
     QStringList all;
-    for (const auto &s : steps)
+    for (const auto &s : calls)
         all << line(s);
     const std::string seen = all.join('\n').toStdString();
-    QSet<Step> kinds;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        const auto &s = steps[i];
-        kinds.insert(s.step);
+    QSet<DiskCall::Kind> kinds;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const auto &s = calls[i];
+        kinds.insert(s.kind);
         // The folders whose sync must come before the next change.
         QStringList owed;
-        if (s.step == Step::Write) {
+        if (s.kind == DiskCall::Write) {
             // Synced, then named.
-            ASSERT_LT(i + 2, steps.size()) << seen;
-            EXPECT_EQ(line(steps[i + 1]), line({Step::SyncFile, s.folder, s.name})) << seen;
-            EXPECT_EQ(line(steps[i + 2]), line({Step::Rename, s.folder, s.name})) << seen;
+            ASSERT_LT(i + 2, calls.size()) << seen;
+            EXPECT_EQ(line(calls[i + 1]), line({DiskCall::SyncFile, s.folder, s.name, {}})) << seen;
+            EXPECT_EQ(calls[i + 2].kind, DiskCall::Rename) << seen;
+            EXPECT_EQ(calls[i + 2].folder + '/' + calls[i + 2].name, s.folder + '/' + s.name) << seen;
             continue;
         }
-        if (s.step == Step::SyncFile || s.step == Step::SyncFolder)
+        if (s.kind == DiskCall::SyncFile || s.kind == DiskCall::SyncFolder)
             continue;
         owed << s.folder;
-        // An entry put aside is named in the aside folder too.
-        if (s.step == Step::Rename && s.folder == journal && i + 1 < steps.size() && steps[i + 1].folder == aside)
-            owed << aside;
-        for (size_t j = i + 1; j < steps.size() && steps[j].step == Step::SyncFolder; ++j)
-            owed.removeAll(steps[j].folder);
+        // Renamed into another folder (an entry put aside): named there too.
+        if (s.kind == DiskCall::Rename)
+            owed << s.to.section(QLatin1Char('/'), 0, -2);
+        for (size_t j = i + 1; j < calls.size() && calls[j].kind == DiskCall::SyncFolder; ++j)
+            owed.removeAll(calls[j].folder);
         EXPECT_TRUE(owed.isEmpty()) << line(s).toStdString() << " not followed by the sync of " << owed.join(',').toStdString()
                                     << "\n" << seen;
     }
-    EXPECT_EQ(kinds, (QSet<Step>{Step::Write, Step::SyncFile, Step::Rename, Step::Remove, Step::MakeFolder, Step::SyncFolder}))
+    EXPECT_EQ(kinds, (QSet<DiskCall::Kind>{DiskCall::Write, DiskCall::SyncFile, DiskCall::Rename, DiskCall::Remove,
+                                           DiskCall::MakeFolder, DiskCall::SyncFolder}))
         << seen;
 }

@@ -6,9 +6,9 @@
 #include "jobs/UnansweredJournal.h"
 #include "jobs/UnansweredSend.h"
 #include "link/TFZELP.h"
-#include "platform/DurableFolder.h"
 #include "platform/HttpPost.h"
 #include "platform/SendRefusal.h"
+#include "support/DiskCalls.h"
 #include "support/ModalWatch.h"
 #include "support/TestMain.h"
 
@@ -188,11 +188,9 @@ TEST(UnansweredSend, ASendIsOnFileUntilItsAnswerOrTheWarningIsAnswered)
 TEST(UnansweredSend, ASendThatCannotBePutOnFileDoesNotGo)
 {
     const QString folder = unanswered::Folder();
-    using Step = platform::DurableFolder::Step;
-    const auto failAt = [](Step step, int error) {
-        platform::DurableFolder::watch([step, error](const platform::DurableFolder::StepTaken &s) {
-            return s.step == step ? error : 0;
-        });
+    using corvane::test::DiskCall;
+    const auto failAt = [](DiskCall::Kind kind, int error) {
+        corvane::test::watchDisk([kind, error](const DiskCall &s) { return s.kind == kind ? error : 0; });
     };
     const struct {
         const char *name;
@@ -209,8 +207,8 @@ TEST(UnansweredSend, ASendThatCannotBePutOnFileDoesNotGo)
              ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("-elsewhere")));
              ASSERT_TRUE(QFile::link(folder + QStringLiteral("-elsewhere"), folder));
          }, "unanswered is a link)."},
-        {"a full disk", [&] { failAt(Step::Write, ENOSPC); }, "No space left on device)."},
-        {"a disk that cannot sync the folder", [&] { failAt(Step::SyncFolder, EIO); }, "Input/output error)."},
+        {"a full disk", [&] { failAt(DiskCall::Write, ENOSPC); }, "No space left on device)."},
+        {"a disk that cannot sync the folder", [&] { failAt(DiskCall::SyncFolder, EIO); }, "Input/output error)."},
     };
     TFZELP zelp;
     zelp.setServer(QStringLiteral("127.0.0.1"), 9);
@@ -243,7 +241,7 @@ TEST(UnansweredSend, ASendThatCannotBePutOnFileDoesNotGo)
             EXPECT_TRUE(platform::SendRefusal::standing().isEmpty()) << "what is sent next goes";
         }
         EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join('|').toStdString();
-        platform::DurableFolder::watch(nullptr);
+        corvane::test::watchDisk(nullptr);
         const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         EXPECT_TRUE(left.filter(QStringLiteral(".json")).isEmpty()) << left.join(',').toStdString();
         QFile::remove(folder);
@@ -262,10 +260,10 @@ TEST(UnansweredSend, ASendThatCannotBePutOnFileDoesNotGo)
 TEST(UnansweredSend, AnActNotOnFileSendsNoneOfItsPartsAndAPartOfAnothersEntryIsNotRefused)
 {
     const auto fullDisk = [](bool full) {
-        platform::DurableFolder::watch(full ? platform::DurableFolder::Watch([](const platform::DurableFolder::StepTaken &s) {
-            return s.step == platform::DurableFolder::Step::Write ? ENOSPC : 0;
-        })
-                                            : platform::DurableFolder::Watch());
+        if (full)
+            corvane::test::fillDisk();
+        else
+            corvane::test::watchDisk(nullptr);
     };
     const auto onFile = [] {
         return QDir(unanswered::Folder()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);

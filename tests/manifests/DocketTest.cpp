@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -299,13 +298,10 @@ TEST_F(DocketWindowTest, ADocketCutByTheConsolesEndKeepsItsLinesAndIsLookedForOn
         TFManifestDocket::Line &line = dialog.lines[0];
         line.service->setText(QStringLiteral("STD"));
         line.priceEx->setText(QStringLiteral("25.00"));
-        QTemporaryDir kept;
-        ASSERT_TRUE(kept.isValid());
         // As the kill leaves it: the entry while the site holds the request.
-        QStringList left;
+        const EntriesWhenHeld left(server, unanswered::Folder());
         HeldAnswer held(server, QStringLiteral("despatch"), QStringLiteral("manifest"),
                         QStringLiteral("manifestCreateDocket"), [&] {
-                            left = CopyEntriesAsTheyStand(unanswered::Folder(), kept.path());
                             // The run that woke refuses it, or makes it.
                             server.registerHandler(
                                 QStringLiteral("despatch"), QStringLiteral("manifest"), QStringLiteral("manifestCreateDocket"),
@@ -319,8 +315,8 @@ TEST_F(DocketWindowTest, ADocketCutByTheConsolesEndKeepsItsLinesAndIsLookedForOn
         corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
         dialog.Button1Click();
         ASSERT_EQ(held.held(), 1);
-        ASSERT_EQ(left.size(), 1);
-        ASSERT_TRUE(TakeLeftEntry(left.front(), unanswered::Folder(), unanswered::ThisServer()));
+        ASSERT_EQ(left.copies().size(), 1) << left.found();
+        ASSERT_TRUE(TakeLeftEntry(left.copies().front(), unanswered::Folder(), unanswered::ThisServer()));
         corvane::test::dialogs().clear();
         unanswered::ForgetThisRun();
         unanswered::SayLeftFromBefore();

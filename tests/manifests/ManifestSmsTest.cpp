@@ -3,13 +3,13 @@
 #include "PlanningFixture.h"
 
 #include "support/ChildConsole.h"
+#include "support/DiskCalls.h"
 
 #include "jobs/UnansweredJournal.h"
 #include "link/Clock.h"
 #include "manifests/ManifestSmsRequests.h"
 #include "manifests/ManifestSmsRules.h"
 #include "manifests/Screens/TFManifestSendSMS.h"
-#include "platform/DurableFolder.h"
 #include "platform/PrivateFolder.h"
 
 #include <QCheckBox>
@@ -315,11 +315,6 @@ TEST_F(ManifestSmsDialogTest, SmsThatCannotBePutOnFileDoNotGo)
         {"the act not on file", 0, 0, "5 of 5 SMS messages could not be sent: It was not sent: ", true},
         {"the disk full as the second goes", 2, 2, "3 of 5 SMS messages could not be sent: It was not sent: ", false},
     };
-    const auto fullDisk = [] {
-        platform::DurableFolder::watch([](const platform::DurableFolder::StepTaken &s) {
-            return s.step == platform::DurableFolder::Step::Write ? ENOSPC : 0;
-        });
-    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server.clearReceived();
@@ -327,16 +322,16 @@ TEST_F(ManifestSmsDialogTest, SmsThatCannotBePutOnFileDoNotGo)
         int calls = 0;
         server.registerHandler(QStringLiteral("despatch"), QStringLiteral("sms"), [&](const devserver::Request &) {
             if (++calls == c.fullFrom)
-                fullDisk();
+                corvane::test::fillDisk();
             return devserver::Reply::zel(QStringLiteral("<sms STATUS=\"SUCCESS\"/>"));
         });
         TFManifestSendSMS dialog(jobs, nullptr, QStringLiteral("Send SMS for all DELIVERY jobs on manifest 5001 North"));
         chooseTemplate(dialog);
         if (c.fullFrom == 0)
-            fullDisk();
+            corvane::test::fillDisk();
         corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
         dialog.btnSend->click();
-        platform::DurableFolder::watch(nullptr);
+        corvane::test::watchDisk(nullptr);
         EXPECT_EQ(smsRequests().size(), c.sent);
         const QStringList shown = corvane::test::dialogs().shownTexts();
         ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();

@@ -1,10 +1,12 @@
 // A durable folder of the private folder: every name it gains or loses is
 // followed by the folder's own sync, every file written is synced before it
 // is named, a step that fails leaves nothing half done, and a folder that is
-// a link or no folder of the user's own is refused.
+// a link or no folder of the user's own is refused. The syncs are seen as
+// the calls themselves, made in the system's place.
 #include "platform/DurableFolder.h"
 #include "platform/PrivateFolder.h"
 
+#include "support/DiskCalls.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -23,15 +25,17 @@ using namespace platform;
 
 namespace {
 
-using Step = DurableFolder::Step;
+using corvane::test::DiskCall;
 
-// A step as a line, for comparing and for failure messages: "Rename a.json
-// in journal", the folder named by its last part.
-QString LineOf(const DurableFolder::StepTaken &s)
+// A call as a line, for comparing and for failure messages: "Rename a.json
+// in journal", a fresh file by the name it is written for, the folder by
+// its last part.
+QString LineOf(const DiskCall &s)
 {
-    static const char *const names[] = {"Write", "SyncFile", "Rename", "Remove", "MakeFolder", "SyncFolder"};
+    static const char *const names[] = {"Write", "SyncFile", "SyncFolder", "Rename", "Remove", "MakeFolder"};
     const QString folder = s.folder.section(QLatin1Char('/'), -1);
-    return QString::fromLatin1(names[int(s.step)]) + (s.name.isEmpty() ? QString() : QLatin1Char(' ') + s.name)
+    const QString name = corvane::test::writtenFor(s.name);
+    return QString::fromLatin1(names[s.kind]) + (name.isEmpty() ? QString() : QLatin1Char(' ') + name)
            + QStringLiteral(" in ") + folder;
 }
 
@@ -39,14 +43,14 @@ class DurableFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DurableFolder::watch([this](const DurableFolder::StepTaken &s) {
+        corvane::test::watchDisk([this](const DiskCall &s) {
             steps << LineOf(s);
             return failing && failing(s) ? failWith : 0;
         });
     }
     void TearDown() override
     {
-        DurableFolder::watch(nullptr);
+        corvane::test::watchDisk(nullptr);
         QDir(base()).removeRecursively();
         QFile::remove(base());
     }
@@ -62,7 +66,7 @@ protected:
     }
 
     QStringList steps;
-    std::function<bool(const DurableFolder::StepTaken &)> failing;
+    std::function<bool(const DiskCall &)> failing;
     int failWith = ENOSPC;
 };
 
@@ -130,20 +134,20 @@ TEST_F(DurableFolderTest, AWriteThatFailsAtAnyStepSaysWhyAndLeavesNothingHalfDon
     ASSERT_TRUE(folder.isOpen());
     ASSERT_TRUE(folder.write(QStringLiteral("a.json"), "before"));
     const struct {
-        Step step;
+        DiskCall::Kind kind;
         int error;
         QByteArray left; // what a.json holds afterwards
     } cases[] = {
-        {Step::Write, ENOSPC, "before"},
-        {Step::SyncFile, EIO, "before"},
-        {Step::Rename, ENOSPC, "before"},
+        {DiskCall::Write, ENOSPC, "before"},
+        {DiskCall::SyncFile, EIO, "before"},
+        {DiskCall::Rename, ENOSPC, "before"},
         // Named already, but not known to last: said to have failed.
-        {Step::SyncFolder, EIO, "after"},
+        {DiskCall::SyncFolder, EIO, "after"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(int(c.step));
+        SCOPED_TRACE(int(c.kind));
         ASSERT_TRUE(folder.write(QStringLiteral("a.json"), "before"));
-        failing = [&](const DurableFolder::StepTaken &s) { return s.step == c.step; };
+        failing = [&](const DiskCall &s) { return s.kind == c.kind; };
         failWith = c.error;
         QString why;
         EXPECT_FALSE(folder.write(QStringLiteral("a.json"), "after", &why));
@@ -152,7 +156,7 @@ TEST_F(DurableFolderTest, AWriteThatFailsAtAnyStepSaysWhyAndLeavesNothingHalfDon
         EXPECT_EQ(entries(base()), QStringList{QStringLiteral("a.json")}) << "no fresh file left";
         EXPECT_EQ(contents(base() + QStringLiteral("/a.json")), c.left);
     }
-    failing = [](const DurableFolder::StepTaken &s) { return s.step == Step::SyncFolder; };
+    failing = [](const DiskCall &s) { return s.kind == DiskCall::SyncFolder; };
     QString why;
     EXPECT_FALSE(folder.remove(QStringLiteral("a.json"), &why)) << "gone, but not known to stay gone";
     EXPECT_FALSE(why.isEmpty());

@@ -116,17 +116,6 @@ inline bool TakeLeftEntry(const QString &file, const QString &folder, const QStr
            && to.write(QJsonDocument(entry).toJson(QJsonDocument::Compact)) > 0;
 }
 
-// The entries on file in folder copied into to, as they stand: what a kill
-// now would leave, for a test that ends no process. The copies' paths.
-inline QStringList CopyEntriesAsTheyStand(const QString &folder, const QString &to)
-{
-    QStringList copies;
-    for (const QString &f : QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files))
-        if (QFile::copy(folder + QLatin1Char('/') + f, to + QLatin1Char('/') + f))
-            copies << to + QLatin1Char('/') + f;
-    return copies;
-}
-
 // The entries a console left unanswered in its private folder, made under
 // place: the files of a folder below it.
 inline QStringList LeftOnFile(const QString &place)

@@ -12,11 +12,16 @@
 #include "platform/AnswerWait.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 class HeldAnswer {
 public:
@@ -67,6 +72,50 @@ private:
     QMetaObject::Connection m_connection;
     int m_held = 0;
     QString m_command;
+};
+
+// What a kill would leave on file while the site holds a request: the
+// entries (*.json) of folder, copied into a folder of the test's own at the
+// hold itself, before the console can go on (a time-out ending its wait
+// settles the entry of what it tells the despatcher of). Taken at the first
+// request held while the object lives; the copies go with it.
+class EntriesWhenHeld {
+public:
+    EntriesWhenHeld(devserver::DevServer &server, QString folder) : m_folder(std::move(folder))
+    {
+        m_connection = QObject::connect(&server, &devserver::DevServer::requestHeld, &server, [this] {
+            if (m_taken)
+                return;
+            m_taken = true;
+            for (const QString &f : QDir(m_folder).entryList({QStringLiteral("*.json")}, QDir::Files))
+                if (QFile::copy(m_folder + QLatin1Char('/') + f, m_kept.filePath(f)))
+                    m_copies << m_kept.filePath(f);
+        });
+    }
+    ~EntriesWhenHeld() { QObject::disconnect(m_connection); }
+    EntriesWhenHeld(const EntriesWhenHeld &) = delete;
+    EntriesWhenHeld &operator=(const EntriesWhenHeld &) = delete;
+
+    // The copies' paths; empty until a request is held.
+    const QStringList &copies() const { return m_copies; }
+    // What the copy found, for a failure to say.
+    std::string found() const
+    {
+        if (!m_kept.isValid())
+            return "no folder to copy into";
+        if (!m_taken)
+            return "no request was held";
+        if (m_copies.isEmpty())
+            return "at the hold, nothing was on file in " + m_folder.toStdString();
+        return "at the hold, on file: " + m_copies.join(u',').toStdString();
+    }
+
+private:
+    QString m_folder;
+    QTemporaryDir m_kept;
+    QMetaObject::Connection m_connection;
+    bool m_taken = false;
+    QStringList m_copies;
 };
 
 // How a window looks while it waits for an answer.

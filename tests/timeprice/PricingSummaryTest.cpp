@@ -578,6 +578,54 @@ TEST_F(PricingSummaryTest, HoursTypedWithAPointForAColonSendAnHourAndAHalf)
     EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
 }
 
+// What is typed into a cell stays while its job changes under it (a list's
+// push for the job: another console, a driver), and Enter sends it: the row
+// drawn afresh while the despatcher types, or as his Enter is handled,
+// before the cell is taken.
+TEST_F(PricingSummaryTest, WhatIsTypedIntoACellStaysWhileItsJobChanges)
+{
+    const QString job = QStringLiteral("book=\"1003\" bday=\"1210107\" client=\"BETA\" driver=\"15\" "
+                                       "timea=\"070120210610\" serv=\"HR\" basis=\"T\" qty=\"270\" pcs=\"1\" wgt=\"%1\"");
+    const struct {
+        const char *name;
+        bool drawnBeforeEnter;
+    } cases[] = {{"while typing", true}, {"as Enter is handled", false}};
+    int weight = 10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Push(0, job.arg(weight));
+        window = std::make_unique<TFpricingSummaryPelko>();
+        window->resize(1000, 600);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_EQ(window->rows().size(), 1u);
+        window->openDetails(0);
+        QTableView *grid = window->grid();
+        grid->setCurrentIndex(grid->model()->index(0, Items));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor) << "the Items cell typed into";
+        QTest::keyClicks(editor, QStringLiteral("9"));
+        QStringList seen;
+        QObject::connect(grid->model(), &QAbstractItemModel::dataChanged, editor, [&] { seen << QStringLiteral("drawn"); });
+        QObject::connect(grid->itemDelegate(), &QAbstractItemDelegate::commitData, editor, [&] { seen << QStringLiteral("taken"); });
+        Push(0, job.arg(++weight));
+        if (c.drawnBeforeEnter) {
+            ASSERT_TRUE(corvane::test::waitFor([&] { return !seen.isEmpty(); })) << "the row was not drawn afresh";
+            EXPECT_EQ(editor->text(), QStringLiteral("9"));
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(corvane::test::waitFor([&] { return !lastRequest().isEmpty(); }))
+            << "nothing sent; seen: " << seen.join(u',').toStdString();
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("drawn"), QStringLiteral("taken")}));
+        EXPECT_TRUE(lastRequest().contains(QStringLiteral("pieces=\"9\" weight=\"%1\"").arg(weight))) << lastRequest().toStdString();
+        EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+        server.clearReceived();
+        window.reset();
+    }
+}
+
 TEST_F(PricingSummaryTest, ColumnsManagedAndKeptAcrossRuns)
 {
     window = std::make_unique<TFpricingSummaryPelko>();

@@ -54,7 +54,6 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -662,16 +661,12 @@ TEST_F(WritePathsTest, APricingSummaryEditCutByTheConsolesEndIsReadOnTheJobAtThe
     ASSERT_TRUE(price);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir kept;
-        ASSERT_TRUE(kept.isValid());
-        QStringList left;
+        const EntriesWhenHeld left(site.server(), unanswered::Folder());
         const std::optional<TimeOutWhenHeld> timeOut = c.taken ? std::nullopt : std::make_optional<TimeOutWhenHeld>(site.server());
         if (!c.taken)
             site.server().registerHandler("despatch", "instantprice", "pelkoprice",
                                           [](const devserver::Request &) { return devserver::Reply::hangUp(); });
-        HeldAnswer held(site.server(), QStringLiteral("despatch"), QStringLiteral("instantprice"), QStringLiteral("pelkoprice"), [&] {
-            left = CopyEntriesAsTheyStand(unanswered::Folder(), kept.path());
-        });
+        HeldAnswer held(site.server(), QStringLiteral("despatch"), QStringLiteral("instantprice"), QStringLiteral("pelkoprice"), nullptr);
         dialogs().clear();
         hand.type(c.typed);
         ASSERT_TRUE(waitFor([&] { return held.held() == 1 && !platform::AnswerWait::waiting(&hand.window); }))
@@ -687,8 +682,8 @@ TEST_F(WritePathsTest, APricingSummaryEditCutByTheConsolesEndIsReadOnTheJobAtThe
                 return j && j->pcs == QString::fromLatin1(c.typed).toInt();
             }));
         }
-        ASSERT_EQ(left.size(), 1);
-        ASSERT_TRUE(TakeLeftEntry(left.front(), unanswered::Folder(), unanswered::ThisServer()));
+        ASSERT_EQ(left.copies().size(), 1) << left.found();
+        ASSERT_TRUE(TakeLeftEntry(left.copies().front(), unanswered::Folder(), unanswered::ThisServer()));
         dialogs().clear();
         unanswered::ForgetThisRun();
         unanswered::SayLeftFromBefore();

@@ -1,5 +1,6 @@
 #include "QueryFixture.h"
 #include "support/ChildConsole.h"
+#include "support/DiskCalls.h"
 #include "support/HeldAnswer.h"
 #include "support/ModalWatch.h"
 #include "support/ScreenOfItsOwn.h"
@@ -13,7 +14,6 @@
 #include "link/Clock.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
-#include "platform/DurableFolder.h"
 #include "worklists/Screens/TFQueryHandleNotify.h"
 #include "worklists/Screens/TFQueryHandler.h"
 #include "worklists/Screens/TFQueryJob.h"
@@ -28,7 +28,6 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
 
@@ -318,24 +317,20 @@ TEST_F(QueryDialogs, AReplyCutBeforeItsTextToTheDriverIsSaidAndTheTextGoesOnlyWh
                        {devserver::ListItem{QStringLiteral("Insert"), 93, 0,
                                             corvane::test::QueryRecordXml(93, 0, 2, QStringLiteral("book=\"57\" bday=\"1260311\" "
                                                                                                    "fromoptr=\"Drv 12\" msg=\"Gate locked\""))}});
-    QTemporaryDir kept;
-    ASSERT_TRUE(kept.isValid());
-    QStringList left;
+    const EntriesWhenHeld left(server, unanswered::Folder());
     {
         TFQueryHandler dialog(q);
         dialog.Reply->setPlainText(QStringLiteral("Use the side gate"));
-        HeldAnswer held(server, QStringLiteral("despatch"), QStringLiteral("query"), QString(), [&] {
-            left = CopyEntriesAsTheyStand(unanswered::Folder(), kept.path());
-        });
+        HeldAnswer held(server, QStringLiteral("despatch"), QStringLiteral("query"), QString(), nullptr);
         dialog.btnSend->click();
         ASSERT_EQ(held.held(), 1);
         ASSERT_EQ(dialog.result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
     }
-    ASSERT_EQ(left.size(), 1);
+    ASSERT_EQ(left.copies().size(), 1) << left.found();
     ASSERT_EQ(driverTexts().size(), 1);
     const QString text = driverTexts().constFirst();
 
-    ASSERT_TRUE(TakeLeftEntry(left.front(), unanswered::Folder(), unanswered::ThisServer()));
+    ASSERT_TRUE(TakeLeftEntry(left.copies().front(), unanswered::Folder(), unanswered::ThisServer()));
     dialogs().clear();
     dialogs().queueAnswer(platform::DialogAnswer::Yes);
     unanswered::ForgetThisRun();
@@ -696,11 +691,6 @@ TEST_F(QueryDialogs, AReplyThatCannotBePutOnFileSendsNeitherItNorItsText)
                        {devserver::ListItem{QStringLiteral("Insert"), 94, 0,
                                             corvane::test::QueryRecordXml(94, 0, 2, QStringLiteral("book=\"58\" bday=\"1260311\" "
                                                                                                    "fromoptr=\"Drv 12\" msg=\"Gate locked\""))}});
-    const auto fullDisk = [] {
-        platform::DurableFolder::watch([](const platform::DurableFolder::StepTaken &s) {
-            return s.step == platform::DurableFolder::Step::Write ? ENOSPC : 0;
-        });
-    };
     const struct {
         const char *name;
         bool fullOnceTheReplyWent; // else from the start
@@ -720,12 +710,12 @@ TEST_F(QueryDialogs, AReplyThatCannotBePutOnFileSendsNeitherItNorItsText)
         {
             std::optional<HeldAnswer> held;
             if (c.fullOnceTheReplyWent)
-                held.emplace(server, QStringLiteral("despatch"), QStringLiteral("query"), QString(), fullDisk);
+                held.emplace(server, QStringLiteral("despatch"), QStringLiteral("query"), QString(), corvane::test::fillDisk);
             else
-                fullDisk();
+                corvane::test::fillDisk();
             dialog.btnSend->click();
         }
-        platform::DurableFolder::watch(nullptr);
+        corvane::test::watchDisk(nullptr);
         EXPECT_EQ(receivedFrom(QStringLiteral("despatch")).size() - before, c.replies);
         EXPECT_TRUE(driverTexts().isEmpty()) << driverTexts().join('|').toStdString();
         ASSERT_FALSE(dialogs().shownTexts().isEmpty());

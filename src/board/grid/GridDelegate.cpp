@@ -7,6 +7,15 @@
 #include <QPainter>
 #include <QTableView>
 
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    static constexpr char kFilled[] = "corvaneGridEditorFilled";
+    if (editor->property(kFilled).toBool())
+        return;
+    editor->setProperty(kFilled, true);
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (index.data(GridModel::GroupRole).toBool()) {

@@ -22,6 +22,10 @@ public:
     static constexpr int TextMargin = 4;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A cell's editor is filled as it opens, and never again: the row's job
+    // changing while the cell is typed into (a list's push) leaves what is
+    // typed, to be taken as typed.
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
 
 private:
     // A cell's text cut to its width and laid out, kept while the text, the
