@@ -465,7 +465,7 @@ TEST_F(HeldListsTest, UnallocatedWorkHoldsStillUnderTheHandOnALiveDay)
 // pointer on it while what waits shows again and again, jobs given back
 // coming in above it: each time the job stays under the pointer where it
 // was drawn, in one step, Job Details showing it. Once the pointer has gone,
-// jobs coming above it move it no more.
+// jobs coming above it move it no more, and the mark counts the rows above.
 TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
 {
     auto *panel = window->findChild<TFrameUnallocated *>();
@@ -516,6 +516,8 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
         ASSERT_FALSE(hand->childAt(at));
         QTest::mouseMove(hand, at);
         const int top = row.top();
+        // A click's open row at the foot scrolls the list as the despatcher's own.
+        const bool fromTop = grid->verticalScrollBar()->value() == 0;
 
         // What came waits under the resting hand until the hold reaches its
         // bound; each time, the job stays where it was drawn.
@@ -532,10 +534,10 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
                 EXPECT_EQ(grid->rowViewportPosition(panel->chosenRow()), top) << when << ", after " << did.toStdString();
             };
             ASSERT_NO_FATAL_FAILURE(stays("while it waits"));
-            if (!WaitingMark(grid).isEmpty()) {
+            if (model->rowsWaiting() > 0) {
                 const int boundsBefore = int(bounds.count());
                 anchor->setLongestWait(20);
-                ASSERT_TRUE(waitFor([&] { return bounds.count() > boundsBefore && WaitingMark(grid).isEmpty(); }))
+                ASSERT_TRUE(waitFor([&] { return bounds.count() > boundsBefore && model->rowsWaiting() == 0; }))
                     << "still waiting: " << WaitingMark(grid).toStdString();
                 anchor->setLongestWait(10 * 60 * 1000);
                 settle();
@@ -548,13 +550,23 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
         EXPECT_GE(moved, 2) << "jobs came in above it, or went";
         EXPECT_EQ(details->currentBook, job);
 
+        // The hand gone, the job it chose keeps its place; a list that was at
+        // its top counts the rows that came above it until it is there again.
+        const auto rowsAboveMark = [&] {
+            int above = 0;
+            for (int r = 0; r < model->rowCount(); ++r)
+                above += !grid->isRowHidden(r) && grid->rowViewportPosition(r) < 0 ? 1 : 0;
+            return fromTop && above > 0 ? WaitingText(above) : QString();
+        };
         QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
         settle();
-        EXPECT_TRUE(WaitingMark(grid).isEmpty());
+        EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(WaitingMark(grid), rowsAboveMark());
         for (int n = 0; n < 5; ++n) {
             giveBack();
             settle();
             EXPECT_EQ(grid->rowViewportPosition(panel->chosenRow()), top) << "the pointer gone";
+            EXPECT_EQ(WaitingMark(grid), rowsAboveMark()) << "the pointer gone";
         }
 
         // Back on it, the despatcher sees the job he chose leave the list:
@@ -573,7 +585,7 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
         QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
         settle();
         EXPECT_EQ(model->rowCount(), int(model->rows().size())) << "the pointer gone, it goes";
-        EXPECT_TRUE(WaitingMark(grid).isEmpty());
+        EXPECT_EQ(WaitingMark(grid), rowsAboveMark());
     }
 }
 
@@ -1418,4 +1430,81 @@ TEST_F(HeldListsTest, AnOpenedJobThatLeftTakesItsOpenRowWithIt)
     }
     const std::optional<TListJob> chosen = panel->chosenJob();
     EXPECT_FALSE(chosen && chosen->book != job.book) << "job " << (chosen ? chosen->book : 0) << " took the choice";
+}
+
+// Unallocated Work by Service Area at its top, no job chosen, the pointer
+// resting on a job near the foot of the rows while jobs given back come in
+// above it, longer than the hold's bound again and again: what came shows
+// each time, the job under the pointer where it was drawn, the list leaving
+// its top for it and the mark counting the rows then above. The hand goes on
+// to Job Details: the list shows its top again, its first heading first, and
+// jobs that come after leave it there.
+TEST_F(HeldListsTest, AListTheRestingHandTookOffItsTopShowsItsTopOnceTheHandGoes)
+{
+    auto *panel = window->findChild<TFrameUnallocated *>();
+    ASSERT_TRUE(panel);
+    auto *details = window->findChild<TframeJobDetails *>();
+    ASSERT_TRUE(details);
+    QTableView *grid = panel->JobList;
+    QWidget *rows = grid->viewport();
+    JobGridModel *model = panel->model();
+    RowAnchor *anchor = RowAnchor::of(grid);
+    ASSERT_EQ(panel->sortorder, 1) << "by Service Area";
+    ASSERT_TRUE(model->rows().front().group) << "under service area headings";
+    ASSERT_EQ(grid->verticalScrollBar()->value(), 0);
+    ASSERT_LT(panel->chosenRow(), 0);
+    std::vector<TListJob> toGiveBack = allocatedJobs();
+    const auto giveBack = [&] {
+        ASSERT_FALSE(toGiveBack.empty());
+        command(QStringLiteral("deallocate"), toGiveBack.back().book, toGiveBack.back().bday);
+        toGiveBack.pop_back();
+    };
+    const auto rowsAbove = [&] {
+        int above = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            above += !grid->isRowHidden(r) && grid->rowViewportPosition(r) < 0 ? 1 : 0;
+        return above;
+    };
+    const auto atItsTop = [&] { return grid->rowAt(0) == 0 && grid->rowViewportPosition(0) == 0; };
+
+    // The pointer rests on a job near the foot of the rows, clear of any toolbar.
+    QPoint at(40, rows->height() - 30);
+    while (at.y() > 0 && (DrawnAt(grid, at) == 0 || rows->childAt(at)))
+        at.ry() -= 4;
+    const int aimedJob = DrawnAt(grid, at);
+    ASSERT_GT(aimedJob, 0);
+    QTest::mouseMove(rows, at);
+    settle();
+    ASSERT_TRUE(anchor->holding());
+
+    // Jobs come, and the hold reaches its bound, until the list has left its
+    // top a few rows for the job under the pointer.
+    QSignalSpy bounds(anchor, &RowAnchor::holdEnded);
+    for (int n = 0; n < 60 && rowsAbove() < 3; ++n) {
+        giveBack();
+        live->step();
+        settle();
+        if (model->rowsWaiting() == 0)
+            continue;
+        const qsizetype before = bounds.count();
+        anchor->setLongestWait(20);
+        ASSERT_TRUE(waitFor([&] { return bounds.count() > before && model->rowsWaiting() == 0; }))
+            << "still waiting: " << WaitingMark(grid).toStdString();
+        anchor->setLongestWait(10 * 60 * 1000);
+        settle();
+        ASSERT_EQ(DrawnAt(grid, at), aimedJob) << "what came shows, the job under the pointer where it was";
+    }
+    ASSERT_GE(rowsAbove(), 3) << "jobs came above the job aimed at";
+    EXPECT_EQ(WaitingMark(grid), WaitingText(rowsAbove())) << "the rows above, counted while the hand rests";
+
+    QTest::mouseMove(details, details->rect().center());
+    settle();
+    EXPECT_TRUE(atItsTop()) << "the list starts " << rowsAbove() << " rows down";
+    EXPECT_TRUE(WaitingMark(grid).isEmpty());
+    for (int n = 0; n < 5; ++n) {
+        giveBack();
+        settle();
+    }
+    EXPECT_TRUE(atItsTop()) << "jobs that came after: the list starts " << rowsAbove() << " rows down";
+    EXPECT_TRUE(WaitingMark(grid).isEmpty());
 }
