@@ -10,6 +10,7 @@
 #include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
+#include "board/TAlignPanel.h"
 #include "board/grid/RowAnchor.h"
 #include "drivers/Frames/DriverButtonBoard.h"
 #include "drivers/Frames/TFrameDriverList.h"
@@ -20,6 +21,7 @@
 #include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "support/Hand.h"
 #include "support/ModalWatch.h"
@@ -40,6 +42,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -1507,4 +1510,183 @@ TEST_F(HeldListsTest, AListTheRestingHandTookOffItsTopShowsItsTopOnceTheHandGoes
     }
     EXPECT_TRUE(atItsTop()) << "jobs that came after: the list starts " << rowsAbove() << " rows down";
     EXPECT_TRUE(WaitingMark(grid).isEmpty());
+}
+
+// A job's row toolbar in Unallocated Work, All Allocated Work by Driver and
+// a driver's Allocated Work, the pointer resting on its Deallocate button:
+// the job is sorted elsewhere by itself (moved to another service area or
+// driver), or leaves the list, while jobs come in, and the hold reaches its
+// bound. The toolbar stays under the pointer with its job, and a click there
+// deallocates that job and no other; a toolbar whose job left is gone, and a
+// click on the greyed row there takes nothing. With the button held down
+// as it happens, its release does the same; the second click of a double
+// click, its job gone with the toolbar and the rows below come up under the
+// pointer, takes nothing.
+TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
+{
+    // The board alone in front, where the pointer finds it.
+    for (QWidget *other : QApplication::topLevelWidgets())
+        if (other != window.get() && other->isVisible() && other->isWindow())
+            other->close();
+    settle();
+    std::vector<TListJob> toGiveBack = allocatedJobs();
+    ASSERT_GE(toGiveBack.size(), 12u);
+    enum class Moves { ToAnotherArea, ToAnotherDriver, Leaves };
+    struct Case {
+        const char *what;
+        JobGridPanel *panel;
+        Moves moves;
+        enum { Click, Held, DoubleClick } hand; // Held: the button held down as it happens
+        int room;  // the height of the panel's row of the board, for a row opened with its toolbar; 0: as laid out
+    };
+    auto *unallocated = window->findChild<TFrameUnallocated *>();
+    auto *allocated = window->findChild<TFrameAllocated *>();
+    auto *all = window->findChild<TFrameAllAllocated *>();
+    ASSERT_TRUE(unallocated && allocated && all);
+    const Case cases[] = {
+        {"Unallocated Work, the job moved to another service area", unallocated, Moves::ToAnotherArea, Case::Click, 0},
+        {"All Allocated Work, the job moved to another driver", all, Moves::ToAnotherDriver, Case::Click, 500},
+        {"All Allocated Work, the job moved to another driver with the button held", all, Moves::ToAnotherDriver,
+         Case::Held, 500},
+        {"All Allocated Work, the job moved to another driver, a double click", all, Moves::ToAnotherDriver,
+         Case::DoubleClick, 500},
+        {"Allocated Work, the job gone to another driver", allocated, Moves::Leaves, Case::Click, 360},
+    };
+    // The rows of the board as laid out, each panel's row given the room a case asks for.
+    std::map<QWidget *, int> laidOut;
+    for (const Case &c : cases)
+        laidOut[c.panel->parentWidget()] = c.panel->parentWidget()->height();
+    const auto allocatedTo = [] {
+        QSet<int> books;
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (j.drno > 0)
+                books.insert(j.book);
+        });
+        return books;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        JobGridPanel *panel = c.panel;
+        QTableView *grid = panel->JobList;
+        QWidget *rows = grid->viewport();
+        JobGridModel *model = panel->model();
+        RowAnchor *anchor = RowAnchor::of(grid);
+        anchor->setLongestWait(10 * 60 * 1000);
+        for (const auto &[boardRow, height] : laidOut)
+            if (auto *holder = qobject_cast<TAlignPanel *>(boardRow->parentWidget()))
+                holder->setExtent(boardRow, boardRow == panel->parentWidget() && c.room ? c.room : height);
+        if (panel == allocated) {
+            // The driver with the most jobs not yet picked up.
+            std::map<int, int> notPickedUp;
+            for (const TListJob &j : allocatedJobs())
+                notPickedUp[j.drno] += j.time_p.isValid() ? 0 : 1;
+            const auto most = std::max_element(notPickedUp.begin(), notPickedUp.end(),
+                                               [](const auto &a, const auto &b) { return a.second < b.second; });
+            ASSERT_NE(most, notPickedUp.end());
+            window->SelectDriver(most->first);
+            panel->flushNow();
+        }
+        QTest::mouseMove(window.get(), QPoint(2, 2));
+        settle();
+        grid->verticalScrollBar()->setValue(0);
+        settle();
+        // A job a few rows down (preallocated, in the unallocated work) whose
+        // row opens whole, not picked up (its deallocation asks first).
+        const auto opensWhole = [&](int r) {
+            return grid->rowViewportPosition(r) >= 40 && grid->rowViewportPosition(r) + 130 < rows->height();
+        };
+        int row = 1;
+        while (row < model->rowCount()
+               && !(model->jobAt(row) && model->jobAt(row)->drno > 0 && !model->jobAt(row)->time_p.isValid()
+                    && opensWhole(row)))
+            ++row;
+        if (panel == unallocated && row >= model->rowCount()) {
+            row = 1;
+            while (!(model->jobAt(row) && opensWhole(row)))
+                ++row;
+            ASSERT_TRUE(command(QStringLiteral("preallocate"), model->jobAt(row)->book, model->jobAt(row)->bday,
+                                QStringLiteral("driver=\"%1\"").arg(toGiveBack.front().drno)));
+            ASSERT_TRUE(waitFor([&] { return model->jobAt(row) && model->jobAt(row)->drno > 0; }));
+        }
+        ASSERT_LT(row, model->rowCount());
+        const TListJob job = *model->jobAt(row);
+        corvane::test::Hand hand(rows);
+        hand.click(rows, QPoint(rows->width() - 30, grid->rowViewportPosition(row) + 9));
+        settle();
+        ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job.book);
+        ASSERT_TRUE(panel->ControlPanel->isVisible());
+        // Its Deallocate button, by its caption or its hint.
+        QToolButton *deallocate = nullptr;
+        const QLatin1String named("Dealloc");
+        for (QToolButton *b : panel->ControlPanel->findChildren<QToolButton *>())
+            if (b->isVisible() && (b->text().startsWith(named) || b->toolTip().startsWith(named)))
+                deallocate = b;
+        ASSERT_TRUE(deallocate && deallocate->isEnabled());
+        const QPoint on = deallocate->mapTo(rows, deallocate->rect().center());
+        ASSERT_LT(rows->mapTo(window.get(), on).y(), window->screen()->geometry().height())
+            << "where the pointer can be";
+        QTest::mouseMove(rows, on);
+        settle();
+        ASSERT_TRUE(anchor->holding());
+        if (c.hand == Case::Held)
+            hand.press(rows, on);
+
+        // The job sorted elsewhere by itself, or gone, jobs coming in, and the hold's bound.
+        int driver = 0;
+        for (const TListJob &j : allocatedJobs())
+            if (j.drno != job.drno)
+                driver = j.drno;
+        switch (c.moves) {
+        case Moves::ToAnotherArea: {
+            int area = 0;
+            for (int a = 1; a < int(__global_servareas.size()); ++a)
+                if (!__global_servareas[size_t(a)].trimmed().isEmpty() && a != job.sa)
+                    area = a;
+            ASSERT_TRUE(command(QStringLiteral("switcharea"), job.book, job.bday,
+                                QStringLiteral("movearea=\"%1\"").arg(area)));
+            break;
+        }
+        case Moves::ToAnotherDriver:
+        case Moves::Leaves:
+            ASSERT_TRUE(command(QStringLiteral("override"), job.book, job.bday,
+                                QStringLiteral("driver=\"%1\"").arg(driver)));
+            break;
+        }
+        for (int n = 0; n < 3; ++n) {
+            command(QStringLiteral("deallocate"), toGiveBack.back().book, toGiveBack.back().bday);
+            toGiveBack.pop_back();
+        }
+        settle();
+        QSignalSpy bounds(anchor, &RowAnchor::holdEnded);
+        anchor->setLongestWait(20);
+        ASSERT_TRUE(waitFor([&] { return bounds.count() > 0 && model->rowsWaiting() == 0; }));
+        anchor->setLongestWait(10 * 60 * 1000);
+        settle();
+
+        const QSet<int> before = allocatedTo();
+        if (c.moves == Moves::Leaves) {
+            EXPECT_FALSE(panel->ControlPanel->isVisible()) << "its job gone, so is the toolbar";
+            EXPECT_EQ(DrawnAt(grid, on), job.book) << "its row greyed under the pointer";
+            hand.click(rows, on);
+            settle();
+            EXPECT_FALSE(panel->chosenJob()) << "the click chose job " << panel->chosenJob()->book;
+            EXPECT_EQ(allocatedTo(), before) << "nothing deallocated";
+            QTest::mouseMove(window.get(), QPoint(2, 2));
+            continue;
+        }
+        EXPECT_TRUE(deallocate->isVisible()) << "the toolbar is up";
+        EXPECT_EQ(deallocate->mapTo(rows, deallocate->rect().center()), on) << "where the hand is";
+        EXPECT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job.book) << "for the job it was";
+        switch (c.hand) {
+        case Case::Click: hand.click(rows, on); break;
+        case Case::Held: hand.release(rows, on); break;
+        case Case::DoubleClick: hand.doubleClick(rows, on); break;
+        }
+        ASSERT_TRUE(waitFor([&] { return allocatedTo() != before; })) << "nothing deallocated";
+        settle();
+        EXPECT_EQ(before - allocatedTo(), QSet<int>{job.book}) << "the job aimed at, and no other, deallocated";
+        const std::optional<TListJob> chosen = panel->chosenJob();
+        EXPECT_FALSE(chosen && chosen->book != job.book) << "job " << chosen->book << " chosen";
+        QTest::mouseMove(window.get(), QPoint(2, 2));
+    }
 }

@@ -263,7 +263,7 @@ void RowAnchor::take()
     if (m_taken)
         return;
     m_taken = true;
-    m_atTop = m_holdingAbove = false;
+    m_atTop = m_holdingAbove = m_onChosensTools = false;
     m_shown.clear();
     m_pointed = m_chosen = -1;
     if (!m_model || m_view->model() != m_model)
@@ -291,10 +291,13 @@ void RowAnchor::take()
     // row to keep.
     if (m_atTop && !m_holdingAbove && pointerY < 0 && (chosen < 0 || chosenInView() < 0))
         return;
+    // The hand on the chosen row's toolbar aims at that row, not at the row
+    // the toolbar lies over.
+    m_onChosensTools = pointerY >= 0 && chosen >= 0 && chosenInView() >= 0 && pointerOnWhatLiesOnRows();
     const auto add = [&](int row, bool inView) {
         const int top = m_view->rowViewportPosition(row);
         const int height = m_view->rowHeight(row);
-        if (inView && pointerY >= top && pointerY < top + height)
+        if (inView && (m_onChosensTools ? row == chosen : pointerY >= top && pointerY < top + height))
             m_pointed = int(m_shown.size());
         if (inView && row == chosen)
             m_chosen = int(m_shown.size());
@@ -320,8 +323,18 @@ void RowAnchor::restore()
     const std::vector<Shown> shown = std::exchange(m_shown, {});
     const int pointed = std::exchange(m_pointed, -1);
     const int chosen = std::exchange(m_chosen, -1);
+    const bool onChosensTools = std::exchange(m_onChosensTools, false);
     if (!m_model || m_view->model() != m_model || shown.empty())
         return;
+    // The chosen row under the hand resting on its toolbar keeps its place
+    // wherever it went, the list sorted anew or not: what the hand lets go
+    // on is that row's button.
+    if (onChosensTools && !m_holdingAbove && chosen >= 0 && shown[size_t(chosen)].index.isValid()
+        && !m_view->isRowHidden(shown[size_t(chosen)].index.row())) {
+        keepPlaces(&shown[size_t(chosen)], &shown[size_t(chosen)]);
+        noteLeftTop(true);
+        return;
+    }
     // Rows that kept a neighbour: two that stood one after the other still
     // do. A lone row keeps its place by itself.
     std::vector<bool> kept(shown.size(), shown.size() == 1 && shown[0].index.isValid());
@@ -390,14 +403,20 @@ void RowAnchor::restore()
     const Shown *keepInView = standsInView(chosen) ? &shown[size_t(chosen)] : nullptr;
     if (anchor >= 0 || keepInView)
         keepPlaces(anchor >= 0 ? &shown[size_t(anchor)] : nullptr, keepInView);
+    if (anchor >= 0)
+        noteLeftTop(underHand);
+}
+
+void RowAnchor::noteLeftTop(bool underHand)
+{
     // A list at its top that the row aimed at took off it counts what then
     // stands above the rows in view; left so by the hand, it shows its top
     // again once the hand has gone (settleRest).
-    if (m_atTop && anchor >= 0 && !atTop()) {
-        m_cameAbove = true;
-        m_restOffTop = m_restOffTop || underHand;
-        markWaiting();
-    }
+    if (!m_atTop || atTop())
+        return;
+    m_cameAbove = true;
+    m_restOffTop = m_restOffTop || underHand;
+    markWaiting();
 }
 
 void RowAnchor::holdAbove(const Shown &anchor, const std::vector<Shown> &shown)
@@ -629,6 +648,17 @@ bool RowAnchor::pointerOnRows() const
     return rows->isVisible() && rows->rect().contains(rows->mapFromGlobal(QCursor::pos()));
 }
 
+bool RowAnchor::pointerOnWhatLiesOnRows() const
+{
+    if (editing() || dragOverRows())
+        return false;
+    const QWidget *rows = m_view->viewport();
+    const QPoint at = rows->mapFromGlobal(QCursor::pos());
+    const QList<QWidget *> lying = rows->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(lying.begin(), lying.end(),
+                       [&](const QWidget *w) { return w->isVisible() && w->geometry().contains(at); });
+}
+
 bool RowAnchor::dragOverRows(QPoint *at) const
 {
     return HandWatch::dragOver(at) == m_view->viewport();
@@ -759,7 +789,8 @@ void RowAnchor::settlePress()
 void RowAnchor::settleRest()
 {
     // Still on the grid (on its scroll bar, say), or pressing: not gone.
-    if (!m_restOffTop || m_pressed || (m_view->isVisible() && m_view->rect().contains(m_view->mapFromGlobal(QCursor::pos()))))
+    const bool onGrid = m_view->isVisible() && m_view->rect().contains(m_view->mapFromGlobal(QCursor::pos()));
+    if (!m_restOffTop || m_pressed || onGrid)
         return;
     m_restOffTop = false;
     // The chosen row in view keeps its place, as it does away from the

@@ -27,7 +27,10 @@ class QWidget;
 // or pressing one) stays where it is drawn, and the chosen row, seen in
 // the view, never goes out of it by rows that came or went around it; away
 // from the pointer, a list scrolled down keeps the chosen row where it is,
-// else its first row in view. Under a dialog nothing is aimed at.
+// else its first row in view. The pointer on what lies on the rows (the
+// chosen row's toolbar) aims at the chosen row, which then keeps its place
+// wherever it went, sorted anew or not, so that the button under the hand
+// stays that row's. Under a dialog nothing is aimed at.
 //
 // A list at its top stays at its top, so that what comes first shows, except
 // while the pointer is over the rows, a press on them is under way, a drag
@@ -130,6 +133,9 @@ private:
     int cameAbove() const;
     bool atTop() const;
     bool pointerOnRows() const;
+    // The pointer is over something lying on the rows (a row toolbar, a
+    // job's details), neither a drag nor a cell's editor.
+    bool pointerOnWhatLiesOnRows() const;
     // A drag is passing over the rows, or being dropped on them (at: where).
     bool dragOverRows(QPoint *at = nullptr) const;
     bool blockedByDialog() const;
@@ -153,6 +159,9 @@ private:
     bool holdsNow() const;
     // The model held its rows, or let them go.
     void modelHeldChanged();
+    // The rows aimed at kept their place: a list this took off its top
+    // counts what stands above (underHand: the hand's own row kept it).
+    void noteLeftTop(bool underHand);
     // At the top while held: what came above the anchor waits, hidden.
     void holdAbove(const Shown &anchor, const std::vector<Shown> &shown);
     void endHold();
@@ -184,6 +193,8 @@ private:
     // In m_shown: the row under the pointer and the chosen row; -1 for none.
     int m_pointed = -1;
     int m_chosen = -1;
+    // The hand rests on the chosen row's toolbar (m_pointed is that row).
+    bool m_onChosensTools = false;
     bool m_taken = false;
     bool m_atTop = false;        // taken at the top
     bool m_holdingAbove = false; // at the top, held, what comes hidden above
