@@ -1515,8 +1515,8 @@ TEST_F(HeldListsTest, AListTheRestingHandTookOffItsTopShowsItsTopOnceTheHandGoes
 // A job's row toolbar in Unallocated Work, All Allocated Work by Driver and
 // a driver's Allocated Work, the pointer resting on its Deallocate button:
 // the job is sorted elsewhere by itself (moved to another service area or
-// driver), or leaves the list, while jobs come in, and the hold reaches its
-// bound. The toolbar stays under the pointer with its job, and a click there
+// driver), or leaves the list (cancelled), while jobs come in, and the hold
+// reaches its bound. The toolbar stays under the pointer with its job, and a click there
 // deallocates that job and no other; a toolbar whose job left is gone, and a
 // click on the greyed row there takes nothing. With the button held down
 // as it happens, its release does the same; the second click of a double
@@ -1550,7 +1550,8 @@ TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
          Case::Held, 500},
         {"All Allocated Work, the job moved to another driver, a double click", all, Moves::ToAnotherDriver,
          Case::DoubleClick, 500},
-        {"Allocated Work, the job gone to another driver", allocated, Moves::Leaves, Case::Click, 360},
+        {"All Allocated Work, the job cancelled", all, Moves::Leaves, Case::Click, 500},
+        {"Allocated Work, the job cancelled", allocated, Moves::Leaves, Case::Click, 360},
     };
     // The rows of the board as laid out, each panel's row given the room a case asks for.
     std::map<QWidget *, int> laidOut;
@@ -1647,10 +1648,10 @@ TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
             break;
         }
         case Moves::ToAnotherDriver:
-        case Moves::Leaves:
             ASSERT_TRUE(command(QStringLiteral("override"), job.book, job.bday,
                                 QStringLiteral("driver=\"%1\"").arg(driver)));
             break;
+        case Moves::Leaves: ASSERT_TRUE(command(QStringLiteral("cancel"), job.book, job.bday)); break;
         }
         for (int n = 0; n < 3; ++n) {
             command(QStringLiteral("deallocate"), toGiveBack.back().book, toGiveBack.back().bday);
