@@ -273,6 +273,14 @@ void TAlignPanel::adoptFittedExtents()
         m_items[k].extent = fitted[k];
 }
 
+void TAlignPanel::keepLeastExtents()
+{
+    for (Item &i : m_items)
+        if (!qobject_cast<const TEdgeSplitter *>(i.widget))
+            i.extent = std::max(i.extent, leastExtent(i.widget));
+    relayout();
+}
+
 void TAlignPanel::relayout()
 {
     if (m_layingOut)

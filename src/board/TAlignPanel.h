@@ -51,6 +51,8 @@ public:
 
     // The children keep the extents they are laid out with (fittedExtents).
     void adoptFittedExtents();
+    // Each edge child's extent is no less than its least.
+    void keepLeastExtents();
 
     // Children in layout order: tops, bottoms, lefts, rights, clients.
     QList<QWidget *> alignedChildren() const;

@@ -241,6 +241,7 @@ void TFZELDespatch::FormShow()
         if (e.pCreate)
             e.pCreate(this, e.obj);
     });
+    keepPanelsWhole();
     m_panelsCreated = true;
     if (m_moveHeld) {
         m_moveHeld = false;

@@ -143,6 +143,7 @@ private:
     void closeOtherWindows();
     void registerLists();
     void applySizes(const platform::Registry &reg);
+    void keepPanelsWhole();
     void restoreWindowRect(const platform::Registry &reg);
     void saveSizes(platform::Registry &reg);
     void ClockCheck();

@@ -15,8 +15,6 @@
 
 #include <pugixml.hpp>
 
-#include <algorithm>
-
 namespace {
 
 const char *const kElementProperty = "layoutElement";
@@ -89,11 +87,11 @@ void applySavedExtent(const platform::Registry &reg, QWidget *w)
         name = w->objectName() + QStringLiteral("-width");
     else
         return;
-    // A size saved that would cut the panel's heading or buttons off is
-    // brought up to what they need; one too large for the window is
-    // fitted as it is laid out.
+    // As saved: what the panels need is known only once they are built
+    // (keepPanelsWhole), and one too large for the window is fitted as it
+    // is laid out.
     if (reg.valueExists(name))
-        parent->setExtent(w, std::max(reg.readInteger(name), parent->leastExtent(w)));
+        parent->setExtent(w, reg.readInteger(name));
 }
 
 }
@@ -214,6 +212,19 @@ void TFZELDespatch::applySizes(const platform::Registry &reg)
     for (const QPointer<QWidget> &f : frameList)
         if (f)
             applySavedExtent(reg, f);
+}
+
+void TFZELDespatch::keepPanelsWhole()
+{
+    // A size saved or laid out that would cut a panel's heading or buttons
+    // off is brought up to what they need, as the built panels need it:
+    // before they are built their needs are other ones, and the sizes
+    // shown would differ from those saved at the last close.
+    if (!m_client)
+        return;
+    m_client->keepLeastExtents();
+    for (TAlignPanel *panel : m_client->findChildren<TAlignPanel *>())
+        panel->keepLeastExtents();
 }
 
 void TFZELDespatch::saveSizes(platform::Registry &reg)

@@ -8,6 +8,7 @@
 
 #include "board/Frames/TFrameHMenu.h"
 #include "board/TAlignPanel.h"
+#include "board/TLayoutPanel.h"
 #include "board/grid/GridDelegate.h"
 #include "link/Globals.h"
 #include "platform/Registry.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -461,9 +463,79 @@ TEST_P(BoardLayoutTest, AWindowTooSmallForThePanelsScrollsTheBoardAndCutsNone)
     expectEveryPanelWhole("the window made large again");
 }
 
+// The board closed and started again twice, the right-hand column and
+// Allocated Work dragged to sizes of the despatcher's own and the other
+// panels as the layout file has them: at each start every panel shows the
+// size saved for it at the close before, whatever the panels needed before
+// they were built.
+TEST_P(BoardLayoutTest, TheSizesSavedAtACloseAreTheSizesShownAtTheNextStart)
+{
+    const QSize screen = GetParam();
+    ASSERT_TRUE(showBoard(screen.width(), screen.height() - 24));
+    settle();
+    // Each filled panel and panel on an edge of what holds it, and its size
+    // across that edge as shown, by the name it is saved under.
+    const auto shown = [&] {
+        std::map<QString, int> out;
+        QList<QWidget *> parts;
+        for (const QPointer<TLayoutPanel> &p : window->panelList)
+            parts << p.data();
+        for (const QPointer<QWidget> &f : window->frameList)
+            parts << f.data();
+        for (const QWidget *w : std::as_const(parts)) {
+            const auto *holder = w ? qobject_cast<const TAlignPanel *>(w->parentWidget()) : nullptr;
+            if (!holder)
+                continue;
+            const XMLAlign a = holder->alignOf(w);
+            if (a == XMLAlign::Top || a == XMLAlign::Bottom)
+                out[w->objectName() + QStringLiteral("-height")] = w->height();
+            else if (a == XMLAlign::Left || a == XMLAlign::Right)
+                out[w->objectName() + QStringLiteral("-width")] = w->width();
+        }
+        return out;
+    };
+    const auto splitterOf = [&](const char *name) -> TEdgeSplitter * {
+        const QWidget *w = window->findChild<QWidget *>(QLatin1String(name));
+        for (TEdgeSplitter *s : window->findChildren<TEdgeSplitter *>())
+            if (w && s->target() == w)
+                return s;
+        return nullptr;
+    };
+    const auto at = [&](const QWidget *w) { return QRect(w->mapTo(window.get(), QPoint()), w->size()); };
+    TEdgeSplitter *column = splitterOf("PanelNumber0");
+    TEdgeSplitter *allocated = splitterOf("FrameAllocated");
+    ASSERT_TRUE(column && allocated);
+    const std::map<QString, int> laidOut = shown();
+    dragSplitter(column, at(column).center() - QPoint(60, 0));
+    dragSplitter(allocated, at(allocated).center() - QPoint(120, 0));
+    std::map<QString, int> before = shown();
+    ASSERT_NE(before.at(QStringLiteral("PanelNumber0-width")), laidOut.at(QStringLiteral("PanelNumber0-width")));
+    ASSERT_NE(before.at(QStringLiteral("FrameAllocated-width")), laidOut.at(QStringLiteral("FrameAllocated-width")));
+
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE("start " + std::to_string(restart + 1));
+        window->close();
+        const platform::Registry saved = DespatchUserKey();
+        for (const auto &[name, size] : before)
+            EXPECT_EQ(saved.readInteger(name, -1), size) << name.toStdString() << " saved as shown";
+        window.reset();
+        // The next start: the window at its saved place, fed from the caches.
+        window = std::make_unique<TFZELDespatch>();
+        window->show();
+        window->setGeometry(0, 0, screen.width(), screen.height() - 24);
+        settle();
+        const std::map<QString, int> now = shown();
+        ASSERT_EQ(now.size(), before.size());
+        for (const auto &[name, size] : now)
+            EXPECT_EQ(size, saved.readInteger(name, -1)) << name.toStdString() << " shown as saved";
+        before = now;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, BoardLayoutTest, ::testing::Values(QSize(1366, 768), QSize(1600, 1000)),
                          [](const ::testing::TestParamInfo<QSize> &info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
 
 }
+

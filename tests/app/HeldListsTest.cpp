@@ -10,6 +10,7 @@
 #include "board/Frames/TFrameAllocated.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
+#include "board/TAlignPanel.h"
 #include "board/grid/RowAnchor.h"
 #include "drivers/Frames/DriverButtonBoard.h"
 #include "drivers/Frames/TFrameDriverList.h"
@@ -20,6 +21,7 @@
 #include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "support/Hand.h"
 #include "support/ModalWatch.h"
@@ -40,6 +42,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -465,7 +468,7 @@ TEST_F(HeldListsTest, UnallocatedWorkHoldsStillUnderTheHandOnALiveDay)
 // pointer on it while what waits shows again and again, jobs given back
 // coming in above it: each time the job stays under the pointer where it
 // was drawn, in one step, Job Details showing it. Once the pointer has gone,
-// jobs coming above it move it no more.
+// jobs coming above it move it no more, and the mark counts the rows above.
 TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
 {
     auto *panel = window->findChild<TFrameUnallocated *>();
@@ -516,6 +519,8 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
         ASSERT_FALSE(hand->childAt(at));
         QTest::mouseMove(hand, at);
         const int top = row.top();
+        // A click's open row at the foot scrolls the list as the despatcher's own.
+        const bool fromTop = grid->verticalScrollBar()->value() == 0;
 
         // What came waits under the resting hand until the hold reaches its
         // bound; each time, the job stays where it was drawn.
@@ -532,10 +537,10 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
                 EXPECT_EQ(grid->rowViewportPosition(panel->chosenRow()), top) << when << ", after " << did.toStdString();
             };
             ASSERT_NO_FATAL_FAILURE(stays("while it waits"));
-            if (!WaitingMark(grid).isEmpty()) {
+            if (model->rowsWaiting() > 0) {
                 const int boundsBefore = int(bounds.count());
                 anchor->setLongestWait(20);
-                ASSERT_TRUE(waitFor([&] { return bounds.count() > boundsBefore && WaitingMark(grid).isEmpty(); }))
+                ASSERT_TRUE(waitFor([&] { return bounds.count() > boundsBefore && model->rowsWaiting() == 0; }))
                     << "still waiting: " << WaitingMark(grid).toStdString();
                 anchor->setLongestWait(10 * 60 * 1000);
                 settle();
@@ -548,13 +553,23 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
         EXPECT_GE(moved, 2) << "jobs came in above it, or went";
         EXPECT_EQ(details->currentBook, job);
 
+        // The hand gone, the job it chose keeps its place; a list that was at
+        // its top counts the rows that came above it until it is there again.
+        const auto rowsAboveMark = [&] {
+            int above = 0;
+            for (int r = 0; r < model->rowCount(); ++r)
+                above += !grid->isRowHidden(r) && grid->rowViewportPosition(r) < 0 ? 1 : 0;
+            return fromTop && above > 0 ? WaitingText(above) : QString();
+        };
         QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
         settle();
-        EXPECT_TRUE(WaitingMark(grid).isEmpty());
+        EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(WaitingMark(grid), rowsAboveMark());
         for (int n = 0; n < 5; ++n) {
             giveBack();
             settle();
             EXPECT_EQ(grid->rowViewportPosition(panel->chosenRow()), top) << "the pointer gone";
+            EXPECT_EQ(WaitingMark(grid), rowsAboveMark()) << "the pointer gone";
         }
 
         // Back on it, the despatcher sees the job he chose leave the list:
@@ -573,7 +588,7 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
         QTest::mouseMove(panel->UnallocHeading, QPoint(4, 4));
         settle();
         EXPECT_EQ(model->rowCount(), int(model->rows().size())) << "the pointer gone, it goes";
-        EXPECT_TRUE(WaitingMark(grid).isEmpty());
+        EXPECT_EQ(WaitingMark(grid), rowsAboveMark());
     }
 }
 
@@ -1478,4 +1493,261 @@ TEST_F(HeldListsTest, OneClickInThePricingSummaryReadsTheJobOnce)
         settle();
     }
     EXPECT_EQ(readsAsOpened, 1) << "Edit Job's form opened on one read of the job";
+}
+
+// Unallocated Work by Service Area at its top, no job chosen, the pointer
+// resting on a job near the foot of the rows while jobs given back come in
+// above it, longer than the hold's bound again and again: what came shows
+// each time, the job under the pointer where it was drawn, the list leaving
+// its top for it and the mark counting the rows then above. The hand goes on
+// to Job Details: the list shows its top again, its first heading first, and
+// jobs that come after leave it there.
+TEST_F(HeldListsTest, AListTheRestingHandTookOffItsTopShowsItsTopOnceTheHandGoes)
+{
+    auto *panel = window->findChild<TFrameUnallocated *>();
+    ASSERT_TRUE(panel);
+    auto *details = window->findChild<TframeJobDetails *>();
+    ASSERT_TRUE(details);
+    QTableView *grid = panel->JobList;
+    QWidget *rows = grid->viewport();
+    JobGridModel *model = panel->model();
+    RowAnchor *anchor = RowAnchor::of(grid);
+    ASSERT_EQ(panel->sortorder, 1) << "by Service Area";
+    ASSERT_TRUE(model->rows().front().group) << "under service area headings";
+    ASSERT_EQ(grid->verticalScrollBar()->value(), 0);
+    ASSERT_LT(panel->chosenRow(), 0);
+    std::vector<TListJob> toGiveBack = allocatedJobs();
+    const auto giveBack = [&] {
+        ASSERT_FALSE(toGiveBack.empty());
+        command(QStringLiteral("deallocate"), toGiveBack.back().book, toGiveBack.back().bday);
+        toGiveBack.pop_back();
+    };
+    const auto rowsAbove = [&] {
+        int above = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            above += !grid->isRowHidden(r) && grid->rowViewportPosition(r) < 0 ? 1 : 0;
+        return above;
+    };
+    const auto atItsTop = [&] { return grid->rowAt(0) == 0 && grid->rowViewportPosition(0) == 0; };
+
+    // The pointer rests on a job near the foot of the rows, clear of any toolbar.
+    QPoint at(40, rows->height() - 30);
+    while (at.y() > 0 && (DrawnAt(grid, at) == 0 || rows->childAt(at)))
+        at.ry() -= 4;
+    const int aimedJob = DrawnAt(grid, at);
+    ASSERT_GT(aimedJob, 0);
+    QTest::mouseMove(rows, at);
+    settle();
+    ASSERT_TRUE(anchor->holding());
+
+    // Jobs come, and the hold reaches its bound, until the list has left its
+    // top a few rows for the job under the pointer.
+    QSignalSpy bounds(anchor, &RowAnchor::holdEnded);
+    for (int n = 0; n < 60 && rowsAbove() < 3; ++n) {
+        giveBack();
+        live->step();
+        settle();
+        if (model->rowsWaiting() == 0)
+            continue;
+        const qsizetype before = bounds.count();
+        anchor->setLongestWait(20);
+        ASSERT_TRUE(waitFor([&] { return bounds.count() > before && model->rowsWaiting() == 0; }))
+            << "still waiting: " << WaitingMark(grid).toStdString();
+        anchor->setLongestWait(10 * 60 * 1000);
+        settle();
+        ASSERT_EQ(DrawnAt(grid, at), aimedJob) << "what came shows, the job under the pointer where it was";
+    }
+    ASSERT_GE(rowsAbove(), 3) << "jobs came above the job aimed at";
+    EXPECT_EQ(WaitingMark(grid), WaitingText(rowsAbove())) << "the rows above, counted while the hand rests";
+
+    QTest::mouseMove(details, details->rect().center());
+    settle();
+    EXPECT_TRUE(atItsTop()) << "the list starts " << rowsAbove() << " rows down";
+    EXPECT_TRUE(WaitingMark(grid).isEmpty());
+    for (int n = 0; n < 5; ++n) {
+        giveBack();
+        settle();
+    }
+    EXPECT_TRUE(atItsTop()) << "jobs that came after: the list starts " << rowsAbove() << " rows down";
+    EXPECT_TRUE(WaitingMark(grid).isEmpty());
+}
+
+// A job's row toolbar in Unallocated Work, All Allocated Work by Driver and
+// a driver's Allocated Work, the pointer resting on its Deallocate button:
+// the job is sorted elsewhere by itself (moved to another service area or
+// driver), or leaves the list (cancelled), while jobs come in, and the hold
+// reaches its bound. The toolbar stays under the pointer with its job, and a click there
+// deallocates that job and no other; a toolbar whose job left is gone, and a
+// click on the greyed row there takes nothing. With the button held down
+// as it happens, its release does the same; the second click of a double
+// click, its job gone with the toolbar and the rows below come up under the
+// pointer, takes nothing.
+TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
+{
+    // The board alone in front, where the pointer finds it.
+    for (QWidget *other : QApplication::topLevelWidgets())
+        if (other != window.get() && other->isVisible() && other->isWindow())
+            other->close();
+    settle();
+    std::vector<TListJob> toGiveBack = allocatedJobs();
+    ASSERT_GE(toGiveBack.size(), 12u);
+    enum class Moves { ToAnotherArea, ToAnotherDriver, Leaves };
+    struct Case {
+        const char *what;
+        JobGridPanel *panel;
+        Moves moves;
+        enum { Click, Held, DoubleClick } hand; // Held: the button held down as it happens
+        int room;  // the height of the panel's row of the board, for a row opened with its toolbar; 0: as laid out
+    };
+    auto *unallocated = window->findChild<TFrameUnallocated *>();
+    auto *allocated = window->findChild<TFrameAllocated *>();
+    auto *all = window->findChild<TFrameAllAllocated *>();
+    ASSERT_TRUE(unallocated && allocated && all);
+    const Case cases[] = {
+        {"Unallocated Work, the job moved to another service area", unallocated, Moves::ToAnotherArea, Case::Click, 0},
+        {"All Allocated Work, the job moved to another driver", all, Moves::ToAnotherDriver, Case::Click, 500},
+        {"All Allocated Work, the job moved to another driver with the button held", all, Moves::ToAnotherDriver,
+         Case::Held, 500},
+        {"All Allocated Work, the job moved to another driver, a double click", all, Moves::ToAnotherDriver,
+         Case::DoubleClick, 500},
+        {"All Allocated Work, the job cancelled", all, Moves::Leaves, Case::Click, 500},
+        {"Allocated Work, the job cancelled", allocated, Moves::Leaves, Case::Click, 360},
+    };
+    // The rows of the board as laid out, each panel's row given the room a case asks for.
+    std::map<QWidget *, int> laidOut;
+    for (const Case &c : cases)
+        laidOut[c.panel->parentWidget()] = c.panel->parentWidget()->height();
+    const auto allocatedTo = [] {
+        QSet<int> books;
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (j.drno > 0)
+                books.insert(j.book);
+        });
+        return books;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        JobGridPanel *panel = c.panel;
+        QTableView *grid = panel->JobList;
+        QWidget *rows = grid->viewport();
+        JobGridModel *model = panel->model();
+        RowAnchor *anchor = RowAnchor::of(grid);
+        anchor->setLongestWait(10 * 60 * 1000);
+        for (const auto &[boardRow, height] : laidOut)
+            if (auto *holder = qobject_cast<TAlignPanel *>(boardRow->parentWidget()))
+                holder->setExtent(boardRow, boardRow == panel->parentWidget() && c.room ? c.room : height);
+        if (panel == allocated) {
+            // The driver with the most jobs not yet picked up.
+            std::map<int, int> notPickedUp;
+            for (const TListJob &j : allocatedJobs())
+                notPickedUp[j.drno] += j.time_p.isValid() ? 0 : 1;
+            const auto most = std::max_element(notPickedUp.begin(), notPickedUp.end(),
+                                               [](const auto &a, const auto &b) { return a.second < b.second; });
+            ASSERT_NE(most, notPickedUp.end());
+            window->SelectDriver(most->first);
+            panel->flushNow();
+        }
+        QTest::mouseMove(window.get(), QPoint(2, 2));
+        settle();
+        grid->verticalScrollBar()->setValue(0);
+        settle();
+        // A job a few rows down (preallocated, in the unallocated work) whose
+        // row opens whole, not picked up (its deallocation asks first).
+        const auto opensWhole = [&](int r) {
+            return grid->rowViewportPosition(r) >= 40 && grid->rowViewportPosition(r) + 130 < rows->height();
+        };
+        int row = 1;
+        while (row < model->rowCount()
+               && !(model->jobAt(row) && model->jobAt(row)->drno > 0 && !model->jobAt(row)->time_p.isValid()
+                    && opensWhole(row)))
+            ++row;
+        if (panel == unallocated && row >= model->rowCount()) {
+            row = 1;
+            while (!(model->jobAt(row) && opensWhole(row)))
+                ++row;
+            ASSERT_TRUE(command(QStringLiteral("preallocate"), model->jobAt(row)->book, model->jobAt(row)->bday,
+                                QStringLiteral("driver=\"%1\"").arg(toGiveBack.front().drno)));
+            ASSERT_TRUE(waitFor([&] { return model->jobAt(row) && model->jobAt(row)->drno > 0; }));
+        }
+        ASSERT_LT(row, model->rowCount());
+        const TListJob job = *model->jobAt(row);
+        corvane::test::Hand hand(rows);
+        hand.click(rows, QPoint(rows->width() - 30, grid->rowViewportPosition(row) + 9));
+        settle();
+        ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job.book);
+        ASSERT_TRUE(panel->ControlPanel->isVisible());
+        // Its Deallocate button, by its caption or its hint.
+        QToolButton *deallocate = nullptr;
+        const QLatin1String named("Dealloc");
+        for (QToolButton *b : panel->ControlPanel->findChildren<QToolButton *>())
+            if (b->isVisible() && (b->text().startsWith(named) || b->toolTip().startsWith(named)))
+                deallocate = b;
+        ASSERT_TRUE(deallocate && deallocate->isEnabled());
+        const QPoint on = deallocate->mapTo(rows, deallocate->rect().center());
+        ASSERT_LT(rows->mapTo(window.get(), on).y(), window->screen()->geometry().height())
+            << "where the pointer can be";
+        QTest::mouseMove(rows, on);
+        settle();
+        ASSERT_TRUE(anchor->holding());
+        if (c.hand == Case::Held)
+            hand.press(rows, on);
+
+        // The job sorted elsewhere by itself, or gone, jobs coming in, and the hold's bound.
+        int driver = 0;
+        for (const TListJob &j : allocatedJobs())
+            if (j.drno != job.drno)
+                driver = j.drno;
+        switch (c.moves) {
+        case Moves::ToAnotherArea: {
+            int area = 0;
+            for (int a = 1; a < int(__global_servareas.size()); ++a)
+                if (!__global_servareas[size_t(a)].trimmed().isEmpty() && a != job.sa)
+                    area = a;
+            ASSERT_TRUE(command(QStringLiteral("switcharea"), job.book, job.bday,
+                                QStringLiteral("movearea=\"%1\"").arg(area)));
+            break;
+        }
+        case Moves::ToAnotherDriver:
+            ASSERT_TRUE(command(QStringLiteral("override"), job.book, job.bday,
+                                QStringLiteral("driver=\"%1\"").arg(driver)));
+            break;
+        case Moves::Leaves: ASSERT_TRUE(command(QStringLiteral("cancel"), job.book, job.bday)); break;
+        }
+        for (int n = 0; n < 3; ++n) {
+            command(QStringLiteral("deallocate"), toGiveBack.back().book, toGiveBack.back().bday);
+            toGiveBack.pop_back();
+        }
+        settle();
+        QSignalSpy bounds(anchor, &RowAnchor::holdEnded);
+        anchor->setLongestWait(20);
+        ASSERT_TRUE(waitFor([&] { return bounds.count() > 0 && model->rowsWaiting() == 0; }));
+        anchor->setLongestWait(10 * 60 * 1000);
+        settle();
+
+        const QSet<int> before = allocatedTo();
+        if (c.moves == Moves::Leaves) {
+            EXPECT_FALSE(panel->ControlPanel->isVisible()) << "its job gone, so is the toolbar";
+            EXPECT_EQ(DrawnAt(grid, on), job.book) << "its row greyed under the pointer";
+            hand.click(rows, on);
+            settle();
+            EXPECT_FALSE(panel->chosenJob()) << "the click chose job " << panel->chosenJob()->book;
+            EXPECT_EQ(allocatedTo(), before) << "nothing deallocated";
+            QTest::mouseMove(window.get(), QPoint(2, 2));
+            continue;
+        }
+        EXPECT_TRUE(deallocate->isVisible()) << "the toolbar is up";
+        EXPECT_EQ(deallocate->mapTo(rows, deallocate->rect().center()), on) << "where the hand is";
+        EXPECT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job.book) << "for the job it was";
+        switch (c.hand) {
+        case Case::Click: hand.click(rows, on); break;
+        case Case::Held: hand.release(rows, on); break;
+        case Case::DoubleClick: hand.doubleClick(rows, on); break;
+        }
+        ASSERT_TRUE(waitFor([&] { return allocatedTo() != before; })) << "nothing deallocated";
+        settle();
+        EXPECT_EQ(before - allocatedTo(), QSet<int>{job.book}) << "the job aimed at, and no other, deallocated";
+        const std::optional<TListJob> chosen = panel->chosenJob();
+        EXPECT_FALSE(chosen && chosen->book != job.book) << "job " << chosen->book << " chosen";
+        QTest::mouseMove(window.get(), QPoint(2, 2));
+    }
 }

@@ -852,7 +852,7 @@ QString InsertedAfter(QString list, int after, const QString &books)
 // for it, and the chosen row is never taken out of view by rows that came
 // around it. Away from the pointer a list at its top stays there as far as
 // the chosen row lets it, and a list scrolled down keeps the chosen row
-// where it is.
+// where it is. A list at its top that left it counts what came above.
 TEST_F(GridRowsFixture, TheRowsAimedAtKeepTheirPlaceAsWhatWaitedShows)
 {
     const QString base = Books(101, 160);
@@ -922,7 +922,7 @@ TEST_F(GridRowsFixture, TheRowsAimedAtKeepTheirPlaceAsWhatWaitedShows)
             switch (c.end) {
             case End::Bound:
                 anchor->setLongestWait(1);
-                ASSERT_TRUE(waitFor([&] { return WaitingMark(view).isEmpty(); }));
+                ASSERT_TRUE(waitFor([&] { return !model.rowsHeld(); }));
                 break;
             case End::Press: {
                 // The panel lists its rows again as the press is handled.
@@ -936,10 +936,9 @@ TEST_F(GridRowsFixture, TheRowsAimedAtKeepTheirPlaceAsWhatWaitedShows)
             case End::NothingHeld: break;
             }
             QCoreApplication::processEvents();
-            // Nothing waits; the chosen row kept at the list's top, away from
-            // the pointer, the mark counts what came above it.
-            const bool chosenKeptFromTop = !c.firstInView && (!aimed || c.end == End::Leave);
-            EXPECT_EQ(WaitingMark(view), chosenKeptFromTop ? MarkOfRowsAbove(view) : QString());
+            // Nothing waits; a list that left its top for the rows aimed at
+            // (under the pointer or chosen) counts what came above them.
+            EXPECT_EQ(WaitingMark(view), c.firstInView ? QString() : MarkOfRowsAbove(view));
             ASSERT_EQ(size_t(model.rowCount()), model.rows().size()) << "every row as listed";
             if (c.aimedStays) {
                 EXPECT_EQ(topOf(aimed), aimedTop) << "the row under the pointer";
@@ -965,9 +964,20 @@ TEST_F(GridRowsFixture, TheRowsAimedAtKeepTheirPlaceAsWhatWaitedShows)
     QCoreApplication::processEvents();
     ASSERT_EQ(WaitingMark(&grid.view), WaitingText(3));
     RowAnchor::of(&grid.view)->setLongestWait(1);
-    ASSERT_TRUE(waitFor([&] { return WaitingMark(&grid.view).isEmpty(); }));
-    EXPECT_EQ(grid.view.verticalHeader()->hiddenSectionCount(), 0);
+    ASSERT_TRUE(waitFor([&] { return grid.view.verticalHeader()->hiddenSectionCount() == 0; }));
     EXPECT_EQ(grid.view.indexAt(at).data().toString(), aimed);
+    EXPECT_EQ(WaitingMark(&grid.view), WaitingText(3)) << "the rows now above";
+    // On to the grid's scroll bar, the hand is still on the grid; gone from
+    // it, the list shows its top again, nothing chosen there to keep.
+    QScrollBar *bar = grid.view.verticalScrollBar();
+    QTest::mouseMove(bar, bar->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.view.indexAt(at).data().toString(), aimed);
+    EXPECT_EQ(WaitingMark(&grid.view), WaitingText(3));
+    QTest::mouseMove(&grid.view, QPoint(-40, -40));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.view.rowAt(0), 0);
+    EXPECT_TRUE(WaitingMark(&grid.view).isEmpty());
 }
 
 // Where the rows around a row aimed at are gone, the grid no longer keeps

@@ -19,6 +19,7 @@
 #include "manifests/Screens/TFNewManifestStop.h"
 #include "manifests/Screens/TFrunSheetBuilder.h"
 #include "jobactions/Screens/TFSuburbSearch.h"
+#include "support/Hand.h"
 #include "support/ModalWatch.h"
 #include "support/ScreenOfItsOwn.h"
 #include "support/ShownTexts.h"
@@ -387,6 +388,56 @@ TEST_F(ManifestBuilderTest, AllocationChecksTheDriverAndTakesTheManifestOutOfThe
               QStringLiteral("manifest command=deallocateManifestJob user=anna manid=%1 driver=12 booking=703 bday=1210107").arg(southId));
     EXPECT_EQ(lastRequest(), QStringLiteral("manifest command=listManifest manifestID=%1").arg(southId));
     EXPECT_TRUE(builder->aManifests[0].manJobs.empty());
+}
+
+// A new manifest made for driver 12 by a hand's clicks, then "Allocate
+// Manifest" clicked: with no jobs on it the despatcher is told why it cannot
+// go; with a job put on it the allocation dialog opens, and the manifest goes
+// to the driver typed there.
+TEST_F(ManifestBuilderTest, AllocateManifestOnANewManifestTellsWhyOrOpensItsDialog)
+{
+    corvane::test::Hand hand(builder.get());
+    const auto click = [&](QWidget *button) {
+        hand.wait(1000);
+        hand.click(button, button->rect().center());
+    };
+    ModalWatch<TFNewManifest> fill([](TFNewManifest &d) {
+        QTest::keyClicks(d.ManifestName, QStringLiteral("Harbour"));
+        d.Driver->setFocus();
+        QTest::keyClicks(d.Driver, QStringLiteral("12"));
+        QTest::keyClick(d.Driver, Qt::Key_Tab);
+        d.Button1->click();
+    });
+    click(builder->btnNewManifest);
+    ASSERT_EQ(builder->ComboBox1->count(), 3);
+    ASSERT_EQ(builder->ComboBox1->currentIndex(), 2);
+    const int made = builder->data->manifests[2].man.manid;
+    ASSERT_TRUE(lastCommand(QStringLiteral("newManifest")).contains(QStringLiteral("description=Harbour driver=12")));
+    ASSERT_TRUE(builder->btnAllocate->isEnabled());
+
+    click(builder->btnAllocate);
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{QStringLiteral("You cannot allocate a manifest with no jobs in it")});
+    EXPECT_TRUE(lastCommand(QStringLiteral("allocateManifest")).isEmpty());
+
+    corvane::test::dialogs().clear();
+    builder->AvailableJobs->selectRow(availableRowOf(701));
+    builder->AvailableJobs->setFocus();
+    QTest::keyClick(builder->AvailableJobs, Qt::Key_Return);
+    ASSERT_TRUE(rows(builder->currentGrid, {701}));
+    QStringList seen;
+    ModalWatch<TFManifestAllocate> allocate([&](TFManifestAllocate &d) {
+        seen << d.windowTitle() << d.ManifestDescription->text() << d.totalStops->text();
+        QTest::keyClicks(d.DriverNumber, QStringLiteral("12"));
+        QTest::keyClick(d.DriverNumber, Qt::Key_Tab);
+        seen << d.driverName->text();
+        d.Button1->click();
+    });
+    click(builder->btnAllocate);
+    EXPECT_EQ(seen, (QStringList{"Allocate Manifest to Driver", "Harbour", "1", "Sam Ng"}));
+    EXPECT_TRUE(corvane::test::dialogs().shownTexts().isEmpty());
+    EXPECT_TRUE(lastCommand(QStringLiteral("allocateManifest"))
+                    .startsWith(QStringLiteral("manifest command=allocateManifest user=anna manid=%1 driver=12 ").arg(made)));
+    EXPECT_EQ(boxIndexOf(made), -1) << "allocated, it left the box";
 }
 
 TEST_F(ManifestBuilderTest, AllocatedManifestsOfAnyIdAreListedOnce)

@@ -234,8 +234,7 @@ private:
     void reopenChosenRow() override;
     void gridFocusLost(Qt::FocusReason why) override;
     void closeOpenRow() override;
-    // After the rows were put in order: the open row is its job's again.
-    void keepOpenRow();
+    void keepOpenRowWithItsJob() override;
     void startDrag();
 
     AllocatedCells &m_cells = makeCells<AllocatedCells>(); // owned by the grid's model

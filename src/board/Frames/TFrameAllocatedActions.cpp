@@ -98,11 +98,9 @@ void TFrameAllocated::gridFocusLost(Qt::FocusReason why)
     LMDPanelFill1->clear();
 }
 
-void TFrameAllocated::keepOpenRow()
+void TFrameAllocated::keepOpenRowWithItsJob()
 {
-    // The grid keeps the open height with its job through a sort, but leaves
-    // it at the place of a job that went, on the row that took that place.
-    const int row = m_openKey.book ? m_model->rowOf(m_openKey) : -1;
+    const int row = m_openKey.book ? m_model->shownRowOf(m_openKey) : -1;
     if (oldUnallocRow >= 0 && oldUnallocRow < m_model->rowCount() && oldUnallocRow != row)
         JobList->setRowHeight(oldUnallocRow, RowHeight);
     if (row < 0)

@@ -428,7 +428,7 @@ void TFrameAllocated::SortMe()
     const bool all = ShowAllDrivers->isChecked();
     if (all) {
         sortAllDrivers(jobOf);
-        keepOpenRow();
+        keepOpenRowWithItsJob();
         return;
     }
     m_touchedDrivers.clear();
@@ -498,7 +498,7 @@ void TFrameAllocated::SortMe()
     }
     m_cells.look.sortorder = sortorder;
     m_model->setRows(std::move(grid), changed);
-    keepOpenRow();
+    keepOpenRowWithItsJob();
 }
 
 QString TFrameAllocated::GetSortDescription() const

@@ -100,13 +100,6 @@ void TFrameUnallocated::buildWidgets()
     JobList->setFont(QFont(QStringLiteral("Tahoma"), 9));
     JobList->setDragEnabled(true);
     body->addWidget(JobList, 1);
-    // Let go by a hold, a job that left takes its open row with it: the grid
-    // keeps a row's height by its number, and the job now at that number is
-    // no opened one.
-    connect(m_model, &GridModel::heldRowsChanged, this, [this] {
-        if (!m_model->rowsHeld())
-            keepOpenRowWithItsJob();
-    });
 
     OptionsPanel = makeOptionsPanel(this);
     auto *opts = new QGridLayout(optionsBody(OptionsPanel));

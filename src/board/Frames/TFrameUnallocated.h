@@ -148,8 +148,7 @@ private:
     // Returns the detail row to the default height and opens row (a job
     // row; -1 for none) as the new detail row.
     void expandRow(int row);
-    // Only the opened job's row is drawn open, wherever it now stands.
-    void keepOpenRowWithItsJob();
+    void keepOpenRowWithItsJob() override;
     // Opens the chosen job's row again (with the address lines shown) for
     // its toolbar.
     void reopenChosenRow() override;

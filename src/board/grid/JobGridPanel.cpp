@@ -172,6 +172,10 @@ QTableView *JobGridPanel::buildJobGrid(int bgColour, const TZELColumnDef *defs, 
     connect(JobList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { followRowToolbar(); });
     connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { followRowToolbar(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { followRowToolbar(); });
+    connect(m_model, &GridModel::heldRowsChanged, this, [this] {
+        if (!m_model->rowsHeld())
+            keepOpenRowWithItsJob();
+    });
 
     m_reveal = new QTimer(this);
     m_reveal->setSingleShot(true);

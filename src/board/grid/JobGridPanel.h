@@ -171,6 +171,13 @@ protected:
     virtual void gridFocusLost(Qt::FocusReason) { ShowToolbar(false, true); }
     // Closes the open row as the toolbar goes with the keyboard.
     virtual void closeOpenRow() {}
+    // Only the opened job's row is drawn open, wherever it is drawn now: a
+    // job that left while the hand held the rows keeps its open row, greyed
+    // in place, until the hold lets it go, when it takes its open row with it
+    // (the grid keeps a row's height by its number, and the job that comes to
+    // that number is no opened one). Called after the panel sorts its rows,
+    // and by the grid as a hold lets go.
+    virtual void keepOpenRowWithItsJob() {}
     // The row toolbar's inset from the left of an open row.
     int toolbarInset = 3;
 

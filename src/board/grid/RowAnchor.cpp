@@ -158,14 +158,17 @@ RowAnchor::RowAnchor(QTableView *view) : QObject(view), m_view(view)
     connect(m_recheck, &QTimer::timeout, this, [this] { endHold(); });
     // The scroll bar moved by the despatcher: dragged, clicked, or the wheel
     // over the rows.
-    connect(view->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_ownScroll = true; });
+    connect(view->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        m_ownScroll = true;
+        m_restOffTop = false;
+    });
     // What came above the chosen row is seen once the list is at its top
     // again; fewer of them above, the mark counts fewer.
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!m_cameAbove)
             return;
         if (atTop())
-            m_cameAbove = false;
+            m_cameAbove = m_restOffTop = false;
         markWaiting();
     });
 }
@@ -199,7 +202,7 @@ void RowAnchor::follow(QAbstractItemModel *model)
     m_shown.clear();
     m_pointed = m_chosen = -1;
     m_taken = false;
-    m_cameAbove = false;
+    m_cameAbove = m_restOffTop = false;
     // The view's rows heading keeps what it hid across a change of model.
     showAllRows();
     if (m_grid) {
@@ -260,7 +263,7 @@ void RowAnchor::take()
     if (m_taken)
         return;
     m_taken = true;
-    m_atTop = m_holdingAbove = false;
+    m_atTop = m_holdingAbove = m_onChosensTools = false;
     m_shown.clear();
     m_pointed = m_chosen = -1;
     if (!m_model || m_view->model() != m_model)
@@ -286,14 +289,15 @@ void RowAnchor::take()
     const int chosen = choice ? choice->chosenRow() : -1;
     // At the top with nothing aimed at in view, the list stays there: no
     // row to keep.
-    if (m_atTop && !m_holdingAbove && pointerY < 0
-        && (chosen < 0 || m_view->isRowHidden(chosen) || m_view->rowViewportPosition(chosen) >= room
-            || m_view->rowViewportPosition(chosen) + m_view->rowHeight(chosen) <= 0))
+    if (m_atTop && !m_holdingAbove && pointerY < 0 && (chosen < 0 || chosenInView() < 0))
         return;
+    // The hand on the chosen row's toolbar aims at that row, not at the row
+    // the toolbar lies over.
+    m_onChosensTools = pointerY >= 0 && chosen >= 0 && chosenInView() >= 0 && pointerOnWhatLiesOnRows();
     const auto add = [&](int row, bool inView) {
         const int top = m_view->rowViewportPosition(row);
         const int height = m_view->rowHeight(row);
-        if (inView && pointerY >= top && pointerY < top + height)
+        if (inView && (m_onChosensTools ? row == chosen : pointerY >= top && pointerY < top + height))
             m_pointed = int(m_shown.size());
         if (inView && row == chosen)
             m_chosen = int(m_shown.size());
@@ -319,8 +323,18 @@ void RowAnchor::restore()
     const std::vector<Shown> shown = std::exchange(m_shown, {});
     const int pointed = std::exchange(m_pointed, -1);
     const int chosen = std::exchange(m_chosen, -1);
+    const bool onChosensTools = std::exchange(m_onChosensTools, false);
     if (!m_model || m_view->model() != m_model || shown.empty())
         return;
+    // The chosen row under the hand resting on its toolbar keeps its place
+    // wherever it went, the list sorted anew or not: what the hand lets go
+    // on is that row's button.
+    if (onChosensTools && !m_holdingAbove && chosen >= 0 && shown[size_t(chosen)].index.isValid()
+        && !m_view->isRowHidden(shown[size_t(chosen)].index.row())) {
+        keepPlaces(&shown[size_t(chosen)], &shown[size_t(chosen)]);
+        noteLeftTop(true);
+        return;
+    }
     // Rows that kept a neighbour: two that stood one after the other still
     // do. A lone row keeps its place by itself.
     std::vector<bool> kept(shown.size(), shown.size() == 1 && shown[0].index.isValid());
@@ -377,6 +391,7 @@ void RowAnchor::restore()
             for (int i : {pointed - d, pointed + d})
                 if (anchor < 0 && i < int(shown.size()) && standsInView(i))
                     anchor = i;
+    const bool underHand = anchor >= 0;
     // Away from the pointer the chosen row keeps its place, at the list's
     // top as anywhere: what comes above it goes above the rows in view, and
     // the mark tells of it. With no row chosen a list at its top stays there
@@ -388,10 +403,20 @@ void RowAnchor::restore()
     const Shown *keepInView = standsInView(chosen) ? &shown[size_t(chosen)] : nullptr;
     if (anchor >= 0 || keepInView)
         keepPlaces(anchor >= 0 ? &shown[size_t(anchor)] : nullptr, keepInView);
-    if (m_atTop && pointed < 0 && anchor >= 0 && anchor == chosen && !atTop()) {
-        m_cameAbove = true;
-        markWaiting();
-    }
+    if (anchor >= 0)
+        noteLeftTop(underHand);
+}
+
+void RowAnchor::noteLeftTop(bool underHand)
+{
+    // A list at its top that the row aimed at took off it counts what then
+    // stands above the rows in view; left so by the hand, it shows its top
+    // again once the hand has gone (settleRest).
+    if (!m_atTop || atTop())
+        return;
+    m_cameAbove = true;
+    m_restOffTop = m_restOffTop || underHand;
+    markWaiting();
 }
 
 void RowAnchor::holdAbove(const Shown &anchor, const std::vector<Shown> &shown)
@@ -583,13 +608,18 @@ void RowAnchor::releaseWaiting()
 int RowAnchor::keptRow() const
 {
     const int aimed = aimedY();
-    int row = aimed >= 0 ? m_view->rowAt(aimed) : -1;
-    if (const RowChoice *choice = RowChoice::of(m_view))
-        if (const int chosen = choice->chosenRow(); chosen >= 0 && !m_view->isRowHidden(chosen)
-                                                     && m_view->rowViewportPosition(chosen) < m_view->viewport()->height()
-                                                     && m_view->rowViewportPosition(chosen) + m_view->rowHeight(chosen) > 0)
-            row = std::max(row, chosen);
-    return row;
+    const int row = aimed >= 0 ? m_view->rowAt(aimed) : -1;
+    return std::max(row, chosenInView());
+}
+
+int RowAnchor::chosenInView() const
+{
+    const RowChoice *choice = RowChoice::of(m_view);
+    const int chosen = choice ? choice->chosenRow() : -1;
+    if (chosen < 0 || m_view->isRowHidden(chosen))
+        return -1;
+    const int top = m_view->rowViewportPosition(chosen);
+    return top < m_view->viewport()->height() && top + m_view->rowHeight(chosen) > 0 ? chosen : -1;
 }
 
 void RowAnchor::showAllRows()
@@ -616,6 +646,17 @@ bool RowAnchor::pointerOnRows() const
 {
     const QWidget *rows = m_view->viewport();
     return rows->isVisible() && rows->rect().contains(rows->mapFromGlobal(QCursor::pos()));
+}
+
+bool RowAnchor::pointerOnWhatLiesOnRows() const
+{
+    if (editing() || dragOverRows())
+        return false;
+    const QWidget *rows = m_view->viewport();
+    const QPoint at = rows->mapFromGlobal(QCursor::pos());
+    const QList<QWidget *> lying = rows->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(lying.begin(), lying.end(),
+                       [&](const QWidget *w) { return w->isVisible() && w->geometry().contains(at); });
 }
 
 bool RowAnchor::dragOverRows(QPoint *at) const
@@ -745,11 +786,27 @@ void RowAnchor::settlePress()
     bar->setValue(m_pressTop);
 }
 
+void RowAnchor::settleRest()
+{
+    // Still on the grid (on its scroll bar, say), or pressing: not gone.
+    const bool onGrid = m_view->isVisible() && m_view->rect().contains(m_view->mapFromGlobal(QCursor::pos()));
+    if (!m_restOffTop || m_pressed || onGrid)
+        return;
+    m_restOffTop = false;
+    // The chosen row in view keeps its place, as it does away from the
+    // pointer, the mark counting what stands above it.
+    if (atTop() || !m_model || m_view->model() != m_model || chosenInView() >= 0)
+        return;
+    m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->minimum());
+}
+
 void RowAnchor::endHold()
 {
     if (holding())
         return;
     releaseWaiting();
+    // A leaving of the grid that never reached it (a window opened over it).
+    settleRest();
     emit holdEnded();
 }
 
@@ -839,6 +896,8 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
             m_pointerIn = false;
             m_pressed = false;
             endHold();
+        } else if (watched == m_view) {
+            settleRest();
         }
         break;
     case QEvent::DragLeave:
@@ -875,6 +934,7 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         if (watched == m_view) {
             m_ownScroll = true;
+            m_restOffTop = false;
             if (!m_pressed)
                 letGo();
         }
@@ -894,7 +954,7 @@ bool RowAnchor::eventFilter(QObject *watched, QEvent *event)
         // The grid's window closed (kept to be shown again): it opens again
         // as a fresh one, nothing of the hand's left over.
         if (!event->spontaneous() && !m_view->window()->isVisible()) {
-            m_pressAtTop = m_ownScroll = m_cameAbove = false;
+            m_pressAtTop = m_ownScroll = m_cameAbove = m_restOffTop = false;
             m_pressTop = 0;
         }
         // What waited shows once the hiding is over: a window closed as it is

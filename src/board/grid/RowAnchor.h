@@ -27,7 +27,10 @@ class QWidget;
 // or pressing one) stays where it is drawn, and the chosen row, seen in
 // the view, never goes out of it by rows that came or went around it; away
 // from the pointer, a list scrolled down keeps the chosen row where it is,
-// else its first row in view. Under a dialog nothing is aimed at.
+// else its first row in view. The pointer on what lies on the rows (the
+// chosen row's toolbar) aims at the chosen row, which then keeps its place
+// wherever it went, sorted anew or not, so that the button under the hand
+// stays that row's. Under a dialog nothing is aimed at.
 //
 // A list at its top stays at its top, so that what comes first shows, except
 // while the pointer is over the rows, a press on them is under way, a drag
@@ -41,11 +44,16 @@ class QWidget;
 // moves. Other models' lines that come above the rows in view wait there,
 // hidden. What waits is counted by a mark on the grid's heading row and shows
 // once the pointer has left, in one step, the row under a pointer still
-// resting there where it was. The hold is short: no line waits longer than a
-// few seconds whatever the hand does, but for a drag, which the hand ends by
-// letting go; none waits while a dialog is up over the grid or once the hand
-// has gone to the keyboard (but for a cell it types into), and a grid with no
-// heading row to count them on holds nothing. What the despatcher's own press,
+// resting there where it was. A list at its top that the row aimed at (under
+// the pointer, or chosen) takes off it counts on the same mark what then
+// stands above the rows in view; left so by the hand, it shows its top again
+// once the hand has gone from the grid, unless the chosen row is in view,
+// which keeps its place and the count until the list is at its top. The
+// hold is short: no line waits longer than a few seconds whatever the hand
+// does, but for a drag, which the hand ends by letting go; none waits while
+// a dialog is up over the grid or once the hand has gone to the keyboard
+// (but for a cell it types into), and a grid with no heading row to count
+// them on holds nothing. What the despatcher's own press,
 // key or drop changes (a row he opens) is never held. A list at its top that a
 // press or its dialog left below it (and not the despatcher's own scrolling,
 // nor rows that came above the row pressed) goes back to it.
@@ -125,6 +133,9 @@ private:
     int cameAbove() const;
     bool atTop() const;
     bool pointerOnRows() const;
+    // The pointer is over something lying on the rows (a row toolbar, a
+    // job's details), neither a drag nor a cell's editor.
+    bool pointerOnWhatLiesOnRows() const;
     // A drag is passing over the rows, or being dropped on them (at: where).
     bool dragOverRows(QPoint *at = nullptr) const;
     bool blockedByDialog() const;
@@ -141,11 +152,16 @@ private:
     // The lowest row the hand aims at (under the pointer, or chosen in
     // view); -1 for none.
     int keptRow() const;
+    // The chosen row, when some of it is in view; -1 otherwise.
+    int chosenInView() const;
     // What the grid lists now waits: the hand holds the rows, and the change
     // is not its own doing.
     bool holdsNow() const;
     // The model held its rows, or let them go.
     void modelHeldChanged();
+    // The rows aimed at kept their place: a list this took off its top
+    // counts what stands above (underHand: the hand's own row kept it).
+    void noteLeftTop(bool underHand);
     // At the top while held: what came above the anchor waits, hidden.
     void holdAbove(const Shown &anchor, const std::vector<Shown> &shown);
     void endHold();
@@ -162,6 +178,10 @@ private:
     // A press (and the dialog it opened) is over: a list it left below its
     // top goes back there.
     void settlePress();
+    // The hand has gone from the grid: a list it held while rows came above
+    // the row it rested on shows its top again, unless the chosen row is in
+    // view (which keeps its place, the mark counting what is above it).
+    void settleRest();
 
     QTableView *m_view;
     QPointer<QAbstractItemModel> m_model;
@@ -173,6 +193,8 @@ private:
     // In m_shown: the row under the pointer and the chosen row; -1 for none.
     int m_pointed = -1;
     int m_chosen = -1;
+    // The hand rests on the chosen row's toolbar (m_pointed is that row).
+    bool m_onChosensTools = false;
     bool m_taken = false;
     bool m_atTop = false;        // taken at the top
     bool m_holdingAbove = false; // at the top, held, what comes hidden above
@@ -194,7 +216,10 @@ private:
     bool m_pressAtTop = false;
     int m_pressTop = 0;
     bool m_ownScroll = false;
-    // Rows came above the chosen row, the list at its top: they stand above
-    // the rows in view until the list is at its top again.
+    // Rows came above the chosen row, or above the row under the hand, the
+    // list at its top: they stand above the rows in view until the list is at
+    // its top again.
     bool m_cameAbove = false;
+    // It was the hand's row, and the despatcher has not scrolled since.
+    bool m_restOffTop = false;
 };

@@ -190,7 +190,7 @@ void TFrameWorkList::OptionFontSizeChange(int size)
     f.setPointSize(size);
     JobList->setFont(f);
     JobList->verticalHeader()->setDefaultSectionSize(allocated::DetailRowHeight(size));
-    keepExpandedRow();
+    keepOpenRowWithItsJob();
     JobList->viewport()->update();
     if (toolbarShowing())
         ShowToolbar(true, false);
@@ -263,7 +263,7 @@ void TFrameWorkList::SortMe()
             [this](const JobKey &k) { return shownRow(k); }, jobOf, sortorder, reverseSort == 1, m_family,
             m_sortedUnder.now, __global_usa)) {
         m_model->jobsChanged(changedRows({}));
-        keepExpandedRow();
+        keepOpenRowWithItsJob();
         return;
     }
     if (worklist::ComparerOf(sortorder, m_family) && insertTouched(jobOf, now)) {
@@ -299,7 +299,7 @@ void TFrameWorkList::SortMe()
     dontUpdate = true;
     m_model->setRows(std::move(grid), changedRows(keys));
     dontUpdate = was;
-    keepExpandedRow();
+    keepOpenRowWithItsJob();
 }
 
 QString TFrameWorkList::GetSortDescription() const
@@ -344,9 +344,9 @@ void TFrameWorkList::setExpandedRow(int row)
     m_expandedKey = r->key;
 }
 
-void TFrameWorkList::keepExpandedRow()
+void TFrameWorkList::keepOpenRowWithItsJob()
 {
-    const int row = m_expanded ? m_model->rowOf(m_expandedKey) : -1;
+    const int row = m_expanded ? m_model->shownRowOf(m_expandedKey) : -1;
     const int normal = defaultRowHeight();
     if (m_heightRow >= 0 && m_heightRow < m_model->rowCount() && m_heightRow != row)
         JobList->setRowHeight(m_heightRow, normal);

@@ -87,8 +87,7 @@ protected:
     void JobListClick() override;
     // Puts the detail row on the grid row (-1: none open).
     void setExpandedRow(int row);
-    // The detail row follows its job after the rows moved.
-    void keepExpandedRow();
+    void keepOpenRowWithItsJob() override;
     // The row toolbar of a panel that has one shows; the completed panel has none.
     bool toolbarShowing() const;
     // Opens the chosen allocated job's row again (with the address lines
