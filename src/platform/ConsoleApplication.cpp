@@ -1,5 +1,6 @@
 #include "platform/ConsoleApplication.h"
 
+#include "platform/CellKeys.h"
 #include "platform/ClosedBoxes.h"
 #include "platform/DefaultButton.h"
 #include "platform/EnterKey.h"
@@ -81,6 +82,8 @@ ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(ar
     // unless the form's Enter moves on through its boxes.
     installEventFilter(MakeDefaultButtonWatch(this));
     installEventFilter(MakeEnterWatch(this));
+    // A key opens a grid's cell only where the despatcher sees the keyboard.
+    installEventFilter(MakeCellKeyWatch(this));
     // A box that takes no typing looks it and keeps off the keyboard.
     InstallClosedBoxes();
 }
