@@ -78,9 +78,11 @@ QWidget *widgetOf(QObject *o)
 
 ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    // Enter presses the button that finishes a form, every dialog alike,
-    // unless the form's Enter moves on through its boxes.
+    // Every dialog's default is the button that finishes it, and a press of
+    // that button leaves the box being typed in first.
     installEventFilter(MakeDefaultButtonWatch(this));
+    // What Enter does, in every control of every form: one watch, by the
+    // table of forms.
     installEventFilter(MakeEnterWatch(this));
     // A key opens a grid's cell only where the despatcher sees the keyboard.
     installEventFilter(MakeCellKeyWatch(this));
