@@ -78,8 +78,9 @@ QWidget *widgetOf(QObject *o)
 
 ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    // Every dialog's default is the button that finishes it, and a press of
-    // that button leaves the box being typed in first.
+    // A dialog's default is the button that finishes it, where Enter is to
+    // press one, and however that button is pressed the box being typed in
+    // is left first.
     installEventFilter(MakeDefaultButtonWatch(this));
     // What Enter does, in every control of every form: one watch, by the
     // table of forms.
