@@ -33,6 +33,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -279,17 +280,26 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
     });
     popups.start();
     // What the form set going has run and been answered: its own timers of
-    // a moment (a re-price after a box's exit) too.
+    // a moment (a re-price after a box's exit) too, each once it has fired
+    // or stopped.
     const auto settle = [&] {
-        const auto due = [&] {
-            if (!alive)
-                return false;
-            for (const QTimer *t : window->findChildren<QTimer *>())
-                if (t->isActive() && t->interval() <= 50)
-                    return true;
+        if (!quiet())
             return false;
-        };
-        return quiet() && waitFor([&] { return !due(); }) && quiet();
+        std::vector<std::pair<QPointer<QTimer>, std::shared_ptr<bool>>> due;
+        if (alive)
+            for (QTimer *t : window->findChildren<QTimer *>())
+                if (t->isActive() && t->interval() <= 50) {
+                    auto fired = std::make_shared<bool>(false);
+                    QObject::connect(t, &QTimer::timeout, t, [fired] { *fired = true; }, Qt::SingleShotConnection);
+                    due.emplace_back(t, fired);
+                }
+        const bool ran = waitFor([&] {
+            for (const auto &[t, fired] : due)
+                if (t && t->isActive() && !*fired)
+                    return false;
+            return true;
+        });
+        return ran && quiet();
     };
     // A key, and what it set going, answered: what comes on the wire
     // meanwhile is that key's.
