@@ -41,6 +41,7 @@ enum class OwnEnter : unsigned char {
     Searches,  // looks up what the box holds, the form staying open
     TakesRow,  // takes the value for the chosen row and goes on to the next row
     MovesRow,  // moves the chosen row into the other list, the list keeping the keyboard
+    ShowsRow,  // shows the chosen row's job on the board, as a click on it does
     LogsIn,    // takes the name, then with the password logs in
     Chooses,   // takes the row chosen in the list searched, closing the form
     PanelsKey, // the hosted panel's own key (the driver typed for the chosen job, say)

@@ -8,7 +8,7 @@ using O = OwnEnter;
 
 // The controls whose Enter is their form's own, by object name: the sweep
 // of the table fails a form that no longer has one of them.
-constexpr OwnEnterControl TFJobSearchOwn[] = {{"JobNo", O::Searches}};
+constexpr OwnEnterControl TFJobSearchOwn[] = {{"JobNo", O::Searches}, {"Grid", O::ShowsRow}};
 constexpr OwnEnterControl TFMapMainOwn[] = {{"Edit1", O::Searches}, {"Edit2", O::Searches}};
 constexpr OwnEnterControl TFServZoneMaintOwn[] = {{"availableGrid", O::MovesRow}, {"zoneGrid", O::MovesRow}};
 constexpr OwnEnterControl TFServAreaZoneMapOwn[] = {{"areaEdit", O::TakesRow}};

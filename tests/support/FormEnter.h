@@ -377,13 +377,15 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
         const QStringList cameUp = std::exchange(opened, {});
         if (own) {
             // What the row says the form's own Enter is: a search, a row
-            // moved, a login or a hosted panel's key may send; a login or
-            // a choice may close the form, and the window its caller opens
-            // next may come up. Nothing else, and no button is pressed.
+            // moved, a login or a hosted panel's key may send (a row's value
+            // taken or a row shown may not); a login or a choice may close
+            // the form, and the window its caller opens next may come up.
+            // Nothing else, and no button is pressed.
             using platform::OwnEnter;
             const bool closes = *own == OwnEnter::LogsIn || *own == OwnEnter::Chooses;
             EXPECT_TRUE(open || closes) << named << ", its own, closed the form" << went;
-            EXPECT_TRUE(sent.isEmpty() || *own != OwnEnter::TakesRow) << named << ", its own, sent" << went;
+            const bool keepsToItself = *own == OwnEnter::TakesRow || *own == OwnEnter::ShowsRow;
+            EXPECT_TRUE(sent.isEmpty() || !keepsToItself) << named << ", its own, sent" << went;
             EXPECT_TRUE(cameUp.isEmpty() || (closes && !open)) << named << ", its own, opened a window" << went;
             EXPECT_TRUE(pressed.isEmpty()) << named << ", its own, pressed " << pressed.join(u',').toStdString() << went;
             if (!open)
