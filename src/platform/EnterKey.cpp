@@ -108,10 +108,8 @@ protected:
     {
         if (!IsEnterPress(event) || !watched->isWidgetType())
             return false;
-        // Shift makes no other Enter; Ctrl, Alt or Meta with it are the
-        // control's own (Ctrl+Enter starts a line in a message).
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::NoModifier)
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         auto *w = static_cast<QWidget *>(watched);
         QWidget *window = w->window();

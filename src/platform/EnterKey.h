@@ -60,7 +60,7 @@ struct EnterRule {
     // take typing): MovesOn or PressesButton.
     EnterDoes boxes = EnterDoes::MovesOn;
     // In its text boxes of several lines: NewLine, MovesOn or PressesButton
-    // (Enter with Ctrl stays the box's own).
+    // (Enter with Shift or Ctrl stays the box's own).
     EnterDoes textBoxes = EnterDoes::NewLine;
     // On its other controls (lists, grids, tick boxes, drop-down lists,
     // tabs, boxes that take no typing): MovesOn or PressesButton.
