@@ -1,6 +1,7 @@
 #include "platform/ConsoleApplication.h"
 
 #include "platform/AltKeys.h"
+#include "platform/CellKeys.h"
 #include "platform/ClosedBoxes.h"
 #include "platform/DefaultButton.h"
 #include "platform/EnterKey.h"
@@ -78,12 +79,17 @@ QWidget *widgetOf(QObject *o)
 
 ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    // Enter presses the button that finishes a form, every dialog alike,
-    // unless the form's Enter moves on through its boxes.
+    // A dialog's default is the button that finishes it, where Enter is to
+    // press one, and however that button is pressed the box being typed in
+    // is left first.
     installEventFilter(MakeDefaultButtonWatch(this));
+    // What Enter does, in every control of every form: one watch, by the
+    // table of forms.
     installEventFilter(MakeEnterWatch(this));
     // Alt with a letter no button takes types nothing.
     installEventFilter(MakeAltKeyWatch(this));
+    // A key opens a grid's cell only where the despatcher sees the keyboard.
+    installEventFilter(MakeCellKeyWatch(this));
     // A box that takes no typing looks it and keeps off the keyboard.
     InstallClosedBoxes();
 }

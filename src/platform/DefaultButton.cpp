@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -120,7 +119,7 @@ void ReadyDialog(QDialog *dialog)
             buttons << b;
     // Enter moves on through the form: no button is Enter's but the one the
     // hand is on (EnterKey.h).
-    if (const EnterRule *rule = EnterRuleOf(dialog); rule && rule->boxes == EnterDoes::MovesOn) {
+    if (const EnterRule *rule = EnterRuleOf(dialog); rule && !EnterPressesDefault(*rule)) {
         for (QPushButton *b : buttons) {
             b->setDefault(false);
             b->setAutoDefault(false);
@@ -135,7 +134,7 @@ void ReadyDialog(QDialog *dialog)
             current = b;
     // Nothing finishes the form: Enter in a box presses none of its buttons
     // (Qt would make the first in the focus chain the default), and on a
-    // button only that one (DefaultButtonWatch).
+    // button only that one (EnterKey.h).
     if (dialog->property(NothingFinishes).toBool() && !current) {
         for (QPushButton *b : buttons)
             b->setAutoDefault(false);
@@ -174,17 +173,6 @@ protected:
             if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow())
                 ReadyDialog(dialog);
             return false;
-        case QEvent::KeyPress: {
-            auto *button = watched->isWidgetType() ? qobject_cast<QPushButton *>(watched) : nullptr;
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (!button || !button->isEnabled() || button->autoDefault() || button->isDefault()
-                || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-                || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier
-                || !button->window()->property(NothingFinishes).toBool())
-                return false;
-            button->click();
-            return true;
-        }
         case QEvent::MouseButtonPress:
         case QEvent::Shortcut: {
             auto *button = watched->isWidgetType() ? qobject_cast<QAbstractButton *>(watched) : nullptr;

@@ -7,10 +7,12 @@ class QWidget;
 
 // The button that finishes a form, for every dialog of the program.
 //
-// Enter in a dialog's box presses the button that finishes the form (OK,
+// The default button of a dialog is the one that finishes the form (OK,
 // Send, Book), never one that acts on everything a list holds (Select
 // All, Clear) or opens another window: left to itself Qt would make the
-// first button in the focus chain the default, whatever it does.
+// first button in the focus chain the default, whatever it does. Whether
+// Enter presses it is the form's rule (EnterKey.h), which decides every
+// Enter alone.
 //
 // Each form names its finishing button (NameFinishingButton, or a button
 // box's accepting role), or says that nothing finishes it; the caption of
@@ -61,8 +63,8 @@ bool LeaveFocusedBox(QAbstractButton *button);
 // keyboard leaves it for the button holds that press too.
 bool FinishingPressStopped(QObject *receiver, const QEvent *event);
 
-// Watches every dialog as it shows and every press of a finishing button;
-// installed by the application object.
+// Watches every dialog as it shows and every press of a finishing button by
+// the mouse or its Alt+letter; installed by the application object.
 QObject *MakeDefaultButtonWatch(QObject *parent);
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 
 class QEvent;
@@ -15,56 +16,75 @@ bool EnterMovesFocus(QWidget *window, const QEvent *event);
 
 // What Enter does in each form of the console, as the form's own description
 // gives it: one table, keyed by the form's class, that the application's
-// watch follows for every window and a test walks.
+// one watch of Enter follows for every control of every window, and that a
+// test walks control by control.
+//
+// Whatever the form, Enter on a button presses that button, the one the
+// hand is on, unless the window takes Enter first. The rule's fields say
+// what it does on every other control.
 namespace platform {
 
-// In the form's one-line boxes, lists to choose from and tick boxes.
 enum class EnterDoes : unsigned char {
-    // The keyboard goes on to the next control, as Tab takes it; a button
-    // that holds the keyboard is pressed. Nothing is saved or sent.
+    // The keyboard goes on to the next control, as Tab takes it. Nothing is
+    // saved or sent.
     MovesOn,
     // The button the form makes Enter's is pressed (its default: OK, Send,
     // Add), the box being left first (DefaultButton.h).
     PressesButton,
-    // A window that hosts a panel of the board: Enter is the panel's own key
-    // (the driver typed for the chosen job, say).
-    PanelsKey,
+    // A text box's own: a new line, as in any text box.
+    NewLine,
 };
 
-// In a text box of several lines.
-enum class TextBoxEnter : unsigned char {
-    NewLine,  // starts a new line, as in any text box
-    MovesOn,  // moves on, as in the rest of the form (Enter with Shift or Ctrl is the box's own)
-    FormsOwn, // the form's own act (sends the message; Ctrl+Enter starts a line)
-};
-
-// What Enter does in the boxes the form gives an Enter of its own.
+// What Enter does where the form gives it an act of its own: in a control,
+// or in the whole window.
 enum class OwnEnter : unsigned char {
-    None,
     Searches,  // looks up what the box holds, the form staying open
     TakesRow,  // takes the value for the chosen row and goes on to the next row
-    LogsIn,    // takes the name, then the password
-    Chooses,   // takes the row chosen in the list the box searches, closing the form
+    MovesRow,  // moves the chosen row into the other list, the list keeping the keyboard
+    ShowsRow,  // shows the chosen row's job on the board, as a click on it does
+    LogsIn,    // takes the name, then with the password logs in
+    Chooses,   // takes the row chosen in the list searched, closing the form
+    PanelsKey, // the hosted panel's own key (the driver typed for the chosen job, say)
+};
+
+// A control of the form with an Enter of its own, by its object name.
+struct OwnEnterControl {
+    const char *name;
+    OwnEnter does;
 };
 
 struct EnterRule {
-    const char *form;                              // the form's class, as its meta-object names it
-    EnterDoes boxes = EnterDoes::MovesOn;          // its one-line boxes
-    TextBoxEnter textBoxes = TextBoxEnter::NewLine; // its text boxes of several lines
-    // A cell of its grid being typed into: taken, and the next cell opened,
-    // as Tab does. Otherwise a grid's Enter is the grid's own.
+    // The form's class, as its meta-object names it.
+    const char *form;
+    // In its one-line boxes (line, spin, date and time boxes, and lists that
+    // take typing): MovesOn or PressesButton.
+    EnterDoes boxes = EnterDoes::MovesOn;
+    // In its text boxes of several lines: NewLine, MovesOn or PressesButton
+    // (Enter with Shift or Ctrl stays the box's own).
+    EnterDoes textBoxes = EnterDoes::NewLine;
+    // On its other controls (lists, grids, tick boxes, drop-down lists,
+    // tabs, boxes that take no typing): MovesOn or PressesButton.
+    EnterDoes others = EnterDoes::MovesOn;
+    // In a cell of its grid being typed into: true, the cell is taken and
+    // the next one opened, as Tab does (on the grid, the next cell is
+    // chosen); false, the cell is taken and stays the one chosen.
     bool cellsMoveOn = false;
-    const char *ownBoxes = nullptr; // object names of the boxes with an Enter of their own, "|" between
-    OwnEnter own = OwnEnter::None;
+    // The window takes Enter before any of its controls, as a key of its
+    // own, whatever control holds the keyboard (a button too): what it does.
+    std::optional<OwnEnter> windowsOwn = std::nullopt;
+    // Its controls with an Enter of their own.
+    std::span<const OwnEnterControl> own = {};
 };
 
-// Every form of the console with a box to type in, and what Enter does there.
+// Every form of the console, and what Enter does there.
 std::span<const EnterRule> EnterRules();
 // The rule of window's form: its class's, else its nearest base's; nullptr
 // for a window the table does not name (a message box, an input box).
 const EnterRule *EnterRuleOf(const QWidget *window);
-// Whether box is one the rule gives an Enter of its own.
-bool HasOwnEnter(const EnterRule &rule, const QWidget *box);
+// What the rule gives control for an Enter of its own; nullptr for none.
+const OwnEnterControl *OwnEnterOf(const EnterRule &rule, const QWidget *control);
+// Whether Enter presses the form's default button on some control.
+bool EnterPressesDefault(const EnterRule &rule);
 
 // Makes Enter do in every window what its rule says; installed by the
 // application object.

@@ -667,6 +667,7 @@ TEST_F(BoardKeysTest, JobSearchShowsAResultOnEnterAsOnAClick)
                 type(QStringLiteral("<Down>"));
                 EXPECT_EQ(details->currentBook, c.job.book) << "the board follows the highlight";
                 type(QStringLiteral("<Enter>"));
+                EXPECT_EQ(QApplication::focusWidget(), results) << "Enter on a result shows it, and no more";
             }
         }
         settle();

@@ -205,18 +205,28 @@ protected:
     // Enter does in every form what the table of forms says.
     void enterAsItsFormSays(QWidget *window, const QString &where)
     {
-        if (const QString form = corvane::test::ExpectEnterAsItsFormSays(window, where, site.server()); !form.isEmpty())
-            enterChecked.insert(form);
+        corvane::test::EnterTried met;
+        const QString form =
+            corvane::test::ExpectEnterAsItsFormSays(window, where, site.server(), [this] { return quiet(); }, &met);
+        if (!form.isEmpty())
+            enterChecked[form].add(met);
     }
 
-    // Every form of the table this sweep is to reach had its Enter tried.
+    // Every form of the table this sweep is to reach had its Enter tried,
+    // and every form tried met what its row speaks of.
     void expectEnterTried() const
     {
         const std::string me = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (const auto &[form, sweep] : corvane::test::FormsTheBoardSweepTries())
-            EXPECT_TRUE(sweep != me || enterChecked.contains(QString::fromStdString(form)))
+        for (const auto &[form, sweep] : corvane::test::FormsTheBoardSweepTries()) {
+            const auto tried = enterChecked.constFind(QString::fromStdString(form));
+            EXPECT_TRUE(sweep != me || tried != enterChecked.constEnd())
                 << "Enter was not tried in " << form << "; it was in "
-                << QStringList(enterChecked.values()).join(QStringLiteral(", ")).toStdString();
+                << QStringList(enterChecked.keys()).join(QStringLiteral(", ")).toStdString();
+            if (sweep == me && tried != enterChecked.constEnd())
+                for (const platform::EnterRule &rule : platform::EnterRules())
+                    if (form == rule.form)
+                        corvane::test::ExpectEveryFieldOfTheRowMet(rule, *tried);
+        }
     }
 
     // A box that takes no typing is drawn closed, and a click on it leaves
@@ -508,8 +518,8 @@ protected:
     QSet<QWidget *> inSweep;
     QSet<QAbstractButton *> pressed;
     QStringList titles;
-    // The forms whose Enter was tried, by class.
-    QSet<QString> enterChecked;
+    // The forms whose Enter was tried, by class, with what was met.
+    QHash<QString, corvane::test::EnterTried> enterChecked;
     // Modal windows whose buttons are pressed too, for the dialogs they open.
     QStringList pressInside{QStringLiteral("Channel Selection"), QStringLiteral("Device Access"), QStringLiteral("Preferences"),
                             QStringLiteral("Despatch Calendar"), QStringLiteral("Manifest Billing"),

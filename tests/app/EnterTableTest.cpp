@@ -1,19 +1,27 @@
 // The sweep of the table of what Enter does in each form: every form the
 // table names is opened on the development site's board, by the entry the
 // console opens it by, unless the board's sweep opens it as a despatcher
-// does (DialogSweepTest, FormsTheBoardSweepTries). Real Returns in a box at
-// its start and one in its middle do what the table says: where the form
-// moves on, the keyboard goes on and nothing closes, saves or sends.
+// does (DialogSweepTest, FormsTheBoardSweepTries), and every page of it is
+// turned to. A real Return on every control that can hold the keyboard does
+// what the form's row says (FormEnter.h): where it moves on, the keyboard
+// goes on and nothing closes, saves or sends; and every field of the row
+// speaks of something the form has.
 #include "BoardSiteFixture.h"
 
 #include "board/geofence/TFgeocodeAddLocation.h"
+#include "board/map/TFAddressErrors.h"
+#include "board/map/TFStatus.h"
 #include "board/map/TFMapMain.h"
+#include "board/Screens/TFServAreaNames.h"
 #include "board/Screens/TFServAreaZoneMap.h"
 #include "board/Screens/TFServZoneMaint.h"
 #include "drivers/DriverMessageRules.h"
 #include "drivers/Screens/TFAcceptReject.h"
 #include "drivers/Screens/TFDirectDriver.h"
+#include "drivers/Screens/TFDriverSnail.h"
+#include "drivers/Screens/TFJobAssetSearch.h"
 #include "drivers/Screens/TFMessageAllDrivers.h"
+#include "drivers/Screens/TFMobileInfo.h"
 #include "drivers/Screens/TFVehicleInfo.h"
 #include "jobactions/Screens/TFAddressSearch.h"
 #include "jobactions/Screens/TFDriverSplitJob.h"
@@ -36,8 +44,11 @@
 #include "jobs/TZELJob.h"
 #include "link/JobDay.h"
 #include "link/Records.h"
+#include "link/TAsset.h"
+#include "link/TFConnectionClosed.h"
 #include "link/TFLogin.h"
 #include "link/TFSetup.h"
+#include "link/VerInfo/TFDownload.h"
 #include "manifests/PtvDatabase.h"
 #include "manifests/RunSheetRecords.h"
 #include "manifests/Screens/TFManifestBuilderPTVImport.h"
@@ -45,6 +56,7 @@
 #include "platform/EnterKey.h"
 #include "settings/Screens/TFPreferences.h"
 #include "settings/Screens/TFServAreaMapping.h"
+#include "settings/Screens/TFSuburbGroupEditor.h"
 #include "support/FormEnter.h"
 #include "timeprice/Screens/TFSetTimeOrvel.h"
 #include "timeprice/Screens/TFSetTimeVKR.h"
@@ -97,6 +109,7 @@ protected:
     {
         QString tried;
         bool met = false;
+        const auto quietly = [this] { return quiet(); };
         const auto tryWindow = [&] {
             // Another window in its place holds the entry up: said and closed.
             if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -110,16 +123,23 @@ protected:
                     continue;
                 met = true;
                 const QPointer<QWidget> alive(w);
-                tried = corvane::test::ExpectEnterAsItsFormSays(w, QString::fromLatin1(form), site.server());
-                for (QStackedWidget *pages : w->findChildren<QStackedWidget *>()) {
-                    for (int i = 0; tried.isEmpty() && alive && i < pages->count(); ++i) {
+                corvane::test::EnterTried fields;
+                tried = corvane::test::ExpectEnterAsItsFormSays(w, QString::fromLatin1(form), site.server(), quietly, &fields);
+                // Each page of it in turn.
+                for (const QPointer<QStackedWidget> pages : w->findChildren<QStackedWidget *>()) {
+                    for (int i = 0; pages && alive && w->isVisible() && i < pages->count(); ++i) {
+                        if (i == pages->currentIndex())
+                            continue;
                         if (auto *tabs = qobject_cast<QTabWidget *>(pages->parentWidget()))
                             tabs->setCurrentIndex(i);
                         else
                             pages->setCurrentIndex(i);
-                        tried = corvane::test::ExpectEnterAsItsFormSays(w, QString::fromLatin1(form), site.server());
+                        const QString page = QStringLiteral("%1, page %2").arg(QLatin1String(form)).arg(i + 1);
+                        corvane::test::ExpectEnterAsItsFormSays(w, page, site.server(), quietly, &fields);
                     }
                 }
+                if (const platform::EnterRule *rule = platform::EnterRuleOf(w); rule && !tried.isEmpty())
+                    corvane::test::ExpectEveryFieldOfTheRowMet(*rule, fields);
                 if (!alive)
                     return;
                 if (auto *dialog = qobject_cast<QDialog *>(w))
@@ -254,6 +274,41 @@ TEST_F(EnterTableTest, EveryFormOfTheTableDoesWhatItsEnterIs)
              CreateRSStopEdit(stop);
          }},
         {"TFPreferences", [] { RunPreferences(); }},
+        {"TFConnectionClosed",
+         [] {
+             // Close Despatch, should it be pressed, ends nothing here.
+             const std::function<void()> ends = TFConnectionClosed::terminate();
+             TFConnectionClosed::terminate() = [] {};
+             TFConnectionClosed form(10061);
+             form.exec();
+             TFConnectionClosed::terminate() = ends;
+         }},
+        {"TFDownload",
+         [] {
+             TFDownload form(QStringLiteral("ZEL.exe"), 1000000, QStringLiteral("Quicker lists"));
+             form.exec();
+         }},
+        {"TFStatus",
+         [&] {
+             kept = std::make_unique<TFStatus>();
+             kept->show();
+         }},
+        {"TFAddressErrors",
+         [&] {
+             TFAddressErrors form(QSet<int>{driver->drNumber});
+             form.exec();
+         }},
+        {"TFServAreaNames", [] { ServAreaNameDefinition(); }},
+        {"TFMobileInfo", [&] { ShowMobileInfo(driver->drNumber, QStringLiteral("Battery 80%")); }},
+        {"TFRankMaint", [] { RunRankMaint(); }},
+        {"TFZoneColourDef", [] { RunServZoneColourMaint(); }},
+        {"TFDriverSnail", [&] { ShowDriverSnail(driver->drNumber, QStringLiteral("Driver History"), {}, day); }},
+        {"TFJobAssetSearch",
+         [&] {
+             TAsset asset;
+             asset.code = QStringLiteral("T1");
+             RunJobAssetSearch(asset, day);
+         }},
         {"TFServAreaMapping", [] { RunServAreaMapping(); }},
     };
     const std::map<std::string, std::string> &swept = corvane::test::FormsTheBoardSweepTries();
@@ -269,7 +324,7 @@ TEST_F(EnterTableTest, EveryFormOfTheTableDoesWhatItsEnterIs)
             continue;
         }
         dialogs().clear();
-        EXPECT_EQ(tryIn(rule.form, opener->second), QString::fromLatin1(rule.form)) << "no box to try Enter in";
+        EXPECT_EQ(tryIn(rule.form, opener->second), QString::fromLatin1(rule.form)) << "Enter was not tried";
     }
 }
 

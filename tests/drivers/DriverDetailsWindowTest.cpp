@@ -200,10 +200,12 @@ TEST_F(DriverDetailsWindowTest, PagesShownAndKeysForTheHostedPanel)
 
     // Enter moves on to the next control.
     w->activateWindow();
-    w->btnMessage->setFocus();
-    ASSERT_TRUE(waitFor([&] { return w->btnMessage->hasFocus(); }, 2000));
+    w->MapColour->setFocus();
+    ASSERT_TRUE(waitFor([&] { return w->MapColour->hasFocus(); }, 2000));
+    const int colour = w->MapColour->currentIndex();
     QTest::keyClick(w->windowHandle(), Qt::Key_Return);
-    EXPECT_FALSE(w->btnMessage->hasFocus());
+    EXPECT_FALSE(w->MapColour->hasFocus());
+    EXPECT_EQ(w->MapColour->currentIndex(), colour);
 }
 
 // The driver's mobile and phone are read off: a drag across either chooses

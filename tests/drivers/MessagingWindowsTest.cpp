@@ -455,6 +455,56 @@ TEST_F(MessagingWindowsTest, DirectDriverOnNoJobAsksForASuburbAndTypingKeepsTheO
     EXPECT_FALSE(clear) << "the despatcher typed: his other messages stay";
 }
 
+// Direct Driver opens with the keyboard on its list of jobs. A Return there
+// sends nothing: the keyboard goes on to the reply box, where the text is
+// written. "&Send" and "&Send + Del" over a reply of no words that moves
+// the driver nowhere send nothing and say so, the window staying with the
+// keyboard in the reply; once a row's quick key has chosen where he goes,
+// the reply may be emptied and the move still goes with it.
+TEST_F(MessagingWindowsTest, DirectDriverSendsNothingOfNoWordsAndItsListsReturnMovesOn)
+{
+    PrefDirectDriverMsg[1] = QStringLiteral("Call base please");
+    PushJob(QStringLiteral(R"(book="501" bday="%1" driver="12" timea="%2" froms="MASCOT" pu="2020")")
+                .arg(Day())
+                .arg(Stamp(At(9, 0))));
+    TDriverQuery msg;
+    msg.drno = 12;
+    msg.mtype = QStringLiteral("MESSAGE: where to?");
+    QStringList seen;
+    int moved = -1;
+    ModalWatch<TFDirectDriver> form([&](TFDirectDriver &f) {
+        QApplication::setActiveWindow(&f);
+        EXPECT_EQ(f.focusWidget(), f.Grid) << "the list has the keyboard as the window opens";
+        QTest::keyClick(f.windowHandle(), Qt::Key_Return);
+        seen << QStringLiteral("Return on the list: %1 open=%2 reply=%3")
+                    .arg(dialogs().shownTexts().join(u'|'))
+                    .arg(f.isVisible())
+                    .arg(f.focusWidget() == f.Reply);
+        for (QPushButton *button : {f.Send, f.SendDel})
+            for (const char *blank : {"", "   ", "\n"}) {
+                dialogs().clear();
+                f.Reply->setText(QString::fromLatin1(blank));
+                QTest::mouseClick(button, Qt::LeftButton);
+                seen << dialogs().shownTexts().join(u'|')
+                            + QStringLiteral(" open=%1 reply=%2").arg(f.isVisible()).arg(f.focusWidget() == f.Reply);
+            }
+        // Job 501's row chosen by its quick key: the driver goes to its suburb.
+        f.Grid->setFocus();
+        f.Grid->setCurrentCell(1, 0);
+        key(f.Grid, Qt::Key_F1);
+        f.Reply->setText(QString());
+        moved = f.subno;
+        f.Send->click();
+    });
+    bool clear = false;
+    EXPECT_EQ(DirectDriverHandler(12, &msg, QPoint(20, 20), clear), DirectDriverSent);
+    QStringList refused(2 * 3, QStringLiteral("You must enter text in the message open=1 reply=1"));
+    refused.prepend(QStringLiteral("Return on the list:  open=1 reply=1"));
+    EXPECT_EQ(seen.join(u'\n').toStdString(), refused.join(u'\n').toStdString());
+    EXPECT_EQ(moved, 2020);
+    EXPECT_EQ(sent("sendmessage").join(u'\n').toStdString(), "driver=12 message= username=kate") << "only the move's";
+}
+
 TEST_F(MessagingWindowsTest, MobileInformationShowsTheReportOfAKnownDriver)
 {
     EXPECT_FALSE(ShowMobileInfo(99, QStringLiteral("Unit Status: ok")));

@@ -710,59 +710,66 @@ TEST_F(ActionDialogsTest, ProjectCreatedFromAJobThenJoinedByAnother)
     projectWindowHooks().RunAddJob = nullptr;
 }
 
-// Enter moves on from a field as Tab does and presses the button it stands
-// on; a dialog that takes Enter for Ok takes it so anywhere but on Cancel.
-TEST(ActionDialogEnter, MovesOnFromAFieldAndPressesTheButtonItStandsOn)
+// Enter in the job action dialogs, as their table rows give it: Cancel
+// Job's Reason moves on (a new line would be a reason nobody reads as one,
+// and a Return there used to start one), the Vehicle Type's code presses Ok,
+// and on a button Enter presses that button.
+TEST_F(ActionDialogsTest, EnterMovesOnOrPressesOkAsTheDialogsRowSaysAndPressesTheButtonItStandsOn)
 {
-    class EnterDialog : public TActionDialog {
-    public:
-        explicit EnterDialog(bool okOnEnter) : TActionDialog(QStringLiteral("Enter"), QStringLiteral("Enter"))
-        {
-            enterPressesOk = okOnEnter;
-            addField(QStringLiteral("First"), first = new QLineEdit);
-            addField(QStringLiteral("Second"), second = new QLineEdit);
-        }
-        QLineEdit *first = nullptr;
-        QLineEdit *second = nullptr;
-    };
+    TZELJob job;
+    job.book = kBook;
+    job.Stops.resize(2);
     enum class After { MovedOn, Accepted, Rejected };
     const struct {
         const char *what;
-        bool okOnEnter;
+        std::function<std::unique_ptr<TActionDialog>()> make;
+        QWidget *(*from)(TActionDialog &);
+        const char *typed;
         int key;
-        QWidget *(*from)(EnterDialog &);
         After after;
         Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     } cases[] = {
-        {"Return in a field", false, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.first; }, After::MovedOn},
-        {"Enter in a field", false, Qt::Key_Enter, [](EnterDialog &d) -> QWidget * { return d.first; }, After::MovedOn},
-        {"the keypad's Enter in a field", false, Qt::Key_Enter, [](EnterDialog &d) -> QWidget * { return d.first; },
-         After::MovedOn, Qt::KeypadModifier},
-        {"on Ok", false, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.Button1; }, After::Accepted},
-        {"on Cancel", false, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.Button2; }, After::Rejected},
-        {"Ok on Enter, in a field", true, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.first; },
-         After::Accepted},
-        {"Ok on Enter, on Cancel", true, Qt::Key_Return, [](EnterDialog &d) -> QWidget * { return d.Button2; },
-         After::Rejected},
+        {"Return in Cancel Job's reason", [&] { return std::make_unique<TFCancelJob>(job); },
+         [](TActionDialog &d) -> QWidget * { return static_cast<TFCancelJob &>(d).Reason; }, "No longer needed",
+         Qt::Key_Return, After::MovedOn},
+        {"the keypad's Enter in Cancel Job's reason", [&] { return std::make_unique<TFCancelJob>(job); },
+         [](TActionDialog &d) -> QWidget * { return static_cast<TFCancelJob &>(d).Reason; }, "No longer needed",
+         Qt::Key_Enter, After::MovedOn, Qt::KeypadModifier},
+        {"Return on Cancel Job's Ok", [&] { return std::make_unique<TFCancelJob>(job); },
+         [](TActionDialog &d) -> QWidget * { return d.Button1; }, "", Qt::Key_Return, After::Accepted},
+        {"Return on Cancel Job's Cancel", [&] { return std::make_unique<TFCancelJob>(job); },
+         [](TActionDialog &d) -> QWidget * { return d.Button2; }, "", Qt::Key_Return, After::Rejected},
+        {"Return in the vehicle code", [] { return std::make_unique<TFVehicle>(listJob()); },
+         [](TActionDialog &d) -> QWidget * { return static_cast<TFVehicle &>(d).vehicleCode; }, "TRK",
+         Qt::Key_Return, After::Accepted},
+        {"Return on the Vehicle Type's Cancel", [] { return std::make_unique<TFVehicle>(listJob()); },
+         [](TActionDialog &d) -> QWidget * { return d.Button2; }, "", Qt::Key_Return, After::Rejected},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EnterDialog dialog(c.okOnEnter);
-        dialog.show();
-        dialog.activateWindow();
-        QWidget *from = c.from(dialog);
+        const std::unique_ptr<TActionDialog> dialog = c.make();
+        dialog->show();
+        dialog->activateWindow();
+        QWidget *from = c.from(*dialog);
+        if (auto *reason = qobject_cast<QPlainTextEdit *>(from))
+            reason->setPlainText(QString::fromLatin1(c.typed));
+        else if (auto *code = qobject_cast<QLineEdit *>(from))
+            code->setText(QString::fromLatin1(c.typed));
+        else if (auto *cancel = dynamic_cast<TFCancelJob *>(dialog.get()))
+            cancel->Reason->setPlainText(QStringLiteral("No longer needed"));
         from->setFocus();
         ASSERT_TRUE(corvane::test::waitFor([&] { return from->hasFocus(); }));
-        QTest::keyClick(from, Qt::Key(c.key), c.modifiers);
+        QTest::keyClick(dialog->windowHandle(), Qt::Key(c.key), c.modifiers);
         switch (c.after) {
         case After::MovedOn:
-            EXPECT_TRUE(dialog.isVisible());
-            EXPECT_TRUE(dialog.second->hasFocus());
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_FALSE(from->hasFocus()) << "the keyboard stayed";
+            EXPECT_EQ(static_cast<QPlainTextEdit *>(from)->toPlainText(), QString::fromLatin1(c.typed));
             break;
-        case After::Accepted: EXPECT_EQ(dialog.result(), QDialog::Accepted); break;
+        case After::Accepted: EXPECT_EQ(dialog->result(), QDialog::Accepted); break;
         case After::Rejected:
-            EXPECT_FALSE(dialog.isVisible());
-            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_EQ(dialog->result(), QDialog::Rejected);
             break;
         }
     }

@@ -134,8 +134,8 @@ TEST(DefaultButton, EnterInABoxPressesTheButtonThatFinishesTheForm)
 // A form names the button that finishes it: Enter presses "Book", which no
 // caption tells, and not "Save" beside it, which the captions would take. A
 // form that names none is left to the captions. One that says nothing
-// finishes it has Enter in a box press none of its buttons ("Print" first
-// in line and "Search" alike), and Enter on a button press that one.
+// finishes it has no default: Enter in a box presses none of its buttons
+// ("Print" first in line and "Search" alike).
 TEST(DefaultButton, EnterPressesTheButtonTheFormNamed)
 {
     const struct {
@@ -165,9 +165,7 @@ TEST(DefaultButton, EnterPressesTheButtonTheFormNamed)
     ASSERT_TRUE(lookUp.show());
     QTest::keyClick(lookUp.box, Qt::Key_Return);
     EXPECT_EQ(lookUp.pressed, QStringList());
-    lookUp.buttons.at(1)->setFocus();
-    QTest::keyClick(lookUp.buttons.at(1), Qt::Key_Return);
-    EXPECT_EQ(lookUp.pressed, QStringList{QStringLiteral("Search")});
+    EXPECT_FALSE(platform::DefaultButtonOf(&lookUp.dialog));
 }
 
 TEST(DefaultButton, AButtonBoxsAcceptButtonFinishes)

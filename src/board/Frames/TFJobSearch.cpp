@@ -80,6 +80,7 @@ TFJobSearch::TFJobSearch(QWidget *parent) : QDialog(parent, Qt::Window | Qt::Win
 
     outer->addWidget(new QLabel(QStringLiteral("  Matching Jobs"), this));
     Grid = new QTableWidget(1, jsColumnCount, this);
+    Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -50,6 +50,7 @@ TFServZoneMaint::TFServZoneMaint(QWidget *parent)
     right->addWidget(new QLabel(QStringLiteral("Suburbs In This Zone"), this));
     zoneModel = new SuburbListModel(this);
     zoneGrid = suburbgrid::Make(zoneModel, this, 200);
+    zoneGrid->setObjectName(QStringLiteral("zoneGrid"));
     right->addWidget(zoneGrid, 1);
     auto *adv = new QHBoxLayout;
     adv->addWidget(new QLabel(QStringLiteral("Advance Notice (in Minutes) :"), this));
@@ -61,6 +62,7 @@ TFServZoneMaint::TFServZoneMaint(QWidget *parent)
     availableModel = new SuburbListModel(this);
     availableModel->setList(&data.available);
     availableGrid = suburbgrid::Make(availableModel, this, 200);
+    availableGrid->setObjectName(QStringLiteral("availableGrid"));
     availableGrid->horizontalHeader()->setSectionsClickable(true);
     right->addWidget(availableGrid, 1);
     root->addLayout(right, 2);

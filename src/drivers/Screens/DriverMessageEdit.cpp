@@ -37,14 +37,11 @@ int DriverMessageEdit::room() const
 
 void DriverMessageEdit::keyPressEvent(QKeyEvent *event)
 {
+    // Enter is its form's (EnterKey.h): a new line only with Control.
     if (IsEnterPress(event)) {
-        if (event->modifiers() & Qt::ControlModifier) {
-            if (room() > 0) {
-                insertPlainText(QStringLiteral("\n"));
-                emit typed();
-            }
-        } else {
-            emit enterPressed();
+        if ((event->modifiers() & Qt::ControlModifier) && room() > 0) {
+            insertPlainText(QStringLiteral("\n"));
+            emit typed();
         }
         event->accept();
         return;
@@ -98,7 +95,6 @@ AddMessageWriting(QVBoxLayout *column, DriverMessageEdit *message, int stretch, 
     }
     column->addLayout(buttons);
     send->setDefault(true);
-    QObject::connect(message, &DriverMessageEdit::enterPressed, send, &QAbstractButton::click);
     return {send, sendDel, del, cancel};
 }
 

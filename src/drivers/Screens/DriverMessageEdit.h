@@ -12,8 +12,8 @@ class QVBoxLayout;
 class QWidget;
 
 // The text box of the windows that write to drivers: at most maxLength
-// characters typed or pasted; Enter starts no new line (it tells the window,
-// which may send), Control-Enter does.
+// characters typed or pasted; Enter starts no new line (it does what its
+// form's rule says: it sends, or moves on), Control-Enter does.
 class DriverMessageEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -25,7 +25,6 @@ public:
     int maxLength() const { return m_maxLength; }
 
 signals:
-    void enterPressed();
     // A key that changes the text was typed.
     void typed();
 
@@ -42,8 +41,8 @@ private:
 void MessageWindowLook(QDialog *window, const QString &title, const QString &name);
 // Under the caption "Message To Driver", the text box (with that stretch) and
 // a row of the window's Send, Send-and-delete (its caption), Delete and Cancel
-// buttons; the buttons in that order. Enter in the box presses Send, which
-// is the window's default.
+// buttons; the buttons in that order. Send is the window's default, which
+// Enter in the box presses where the form's rule says so.
 std::tuple<QPushButton *, QPushButton *, QPushButton *, QPushButton *>
 AddMessageWriting(QVBoxLayout *column, DriverMessageEdit *message, int stretch, const QString &sendDelCaption);
 // The window's bold heading, a fifth larger than its other text.

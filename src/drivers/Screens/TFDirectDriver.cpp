@@ -152,6 +152,9 @@ void TFDirectDriver::QuickKey(int n)
 void TFDirectDriver::SendClick(bool thenDelete)
 {
     if (currentDriver != -1) {
+        // A reply of no words that moves the driver nowhere is no message.
+        if (!(subno > 0 && !PrefNoChannelChange) && RefuseBlankMessage(Reply))
+            return;
         const QPointer<TFDirectDriver> self(this);
         if (!m_unanswered.maySend(MessageWords(currentDriver, Reply->text())) || !self)
             return;

@@ -445,8 +445,10 @@ bool TFDriverDetails::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *ke = static_cast<QKeyEvent *>(event);
     if (event->type() == QEvent::KeyPress) {
-        if (EnterMovesFocus(this, event))
-            return true;
+        // Enter is the form's, as its row of the table of forms says: no
+        // character of the panel's.
+        if (IsEnterPress(event))
+            return false;
         if (ke->text().size() != 1 || !callback.pKeypress || !callback.obj)
             return false;
         QChar ch = ke->text().front();

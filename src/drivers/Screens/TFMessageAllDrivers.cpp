@@ -104,10 +104,6 @@ TFMessageAllDrivers::TFMessageAllDrivers(bool all_, QWidget *parent) : QDialog(p
     connect(Send, &QPushButton::clicked, this, [this] { SendClick(); });
     connect(SendSMS, &QPushButton::clicked, this, [this] { SendSMSClick(); });
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Message, &DriverMessageEdit::enterPressed, this, [this] {
-        if (Send->isEnabled())
-            SendClick();
-    });
     Message->clear();
     Message->setFocus();
 }

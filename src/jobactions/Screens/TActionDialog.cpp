@@ -6,14 +6,12 @@
 #include "jobs/ShownFields.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -103,25 +101,6 @@ void TActionDialog::placeAt(const QPoint &p)
 {
     adjustSize();
     PlaceWholeAt(this, p);
-}
-
-void TActionDialog::keyPressEvent(QKeyEvent *event)
-{
-    // The keypad's Enter is Enter too.
-    if (IsEnterPress(event) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        QWidget *focus = QApplication::focusWidget();
-        if (enterPressesOk && focus != Button2) {
-            Button1->click();
-            return;
-        }
-        if (auto *button = qobject_cast<QPushButton *>(focus)) {
-            button->click();
-            return;
-        }
-        EnterMovesFocus(this, event);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool TActionDialog::leavingForCancel() const { return QApplication::focusWidget() == Button2; }

@@ -40,8 +40,6 @@ public:
     void placeAt(const QPoint &p);
 
 protected:
-    // Enter moves to the next control unless "&Ok" is the default button.
-    void keyPressEvent(QKeyEvent *event) override;
     // True when the focus is leaving for "&Cancel": exit checks are skipped.
     bool leavingForCancel() const;
     // Calls check(edit) whenever the edit loses the focus, unless for Cancel.
@@ -64,7 +62,6 @@ protected:
 
     QFormLayout *details = nullptr;
     QFormLayout *fields = nullptr;
-    bool enterPressesOk = false;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

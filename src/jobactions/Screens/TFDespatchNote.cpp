@@ -26,7 +26,6 @@ TFDespatchNote::~TFDespatchNote() = default;
 void TFDespatchNote::build(int book, const QString &customer, const QString &service, const QString &from,
                            const QString &to, const QString &note)
 {
-    enterPressesOk = true;
     Button1->setDefault(true);
     addDetail(QStringLiteral("Job Number :"), QString::number(book));
     addDetail(QStringLiteral("Customer :"), customer);

@@ -10,7 +10,6 @@ TFVehicle::TFVehicle(const TListJob &job, QWidget *parent)
     : TActionDialog(QStringLiteral("Vehicle Type"), QStringLiteral("Change Vehicle Type"), parent),
       j(std::make_unique<TListJob>(job))
 {
-    enterPressesOk = true;
     Button1->setDefault(true);
     addDetail(QStringLiteral("Job Number :"), QString::number(job.book));
     addDetail(QStringLiteral("Customer :"), job.CustName);

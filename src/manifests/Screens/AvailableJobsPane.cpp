@@ -94,6 +94,7 @@ QHBoxLayout *AvailableJobsPane::buildAvailableBody(const AvailableFrame &frame, 
     availableModel->setJobLookup([this](const JobKey &k) { return availableData->visibleJob(k.book, k.bday); });
     availableModel->setColumns(ActiveColumns(MakeColumnTable(AvailableCells::Defs(), AvailableCells::Columns)));
     AvailableJobs = buildergrid::JobGrid(pane, availableModel);
+    AvailableJobs->setObjectName(QStringLiteral("AvailableJobs"));
     body->addWidget(AvailableJobs, 1);
 
     auto *details = new QVBoxLayout;

@@ -159,6 +159,7 @@ QWidget *TFManifestBuilder::buildCurrentPane()
     });
     manifestModel->setColumns(ActiveColumns(MakeColumnTable(ManifestCells::Defs(), ManifestCells::Columns)));
     currentGrid = buildergrid::JobGrid(pane, manifestModel);
+    currentGrid->setObjectName(QStringLiteral("currentManifest"));
     body->addWidget(currentGrid, 1);
 
     auto *details = new QVBoxLayout;

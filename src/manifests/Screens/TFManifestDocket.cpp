@@ -498,7 +498,9 @@ void TFManifestDocket::StoreFieldsToMyJob()
 void TFManifestDocket::RunPrice()
 {
     runningPrice = true;
-    QTimer::singleShot(1, this, &TFManifestDocket::priceNow);
+    // Once the exit that asked for it is done, and whatever was already
+    // due: no sooner, and at no set time.
+    QTimer::singleShot(0, this, &TFManifestDocket::priceNow);
 }
 
 void TFManifestDocket::priceNow()

@@ -5,7 +5,6 @@
 #include "jobs/TListJob.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -108,23 +107,13 @@ void QueryDialogBase::watchKeys()
 
 bool QueryDialogBase::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && EnterMovesFocus(this, event))
-            return true;
-    } else if (event->type() == QEvent::KeyRelease) {
+    if (event->type() == QEvent::KeyRelease) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12 && !k->isAutoRepeat()
             && functionKey(k->key() - Qt::Key_F1 + 1))
             return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void QueryDialogBase::keyPressEvent(QKeyEvent *event)
-{
-    if (!EnterMovesFocus(this, event))
-        QDialog::keyPressEvent(event);
 }
 
 QGroupBox *QueryDialogBase::makeJobDetails(QGridLayout *&grid)

@@ -52,7 +52,6 @@ protected:
     // F1 to F12 released; true when taken.
     virtual bool functionKey(int n);
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     // Every child from now on sees keys through the dialog first.
     void watchKeys();
 
