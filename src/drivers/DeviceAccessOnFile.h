@@ -19,8 +19,9 @@ inline constexpr char UsersLookUpKind[] = "despatch-users";
 // boxes gave it).
 void DeviceOnFile(UnansweredSend::Words &words, Tab tab, const TDevice &listed, const DeviceMeant &meant,
                   const QString &proxyServer, const QString &proxyPort);
-// Each user added, changed or removed, as typed; a password is never kept
-// (a digest of it tells whether the server holds it).
+// Each user added, changed or removed, as typed; a new password is named
+// among the fields, never kept, nor anything made from it (its look-up
+// says that it may have to be set again).
 void UsersOnFile(UnansweredSend::Words &words, const std::vector<TUser> &before, const std::vector<TUser> &after);
 
 std::optional<unanswered::Finding> LookUpDevice(const unanswered::Entry &entry);

@@ -54,6 +54,7 @@
 #include "worklists/Screens/TFQueryJob.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDateEdit>
 #include <QDir>
 #include <QJsonDocument>
@@ -526,6 +527,18 @@ protected:
         }
         return words;
     }
+    // A password as typed, and its digests as hex and base64 text.
+    static std::vector<QByteArray> passwordAndItsDigests(const QString &password)
+    {
+        std::vector<QByteArray> out{password.toUtf8()};
+        for (const auto algorithm : {QCryptographicHash::Sha1, QCryptographicHash::Sha256, QCryptographicHash::Md5}) {
+            const QByteArray digest = QCryptographicHash::hash(password.toUtf8(), algorithm);
+            for (const QByteArray &text : {digest.toHex(), digest.toHex().toUpper(), digest.toBase64(),
+                                           digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)})
+                out.push_back(text);
+        }
+        return out;
+    }
     static bool matchesWhole(const QString &pattern, const QString &text)
     {
         return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch();
@@ -669,8 +682,10 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsRefusesASendThatCannotBePutOnFile
 // job's stop times) is read, and said as there or not rather than as may
 // have gone through; the rest may have gone through. Show Details lists
 // every field as typed, with what the server holds now beside it where it
-// was read. Each row runs as a console of its own (this test again), killed
-// once its request is held.
+// was read. No password is on file, nor anything made from one, the
+// despatch users' own included: a new one is named among the fields and
+// said to be typed again. Each row runs as a console of its own (this test
+// again), killed once its request is held.
 TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextStart)
 {
     const std::vector<SenderRow> rows = senderRows();
@@ -681,6 +696,9 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
     const QString mayHave = QStringLiteral(", so it may have [a-z ]+\\.");
     // The killed console's site held what it was sent; the one started
     // again is another, which never had it.
+    // The passwords of the site's despatch users, and the one typed.
+    const QStringList passwords{QStringLiteral("owl2"), QStringLiteral("dep0t-Key"), QStringLiteral("n1ght"),
+                                QStringLiteral("acme2024")};
     const struct {
         const char *window;
         QString said;         // after what was sent, as a pattern
@@ -693,8 +711,8 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
           "    Name: Night van  \\(on the server now: .*\\)"}},
         {"Despatch Users' Add, a file saved on the server",
          QStringLiteral(", and the list of despatch users is as it was: make the change again in Device Access if it is "
-                        "still wanted\\."),
-         {"    User \"night\": added  \\(on the server now: not listed\\)"}},
+                        "still wanted\\. No password is kept on file: type the new password for night again\\."),
+         {"    User \"night\": added  \\(on the server now: not listed\\)", "    Password: a new password for night"}},
         {"Despatch Note", mayHave, {"    Job Number: \\d+", "    Despatch Note: Ring before delivery"}},
         {"Vehicle Type", mayHave, {"    Vehicle Code: VAN"}},
         {"Modify stop times",
@@ -732,6 +750,13 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
         ASSERT_TRUE(root.isValid());
         const QString left = KillThisTestWhileItWaits(root.path(), kKilledWhileWaiting, QString::fromLatin1(k.window));
         ASSERT_FALSE(left.isEmpty());
+        QFile raw(left);
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+        const QByteArray bytes = raw.readAll();
+        for (const QString &password : passwords)
+            for (const QByteArray &secret : passwordAndItsDigests(password))
+                EXPECT_FALSE(bytes.contains(secret)) << secret.toStdString() << " of " << password.toStdString() << " in\n"
+                                                     << bytes.toStdString();
         // The console starts again with its private folder as the kill left it.
         ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
         dialogs().clear();

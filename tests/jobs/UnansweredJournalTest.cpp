@@ -2,6 +2,7 @@
 // against the server it was sent to (however its address is spelt), taken
 // only from a console that no longer runs, said once and settled only after
 // the despatcher has answered it, and what cannot be read said and kept.
+#include "jobs/ShownFields.h"
 #include "jobs/UnansweredJournal.h"
 #include "jobs/UnansweredSend.h"
 #include "jobs/UnansweredWords.h"
@@ -16,9 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -638,4 +641,26 @@ TEST_F(UnansweredJournal, EveryChangeOnFileReachesTheDiskWithItsFolder)
     }
     EXPECT_EQ(kinds, (QSet<Step>{Step::Write, Step::SyncFile, Step::Rename, Step::Remove, Step::MakeFolder, Step::SyncFolder}))
         << seen;
+}
+
+// What a form shows is kept on file as the despatcher reads it, save a box
+// that hides what is typed in it (a password): named, never read.
+TEST(ShownFields, ABoxThatHidesWhatIsTypedIsNamedNeverRead)
+{
+    QWidget form;
+    auto *rows = new QFormLayout(&form);
+    auto *name = new QLineEdit(QStringLiteral("night"), &form);
+    auto *password = new QLineEdit(QStringLiteral("owl2"), &form);
+    password->setEchoMode(QLineEdit::Password);
+    auto *empty = new QLineEdit(&form);
+    empty->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    rows->addRow(QStringLiteral("&Username :"), name);
+    rows->addRow(QStringLiteral("Password :"), password);
+    rows->addRow(QStringLiteral("Again :"), empty);
+    const unanswered::Fields fields = unanswered::FormFields(rows);
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].value, QStringLiteral("night"));
+    EXPECT_EQ(fields[1].label, QStringLiteral("Password"));
+    EXPECT_EQ(fields[1].value, QStringLiteral("(not kept)"));
+    EXPECT_EQ(fields[2].value, QString());
 }
