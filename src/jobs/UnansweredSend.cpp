@@ -155,12 +155,8 @@ bool UnansweredSend::Sending::goes(std::size_t part)
     return true;
 }
 
-void UnansweredSend::Sending::readies(std::size_t part, const QString &kind, const QJsonObject &request)
-{
-    unanswered::SetPartRequest(m_entry, part, kind, request);
-}
-
-void UnansweredSend::Sending::tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason)
+void UnansweredSend::Sending::tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason,
+                                             const QJsonObject &kept)
 {
     if (!answered) {
         tookAnswer(false);
@@ -169,7 +165,7 @@ void UnansweredSend::Sending::tookPartAnswer(std::size_t part, bool answered, bo
     const unanswered::PartState state = accepted ? unanswered::PartState::Answered : unanswered::PartState::Refused;
     if (part < m_parts.size())
         m_parts[part] = state;
-    unanswered::MarkPart(m_entry, part, state, accepted ? QString() : reason);
+    unanswered::MarkPart(m_entry, part, state, accepted ? QString() : reason, nullptr, kept);
     // The part has returned: the next one may go. An act not on file holds
     // every part until it is told its answer.
     if (m_refusal.isEmpty() && !std::exchange(m_partRefusal, QString()).isEmpty())

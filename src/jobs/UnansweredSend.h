@@ -114,15 +114,14 @@ public:
         // part must not go, and until its answer is told nothing is sent
         // (its answer becomes the refusal, as took's).
         bool goes(std::size_t part);
-        // A part's request hangs on an earlier part's answer: here it is.
-        void readies(std::size_t part, const QString &kind, const QJsonObject &request);
         // Its answer, as it came or as the refusal: without one, the act is
-        // unanswered (as took).
+        // unanswered (as took). kept: what the answer gave that a later part
+        // hangs on (a query's number), on file with it.
         template <class Answer>
-        Answer tookPart(std::size_t part, Answer answer)
+        Answer tookPart(std::size_t part, Answer answer, const QJsonObject &kept = {})
         {
             refuse(answer, m_refusal.isEmpty() ? m_partRefusal : m_refusal);
-            tookPartAnswer(part, answer.answered, answer.accepted, answer.reason);
+            tookPartAnswer(part, answer.answered, answer.accepted, answer.reason, kept);
             return answer;
         }
 
@@ -158,7 +157,7 @@ public:
             answer.reason = refusal;
         }
         void tookAnswer(bool answered);
-        void tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason);
+        void tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason, const QJsonObject &kept);
         void settle();
 
         Words m_words;

@@ -159,7 +159,7 @@ void TFJobMod::booked(int book, QString more, const QString &owed)
                                         QStringLiteral("the note \"%1\" on job %2").arg(usernote->note.simplified()).arg(book)};
             words.fields = {{QStringLiteral("Note Code"), usernote->code}, {QStringLiteral("Note"), usernote->note}};
             notOnFile = alone.emplace(words).refusal();
-        } else if (QString why; !BookedNoteGoes(owed, book, myJob.bday, *usernote, &why)) {
+        } else if (QString why; !BookedNoteGoes(owed, book, myJob.bday, &why)) {
             notOnFile = UnansweredSend::Sending::refusalText(why);
         }
         bool answered = notOnFile.isEmpty();

@@ -184,24 +184,24 @@ void TFQueryJob::ForwardClick(bool keepOpen)
     UnansweredSend::Words words = queryWords(text);
     words.fields.push_back({QStringLiteral("Forwarded to driver"), GetDriverDisplayNumber(j.driver).trimmed()});
     // The query, then its text to the driver: one act on file until both
-    // have gone. The text names the query, so it is ready only once the
-    // server has numbered it.
+    // have gone. The text names the query, so it can be made only once the
+    // server has numbered it: on file with all else it needs, it takes the
+    // number from the query's answer.
     const QString driver = QString::number(j.driver);
-    unanswered::Part toDriver = QueryTextPart(driver, text, QStringLiteral("the query"));
-    toDriver.kind.clear();
-    UnansweredSend::Sending sending(words, {{QStringLiteral("the query"), words.inFull}, toDriver});
+    const int day = XMLGetStringZELDate(j.bday).toInt();
+    UnansweredSend::Sending sending(words, {{QStringLiteral("the query"), words.inFull},
+                                            NumberedQueryTextPart(driver, j.book, day, text, 0)});
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswerWith<int> outcome =
         sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward : btnForwardClose, QStringLiteral("Sending…"), [&] {
-            const CommandAnswerWith<int> query = sending.tookPart(
-                0, sending.goes(0) ? SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text)
-                                   : CommandAnswerWith<int>{});
+            CommandAnswerWith<int> query =
+                sending.goes(0) ? SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text)
+                                : CommandAnswerWith<int>{};
+            query = sending.tookPart(0, query, query.accepted ? QueryNumberAnswer(query.value) : QJsonObject());
             // The driver hears of the query only once the server holds it, so the
             // reference always names a query that exists.
             if (query.accepted) {
-                const QString told = QueryReference(j.book, XMLGetStringZELDate(j.bday).toInt(), query.value) + text;
-                const unanswered::Part ready = QueryTextPart(driver, told, QStringLiteral("the query"));
-                sending.readies(1, ready.kind, ready.request);
+                const QString told = NumberedQueryText(j.book, day, query.value, text);
                 if (!sending.goes(1)) {
                     textNotSent = sending.tookPart(1, CommandAnswer{}).reason;
                     return query;
