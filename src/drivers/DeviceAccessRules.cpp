@@ -349,7 +349,7 @@ UnansweredSend::Words ChangeWords(Tab tab, const TDevice &listed, const DeviceMe
         changed << QStringLiteral("status ") + quoted(meant.status, "left empty");
     if (meant.config.compare(listed.config, Qt::CaseInsensitive) != 0)
         changed << QStringLiteral("configuration ") + quoted(meant.config, "left empty");
-    return {what, QStringLiteral("gone through"), QStringLiteral("Save it again?"), QString(),
+    return {what, QStringLiteral("gone through"), QStringLiteral("Save"), QString(),
             changed.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, changed.join(QStringLiteral(", ")))};
 }
 

@@ -49,7 +49,7 @@ UnansweredSend::Words MessageWords(int drno, const QString &text, const QString 
 {
     const QString driver = GetDriverDisplayNumber(drno).trimmed();
     UnansweredSend::Words words{QStringLiteral("the %1 to driver %2").arg(kind, driver), QStringLiteral("gone through"),
-                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("Send"), QString(),
                                 QStringLiteral("the %1 \"%2\" to driver %3").arg(kind, text.trimmed(), driver)};
     words.fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Message"), text}};
     return words;

@@ -284,21 +284,27 @@ QString UnansweredSend::noAnswerText(const Words &words)
     return QStringLiteral("No answer came in time, so %1 may have %2.\r%3").arg(words.what, words.happened, next);
 }
 
+namespace {
+
+QString VerbOf(const UnansweredSend::Words &words)
+{
+    return words.verb.isEmpty() ? QStringLiteral("Send") : words.verb;
+}
+
+}
+
 QString UnansweredSend::sendAgainText(const Words &words)
 {
-    return QStringLiteral("No answer came when %1 was sent, so it may have %2 already.\r%3")
-        .arg(words.what, words.happened, words.again);
+    return QStringLiteral("No answer came when %1 was sent, so it may have %2 already.\r%3 it again?")
+        .arg(words.what, words.happened, VerbOf(words));
 }
 
 QString UnansweredSend::sendAgainText(const Words &unanswered, const Words &next)
 {
     if (unanswered.inFull.isEmpty() || next.inFull.isEmpty() || unanswered.inFull == next.inFull)
         return sendAgainText(unanswered);
-    // "Send it again?" asks of the other thing: "Send <it> now?".
-    const QLatin1String itAgain(" it again?");
-    const QString verb = next.again.endsWith(itAgain) ? next.again.chopped(itAgain.size()) : QStringLiteral("Send");
     return QStringLiteral("No answer came when %1 was sent, so it may have %2 already.\r%3 %4 now?")
-        .arg(unanswered.inFull, unanswered.happened, verb, next.inFull);
+        .arg(unanswered.inFull, unanswered.happened, VerbOf(next), next.inFull);
 }
 
 QString UnansweredSend::wentText(const Words &words)

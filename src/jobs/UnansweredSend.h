@@ -42,10 +42,10 @@ public:
     struct Words {
         QString what;     // singular, as in a sentence: "the message to driver 12"
         QString happened; // what it may have done: "gone through", "been saved"
-        // The question's last line, its verb first: "Send it again?". Asked
-        // of something else going now, the verb asks of that ("Send the
-        // message \"please ring\" to driver 12 now?").
-        QString again;
+        // What the despatcher does to it, as a question asks it: "Send"
+        // ("Send it again?"; of something else going now, "Send the
+        // message \"please ring\" to driver 12 now?"), "Change", "Save".
+        QString verb;
         // Where to look, in place of saying that nothing goes again unasked.
         QString hint = {};
         // What was sent as the next start says it, with what the despatcher

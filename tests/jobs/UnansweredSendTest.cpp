@@ -31,7 +31,7 @@ TEST(UnansweredSend, SaidAsAWarningAndAskedAboutWithNoReady)
 {
     UnansweredSend send;
     const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
-                                      QStringLiteral("Send it again?")};
+                                      QStringLiteral("Send")};
     UnansweredSend::Sending sending(words);
     EXPECT_TRUE(send.noAnswer(false, sending));
     ASSERT_EQ(dialogs().shown().size(), 1u);
@@ -54,17 +54,17 @@ TEST(UnansweredSend, AnotherValueTypedSinceIsNamedBesideTheOneThatMayHaveGone)
 {
     const auto edit = [](const char *value) {
         return UnansweredSend::Words{QStringLiteral("the change to job 10852"), QStringLiteral("gone through"),
-                                     QStringLiteral("Send it again?"), QString(),
+                                     QStringLiteral("Send"), QString(),
                                      QStringLiteral("the change of job 10852's Items to %1 in the Pricing Summary")
                                          .arg(QLatin1String(value))};
     };
     const auto note = [](const char *text) {
         return UnansweredSend::Words{QStringLiteral("the despatch note of job 7"), QStringLiteral("been changed"),
-                                     QStringLiteral("Change it again?"), QString(),
+                                     QStringLiteral("Change"), QString(),
                                      QStringLiteral("the despatch note \"%1\" for job 7").arg(QLatin1String(text))};
     };
     const UnansweredSend::Words untyped{QStringLiteral("the event on job 7"), QStringLiteral("been recorded"),
-                                        QStringLiteral("Record it again?")};
+                                        QStringLiteral("Record")};
     const struct {
         const char *what;
         UnansweredSend::Words unanswered, next;
@@ -143,7 +143,7 @@ TEST(UnansweredSend, ASendIsOnFileUntilItsAnswerOrTheWarningIsAnswered)
         return words;
     };
     const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
-                                      QStringLiteral("Send it again?"), QString(),
+                                      QStringLiteral("Send"), QString(),
                                       QStringLiteral("the message \"please ring base\" to driver 12")};
     const QStringList sent{words.inFull};
     const struct {
@@ -215,7 +215,7 @@ TEST(UnansweredSend, ASendThatCannotBePutOnFileDoesNotGo)
     TFZELP zelp;
     zelp.setServer(QStringLiteral("127.0.0.1"), 9);
     const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
-                                      QStringLiteral("Send it again?")};
+                                      QStringLiteral("Send")};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // A send on file first: the run's lock is held, as in a console that has sent before.
@@ -274,7 +274,7 @@ TEST(UnansweredSend, AnActNotOnFileSendsNoneOfItsPartsAndAPartOfAnothersEntryIsN
         return answer.answered && answer.refused() && answer.reason == refusal;
     };
     const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
-                                      QStringLiteral("Send it again?")};
+                                      QStringLiteral("Send")};
     const std::vector<unanswered::Part> parts{{QStringLiteral("the text"), QStringLiteral("the text to driver 12")},
                                               {QStringLiteral("the move"), QStringLiteral("the move of driver 12")}};
     const QLatin1String full("No space left on device).");

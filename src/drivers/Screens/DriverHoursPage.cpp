@@ -778,7 +778,7 @@ void DriverHoursPage::AddClick()
         return;
     const driverhours::HoursElement &shift = plan.elements.front();
     const auto addWords = [&](const QString &hint) {
-        UnansweredSend::Words words{ShiftWords(shift.start), QStringLiteral("been added"), QStringLiteral("Add it again?"),
+        UnansweredSend::Words words{ShiftWords(shift.start), QStringLiteral("been added"), QStringLiteral("Add"),
                                     hint,
                                     QStringLiteral("the shift %1 for driver %2 on %3")
                                         .arg(ShiftSpanWords(shift), driver,

@@ -305,7 +305,7 @@ bool TFAddSignature::UploadFile(const QString &fileName, QAbstractButton *presse
     const QString book = QString::number(myJob->book);
     UnansweredSend &unansweredUpload = unanswered();
     UnansweredSend::Words words{QStringLiteral("the signature for job ") + book, QStringLiteral("gone through"),
-                                QStringLiteral("Upload it again?"), QString(),
+                                QStringLiteral("Upload"), QString(),
                                 QStringLiteral("the signature of \"%1\" for job %2, leg %3")
                                     .arg(PrintedName->text().trimmed(), book)
                                     .arg(LegNo->value())};

@@ -613,7 +613,7 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("despatchUsers.xml"));
     const std::vector<TUser> before = m_users;
     UnansweredSend::Words words{QStringLiteral("the list of despatch users"), QStringLiteral("been saved"),
-                                QStringLiteral("Save it again?"), QString(), deviceaccess::UsersChangeWords(before, users)};
+                                QStringLiteral("Save"), QString(), deviceaccess::UsersChangeWords(before, users)};
     deviceaccess::UsersOnFile(words, before, users);
     ++m_changes;
     const UnansweredSend::Next next = unanswered.beforeSending([&] {

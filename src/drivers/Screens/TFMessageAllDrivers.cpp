@@ -184,7 +184,7 @@ void TFMessageAllDrivers::SendClick()
     const QPointer<TFMessageAllDrivers> self(this);
     const QString text = Message->text();
     UnansweredSend::Words words{QStringLiteral("the message to the drivers"), QStringLiteral("gone through"),
-                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("Send"), QString(),
                                 QStringLiteral("the message \"%1\" to drivers %2")
                                     .arg(text.trimmed(), drivers.join(QStringLiteral(", ")))};
     words.fields = {{QStringLiteral("Drivers"), drivers.join(QStringLiteral(", "))}, {QStringLiteral("Message"), text}};
@@ -225,7 +225,7 @@ void TFMessageAllDrivers::SendSMSClick()
         phones << QStringLiteral("driver %1 at %2").arg(m.driver, m.phone.trimmed());
     }
     UnansweredSend::Words words{QStringLiteral("the SMS to the drivers"), QStringLiteral("gone through"),
-                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("Send"), QString(),
                                 QStringLiteral("the SMS \"%1\" to drivers %2")
                                     .arg(Message->text().trimmed(), drivers.join(QStringLiteral(", ")))};
     words.fields = {{QStringLiteral("To"), phones.join(QStringLiteral(", "))}, {QStringLiteral("Message"), Message->text()}};

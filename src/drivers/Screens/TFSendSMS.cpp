@@ -155,7 +155,7 @@ void TFSendSMS::SendClick()
     const QPointer<TFSendSMS> self(this);
     const QString phone = sms.phone.trimmed();
     const QString to = phone.isEmpty() ? QString() : QStringLiteral(" to ") + phone;
-    UnansweredSend::Words words{QStringLiteral("the SMS") + to, QStringLiteral("gone through"), QStringLiteral("Send it again?"),
+    UnansweredSend::Words words{QStringLiteral("the SMS") + to, QStringLiteral("gone through"), QStringLiteral("Send"),
                                 QString(), QStringLiteral("the SMS \"%1\"").arg(text.simplified()) + to};
     words.fields = {{QStringLiteral("Description"), Description->text()},
                     {QStringLiteral("SMS Phone Number"), sms.phone},

@@ -44,7 +44,7 @@ void TFDespatchNote::accept()
     const QString text = despatchNote->text();
     const int book = myJob ? myJob->book : zelJob->book;
     if (!sendChange({QStringLiteral("the despatch note of job %1").arg(book), QStringLiteral("been changed"),
-                     QStringLiteral("Change it again?"), QString(),
+                     QStringLiteral("Change"), QString(),
                      QStringLiteral("the despatch note \"%1\" for job %2").arg(text.trimmed()).arg(book)},
                     QStringLiteral("Failed to change the despatch note"),
                     [&] { return myJob ? SetDespatchNote(*myJob, text) : SetDespatchNote(*zelJob, text); }))

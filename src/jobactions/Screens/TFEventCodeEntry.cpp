@@ -122,7 +122,7 @@ void TFEventCodeEntry::accept()
     const TZELEvent chosenEvent = *event;
     const QString message = Memo1->toPlainText();
     if (!sendChange({QStringLiteral("the event on job %1").arg(m_book), QStringLiteral("been recorded"),
-                     QStringLiteral("Record it again?")},
+                     QStringLiteral("Record")},
                     QStringLiteral("Failed to record the event"),
                     [&] { return RecordEventCode(m_book, m_setDay, chosenEvent, message); }))
         return;

@@ -179,7 +179,7 @@ void TFModifyStopTimes::saveBtnClick()
                      .arg(c.stopno)
                      .arg(c.kind, c.time.isValid() ? c.time.toString(QStringLiteral("HH:mm")) : QStringLiteral("cleared"));
     UnansweredSend::Words words{QStringLiteral("the change to the stop times of job %1").arg(m_book),
-                                QStringLiteral("gone through"), QStringLiteral("Save it again?"), QString(),
+                                QStringLiteral("gone through"), QStringLiteral("Save"), QString(),
                                 QStringLiteral("the change to the stop times of job %1 (%2)")
                                     .arg(m_book)
                                     .arg(typed.join(QStringLiteral(", ")))};

@@ -107,7 +107,7 @@ void TFNote::done(int r)
         TNote note = m_note;
         TakeInto(note);
         UnansweredSend::Words words{
-            QStringLiteral("the note"), QStringLiteral("been saved"), QStringLiteral("Save it again?"), QString(),
+            QStringLiteral("the note"), QStringLiteral("been saved"), QStringLiteral("Save"), QString(),
             QStringLiteral("the note \"%1\" for %2")
                 .arg(note.note.simplified(), note.driver == 0 ? QStringLiteral("job ") + JobNumber->text().trimmed()
                                                               : QStringLiteral("driver ") + JobDate->text().trimmed())};

@@ -203,7 +203,7 @@ void TFSetSuburb::accept()
     };
     const QString driver = GetDriverDisplayNumber(drno).trimmed();
     if (!sendChange({QStringLiteral("the suburb of driver %1").arg(driver), QStringLiteral("been set"),
-                     QStringLiteral("Set it again?"), QString(),
+                     QStringLiteral("Set"), QString(),
                      QStringLiteral("the suburb %1 for driver %2").arg(suburb.name.trimmed(), driver)},
                     QStringLiteral("Failed to set the driver's suburb"), send))
         return;

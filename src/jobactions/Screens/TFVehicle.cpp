@@ -35,7 +35,7 @@ void TFVehicle::accept()
     }
     const QString code = vehicleCode->text();
     if (!sendChange({QStringLiteral("the vehicle type of job %1").arg(j->book), QStringLiteral("been changed"),
-                     QStringLiteral("Change it again?"), QString(),
+                     QStringLiteral("Change"), QString(),
                      QStringLiteral("the vehicle type \"%1\" for job %2").arg(code.trimmed()).arg(j->book)},
                     QStringLiteral("Failed to change the vehicle type"), [&] { return SetVehicle(*j, code); }))
         return;

@@ -572,7 +572,7 @@ void TFFirmJobModify::OkClick()
     // Answered, or not sent at all, the save leaves nothing on file; without
     // an answer saveUnanswered says so first.
     UnansweredSend::Words words{QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
-                                QStringLiteral("Save it again?"), QString(),
+                                QStringLiteral("Save"), QString(),
                                 QStringLiteral("the change to job %1 (%2) made on %3")
                                     .arg(myJob.book)
                                     .arg(myJob.cname.trimmed().isEmpty() ? myJob.clno.trimmed() : myJob.cname.trimmed(),

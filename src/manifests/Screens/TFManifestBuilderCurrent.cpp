@@ -666,7 +666,7 @@ void TFManifestBuilder::deleteManifestClick()
         return;
     }
     UnansweredSend::Words words{QStringLiteral("the deletion of manifest %1").arg(manno), QStringLiteral("gone through"),
-                                QStringLiteral("Delete it again?")};
+                                QStringLiteral("Delete")};
     words.fields = {{QStringLiteral("Manifest"), ComboBox1->currentText()}};
     UnansweredSend::Sending sending(words);
     const CommandAnswer deleted = sending.took(ManifestRequests::DeleteManifest(manid));

@@ -972,7 +972,7 @@ void TFManifestDocket::Button1Click()
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("docket of manifest %1").arg(m_manifest.manid));
     if (!linesMaySave() || !chargedOrAsked() || !unanswered.maySend())
         return;
-    UnansweredSend::Words words{QStringLiteral("the docket"), QStringLiteral("been made"), QStringLiteral("Make it again?"),
+    UnansweredSend::Words words{QStringLiteral("the docket"), QStringLiteral("been made"), QStringLiteral("Make"),
                                 QString(), QStringLiteral("the docket of manifest %1").arg(m_manifest.manno)};
     words.fields = docketFields(span);
     words.lookUp = QLatin1String(DocketLookUpKind);

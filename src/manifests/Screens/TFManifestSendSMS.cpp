@@ -376,7 +376,7 @@ namespace {
 // number and text, so that the same message sent again is known.
 UnansweredSend::Words SmsWords(const unanswered::Part &part)
 {
-    return {QStringLiteral("the SMS for %1").arg(part.name), QStringLiteral("gone through"), QStringLiteral("Send it again?"),
+    return {QStringLiteral("the SMS for %1").arg(part.name), QStringLiteral("gone through"), QStringLiteral("Send"),
             QString(), part.what};
 }
 

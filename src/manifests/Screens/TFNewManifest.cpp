@@ -191,10 +191,10 @@ void TFNewManifest::done(int r)
         const QString name = ManifestName->text().trimmed();
         UnansweredSend::Words words =
             isModify ? UnansweredSend::Words{QStringLiteral("the change to the manifest"), QStringLiteral("gone through"),
-                                             QStringLiteral("Save it again?"), QString(),
+                                             QStringLiteral("Save"), QString(),
                                              QStringLiteral("the change to the manifest \"%1\"").arg(name)}
                      : UnansweredSend::Words{QStringLiteral("the new manifest"), QStringLiteral("been made"),
-                                             QStringLiteral("Make it again?"), QString(),
+                                             QStringLiteral("Make"), QString(),
                                              QStringLiteral("the new manifest \"%1\"").arg(name)};
         words.fields = unanswered::FormFields(findChild<QFormLayout *>());
         if (!m_unanswered.maySend(words))

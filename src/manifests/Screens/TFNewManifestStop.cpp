@@ -142,7 +142,7 @@ void TFNewManifestStop::Button1Click()
         if (!part.trimmed().isEmpty())
             where << part.trimmed();
     const QString stopWords = QStringLiteral("the stop \"%1\"").arg(StopName->text().trimmed());
-    UnansweredSend::Words words{stopWords, QStringLiteral("been added"), QStringLiteral("Add it again?"),
+    UnansweredSend::Words words{stopWords, QStringLiteral("been added"), QStringLiteral("Add"),
                                 QStringLiteral("The manifest's stops show whether it was, once its list is "
                                                "refreshed. It is not sent again unless you say so."),
                                 where.isEmpty() ? stopWords

@@ -1311,7 +1311,7 @@ bool TFSetTime::save()
 UnansweredSend::Words TFSetTime::saveWords() const
 {
     UnansweredSend::Words words{QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
-                                QStringLiteral("Save it again?"), QString(),
+                                QStringLiteral("Save"), QString(),
                                 QStringLiteral("the change to job %1 (%2) made in its times and prices")
                                     .arg(myJob.book)
                                     .arg(myJob.cname.trimmed().isEmpty() ? myJob.clno.trimmed() : myJob.cname.trimmed())};

@@ -741,7 +741,7 @@ bool TFpricingSummaryPelko::sendEdit(const PriceEdit &edit, int column, const QS
     // Kept for the job, not the window: reopened, the window asks again.
     UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("pricing of job %1").arg(edit.book));
     UnansweredSend::Words words{QStringLiteral("the change to job %1").arg(edit.book), QStringLiteral("gone through"),
-                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("Send"), QString(),
                                 QStringLiteral("the change of job %1's %2 in the Pricing Summary").arg(edit.book).arg(change)};
     EditOnFile(words, job, edit, column, typed);
     // Another value typed since one that got no answer: the question names both.

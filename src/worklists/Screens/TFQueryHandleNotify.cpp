@@ -129,7 +129,7 @@ void TFQueryHandleNotify::ConfirmClick()
         if (!FieldExit(e))
             return;
     UnansweredSend::Words words{QStringLiteral("the notice of extra charges"), QStringLiteral("been sent"),
-                                QStringLiteral("Send it again?"), QString(),
+                                QStringLiteral("Send"), QString(),
                                 QStringLiteral("the notice of extra charges on job %1 (%2)")
                                     .arg(book)
                                     .arg(FormatNotifyMessage().simplified())};

@@ -247,7 +247,7 @@ void TFQueryHandler::SendClick()
         return;
     const QString text = Reply->toPlainText();
     const query::TQuery &q = replyQuery;
-    UnansweredSend::Words words{QStringLiteral("the reply"), QStringLiteral("been sent"), QStringLiteral("Send it again?"),
+    UnansweredSend::Words words{QStringLiteral("the reply"), QStringLiteral("been sent"), QStringLiteral("Send"),
                                 QString(),
                                 QStringLiteral("the reply \"%1\" to the query on job %2").arg(text.simplified()).arg(q.jobno)};
     words.fields = typedFields(text);
@@ -309,7 +309,7 @@ void TFQueryHandler::DeleteClick()
     if (!m_unansweredDeletion.maySend())
         return;
     UnansweredSend::Words words{QStringLiteral("the query's deletion"), QStringLiteral("gone through"),
-                                QStringLiteral("Delete it again?"), QString(),
+                                QStringLiteral("Delete"), QString(),
                                 QStringLiteral("the deletion of the query on job %1").arg(replyQuery.jobno)};
     words.fields = typedFields(Reply->toPlainText());
     UnansweredSend::Sending sending(words);
@@ -325,7 +325,7 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
     const QString typed = Reply->toPlainText();
     const QString msg = typed.trimmed().isEmpty() ? shownText() : typed;
     UnansweredSend::Words words{QStringLiteral("the query"), QStringLiteral("been forwarded"),
-                                QStringLiteral("Forward it again?"), QString(),
+                                QStringLiteral("Forward"), QString(),
                                 QStringLiteral("the query \"%1\" on job %2").arg(msg.simplified()).arg(q.jobno)};
     words.fields = typedFields(typed);
     if (!m_unanswered.maySend(words))

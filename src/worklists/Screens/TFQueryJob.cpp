@@ -114,7 +114,7 @@ bool TFQueryJob::functionKey(int n)
 
 UnansweredSend::Words TFQueryJob::queryWords(const QString &text) const
 {
-    UnansweredSend::Words words{QStringLiteral("the query"), QStringLiteral("been sent"), QStringLiteral("Send it again?"),
+    UnansweredSend::Words words{QStringLiteral("the query"), QStringLiteral("been sent"), QStringLiteral("Send"),
                                 QStringLiteral("Look for it in the Queries panel before sending it again."),
                                 QStringLiteral("the query \"%1\" on job %2").arg(text.simplified()).arg(j.book)};
     words.fields = {{QStringLiteral("Job"), QString::number(j.book)}, {QStringLiteral("Query"), text}};
