@@ -91,7 +91,7 @@ QString PasswordsText(const QStringList &users, bool unsaved)
 
 }
 
-void DeviceOnFile(UnansweredSend::Words &words, Tab tab, const TDevice &listed, const DeviceMeant &meant,
+void DeviceOnFile(UnansweredSend::Send &words, Tab tab, const TDevice &listed, const DeviceMeant &meant,
                   const QString &proxyServer, const QString &proxyPort)
 {
     const QString device = !listed.unitID.trimmed().isEmpty() ? listed.unitID.trimmed()
@@ -99,7 +99,7 @@ void DeviceOnFile(UnansweredSend::Words &words, Tab tab, const TDevice &listed, 
                                                               : listed.id;
     words.fields = DeviceFields(tab == Tab::Drivers, device, meant.number, meant.name, meant.status, meant.config);
     words.lookUp = QLatin1String(DeviceLookUpKind);
-    words.record = {{QStringLiteral("id"), listed.id},
+    words.readBack = {{QStringLiteral("id"), listed.id},
                     {QStringLiteral("tab"), int(tab)},
                     {QStringLiteral("company"), __global_devicecompanyid},
                     {QStringLiteral("number"), meant.number},
@@ -145,7 +145,7 @@ std::optional<unanswered::Finding> LookUpDevice(const unanswered::Entry &entry)
         {now.begin() + 1, now.end()});
 }
 
-void UsersOnFile(UnansweredSend::Words &words, const std::vector<TUser> &before, const std::vector<TUser> &after)
+void UsersOnFile(UnansweredSend::Send &words, const std::vector<TUser> &before, const std::vector<TUser> &after)
 {
     QJsonArray changes, was;
     const auto change = [&](const TUser &u, const QString &how, bool newPassword = false) {
@@ -174,7 +174,7 @@ void UsersOnFile(UnansweredSend::Words &words, const std::vector<TUser> &before,
             was.append(UserRecord(u, QString()));
         }
     words.lookUp = QLatin1String(UsersLookUpKind);
-    words.record = {{QStringLiteral("changes"), changes}, {QStringLiteral("before"), was}};
+    words.readBack = {{QStringLiteral("changes"), changes}, {QStringLiteral("before"), was}};
 }
 
 std::optional<unanswered::Finding> LookUpUsers(const unanswered::Entry &entry)

@@ -22,22 +22,12 @@ bool ConsoleEnding()
     return platform::QuitRequested() || QCoreApplication::closingDown();
 }
 
-std::map<QString, UnansweredSend> &recordSends()
+// The sends of this run that got no answer, the latest last, whichever
+// window sent them; each kept until it is sent again and answered, or found
+// or said to have gone.
+std::vector<UnansweredSend::Send> &doubts()
 {
-    static std::map<QString, UnansweredSend> sends;
-    return sends;
-}
-
-void forgetRecordSends()
-{
-    recordSends().clear();
-}
-const bool g_recordSendsReset = platform::addStateReset(platform::StateLayer::Jobs, &forgetRecordSends);
-
-// The sends of this run that got no answer, the latest last.
-std::vector<UnansweredSend::Words> &doubts()
-{
-    static std::vector<UnansweredSend::Words> kept;
+    static std::vector<UnansweredSend::Send> kept;
     return kept;
 }
 
@@ -47,49 +37,87 @@ void forgetDoubts()
 }
 const bool g_doubtsReset = platform::addStateReset(platform::StateLayer::Jobs, &forgetDoubts);
 
-// A send is the same as another when it says the same in full.
-QString DoubtKey(const UnansweredSend::Words &words)
-{
-    return words.inFull.isEmpty() ? words.what : words.inFull;
-}
-
 // Enough for a day's worth of sends a dead server left unanswered.
 constexpr std::size_t kDoubtsKept = 256;
 
+bool Matches(const UnansweredSend::Send &kept, const UnansweredSend::Send &next, UnansweredSend::Scope scope)
+{
+    return scope == UnansweredSend::Scope::Record ? kept.sameRecordAs(next) : kept.sameAs(next);
+}
+
+std::optional<UnansweredSend::Send> DoubtAbout(const UnansweredSend::Send &next, UnansweredSend::Scope scope)
+{
+    // The latest first: the one the despatcher last saw go.
+    for (auto it = doubts().rbegin(); it != doubts().rend(); ++it)
+        if (Matches(*it, next, scope))
+            return *it;
+    return std::nullopt;
+}
+
+void SettleDoubts(const UnansweredSend::Send &send, UnansweredSend::Scope scope)
+{
+    std::erase_if(doubts(), [&](const UnansweredSend::Send &kept) { return Matches(kept, send, scope); });
+}
+
+void KeepDoubt(const UnansweredSend::Send &send)
+{
+    SettleDoubts(send, UnansweredSend::Scope::Send);
+    if (doubts().size() >= kDoubtsKept)
+        doubts().erase(doubts().begin());
+    doubts().push_back(send);
+}
+
+bool SameFields(const unanswered::Fields &a, const unanswered::Fields &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const unanswered::Field &x, const unanswered::Field &y) {
+        return x.label == y.label && x.value == y.value;
+    });
+}
+
+}
+
+bool UnansweredSend::Send::sameRecordAs(const Send &other) const
+{
+    return module == other.module && element == other.element && command == other.command && record == other.record;
+}
+
+bool UnansweredSend::Send::sameAs(const Send &other) const
+{
+    return sameRecordAs(other) && SameFields(fields, other.fields);
 }
 
 namespace {
 
-unanswered::Entry EntryOf(const UnansweredSend::Words &words, std::vector<unanswered::Part> parts = {})
+unanswered::Entry EntryOf(const UnansweredSend::Send &send, std::vector<unanswered::Part> parts = {})
 {
     unanswered::Entry e;
-    e.kind = words.lookUp;
-    e.what = words.inFull.isEmpty() ? words.what : words.inFull;
-    e.happened = words.happened;
-    e.record = words.record;
-    e.fields = words.fields;
+    e.kind = send.lookUp;
+    e.what = send.inFull.isEmpty() ? send.what : send.inFull;
+    e.happened = send.happened;
+    e.record = send.readBack;
+    e.fields = send.fields;
     e.parts = std::move(parts);
     return e;
 }
 
 }
 
-UnansweredSend::Sending::Sending(Words words)
-    : m_words(std::move(words))
+UnansweredSend::Sending::Sending(Send send)
+    : m_send(std::move(send))
 {
     write();
 }
 
-UnansweredSend::Sending::Sending(Words words, std::vector<unanswered::Part> parts)
-    : m_words(std::move(words))
+UnansweredSend::Sending::Sending(Send send, std::vector<unanswered::Part> parts)
+    : m_send(std::move(send))
 {
     for (const unanswered::Part &p : parts)
         m_parts.push_back(p.state);
     write(std::move(parts));
 }
 
-UnansweredSend::Sending::Sending(Words words, const QString &onFileAs)
-    : m_words(std::move(words))
+UnansweredSend::Sending::Sending(Send send, const QString &onFileAs)
+    : m_send(std::move(send))
 {
     if (onFileAs.isEmpty())
         write();
@@ -111,7 +139,7 @@ UnansweredSend::Sending::~Sending()
 void UnansweredSend::Sending::write(std::vector<unanswered::Part> parts)
 {
     QString why;
-    m_entry = unanswered::Write(EntryOf(m_words, std::move(parts)), &why);
+    m_entry = unanswered::Write(EntryOf(m_send, std::move(parts)), &why);
     if (!m_entry.isEmpty())
         return;
     m_refusal = refusalText(why);
@@ -187,72 +215,58 @@ void UnansweredSend::Sending::sayNoAnswer(const QString &text)
         settle();
 }
 
+bool UnansweredSend::pending() const
+{
+    return m_mine && DoubtAbout(*m_mine, Scope::Send);
+}
+
 void UnansweredSend::forget()
 {
-    if (m_words)
-        settleDoubt(*m_words);
-    m_words.reset();
-}
-
-std::optional<UnansweredSend::Words> UnansweredSend::inDoubt(const Words &next)
-{
-    const QString key = DoubtKey(next);
-    for (const Words &w : doubts())
-        if (DoubtKey(w) == key)
-            return w;
-    return std::nullopt;
-}
-
-void UnansweredSend::keepInDoubt(const Words &words)
-{
-    settleDoubt(words);
-    if (doubts().size() >= kDoubtsKept)
-        doubts().erase(doubts().begin());
-    doubts().push_back(words);
-}
-
-void UnansweredSend::settleDoubt(const Words &words)
-{
-    const QString key = DoubtKey(words);
-    std::erase_if(doubts(), [&key](const Words &w) { return DoubtKey(w) == key; });
-}
-
-UnansweredSend &UnansweredSend::forRecord(const QString &record)
-{
-    return recordSends()[record];
+    if (m_mine)
+        SettleDoubts(*m_mine, m_scope == Scope::Record ? Scope::Record : Scope::Send);
+    m_mine.reset();
 }
 
 bool UnansweredSend::noAnswer(const CommandAnswer &answer, Sending &sending)
 {
-    return noAnswer(answer.answered, sending);
+    return noAnswer(answer, sending, sending.send());
 }
 
 bool UnansweredSend::noAnswer(bool answered, Sending &sending)
 {
-    sending.tookAnswer(answered);
-    if (answered) {
-        settleDoubt(sending.words());
+    CommandAnswer answer;
+    answer.answered = answered;
+    return noAnswer(answer, sending, sending.send());
+}
+
+bool UnansweredSend::noAnswer(const CommandAnswer &answer, Sending &sending, const Send &unanswered)
+{
+    sending.tookAnswer(answer.answered);
+    if (answer.answered) {
+        SettleDoubts(unanswered, Scope::Send);
         forget();
         return false;
     }
-    m_words = sending.words();
-    keepInDoubt(sending.words());
-    sending.sayNoAnswer(noAnswerText(sending.words()));
+    m_mine = unanswered;
+    KeepDoubt(unanswered);
+    sending.sayNoAnswer(noAnswerText(unanswered));
     return true;
 }
 
-UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> &find, const std::optional<Words> &next)
+UnansweredSend::Next UnansweredSend::beforeSending(const Send &next, const std::function<Found()> &find)
 {
-    // Sent from another window, or from this one before it was closed.
-    if (!m_words && next)
-        m_words = inDoubt(*next);
-    if (!m_words)
+    // This window's own, while it is in doubt; else the same sent from
+    // another window, or from this one before it was closed.
+    std::optional<Send> doubt = m_scope == Scope::Window && m_mine ? DoubtAbout(*m_mine, Scope::Send) : std::nullopt;
+    if (!doubt)
+        doubt = DoubtAbout(next, m_scope == Scope::Record ? Scope::Record : Scope::Send);
+    m_mine = doubt;
+    if (!doubt)
         return Next::Send;
-    const Words words = *m_words;
     switch (find ? find() : Found::CannotTell) {
     case Found::Yes:
         forget();
-        platform::Dialogs::information(wentText(words));
+        platform::Dialogs::information(wentText(*doubt));
         return Next::Done;
     case Found::No:
         forget();
@@ -260,7 +274,11 @@ UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> 
     case Found::CannotTell:
         break;
     }
-    if (!askSendAgain(next ? sendAgainText(words, *next) : sendAgainText(words)))
+    // One of several sent at once is named in full among them.
+    Send asked = *doubt;
+    if (m_scope == Scope::Send && !asked.inFull.isEmpty())
+        asked.what = asked.inFull;
+    if (!askSendAgain(sendAgainText(asked, next)))
         return Next::Hold;
     forget();
     return Next::Send;
@@ -278,28 +296,28 @@ bool UnansweredSend::askSendAgain(const QString &question)
     return platform::Dialogs::destructiveQuestion(question, platform::DialogIcon::Warning);
 }
 
-QString UnansweredSend::noAnswerText(const Words &words)
+QString UnansweredSend::noAnswerText(const Send &send)
 {
-    const QString next = words.hint.isEmpty() ? QStringLiteral("It is not sent again unless you say so.") : words.hint;
-    return QStringLiteral("No answer came in time, so %1 may have %2.\r%3").arg(words.what, words.happened, next);
+    const QString next = send.hint.isEmpty() ? QStringLiteral("It is not sent again unless you say so.") : send.hint;
+    return QStringLiteral("No answer came in time, so %1 may have %2.\r%3").arg(send.what, send.happened, next);
 }
 
 namespace {
 
-QString VerbOf(const UnansweredSend::Words &words)
+QString VerbOf(const UnansweredSend::Send &send)
 {
-    return words.verb.isEmpty() ? QStringLiteral("Send") : words.verb;
+    return send.verb.isEmpty() ? QStringLiteral("Send") : send.verb;
 }
 
 }
 
-QString UnansweredSend::sendAgainText(const Words &words)
+QString UnansweredSend::sendAgainText(const Send &send)
 {
     return QStringLiteral("No answer came when %1 was sent, so it may have %2 already.\r%3 it again?")
-        .arg(words.what, words.happened, VerbOf(words));
+        .arg(send.what, send.happened, VerbOf(send));
 }
 
-QString UnansweredSend::sendAgainText(const Words &unanswered, const Words &next)
+QString UnansweredSend::sendAgainText(const Send &unanswered, const Send &next)
 {
     if (unanswered.inFull.isEmpty() || next.inFull.isEmpty() || unanswered.inFull == next.inFull)
         return sendAgainText(unanswered);
@@ -307,10 +325,10 @@ QString UnansweredSend::sendAgainText(const Words &unanswered, const Words &next
         .arg(unanswered.inFull, unanswered.happened, VerbOf(next), next.inFull);
 }
 
-QString UnansweredSend::wentText(const Words &words)
+QString UnansweredSend::wentText(const Send &send)
 {
     return QStringLiteral("No answer came for %1, but it had %2 all the same, so it was not sent again.")
-        .arg(words.what, words.happened);
+        .arg(send.what, send.happened);
 }
 
 bool SaveAtPriceBeforeChange(bool booking)

@@ -23,45 +23,59 @@ class SendRefusal;
 // the next press unless the despatcher says so (or the window has found out
 // for itself that it did not go).
 //
-// One per window: told of each answer after a send, asked before the next;
-// or one per record, where the send concerns a record a window can leave
-// and come back to (see forRecord). Every send is on file (UnansweredJournal)
-// from before its request goes (Sending) until its answer is in, or until
-// the despatcher has been told that none came: whatever ends the console
-// meanwhile, a kill included, the next start says it.
+// One per window: told of each answer after a send, asked before the next.
+// What got no answer is kept for the run in one store, each send known by
+// what it sends (Send: the request, the record it touches and what was
+// typed), so that another window sending the very same thing asks too.
+// Every send is on file (UnansweredJournal) from before its request goes
+// (Sending) until its answer is in, or until the despatcher has been told
+// that none came: whatever ends the console meanwhile, a kill included, the
+// next start says it.
 class UnansweredSend {
 public:
-    // What may have gone through for a record ("signature 1042 on
-    // 2026-12-16", "docket of manifest 7"), kept for the record itself, not
-    // for the window or the search that showed it, until an answer for it
-    // settles it: another window, or the same one after another search,
-    // asks before sending it again.
-    static UnansweredSend &forRecord(const QString &record);
+    // One send: what it sends, by which it is known wherever it is sent
+    // from, and how it is said.
+    struct Send {
+        QString module;  // the request's: "brelvinmobile", "despatch"
+        QString element; // "sendmessage", "query"
+        QString command; // of an element that does several things: "replyquery"; empty: its one
+        // The record it touches ("driver 12", "job 10852", "query 93"); empty
+        // for a record it makes (a new manifest).
+        QString record;
+        // Everything the despatcher typed or chose for it, each in his terms,
+        // listed in full at the next start.
+        unanswered::Fields fields = {};
 
-    // The words for what was sent.
-    struct Words {
-        QString what;     // singular, as in a sentence: "the message to driver 12"
-        QString happened; // what it may have done: "gone through", "been saved"
+        QString what = {};     // singular, as in a sentence: "the message to driver 12"
+        QString happened = {}; // what it may have done: "gone through", "been saved"
         // What the despatcher does to it, as a question asks it: "Send"
         // ("Send it again?"; of something else going now, "Send the
         // message \"please ring\" to driver 12 now?"), "Change", "Save".
-        QString verb;
+        QString verb = {};
         // Where to look, in place of saying that nothing goes again unasked.
         QString hint = {};
         // What was sent as the next start says it, with what the despatcher
         // typed, so that it need not be typed again from memory ("the
         // message \"please ring base\" to driver 12"); what when empty.
-        // What goes next with other words here is something else: the
-        // question before it goes names both.
         QString inFull = {};
-        // Everything he typed or chose for it, each in his terms, listed in
-        // full at the next start.
-        unanswered::Fields fields = {};
         // Where the server can be read back: the look-up that finds at the
         // next start whether it is there, and what it reads.
         QString lookUp = {};
-        QJsonObject record = {};
+        QJsonObject readBack = {};
+
+        // The very same send: the same request to the same record with the
+        // same values.
+        bool sameAs(const Send &other) const;
+        // A send of that request to that record, whatever its values.
+        bool sameRecordAs(const Send &other) const;
     };
+    // Which sends a send left unanswered is asked about before.
+    enum class Scope {
+        Window, // any of this window's, and the very same one from any window
+        Record, // any to its record from any window (a record a window can leave and come back to)
+        Send    // the very same one only (one of several a window sends at once)
+    };
+    explicit UnansweredSend(Scope scope = Scope::Window) : m_scope(scope) {}
 
     // A send about to go, on file (written and synced to the disk) from
     // before its request goes. Made just before the send, and told its
@@ -77,18 +91,18 @@ public:
     // shows any refusal, keeping what was typed.
     class Sending {
     public:
-        explicit Sending(Words words);
+        explicit Sending(Send send);
         // An act of several requests confirmed as one (every SMS of a
         // manifest, a reply and its text to the driver): on file whole, each
         // part never sent, before the first request goes; each part marked
         // as it goes and as its answer comes (goes, tookPart), so that the
         // next start says which were answered, which may have gone through
         // and which were never sent, and offers to send those.
-        Sending(Words words, std::vector<unanswered::Part> parts);
+        Sending(Send send, std::vector<unanswered::Part> parts);
         // A send already on file as part of a change of several requests,
         // under that change's own entry (which its look-up settles at the
         // next start): nothing more is written. Without one, as above.
-        Sending(Words words, const QString &onFileAs);
+        Sending(Send send, const QString &onFileAs);
         ~Sending();
         Sending(const Sending &) = delete;
         Sending &operator=(const Sending &) = delete;
@@ -125,7 +139,7 @@ public:
             return answer;
         }
 
-        const Words &words() const { return m_words; }
+        const Send &send() const { return m_send; }
         // Why it was not sent, in words, when it could not be put on file;
         // empty when it is on file. An act refused so sends none of its
         // parts: its window says this and goes no further. Until its answer,
@@ -160,7 +174,7 @@ public:
         void tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason, const QJsonObject &kept);
         void settle();
 
-        Words m_words;
+        Send m_send;
         QString m_entry;
         State m_state = State::Waiting;
         // Where each part of an act stands, as on file.
@@ -188,40 +202,35 @@ public:
     // answer came, and what was unanswered before is forgotten.
     bool noAnswer(const CommandAnswer &answer, Sending &sending);
     bool noAnswer(bool answered, Sending &sending);
+    // The same where what may have gone through is one part of the act sent
+    // (one message of several), said and kept as that.
+    bool noAnswer(const CommandAnswer &answer, Sending &sending, const Send &unanswered);
 
-    // Before a send. find, when given, finds out whether the unanswered send
-    // went; without it, or when it cannot tell, the despatcher is asked
-    // (No by default). next: the words of what goes now, when the window
-    // knows them, so that a question about something else going (the
-    // despatcher typed another value since) names what may have gone
-    // through and what goes now.
-    Next beforeSending(const std::function<Found()> &find = {}, const std::optional<Words> &next = {});
+    // Before a send of next. find, when given, finds out whether the send
+    // left unanswered went; without it, or when it cannot tell, the
+    // despatcher is asked (No by default), the question naming what may have
+    // gone through and, when something else goes now (another value typed
+    // since), that too.
+    Next beforeSending(const Send &next, const std::function<Found()> &find = {});
     // beforeSending() without finding out: whether to send.
-    bool maySend() { return beforeSending() == Next::Send; }
-    bool maySend(const Words &next) { return beforeSending({}, next) == Next::Send; }
+    bool maySend(const Send &next) { return beforeSending(next) == Next::Send; }
 
-    bool pending() const { return m_words.has_value(); }
+    // Whether a send of this window's is still in doubt.
+    bool pending() const;
+    // It is settled: found to have gone, or not to matter.
     void forget();
-
-    // What got no answer this run, whichever window sent it: a window opened
-    // afresh that sends the very same thing again (the same words in full)
-    // asks first, as the window that sent it would. Kept until it is sent
-    // again and answered, or found or said to have gone.
-    static std::optional<Words> inDoubt(const Words &next);
-    static void keepInDoubt(const Words &words);
-    static void settleDoubt(const Words &words);
 
     // "No answer came in time, so the message to driver 12 may have gone
     // through." and what happens next.
-    static QString noAnswerText(const Words &words);
+    static QString noAnswerText(const Send &send);
     // The Yes/No question before it goes again.
-    static QString sendAgainText(const Words &words);
+    static QString sendAgainText(const Send &send);
     // The question when what goes now (next) is not what may have gone
     // through (unanswered): both named, in the despatcher's terms. The
     // question above when they are the same.
-    static QString sendAgainText(const Words &unanswered, const Words &next);
+    static QString sendAgainText(const Send &unanswered, const Send &next);
     // Found to have gone: not sent again.
-    static QString wentText(const Words &words);
+    static QString wentText(const Send &send);
 
     // Every window's words of a send left unanswered, shown as a warning:
     // nothing is known to have failed. Not while the console ends on a quit
@@ -233,7 +242,8 @@ public:
     static bool askSendAgain(const QString &question);
 
 private:
-    std::optional<Words> m_words; // of the send that got no answer
+    Scope m_scope;
+    std::optional<Send> m_mine; // this window's send that got no answer, while it is in doubt
 };
 
 // No price came for a change made on a form (its price request got no

@@ -1006,7 +1006,7 @@ TEST_F(WaitingWindowsTest, AfterAnUnansweredChangeTheListComesToWhatTheServerHol
     const std::shared_ptr<void> usualInterval(nullptr, [](void *) { TFDeviceAccess::setRereadInterval(4000); });
     struct Row {
         const char *change;
-        const char *record; // what the window remembers as unanswered
+        UnansweredSend TFDeviceAccess::*record; // what the window remembers as unanswered
         std::function<void(TFDeviceAccess &)> type;
         std::function<QAbstractButton *(TFDeviceAccess &)> press;
         std::function<void()> pause;
@@ -1026,7 +1026,7 @@ TEST_F(WaitingWindowsTest, AfterAnUnansweredChangeTheListComesToWhatTheServerHol
         return at == list.end() ? std::optional<TDevice>() : std::optional<TDevice>(*at);
     };
     const std::vector<Row> rows{
-        {"Device Access' Save", "device a106",
+        {"Device Access' Save", &TFDeviceAccess::deviceChanges,
          [&](TFDeviceAccess &w) {
              const std::vector<TDevice> &list = w.lists().devices;
              const auto at = std::find_if(list.begin(), list.end(),
@@ -1051,7 +1051,7 @@ TEST_F(WaitingWindowsTest, AfterAnUnansweredChangeTheListComesToWhatTheServerHol
              ASSERT_TRUE(chosen.isValid());
              EXPECT_EQ(w.lists().devices[size_t(chosen.row())].id, QStringLiteral("a106"));
          }},
-        {"Despatch Users' Add", "despatchUsers.xml",
+        {"Despatch Users' Add", &TFDeviceAccess::usersChanges,
          [&](TFDeviceAccess &w) {
              w.tabs->setCurrentIndex(int(deviceaccess::Tab::Users));
              w.userEdit->setText(QStringLiteral("night"));
@@ -1095,12 +1095,12 @@ TEST_F(WaitingWindowsTest, AfterAnUnansweredChangeTheListComesToWhatTheServerHol
             << "held since the press: " << timeOut.held() - pressHeld;
         EXPECT_TRUE(w->rereading());
         EXPECT_FALSE(row.shownAsHeld(*w));
-        EXPECT_TRUE(UnansweredSend::forRecord(QString::fromLatin1(row.record)).pending());
+        EXPECT_TRUE(((*w).*row.record).pending());
 
         row.wake();
         EXPECT_TRUE(waitFor([&] { return row.shownAsHeld(*w); }, 20000)) << "shown with no press";
         EXPECT_FALSE(w->rereading());
-        EXPECT_FALSE(UnansweredSend::forRecord(QString::fromLatin1(row.record)).pending());
+        EXPECT_FALSE(((*w).*row.record).pending());
         EXPECT_FALSE(platform::AnswerWait::waiting(w.get())) << "the read back holds no one up";
         row.kept(*w);
         EXPECT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();

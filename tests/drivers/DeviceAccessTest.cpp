@@ -728,18 +728,18 @@ TEST_F(DeviceAccessWindowTest, ADespatchUsersChangeLeftUnansweredIsLookedUpWitho
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        UnansweredSend::Words words{QStringLiteral("the list of despatch users"), QStringLiteral("been saved"), QString()};
+        UnansweredSend::Send words{.what = QStringLiteral("the list of despatch users"), .happened = QStringLiteral("been saved")};
         deviceaccess::UsersOnFile(words, before, c.after);
         EXPECT_TRUE(std::any_of(words.fields.begin(), words.fields.end(), [&](const unanswered::Field &f) {
             return f.label == QLatin1String("Password") && f.value == c.password;
         }));
-        const QByteArray kept = QJsonDocument(words.record).toJson();
+        const QByteArray kept = QJsonDocument(words.readBack).toJson();
         for (const TUser &u : c.after)
             EXPECT_FALSE(kept.contains(u.password.toUtf8())) << kept.toStdString();
         files.setUsersFile(fileOf(c.onServer));
         unanswered::Entry entry;
         entry.what = deviceaccess::UsersChangeWords(before, c.after);
-        entry.record = words.record;
+        entry.record = words.readBack;
         const std::optional<unanswered::Finding> found = deviceaccess::LookUpUsers(entry);
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(found->said, c.said);

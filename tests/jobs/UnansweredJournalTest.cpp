@@ -557,12 +557,12 @@ TEST_F(UnansweredJournal, FieldsAreSaidAsTypedWithWhatTheServerHoldsBesideThem)
 TEST_F(UnansweredJournal, AnActCutBetweenItsRequestsStaysOnFile)
 {
     {
-        UnansweredSend::Sending plain({QStringLiteral("the probe"), QStringLiteral("gone through"), QString()});
+        UnansweredSend::Sending plain({.what = QStringLiteral("the probe"), .happened = QStringLiteral("gone through")});
         EXPECT_EQ(onFile().size(), 1);
     }
     EXPECT_TRUE(onFile().isEmpty()) << "nothing was sent";
     {
-        UnansweredSend::Sending act({QStringLiteral("the probe"), QStringLiteral("gone through"), QString()},
+        UnansweredSend::Sending act({.what = QStringLiteral("the probe"), .happened = QStringLiteral("gone through")},
                                     {{QStringLiteral("the text"), QStringLiteral("the text to driver 12")},
                                      {QStringLiteral("the move"), QStringLiteral("the move of driver 12")}});
         act.goes(0);

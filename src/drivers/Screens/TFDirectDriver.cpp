@@ -168,7 +168,7 @@ void TFDirectDriver::sendAndMove(bool thenDelete)
     const int drno = currentDriver;
     const QString text = Reply->text();
     const bool moves = subno > 0 && !PrefNoChannelChange;
-    UnansweredSend::Words words = MessageWords(drno, text);
+    UnansweredSend::Send words = MessageWords(drno, text);
     std::vector<unanswered::Part> parts;
     if (moves) {
         words.fields.push_back({QStringLiteral("Directed to"), subName});

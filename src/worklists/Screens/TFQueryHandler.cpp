@@ -247,10 +247,15 @@ void TFQueryHandler::SendClick()
         return;
     const QString text = Reply->toPlainText();
     const query::TQuery &q = replyQuery;
-    UnansweredSend::Words words{QStringLiteral("the reply"), QStringLiteral("been sent"), QStringLiteral("Send"),
-                                QString(),
-                                QStringLiteral("the reply \"%1\" to the query on job %2").arg(text.simplified()).arg(q.jobno)};
-    words.fields = typedFields(text);
+    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                               .element = QStringLiteral("query"),
+                               .command = QStringLiteral("replyquery"),
+                               .record = QStringLiteral("query %1").arg(q.id),
+                               .fields = typedFields(text),
+                               .what = QStringLiteral("the reply"),
+                               .happened = QStringLiteral("been sent"),
+                               .verb = QStringLiteral("Send"),
+                               .inFull = QStringLiteral("the reply \"%1\" to the query on job %2").arg(text.simplified()).arg(q.jobno)};
     if (!m_unanswered.maySend(words))
         return;
     // A driver's query: the reply is recorded, then texted to the driver,
@@ -306,12 +311,17 @@ void TFQueryHandler::DeleteClick()
             return;
         }
     }
-    if (!m_unansweredDeletion.maySend())
+    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                                     .element = QStringLiteral("query"),
+                                     .command = QStringLiteral("handlequery"),
+                                     .record = QStringLiteral("query %1").arg(replyQuery.id),
+                                     .fields = typedFields(Reply->toPlainText()),
+                                     .what = QStringLiteral("the query's deletion"),
+                                     .happened = QStringLiteral("gone through"),
+                                     .verb = QStringLiteral("Delete"),
+                                     .inFull = QStringLiteral("the deletion of the query on job %1").arg(replyQuery.jobno)};
+    if (!m_unansweredDeletion.maySend(words))
         return;
-    UnansweredSend::Words words{QStringLiteral("the query's deletion"), QStringLiteral("gone through"),
-                                QStringLiteral("Delete"), QString(),
-                                QStringLiteral("the deletion of the query on job %1").arg(replyQuery.jobno)};
-    words.fields = typedFields(Reply->toPlainText());
     UnansweredSend::Sending sending(words);
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnDelete, QStringLiteral("Deleting…"), [this] {
         return SendHandlerDelete(replyQuery, Reply->toPlainText());
@@ -324,10 +334,15 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
     const query::TQuery &q = replyQuery;
     const QString typed = Reply->toPlainText();
     const QString msg = typed.trimmed().isEmpty() ? shownText() : typed;
-    UnansweredSend::Words words{QStringLiteral("the query"), QStringLiteral("been forwarded"),
-                                QStringLiteral("Forward"), QString(),
-                                QStringLiteral("the query \"%1\" on job %2").arg(msg.simplified()).arg(q.jobno)};
-    words.fields = typedFields(typed);
+    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                               .element = QStringLiteral("query"),
+                               .command = QStringLiteral("forwardquery"),
+                               .record = QStringLiteral("query %1").arg(q.id),
+                               .fields = typedFields(typed),
+                               .what = QStringLiteral("the query"),
+                               .happened = QStringLiteral("been forwarded"),
+                               .verb = QStringLiteral("Forward"),
+                               .inFull = QStringLiteral("the query \"%1\" on job %2").arg(msg.simplified()).arg(q.jobno)};
     if (!m_unanswered.maySend(words))
         return;
     // Forwarded, then the driver told: one act on file until both have gone.

@@ -112,13 +112,18 @@ bool TFQueryJob::functionKey(int n)
     return true;
 }
 
-UnansweredSend::Words TFQueryJob::queryWords(const QString &text) const
+UnansweredSend::Send TFQueryJob::queryWords(const QString &text) const
 {
-    UnansweredSend::Words words{QStringLiteral("the query"), QStringLiteral("been sent"), QStringLiteral("Send"),
-                                QStringLiteral("Look for it in the Queries panel before sending it again."),
-                                QStringLiteral("the query \"%1\" on job %2").arg(text.simplified()).arg(j.book)};
-    words.fields = {{QStringLiteral("Job"), QString::number(j.book)}, {QStringLiteral("Query"), text}};
-    return words;
+    // Sent to bookings, only logged or forwarded, it is the query on the job.
+    return {.module = QStringLiteral("despatch"),
+            .element = QStringLiteral("query"),
+            .record = QStringLiteral("job %1").arg(j.book),
+            .fields = {{QStringLiteral("Job"), QString::number(j.book)}, {QStringLiteral("Query"), text}},
+            .what = QStringLiteral("the query"),
+            .happened = QStringLiteral("been sent"),
+            .verb = QStringLiteral("Send"),
+            .hint = QStringLiteral("Look for it in the Queries panel before sending it again."),
+            .inFull = QStringLiteral("the query \"%1\" on job %2").arg(text.simplified()).arg(j.book)};
 }
 
 void TFQueryJob::finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending)
@@ -143,7 +148,7 @@ void TFQueryJob::SendClick()
     const QString text = Memo->toPlainText();
     // With the customer's mask first: one act on file until both have gone.
     const bool masked = keys.f7option();
-    UnansweredSend::Words words = queryWords(text);
+    UnansweredSend::Send words = queryWords(text);
     std::vector<unanswered::Part> parts;
     if (masked) {
         words.fields.push_back({QStringLiteral("Customer masked"), QStringLiteral("Yes")});
@@ -181,7 +186,7 @@ void TFQueryJob::ForwardClick(bool keepOpen)
     if (!maySend())
         return;
     const QString text = Memo->toPlainText();
-    UnansweredSend::Words words = queryWords(text);
+    UnansweredSend::Send words = queryWords(text);
     words.fields.push_back({QStringLiteral("Forwarded to driver"), GetDriverDisplayNumber(j.driver).trimmed()});
     // The query, then its text to the driver: one act on file until both
     // have gone. The text names the query, so it can be made only once the
