@@ -88,7 +88,7 @@ bool UnansweredSend::Send::sameAs(const Send &other) const
 
 namespace {
 
-unanswered::Entry EntryOf(const UnansweredSend::Send &send, std::vector<unanswered::Part> parts = {})
+unanswered::Entry EntryOf(const UnansweredSend::Send &send)
 {
     unanswered::Entry e;
     e.kind = send.lookUp;
@@ -96,31 +96,23 @@ unanswered::Entry EntryOf(const UnansweredSend::Send &send, std::vector<unanswer
     e.happened = send.happened;
     e.record = send.readBack;
     e.fields = send.fields;
-    e.parts = std::move(parts);
+    e.parts = send.parts;
     return e;
 }
 
 }
 
-UnansweredSend::Sending::Sending(Send send)
+UnansweredSend::Sending::Sending(Send send, QString onFileAs)
     : m_send(std::move(send))
 {
-    write();
-}
-
-UnansweredSend::Sending::Sending(Send send, std::vector<unanswered::Part> parts)
-    : m_send(std::move(send))
-{
-    for (const unanswered::Part &p : parts)
+    for (const unanswered::Part &p : m_send.parts)
         m_parts.push_back(p.state);
-    write(std::move(parts));
-}
-
-UnansweredSend::Sending::Sending(Send send, const QString &onFileAs)
-    : m_send(std::move(send))
-{
-    if (onFileAs.isEmpty())
-        write();
+    if (!onFileAs.isEmpty())
+        return;
+    QString why;
+    m_entry = unanswered::Write(EntryOf(m_send), &why);
+    if (m_entry.isEmpty())
+        hold(refusalText(why));
 }
 
 UnansweredSend::Sending::~Sending()
@@ -136,13 +128,9 @@ UnansweredSend::Sending::~Sending()
         settle();
 }
 
-void UnansweredSend::Sending::write(std::vector<unanswered::Part> parts)
+void UnansweredSend::Sending::hold(const QString &why)
 {
-    QString why;
-    m_entry = unanswered::Write(EntryOf(m_send, std::move(parts)), &why);
-    if (!m_entry.isEmpty())
-        return;
-    m_refusal = refusalText(why);
+    m_refusal = why;
     m_holding = std::make_unique<platform::SendRefusal>(m_refusal);
 }
 
@@ -155,9 +143,11 @@ QString UnansweredSend::Sending::refusalText(const QString &why)
 
 void UnansweredSend::Sending::tookAnswer(bool answered)
 {
-    // The send has returned: what the console sends next is not held.
+    // The send has returned: what the console sends next is not held. A
+    // part's refusal goes with it; an act's stays, to be said.
     m_holding.reset();
-    m_partRefusal.clear();
+    if (!m_entry.isEmpty())
+        m_refusal.clear();
     m_state = answered ? State::Answered : State::Unanswered;
     if (answered)
         settle();
@@ -174,8 +164,7 @@ bool UnansweredSend::Sending::goes(std::size_t part)
     // as never sent, and could go twice.
     QString why;
     if (!unanswered::MarkPart(m_entry, part, unanswered::PartState::Sending, QString(), &why)) {
-        m_partRefusal = refusalText(why);
-        m_holding = std::make_unique<platform::SendRefusal>(m_partRefusal);
+        hold(refusalText(why));
         return false;
     }
     if (part < m_parts.size())
@@ -196,7 +185,7 @@ void UnansweredSend::Sending::tookPartAnswer(std::size_t part, bool answered, bo
     unanswered::MarkPart(m_entry, part, state, accepted ? QString() : reason, nullptr, kept);
     // The part has returned: the next one may go. An act not on file holds
     // every part until it is told its answer.
-    if (m_refusal.isEmpty() && !std::exchange(m_partRefusal, QString()).isEmpty())
+    if (!m_entry.isEmpty() && !std::exchange(m_refusal, QString()).isEmpty())
         m_holding.reset();
 }
 
@@ -207,8 +196,10 @@ void UnansweredSend::Sending::settle()
 
 void UnansweredSend::Sending::sayNoAnswer(const QString &text)
 {
-    tookAnswer(false);
-    tellNoAnswer(text);
+    // Not while the console ends on a quit signal: what is on file is said
+    // at the next start instead.
+    if (!ConsoleEnding())
+        platform::Dialogs::warning(text);
     // Seen and answered: the despatcher knows. A box the console's end cut
     // was not.
     if (!ConsoleEnding())
@@ -232,16 +223,11 @@ bool UnansweredSend::noAnswer(const CommandAnswer &answer, Sending &sending)
     return noAnswer(answer, sending, sending.send());
 }
 
-bool UnansweredSend::noAnswer(bool answered, Sending &sending)
-{
-    CommandAnswer answer;
-    answer.answered = answered;
-    return noAnswer(answer, sending, sending.send());
-}
-
 bool UnansweredSend::noAnswer(const CommandAnswer &answer, Sending &sending, const Send &unanswered)
 {
-    sending.tookAnswer(answer.answered);
+    // Told once: here when the window did not tell it first.
+    if (sending.m_state == Sending::State::Waiting)
+        sending.tookAnswer(answer.answered);
     if (answer.answered) {
         SettleDoubts(unanswered, Scope::Send);
         forget();
@@ -282,13 +268,6 @@ UnansweredSend::Next UnansweredSend::beforeSending(const Send &next, const std::
         return Next::Hold;
     forget();
     return Next::Send;
-}
-
-void UnansweredSend::tellNoAnswer(const QString &text)
-{
-    if (ConsoleEnding())
-        return;
-    platform::Dialogs::warning(text);
 }
 
 bool UnansweredSend::askSendAgain(const QString &question)

@@ -62,6 +62,10 @@ public:
         // next start whether it is there, and what it reads.
         QString lookUp = {};
         QJsonObject readBack = {};
+        // An act of several requests confirmed as one (every SMS of a
+        // manifest, a reply and its text to the driver): each request, on
+        // file whole before the first goes.
+        std::vector<unanswered::Part> parts = {};
 
         // The very same send: the same request to the same record with the
         // same values.
@@ -85,24 +89,22 @@ public:
     // or for the next start when nobody could be told. Never told, nothing
     // was sent: it goes with it.
     //
+    // An act (Send::parts) is marked part by part as each request goes and
+    // as its answer comes (goes, tookPart), so that the next start says
+    // which were answered, which may have gone through and which were never
+    // sent, and offers to send those; one cut between its requests stays on
+    // file for the next start to finish.
+    //
     // One that cannot be put on file does not go: until it is told its
     // answer, the request senders send nothing, and the answer it is told
     // becomes a refusal saying why (refusal()), which the window shows as it
     // shows any refusal, keeping what was typed.
     class Sending {
     public:
-        explicit Sending(Send send);
-        // An act of several requests confirmed as one (every SMS of a
-        // manifest, a reply and its text to the driver): on file whole, each
-        // part never sent, before the first request goes; each part marked
-        // as it goes and as its answer comes (goes, tookPart), so that the
-        // next start says which were answered, which may have gone through
-        // and which were never sent, and offers to send those.
-        Sending(Send send, std::vector<unanswered::Part> parts);
-        // A send already on file as part of a change of several requests,
-        // under that change's own entry (which its look-up settles at the
-        // next start): nothing more is written. Without one, as above.
-        Sending(Send send, const QString &onFileAs);
+        // onFileAs: the entry of a change of several requests that the send
+        // is already on file under (which its look-up settles at the next
+        // start): nothing more is written, and it is never refused.
+        explicit Sending(Send send, QString onFileAs = {});
         ~Sending();
         Sending(const Sending &) = delete;
         Sending &operator=(const Sending &) = delete;
@@ -111,7 +113,7 @@ public:
         template <class Answer>
         Answer took(Answer answer)
         {
-            refuse(answer, m_refusal);
+            refuse(answer);
             tookAnswer(answer.answered);
             return answer;
         }
@@ -134,7 +136,7 @@ public:
         template <class Answer>
         Answer tookPart(std::size_t part, Answer answer, const QJsonObject &kept = {})
         {
-            refuse(answer, m_refusal.isEmpty() ? m_partRefusal : m_refusal);
+            refuse(answer);
             tookPartAnswer(part, answer.answered, answer.accepted, answer.reason, kept);
             return answer;
         }
@@ -144,44 +146,43 @@ public:
         // empty when it is on file. An act refused so sends none of its
         // parts: its window says this and goes no further. Until its answer,
         // that of a part that could not go (goes).
-        const QString &refusal() const { return m_refusal.isEmpty() ? m_partRefusal : m_refusal; }
+        const QString &refusal() const { return m_refusal; }
 
         // The words of a send refused for want of its file: why being what
         // the file's writing said ("… is not a folder").
         static QString refusalText(const QString &why);
 
-        // Says text (the words of a send that got no answer) as a warning
-        // and settles the entry once the despatcher has answered it; kept
-        // for the next start when the console's end cuts it.
-        void sayNoAnswer(const QString &text);
-
     private:
         friend class UnansweredSend;
         enum class State { Waiting, Answered, Unanswered };
-        void write(std::vector<unanswered::Part> parts = {});
         template <class Answer>
-        static void refuse(Answer &answer, const QString &refusal)
+        void refuse(Answer &answer) const
         {
             static_assert(std::is_base_of_v<CommandAnswer, Answer>);
-            if (refusal.isEmpty())
+            if (m_refusal.isEmpty())
                 return;
             answer.answered = true;
             answer.accepted = false;
             answer.silent = false;
-            answer.reason = refusal;
+            answer.reason = m_refusal;
         }
         void tookAnswer(bool answered);
         void tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason, const QJsonObject &kept);
+        // The despatcher is told text; once he has answered it, settled.
+        void sayNoAnswer(const QString &text);
         void settle();
+        // What stands in the way of what is sent next: the refusal, while it stands.
+        void hold(const QString &why);
 
         Send m_send;
-        QString m_entry;
+        QString m_entry; // its own entry; empty under another's, or not on file
         State m_state = State::Waiting;
         // Where each part of an act stands, as on file.
         std::vector<unanswered::PartState> m_parts;
-        QString m_refusal;     // the act's: nothing of it goes
-        QString m_partRefusal; // the part about to go: it alone does not
-        std::unique_ptr<platform::SendRefusal> m_holding; // while it stands, nothing is sent
+        // Why it, or the part about to go, is not sent: the act's stands
+        // until its answer is told, a part's until that part's is.
+        QString m_refusal;
+        std::unique_ptr<platform::SendRefusal> m_holding; // while a refusal stands, nothing is sent
     };
 
     // What finding out for itself told the window.
@@ -197,13 +198,13 @@ public:
         Done  // it went after all (said so): the window goes on as after its answer
     };
 
-    // After a send: true when no answer came, which is said (the window
-    // keeps what was typed and the words for the next press); false when an
-    // answer came, and what was unanswered before is forgotten.
+    // After a send, its answer told (Sending::took, tookPart): true when
+    // none came, which is said, the send kept in doubt for the window's next
+    // press and any window's same send (the window keeps what was typed);
+    // false when an answer came, and what was in doubt is settled.
+    // unanswered: what may have gone through, when it is one part of the
+    // act sent (one message of several), said and kept as that.
     bool noAnswer(const CommandAnswer &answer, Sending &sending);
-    bool noAnswer(bool answered, Sending &sending);
-    // The same where what may have gone through is one part of the act sent
-    // (one message of several), said and kept as that.
     bool noAnswer(const CommandAnswer &answer, Sending &sending, const Send &unanswered);
 
     // Before a send of next. find, when given, finds out whether the send
@@ -220,28 +221,24 @@ public:
     // It is settled: found to have gone, or not to matter.
     void forget();
 
-    // "No answer came in time, so the message to driver 12 may have gone
-    // through." and what happens next.
-    static QString noAnswerText(const Send &send);
     // The Yes/No question before it goes again.
     static QString sendAgainText(const Send &send);
     // The question when what goes now (next) is not what may have gone
     // through (unanswered): both named, in the despatcher's terms. The
     // question above when they are the same.
     static QString sendAgainText(const Send &unanswered, const Send &next);
-    // Found to have gone: not sent again.
-    static QString wentText(const Send &send);
-
-    // Every window's words of a send left unanswered, shown as a warning:
-    // nothing is known to have failed. Not while the console ends on a quit
-    // signal: what is on file is said at the next start instead.
-    static void tellNoAnswer(const QString &text);
     // Every question whose Yes sends again what may have gone through: Yes
     // or No, with No ready, so that a Return or Space meant for the window
     // (or pressed twice) sends nothing. True for Yes.
     static bool askSendAgain(const QString &question);
 
 private:
+    // "No answer came in time, so the message to driver 12 may have gone
+    // through." and what happens next.
+    static QString noAnswerText(const Send &send);
+    // Found to have gone: not sent again.
+    static QString wentText(const Send &send);
+
     Scope m_scope;
     std::optional<Send> m_mine; // this window's send that got no answer, while it is in doubt
 };

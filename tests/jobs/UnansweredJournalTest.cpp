@@ -562,9 +562,10 @@ TEST_F(UnansweredJournal, AnActCutBetweenItsRequestsStaysOnFile)
     }
     EXPECT_TRUE(onFile().isEmpty()) << "nothing was sent";
     {
-        UnansweredSend::Sending act({.what = QStringLiteral("the probe"), .happened = QStringLiteral("gone through")},
-                                    {{QStringLiteral("the text"), QStringLiteral("the text to driver 12")},
-                                     {QStringLiteral("the move"), QStringLiteral("the move of driver 12")}});
+        UnansweredSend::Sending act({.what = QStringLiteral("the probe"),
+                                     .happened = QStringLiteral("gone through"),
+                                     .parts = {{QStringLiteral("the text"), QStringLiteral("the text to driver 12")},
+                                               {QStringLiteral("the move"), QStringLiteral("the move of driver 12")}}});
         act.goes(0);
         CommandAnswer took;
         took.answered = took.accepted = true;

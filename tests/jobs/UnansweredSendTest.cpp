@@ -37,7 +37,7 @@ TEST(UnansweredSend, SaidAsAWarningAndAskedAboutWithNoReady)
                                      .happened = QStringLiteral("gone through"),
                                      .verb = QStringLiteral("Send")};
     UnansweredSend::Sending sending(words);
-    EXPECT_TRUE(send.noAnswer(false, sending));
+    EXPECT_TRUE(send.noAnswer(CommandAnswer{}, sending));
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_EQ(dialogs().shown().back().icon, platform::DialogIcon::Warning);
 
@@ -109,7 +109,7 @@ TEST(UnansweredSend, AnotherValueTypedSinceIsNamedBesideTheOneThatMayHaveGone)
         // again at the next press; Yes sends what goes now.
         UnansweredSend send;
         UnansweredSend::Sending sending(c.unanswered);
-        send.noAnswer(false, sending);
+        send.noAnswer(CommandAnswer{}, sending);
         dialogs().clear();
         EXPECT_FALSE(send.maySend(c.next));
         ASSERT_EQ(dialogs().shownTexts(), QStringList{c.asked});
@@ -243,7 +243,7 @@ TEST(UnansweredSend, ASendIsOnFileUntilItsAnswerOrTheWarningIsAnswered)
         {"no answer, its window gone before anyone was told", [](UnansweredSend::Sending &s) { s.took(false); }, sent},
         {"no answer, told", [](UnansweredSend::Sending &s) {
              UnansweredSend send;
-             send.noAnswer(false, s);
+             send.noAnswer(CommandAnswer{}, s);
          }, {}},
     };
     for (const auto &c : cases) {
@@ -372,6 +372,8 @@ TEST(UnansweredSend, AnActNotOnFileSendsNoneOfItsPartsAndAPartOfAnothersEntryIsN
                                      .verb = QStringLiteral("Send")};
     const std::vector<unanswered::Part> parts{{QStringLiteral("the text"), QStringLiteral("the text to driver 12")},
                                               {QStringLiteral("the move"), QStringLiteral("the move of driver 12")}};
+    UnansweredSend::Send twoParts = words;
+    twoParts.parts = parts;
     const QLatin1String full("No space left on device).");
     CommandAnswer took;
     took.answered = took.accepted = true;
@@ -381,7 +383,7 @@ TEST(UnansweredSend, AnActNotOnFileSendsNoneOfItsPartsAndAPartOfAnothersEntryIsN
     {
         SCOPED_TRACE("the act not on file");
         fullDisk(true);
-        UnansweredSend::Sending act(words, parts);
+        UnansweredSend::Sending act(twoParts);
         const QString refusal = act.refusal();
         EXPECT_TRUE(refusal.startsWith(QLatin1String("It was not sent: ")) && refusal.endsWith(full)) << refusal.toStdString();
         for (size_t i = 0; i < parts.size(); ++i) {
@@ -396,7 +398,7 @@ TEST(UnansweredSend, AnActNotOnFileSendsNoneOfItsPartsAndAPartOfAnothersEntryIsN
     }
     {
         SCOPED_TRACE("a part that cannot be marked as going");
-        UnansweredSend::Sending act(words, parts);
+        UnansweredSend::Sending act(twoParts);
         ASSERT_TRUE(act.refusal().isEmpty());
         const QStringList entries = onFile();
         ASSERT_EQ(entries.size(), 1);

@@ -182,7 +182,7 @@ void MessageDriverAbout(const TListJob &job, int k)
                                      .inFull = QStringLiteral("the message \"%1\" to driver %2").arg(text, who)});
     const CommandAnswer sent = sending.took(SendQuickMessage(driver, text));
     if (!sent.answered) {
-        sending.sayNoAnswer(UnansweredSend::noAnswerText(sending.send()));
+        UnansweredSend().noAnswer(sent, sending);
         return;
     }
     if (!sent.accepted) {

@@ -432,13 +432,15 @@ void TFDeviceAccess::SaveClick()
     ++m_changes;
     UnansweredSend::Sending sending(words);
     const platform::HttpReply answer = deviceservice::Update(__global_devicecompanyid, change, proxy());
-    sending.took(!answer.unanswered);
+    CommandAnswer updated;
+    updated.answered = !answer.unanswered;
+    updated = sending.took(updated);
     if (!self)
         return;
     // No answer is not a failure: the service may have stored it. The boxes
     // keep what was typed, and the next Save reads the list back first.
     if (answer.unanswered) {
-        deviceChanges.noAnswer(false, sending);
+        deviceChanges.noAnswer(updated, sending);
         if (!self)
             return;
         TDevice meant = listed;
@@ -633,17 +635,14 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
         return false;
     if (next == UnansweredSend::Next::Done)
         return true;
-    QString error;
-    bool answered = false;
+    CommandAnswer saved;
     ++m_changes;
     UnansweredSend::Sending sending(words);
-    const bool saved = SaveDespatchUsers(users, &error, &answered, saying);
-    answered = sending.took(answered);
-    if (!sending.refusal().isEmpty())
-        error = sending.refusal();
+    saved.accepted = SaveDespatchUsers(users, &saved.reason, &saved.answered, saying);
+    saved = sending.took(saved);
     if (!self)
         return false;
-    if (usersChanges.noAnswer(answered, sending)) {
+    if (usersChanges.noAnswer(saved, sending)) {
         if (self) {
             m_awaitedUsers = AwaitedUsers{before, users};
             rereadLater();
@@ -654,7 +653,7 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
         m_users = users;
         return true;
     }
-    platform::Dialogs::error(QStringLiteral("Failed to save despatchUsers.xml\r") + error);
+    platform::Dialogs::error(QStringLiteral("Failed to save despatchUsers.xml\r") + saved.reason);
     return false;
 }
 

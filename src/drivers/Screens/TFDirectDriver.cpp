@@ -169,13 +169,12 @@ void TFDirectDriver::sendAndMove(bool thenDelete)
     const QString text = Reply->text();
     const bool moves = subno > 0 && !PrefNoChannelChange;
     UnansweredSend::Send words = MessageWords(drno, text);
-    std::vector<unanswered::Part> parts;
     if (moves) {
         words.fields.push_back({QStringLiteral("Directed to"), subName});
-        parts = {DriverMessagePart(drno, text), ZoneMovePart(drno, subno, subName)};
+        words.parts = {DriverMessagePart(drno, text), ZoneMovePart(drno, subno, subName)};
     }
     // The text, and then the move: one act on file until both are done.
-    UnansweredSend::Sending sending(words, std::move(parts));
+    UnansweredSend::Sending sending(words);
     // Not on file (nor, in an act, as going), the text does not go: its
     // answer is the refusal.
     const bool goes = sending.refusal().isEmpty() && (!moves || sending.goes(0));

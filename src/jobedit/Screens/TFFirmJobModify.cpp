@@ -609,7 +609,7 @@ void TFFirmJobModify::saveUnanswered()
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + m_saving->refusal());
         return;
     }
-    m_unanswered.noAnswer(false, *m_saving);
+    m_unanswered.noAnswer(CommandAnswer{}, *m_saving);
 }
 
 TNote TFFirmJobModify::CheckForChanges()

@@ -115,8 +115,11 @@ void TFJobMod::bookNewJob()
     UnansweredSend::Send words{.module = QStringLiteral("booking"),
                                .element = QStringLiteral("booking"),
                                .command = QStringLiteral("ADD"),
-                               .what = QStringLiteral("the booking"),
-                               .happened = QStringLiteral("been booked")};
+                               .what = QStringLiteral("the job"),
+                               .happened = QStringLiteral("been booked"),
+                               .hint = QStringLiteral("It is not among the jobs on the board yet. Book Job looks for it "
+                                                      "there again before anything is sent, and asks before booking it "
+                                                      "a second time.")};
     if (owed.isEmpty())
         words.fields = unanswered::BookingFields(myJob);
     UnansweredSend::Sending sending(words, owed);
@@ -128,10 +131,7 @@ void TFJobMod::bookNewJob()
         m_unansweredBooking = UnansweredBooking{std::move(trace), ReplacedContentText(myJob)};
         if (takeBookingFromLists())
             return;
-        UnansweredSend::tellNoAnswer(QStringLiteral("No answer came in time, so the job may have been booked.\r"
-                                                    "It is not among the jobs on the board yet. Book Job looks for it "
-                                                    "there again before anything is sent, and asks before booking it "
-                                                    "a second time."));
+        UnansweredSend().noAnswer(a, sending);
         return;
     }
     m_unansweredBooking.reset();
@@ -304,7 +304,8 @@ void TFJobMod::replaceJob()
                                      .command = QStringLiteral("replace"),
                                      .record = QStringLiteral("job %1").arg(myJob.book),
                                      .what = QStringLiteral("the change to job %1").arg(myJob.book),
-                                     .happened = QStringLiteral("gone through")},
+                                     .happened = QStringLiteral("gone through"),
+                                     .hint = QStringLiteral("It will be read again before anything is sent again.")},
                                     m_owedChange);
     const CommandAnswer a =
         sending.took(platform::WaitForAnswer(this, Button3, waitingText(), [this] { return sendReplace(); }));
@@ -317,10 +318,7 @@ void TFJobMod::replaceJob()
         TNote change = *autonote;
         change.code = QStringLiteral("MOD");
         m_unanswered->notes.push_back(change);
-        UnansweredSend::tellNoAnswer(
-            UnansweredSend::noAnswerText({.what = QStringLiteral("the change to job %1").arg(myJob.book),
-                                          .happened = QStringLiteral("gone through"),
-                                          .hint = QStringLiteral("It will be read again before anything is sent again.")}));
+        UnansweredSend().noAnswer(a, sending);
         return;
     }
     m_unanswered.reset();

@@ -424,13 +424,13 @@ bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &confirmed)
         each.push_back(SmsSend(part));
     const QString what = oneJob ? QStringLiteral("the SMS to the customer of job %1").arg(oneJob->book)
                                 : QStringLiteral("the %1 SMS to the customers of the manifest").arg(jobs.size());
-    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                               .element = QStringLiteral("sms"),
-                               .record = oneJob ? QStringLiteral("job %1").arg(oneJob->book) : lblDescription->text(),
-                               .fields = sentFields(),
-                               .what = what,
-                               .happened = QStringLiteral("gone through")};
-    UnansweredSend::Sending batch(words, std::move(parts));
+    UnansweredSend::Sending batch({.module = QStringLiteral("despatch"),
+                                   .element = QStringLiteral("sms"),
+                                   .record = oneJob ? QStringLiteral("job %1").arg(oneJob->book) : lblDescription->text(),
+                                   .fields = sentFields(),
+                                   .what = what,
+                                   .happened = QStringLiteral("gone through"),
+                                   .parts = std::move(parts)});
     // Not on file, none of them goes: said with why, and the window stays,
     // with its template, for another try.
     if (!batch.refusal().isEmpty()) {

@@ -262,18 +262,17 @@ void TFQueryHandler::SendClick()
     // one act on file until both have gone.
     std::optional<DriverReplyAddress> to;
     QString toDriver;
-    std::vector<unanswered::Part> parts;
     if (q.raised == Q_DRIVER) {
         to = ChooseDriverReplyAddress(q, j ? &*j : nullptr, driverNo->text());
         if (to->otherDriver > 0)
             driverNo->setText(GetDriverDisplayNumber(to->otherDriver));
         toDriver = QueryReference(q.jobno, q.date + QueryYearFirstOffset, q.id, !PrefMinQuerySend) + CreateQueryTextToDriver();
         words.fields.push_back({QStringLiteral("Driver"), GetDriverDisplayNumber(to->messageDriver).trimmed()});
-        parts = {{QStringLiteral("the reply on the query"),
-                  QStringLiteral("the reply \"%1\" recorded on the query on job %2").arg(text.simplified()).arg(q.jobno)},
-                 QueryTextPart(QString::number(to->messageDriver), toDriver, QStringLiteral("the reply"))};
+        words.parts = {{QStringLiteral("the reply on the query"),
+                        QStringLiteral("the reply \"%1\" recorded on the query on job %2").arg(text.simplified()).arg(q.jobno)},
+                       QueryTextPart(QString::number(to->messageDriver), toDriver, QStringLiteral("the reply"))};
     }
-    UnansweredSend::Sending sending(words, std::move(parts));
+    UnansweredSend::Sending sending(words);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
         if (!to)
@@ -361,12 +360,11 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
                          : QString(PrefforwardQueryMessage);
         }
     }
-    std::vector<unanswered::Part> parts;
     if (!toTell.isEmpty())
-        parts = {{QStringLiteral("the forward"),
-                  QStringLiteral("the query \"%1\" on job %2 forwarded").arg(msg.simplified()).arg(q.jobno)},
-                 QueryTextPart(driver, toTell, toTheJobsDriver ? QStringLiteral("the query") : QStringLiteral("the notice"))};
-    UnansweredSend::Sending sending(words, std::move(parts));
+        words.parts = {{QStringLiteral("the forward"),
+                        QStringLiteral("the query \"%1\" on job %2 forwarded").arg(msg.simplified()).arg(q.jobno)},
+                       QueryTextPart(driver, toTell, toTheJobsDriver ? QStringLiteral("the query") : QStringLiteral("the notice"))};
+    UnansweredSend::Sending sending(words);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswer outcome =
         sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward1 : btnForward2, QStringLiteral("Sending…"), [&]() -> CommandAnswer {

@@ -149,13 +149,12 @@ void TFQueryJob::SendClick()
     // With the customer's mask first: one act on file until both have gone.
     const bool masked = keys.f7option();
     UnansweredSend::Send words = queryWords(text);
-    std::vector<unanswered::Part> parts;
     if (masked) {
         words.fields.push_back({QStringLiteral("Customer masked"), QStringLiteral("Yes")});
-        parts = {{QStringLiteral("the customer's mask"), QStringLiteral("the customer's mask on job %1").arg(j.book)},
-                 NewQueryPart(j.book, day, text)};
+        words.parts = {{QStringLiteral("the customer's mask"), QStringLiteral("the customer's mask on job %1").arg(j.book)},
+                       NewQueryPart(j.book, day, text)};
     }
-    UnansweredSend::Sending sending(words, std::move(parts));
+    UnansweredSend::Sending sending(words);
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
         if (!masked)
             return SendNewQueryToBookings(j.book, day, text);
@@ -194,8 +193,8 @@ void TFQueryJob::ForwardClick(bool keepOpen)
     // number from the query's answer.
     const QString driver = QString::number(j.driver);
     const int day = XMLGetStringZELDate(j.bday).toInt();
-    UnansweredSend::Sending sending(words, {{QStringLiteral("the query"), words.inFull},
-                                            NumberedQueryTextPart(driver, j.book, day, text, 0)});
+    words.parts = {{QStringLiteral("the query"), words.inFull}, NumberedQueryTextPart(driver, j.book, day, text, 0)};
+    UnansweredSend::Sending sending(words);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswerWith<int> outcome =
         sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward : btnForwardClose, QStringLiteral("Sending…"), [&] {
