@@ -310,11 +310,3 @@ QString UnansweredSend::wentText(const Send &send)
         .arg(send.what, send.happened);
 }
 
-bool SaveAtPriceBeforeChange(bool booking)
-{
-    return platform::Dialogs::destructiveQuestion(
-        QStringLiteral("No price came from the server for the changes made, so the job still shows its price from "
-                       "before them.\r%1 it at that price?")
-            .arg(booking ? QStringLiteral("Book") : QStringLiteral("Save")),
-        platform::DialogIcon::Warning);
-}

@@ -242,9 +242,3 @@ private:
     Scope m_scope;
     std::optional<Send> m_mine; // this window's send that got no answer, while it is in doubt
 };
-
-// No price came for a change made on a form (its price request got no
-// answer): the job still shows its price from before the change. Said, and
-// asked (No by default) before it is saved (or booked) at that price; true
-// on Yes.
-bool SaveAtPriceBeforeChange(bool booking = false);

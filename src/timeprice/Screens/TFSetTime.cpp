@@ -9,6 +9,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/JobFields.h"
+#include "jobedit/Screens/SaveAtPriceBeforeChange.h"
 #include "jobs/UnansweredSend.h"
 #include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
