@@ -19,18 +19,30 @@ class SendRefusal;
 
 // A send whose answer did not come may have been carried out all the same:
 // the server may have been slow, not stopped. A window that sends says so
-// in those words, never as a plain failure, and does not send it again on
-// the next press unless the despatcher says so (or the window has found out
-// for itself that it did not go).
+// in those words, never as a plain failure, and does not send it again
+// unless the despatcher says so (or the window has found out for itself
+// that it did not go). Every send goes in three steps:
 //
-// One per window: told of each answer after a send, asked before the next.
-// What got no answer is kept for the run in one store, each send known by
-// what it sends (Send: the request, the record it touches and what was
-// typed), so that another window sending the very same thing asks too.
-// Every send is on file (UnansweredJournal) from before its request goes
-// (Sending) until its answer is in, or until the despatcher has been told
-// that none came: whatever ends the console meanwhile, a kill included, the
-// next start says it.
+//     UnansweredSend::Send message{.module = ..., .element = ..., .record = ..., .fields = ..., .what = ...};
+//     // 1. Before: asked about when it, or this window's last send, is in
+//     //    doubt (No ready); nothing goes on No.
+//     if (!m_unanswered.maySend(message))
+//         return;
+//     // 2. On file (synced to the disk) before its request goes; one that
+//     //    cannot be put on file does not go, its answer the refusal.
+//     UnansweredSend::Sending sending(message);
+//     const CommandAnswer sent = sending.took(SendDriverMessage(drno, text));
+//     // 3. After: no answer is said, and kept in doubt for step 1; an
+//     //    answer settles it, and the window goes on as the answer says.
+//     if (m_unanswered.noAnswer(sent, sending))
+//         return;
+//
+// A send is known by what it sends (the request, the record it touches
+// and what was typed), never by its words, and what got no answer is kept
+// for the run in one store, whichever window sent it. What is on file
+// (UnansweredJournal) until its answer is in, or until the despatcher has
+// been told that none came, is said at the next start whatever ends the
+// console meanwhile, a kill included.
 class UnansweredSend {
 public:
     // One send: what it sends, by which it is known wherever it is sent
