@@ -10,8 +10,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-
-#include <map>
 #include <utility>
 
 namespace {

@@ -48,12 +48,12 @@ public:
     // One send: what it sends, by which it is known wherever it is sent
     // from, and how it is said.
     struct Send {
-        QString module;  // the request's: "brelvinmobile", "despatch"
-        QString element; // "sendmessage", "query"
-        QString command; // of an element that does several things: "replyquery"; empty: its one
+        QString module = {};  // the request's: "brelvinmobile", "despatch"
+        QString element = {}; // "sendmessage", "query"
+        QString command = {}; // of an element that does several things: "replyquery"; empty: its one
         // The record it touches ("driver 12", "job 10852", "query 93"); empty
         // for a record it makes (a new manifest).
-        QString record;
+        QString record = {};
         // Everything the despatcher typed or chose for it, each in his terms,
         // listed in full at the next start.
         unanswered::Fields fields = {};

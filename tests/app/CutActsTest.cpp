@@ -361,7 +361,7 @@ protected:
              }},
             {"Driver Hours' replacement of a shift",
              {{"despatch", "drhours", "delete"}, {"despatch", "drhours", "add"}},
-             [=] {
+             [=, this] {
                  ASSERT_GT(hoursDriver, 0);
                  site.driverDetails().addHours({hoursDriver, QDateTime(today, QTime(22, 10)),
                                                 QDateTime(today, QTime(23, 0)), QStringLiteral("REG1"), 0, 0, QString()});
@@ -374,7 +374,7 @@ protected:
                  QTest::keyClicks(page.DriverFinish, QStringLiteral("23:20"));
                  QTest::mouseClick(page.btnAdd, Qt::LeftButton);
              },
-             [=](std::size_t cut) {
+             [=, this](std::size_t cut) {
                  // This site never had the shift; the one that woke after
                  // the add holds the new one.
                  site.driverDetails().hours.removeIf([&](const devserver::DriverDetailsServer::Hours &h) {
