@@ -196,8 +196,9 @@ void UnansweredSend::Sending::sayNoAnswer(const QString &text)
 {
     // Not while the console ends on a quit signal: what is on file is said
     // at the next start instead.
-    if (!ConsoleEnding())
-        platform::Dialogs::warning(text);
+    if (ConsoleEnding())
+        return;
+    platform::Dialogs::warning(text);
     // Seen and answered: the despatcher knows. A box the console's end cut
     // was not.
     if (!ConsoleEnding())

@@ -225,9 +225,8 @@ std::vector<std::size_t> NeverSent(const Entry &entry)
     for (std::size_t i = 0; i < entry.parts.size(); ++i) {
         const Part &p = entry.parts[i];
         // One that hangs on an earlier part can be made only once that part's answer is in.
-        const bool ready = p.after < 0
-                           || (entry.parts[std::size_t(p.after)].state == PartState::Answered
-                               && !entry.parts[std::size_t(p.after)].answer.isEmpty());
+        const Part *earlier = p.after >= 0 && std::size_t(p.after) < i ? &entry.parts[std::size_t(p.after)] : nullptr;
+        const bool ready = p.after < 0 || (earlier && earlier->state == PartState::Answered && !earlier->answer.isEmpty());
         if (p.state == PartState::NotSent && !p.kind.isEmpty() && ready)
             out.push_back(i);
     }

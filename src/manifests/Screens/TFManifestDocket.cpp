@@ -969,7 +969,7 @@ void TFManifestDocket::Button1Click()
         return;
     }
     // The manifest's docket, whichever window sent it: one made already bills it.
-    UnansweredSend unanswered(UnansweredSend::Scope::Record);
+    UnansweredSend ofTheManifest(UnansweredSend::Scope::Record);
     const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
                                      .element = QStringLiteral("manifest"),
                                      .command = QStringLiteral("manifestCreateDocket"),
@@ -981,14 +981,14 @@ void TFManifestDocket::Button1Click()
                                      .inFull = QStringLiteral("the docket of manifest %1").arg(m_manifest.manno),
                                      .lookUp = QLatin1String(DocketLookUpKind),
                                      .readBack = DocketRecord(m_manifest)};
-    if (!linesMaySave() || !chargedOrAsked() || !unanswered.maySend(words))
+    if (!linesMaySave() || !chargedOrAsked() || !ofTheManifest.maySend(words))
         return;
     UnansweredSend::Sending sending(words);
     const CommandAnswerWith<ManifestRequests::Docket> made =
         sending.took(platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"), [this, span] {
             return ManifestRequests::CreateDocket(m_manifest, myJob, span.start, span.finish);
         }));
-    if (unanswered.noAnswer(made, sending) || !made)
+    if (ofTheManifest.noAnswer(made, sending) || !made)
         return;
     doc = made.value.doc;
     docday = made.value.docday;

@@ -396,14 +396,14 @@ bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &confirmed)
         chkSendAt->isChecked() ? std::optional<QDateTime>(QDateTime(datePicker->date(), timePicker->time())) : std::nullopt;
     // A message that got no answer before (in this window or one closed
     // since) may have reached the customer: it goes again only on a Yes.
-    UnansweredSend unanswered(UnansweredSend::Scope::Send);
+    UnansweredSend eachMessage(UnansweredSend::Scope::Send);
     std::vector<const TListJob *> jobs;
     QStringList texts;
     std::vector<unanswered::Part> parts;
     for (const TListJob *job : confirmed) {
         const QString text = GetSMSText(*job);
         unanswered::Part part = SmsPart(*job, text, replyTo, pickedTime);
-        if (!unanswered.maySend(SmsSend(part)))
+        if (!eachMessage.maySend(SmsSend(part)))
             continue;
         jobs.push_back(job);
         texts << text;
@@ -472,7 +472,7 @@ bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &confirmed)
                           .arg(rest.join(QStringLiteral(", ")));
             UnansweredSend::Send said = each[i];
             said.hint = notSent;
-            unanswered.noAnswer(r, batch, said);
+            eachMessage.noAnswer(r, batch, said);
             return true;
         }
         if (!r) {
