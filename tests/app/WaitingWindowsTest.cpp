@@ -48,6 +48,7 @@
 #include "platform/DurableFolder.h"
 #include "platform/HttpPost.h"
 #include "platform/PrivateFolder.h"
+#include "platform/QuitSignals.h"
 #include "platform/Shell.h"
 #include "timeprice/Screens/TFSetTime.h"
 #include "worklists/Screens/TFQueryHandleNotify.h"
@@ -55,6 +56,7 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QPointer>
 #include <QDateEdit>
 #include <QDir>
 #include <QJsonDocument>
@@ -703,8 +705,9 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
         const char *window;
         QString said;         // after what was sent, as a pattern
         QStringList details;  // lines the details hold, as patterns
+        bool byQuitToo = false; // ended by a logout's quit signal as well
     } killed[] = {
-        {"Message Driver", mayHave, {"    Driver: \\d+", "    Message: Call the office"}},
+        {"Message Driver", mayHave, {"    Driver: \\d+", "    Message: Call the office"}, true},
         {"Device Access' Save, to the device service",
          QStringLiteral(", and the device does not hold it: save it again in Device Access if it is still wanted\\."),
          {"    Device: U-A106", "    Number: 131  \\(on the server now: .*\\)",
@@ -730,6 +733,8 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
         ASSERT_NE(row, rows.end());
         const Sender s = openShown(*row);
         ASSERT_TRUE(s.window && s.press);
+        // A quit signal ends it as closing the window does: nothing is said then.
+        platform::EndOnQuitSignals([w = QPointer<QWidget>(s.window)]() -> QWidget * { return w; });
         hold(s);
         const auto waits = [] { SayTheChildConsoleWaits(); };
         if (s.devicePath)
@@ -743,37 +748,40 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
         return;
     }
     for (const auto &k : killed) {
-        SCOPED_TRACE(k.window);
-        const auto row = rowOf(QString::fromLatin1(k.window));
-        ASSERT_NE(row, rows.end());
-        QTemporaryDir root;
-        ASSERT_TRUE(root.isValid());
-        const QString left = KillThisTestWhileItWaits(root.path(), kKilledWhileWaiting, QString::fromLatin1(k.window));
-        ASSERT_FALSE(left.isEmpty());
-        QFile raw(left);
-        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-        const QByteArray bytes = raw.readAll();
-        for (const QString &password : passwords)
-            for (const QByteArray &secret : passwordAndItsDigests(password))
-                EXPECT_FALSE(bytes.contains(secret)) << secret.toStdString() << " of " << password.toStdString() << " in\n"
-                                                     << bytes.toStdString();
-        // The console starts again with its private folder as the kill left it.
-        ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
-        dialogs().clear();
-        unanswered::ForgetThisRun();
-        unanswered::SayLeftFromBefore();
-        ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
-        const platform::DialogRecord &said = dialogs().shown().front();
-        EXPECT_TRUE(matchesWhole(QStringLiteral("When the console last ended, no answer had come for ") + row->onFile + k.said,
-                                 said.text))
-            << said.text.toStdString();
-        // The details: what was sent, then every field on a line of its own.
-        const QStringList lines = said.details.split(u'\n');
-        EXPECT_GT(lines.size(), 1) << said.details.toStdString();
-        for (const QString &wanted : k.details)
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return matchesWhole(wanted, l); }))
-                << wanted.toStdString() << " among\n" << said.details.toStdString();
-        EXPECT_TRUE(onFileNow().isEmpty()) << "said once: " << onFileNow().join('|').toStdString();
+        for (const int signal : k.byQuitToo ? std::vector<int>{SIGKILL, SIGTERM} : std::vector<int>{SIGKILL}) {
+            SCOPED_TRACE(std::string(k.window) + (signal == SIGKILL ? ", killed" : ", ended by a quit signal"));
+            const auto row = rowOf(QString::fromLatin1(k.window));
+            ASSERT_NE(row, rows.end());
+            QTemporaryDir root;
+            ASSERT_TRUE(root.isValid());
+            const QString left =
+                KillThisTestWhileItWaits(root.path(), kKilledWhileWaiting, QString::fromLatin1(k.window), signal);
+            ASSERT_FALSE(left.isEmpty());
+            QFile raw(left);
+            ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+            const QByteArray bytes = raw.readAll();
+            for (const QString &password : passwords)
+                for (const QByteArray &secret : passwordAndItsDigests(password))
+                    EXPECT_FALSE(bytes.contains(secret)) << secret.toStdString() << " of " << password.toStdString() << " in\n"
+                                                         << bytes.toStdString();
+            // The console starts again with its private folder as the kill left it.
+            ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
+            dialogs().clear();
+            unanswered::ForgetThisRun();
+            unanswered::SayLeftFromBefore();
+            ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
+            const platform::DialogRecord &said = dialogs().shown().front();
+            EXPECT_TRUE(matchesWhole(QStringLiteral("When the console last ended, no answer had come for ") + row->onFile + k.said,
+                                     said.text))
+                << said.text.toStdString();
+            // The details: what was sent, then every field on a line of its own.
+            const QStringList lines = said.details.split(u'\n');
+            EXPECT_GT(lines.size(), 1) << said.details.toStdString();
+            for (const QString &wanted : k.details)
+                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return matchesWhole(wanted, l); }))
+                    << wanted.toStdString() << " among\n" << said.details.toStdString();
+            EXPECT_TRUE(onFileNow().isEmpty()) << "said once: " << onFileNow().join('|').toStdString();
+        }
     }
 }
 
