@@ -256,8 +256,6 @@ void TFQueryHandler::SendClick()
                                .happened = QStringLiteral("been sent"),
                                .verb = QStringLiteral("Send"),
                                .inFull = QStringLiteral("the reply \"%1\" to the query on job %2").arg(text.simplified()).arg(q.jobno)};
-    if (!m_unanswered.maySend(words))
-        return;
     // A driver's query: the reply is recorded, then texted to the driver,
     // one act on file until both have gone.
     std::optional<DriverReplyAddress> to;
@@ -272,6 +270,8 @@ void TFQueryHandler::SendClick()
                         QStringLiteral("the reply \"%1\" recorded on the query on job %2").arg(text.simplified()).arg(q.jobno)},
                        QueryTextPart(QString::number(to->messageDriver), toDriver, QStringLiteral("the reply"))};
     }
+    if (!m_unanswered.maySend(words))
+        return;
     UnansweredSend::Sending sending(words);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
@@ -342,8 +342,6 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
                                .happened = QStringLiteral("been forwarded"),
                                .verb = QStringLiteral("Forward"),
                                .inFull = QStringLiteral("the query \"%1\" on job %2").arg(msg.simplified()).arg(q.jobno)};
-    if (!m_unanswered.maySend(words))
-        return;
     // Forwarded, then the driver told: one act on file until both have gone.
     const bool toTheJobsDriver = toDriver && j;
     QString driver, toTell;
@@ -364,6 +362,8 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
         words.parts = {{QStringLiteral("the forward"),
                         QStringLiteral("the query \"%1\" on job %2 forwarded").arg(msg.simplified()).arg(q.jobno)},
                        QueryTextPart(driver, toTell, toTheJobsDriver ? QStringLiteral("the query") : QStringLiteral("the notice"))};
+    if (!m_unanswered.maySend(words))
+        return;
     UnansweredSend::Sending sending(words);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswer outcome =

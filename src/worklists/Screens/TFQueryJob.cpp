@@ -135,15 +135,13 @@ void TFQueryJob::finish(const CommandAnswer &outcome, UnansweredSend::Sending &s
         accept();
 }
 
-bool TFQueryJob::maySend()
+bool TFQueryJob::maySend(const UnansweredSend::Send &words)
 {
-    return HasQueryText(Memo) && m_unanswered.maySend(queryWords(Memo->toPlainText()));
+    return HasQueryText(Memo) && m_unanswered.maySend(words);
 }
 
 void TFQueryJob::SendClick()
 {
-    if (!maySend())
-        return;
     const QDate day = QueryJobSendDay(j);
     const QString text = Memo->toPlainText();
     // With the customer's mask first: one act on file until both have gone.
@@ -154,6 +152,8 @@ void TFQueryJob::SendClick()
         words.parts = {{QStringLiteral("the customer's mask"), QStringLiteral("the customer's mask on job %1").arg(j.book)},
                        NewQueryPart(j.book, day, text)};
     }
+    if (!maySend(words))
+        return;
     UnansweredSend::Sending sending(words);
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
         if (!masked)
@@ -171,9 +171,9 @@ void TFQueryJob::SendClick()
 
 void TFQueryJob::JustLogClick()
 {
-    if (!maySend())
-        return;
     const QString text = Memo->toPlainText();
+    if (!maySend(queryWords(text)))
+        return;
     UnansweredSend::Sending sending(queryWords(text));
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(
         this, btnJustLog, QStringLiteral("Logging…"), [&] { return SendLogQuery(j.book, QueryJobLogDay(j), text); }));
@@ -182,8 +182,6 @@ void TFQueryJob::JustLogClick()
 
 void TFQueryJob::ForwardClick(bool keepOpen)
 {
-    if (!maySend())
-        return;
     const QString text = Memo->toPlainText();
     UnansweredSend::Send words = queryWords(text);
     words.fields.push_back({QStringLiteral("Forwarded to driver"), GetDriverDisplayNumber(j.driver).trimmed()});
@@ -194,6 +192,8 @@ void TFQueryJob::ForwardClick(bool keepOpen)
     const QString driver = QString::number(j.driver);
     const int day = XMLGetStringZELDate(j.bday).toInt();
     words.parts = {{QStringLiteral("the query"), words.inFull}, NumberedQueryTextPart(driver, j.book, day, text, 0)};
+    if (!maySend(words))
+        return;
     UnansweredSend::Sending sending(words);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswerWith<int> outcome =

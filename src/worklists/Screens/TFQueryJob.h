@@ -52,7 +52,7 @@ private:
     UnansweredSend::Send queryWords(const QString &text) const;
     // A query with words, not sent before without an answer unless the
     // despatcher says to send it again.
-    bool maySend();
+    bool maySend(const UnansweredSend::Send &words);
 
     UnansweredSend m_unanswered;
 };
