@@ -4,8 +4,8 @@
 #include "link/LayoutOptions.h"
 #include "link/ProxySettings.h"
 
-#include <QCryptographicHash>
 #include <QJsonArray>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -34,18 +34,18 @@ unanswered::Fields DeviceFields(bool drivers, const QString &device, int number,
     return fields;
 }
 
-QString Digest(const QString &password)
+// What the server can be read for afterwards: never the password, nor
+// anything made from one (a digest of it would let whoever reads the file
+// test guesses), only whether the change gave one.
+QJsonObject UserRecord(const TUser &u, const QString &change, bool newPassword = false)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
-}
-
-QJsonObject UserRecord(const TUser &u, const QString &change)
-{
-    return {{QStringLiteral("user"), u.user},
-            {QStringLiteral("change"), change},
-            {QStringLiteral("customers"), u.customers},
-            {QStringLiteral("drivers"), u.drivers},
-            {QStringLiteral("password"), Digest(u.password)}};
+    QJsonObject record{{QStringLiteral("user"), u.user},
+                       {QStringLiteral("change"), change},
+                       {QStringLiteral("customers"), u.customers},
+                       {QStringLiteral("drivers"), u.drivers}};
+    if (newPassword)
+        record.insert(QStringLiteral("newPassword"), true);
+    return record;
 }
 
 std::vector<TUser>::const_iterator UserNamed(const std::vector<TUser> &users, const QString &name)
@@ -66,10 +66,32 @@ QString DriversLabel(const QString &user)
 {
     return QStringLiteral("Drivers Available to \"%1\"").arg(user);
 }
+QString NewPasswordWords(const QString &user)
+{
+    return QStringLiteral("a new password for %1").arg(user);
+}
+
+// What a look-up says of the passwords a change gave, which it cannot read
+// back: they may have to be set again; unsaved, they are typed again.
+QString PasswordsText(const QStringList &users, bool unsaved)
+{
+    if (users.isEmpty())
+        return QString();
+    QString names = users.constLast();
+    if (users.size() > 1)
+        names = QStringList(users.mid(0, users.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names;
+    const QString passwords = users.size() > 1 ? QStringLiteral("passwords") : QStringLiteral("password");
+    if (unsaved)
+        return QStringLiteral(" No password is kept on file: type the new %1 for %2 again.").arg(passwords, names);
+    return QStringLiteral(" No password is kept on file, so whether the new %1 for %2 %3 saved cannot be told: "
+                          "%4 may have to be set again in Device Access.")
+        .arg(passwords, names, users.size() > 1 ? QStringLiteral("were") : QStringLiteral("was"),
+             users.size() > 1 ? QStringLiteral("they") : QStringLiteral("it"));
+}
 
 }
 
-void DeviceOnFile(UnansweredSend::Words &words, Tab tab, const TDevice &listed, const DeviceMeant &meant,
+void DeviceOnFile(UnansweredSend::Send &words, Tab tab, const TDevice &listed, const DeviceMeant &meant,
                   const QString &proxyServer, const QString &proxyPort)
 {
     const QString device = !listed.unitID.trimmed().isEmpty() ? listed.unitID.trimmed()
@@ -77,7 +99,7 @@ void DeviceOnFile(UnansweredSend::Words &words, Tab tab, const TDevice &listed, 
                                                               : listed.id;
     words.fields = DeviceFields(tab == Tab::Drivers, device, meant.number, meant.name, meant.status, meant.config);
     words.lookUp = QLatin1String(DeviceLookUpKind);
-    words.record = {{QStringLiteral("id"), listed.id},
+    words.readBack = {{QStringLiteral("id"), listed.id},
                     {QStringLiteral("tab"), int(tab)},
                     {QStringLiteral("company"), __global_devicecompanyid},
                     {QStringLiteral("number"), meant.number},
@@ -123,25 +145,28 @@ std::optional<unanswered::Finding> LookUpDevice(const unanswered::Entry &entry)
         {now.begin() + 1, now.end()});
 }
 
-void UsersOnFile(UnansweredSend::Words &words, const std::vector<TUser> &before, const std::vector<TUser> &after)
+void UsersOnFile(UnansweredSend::Send &words, const std::vector<TUser> &before, const std::vector<TUser> &after)
 {
     QJsonArray changes, was;
-    const auto change = [&](const TUser &u, const QString &how) {
-        changes.append(UserRecord(u, how));
+    const auto change = [&](const TUser &u, const QString &how, bool newPassword = false) {
+        changes.append(UserRecord(u, how, newPassword));
         words.fields.push_back({UserLabel(u.user), how});
         if (how != QLatin1String("removed")) {
             words.fields.push_back({CustomersLabel(u.user), u.customers});
             words.fields.push_back({DriversLabel(u.user), u.drivers});
         }
+        // Named among the fields, without its value.
+        if (newPassword)
+            words.fields.push_back({QStringLiteral("Password"), NewPasswordWords(u.user)});
     };
     for (const TUser &u : after) {
         const auto old = UserNamed(before, u.user);
-        if (old == before.end())
-            change(u, QStringLiteral("added"));
-        else if (old->password != u.password || old->customers != u.customers || old->drivers != u.drivers)
-            change(u, QStringLiteral("changed"));
-        if (old != before.end())
+        if (old == before.end()) {
+            change(u, QStringLiteral("added"), !u.password.isEmpty());
+        } else if (old->password != u.password || old->customers != u.customers || old->drivers != u.drivers) {
+            change(u, QStringLiteral("changed"), old->password != u.password);
             was.append(UserRecord(*old, QString()));
+        }
     }
     for (const TUser &u : before)
         if (UserNamed(after, u.user) == after.end()) {
@@ -149,7 +174,7 @@ void UsersOnFile(UnansweredSend::Words &words, const std::vector<TUser> &before,
             was.append(UserRecord(u, QString()));
         }
     words.lookUp = QLatin1String(UsersLookUpKind);
-    words.record = {{QStringLiteral("changes"), changes}, {QStringLiteral("before"), was}};
+    words.readBack = {{QStringLiteral("changes"), changes}, {QStringLiteral("before"), was}};
 }
 
 std::optional<unanswered::Finding> LookUpUsers(const unanswered::Entry &entry)
@@ -161,17 +186,20 @@ std::optional<unanswered::Finding> LookUpUsers(const unanswered::Entry &entry)
     if (!LoadDespatchUsers(held))
         return std::nullopt;
     const QJsonArray before = entry.record.value(QStringLiteral("before")).toArray();
+    // A password is not compared: none is on file to compare it with.
     const auto holds = [&held](const QJsonObject &u) {
         const auto h = UserNamed(held, u.value(QStringLiteral("user")).toString());
         return h != held.end() && h->customers == u.value(QStringLiteral("customers")).toString()
-               && h->drivers == u.value(QStringLiteral("drivers")).toString()
-               && Digest(h->password) == u.value(QStringLiteral("password")).toString();
+               && h->drivers == u.value(QStringLiteral("drivers")).toString();
     };
     bool went = true, asBefore = true;
     unanswered::Fields now;
+    QStringList passwords;
     for (const QJsonValue &v : changes) {
         const QJsonObject c = v.toObject();
         const QString user = c.value(QStringLiteral("user")).toString();
+        if (c.value(QStringLiteral("newPassword")).toBool())
+            passwords << user;
         const auto h = UserNamed(held, user);
         const bool removed = c.value(QStringLiteral("change")).toString() == QLatin1String("removed");
         went = went && (removed ? h == held.end() : holds(c));
@@ -186,14 +214,25 @@ std::optional<unanswered::Finding> LookUpUsers(const unanswered::Entry &entry)
         }
     }
     const QString cut = QStringLiteral("When the console last ended, no answer had come for %1").arg(entry.what);
+    const QString passwordsText = PasswordsText(passwords, asBefore && !went);
+    // Nothing but passwords changed: the list reads the same either way.
+    if (went && asBefore && !passwords.isEmpty())
+        return unanswered::Finding(cut + QStringLiteral(", and whether it went through cannot be told, as it changed only "
+                                                        "a password and no password is kept on file: it may have to be "
+                                                        "set again in Device Access."),
+                                   now);
     if (went)
-        return unanswered::Finding(cut + QStringLiteral(", but it went through: the list of despatch users holds it."), now);
+        return unanswered::Finding(cut + QStringLiteral(", but it went through: the list of despatch users holds it.")
+                                       + passwordsText,
+                                   now);
     if (asBefore)
         return unanswered::Finding(cut + QStringLiteral(", and the list of despatch users is as it was: make the change "
-                                                        "again in Device Access if it is still wanted."),
+                                                        "again in Device Access if it is still wanted.")
+                                       + passwordsText,
                                    now);
     return unanswered::Finding(cut + QStringLiteral(", and the list of despatch users has been changed otherwise since: "
-                                                    "look at it in Device Access."),
+                                                    "look at it in Device Access.")
+                                   + passwordsText,
                                now);
 }
 

@@ -17,11 +17,12 @@ inline constexpr char UsersLookUpKind[] = "despatch-users";
 
 // The Save's fields, and what its look-up reads (the proxy as the window's
 // boxes gave it).
-void DeviceOnFile(UnansweredSend::Words &words, Tab tab, const TDevice &listed, const DeviceMeant &meant,
+void DeviceOnFile(UnansweredSend::Send &words, Tab tab, const TDevice &listed, const DeviceMeant &meant,
                   const QString &proxyServer, const QString &proxyPort);
-// Each user added, changed or removed, as typed; a password is never kept
-// (a digest of it tells whether the server holds it).
-void UsersOnFile(UnansweredSend::Words &words, const std::vector<TUser> &before, const std::vector<TUser> &after);
+// Each user added, changed or removed, as typed; a new password is named
+// among the fields, never kept, nor anything made from it (its look-up
+// says that it may have to be set again).
+void UsersOnFile(UnansweredSend::Send &words, const std::vector<TUser> &before, const std::vector<TUser> &after);
 
 std::optional<unanswered::Finding> LookUpDevice(const unanswered::Entry &entry);
 std::optional<unanswered::Finding> LookUpUsers(const unanswered::Entry &entry);

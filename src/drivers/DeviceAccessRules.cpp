@@ -331,7 +331,7 @@ QString DeleteUserQuestion(const TUser &user)
     return QStringLiteral("Delete the despatch user \"%1\"?").arg(user.user);
 }
 
-UnansweredSend::Words ChangeWords(Tab tab, const TDevice &listed, const DeviceMeant &meant)
+UnansweredSend::Send ChangeWords(Tab tab, const TDevice &listed, const DeviceMeant &meant)
 {
     const QString device = !listed.unitID.trimmed().isEmpty() ? listed.unitID.trimmed()
                            : !listed.name.trimmed().isEmpty() ? QStringLiteral("\"%1\"").arg(listed.name.trimmed())
@@ -349,8 +349,13 @@ UnansweredSend::Words ChangeWords(Tab tab, const TDevice &listed, const DeviceMe
         changed << QStringLiteral("status ") + quoted(meant.status, "left empty");
     if (meant.config.compare(listed.config, Qt::CaseInsensitive) != 0)
         changed << QStringLiteral("configuration ") + quoted(meant.config, "left empty");
-    return {what, QStringLiteral("gone through"), QStringLiteral("Save it again?"), QString(),
-            changed.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, changed.join(QStringLiteral(", ")))};
+    return {.module = QStringLiteral("device service"),
+            .element = QStringLiteral("update"),
+            .record = QStringLiteral("device %1").arg(listed.id),
+            .what = what,
+            .happened = QStringLiteral("gone through"),
+            .verb = QStringLiteral("Save"),
+            .inFull = changed.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, changed.join(QStringLiteral(", ")))};
 }
 
 QString UsersChangeWords(const std::vector<TUser> &before, const std::vector<TUser> &after)

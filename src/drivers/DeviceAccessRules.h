@@ -132,7 +132,7 @@ struct DeviceMeant {
 // The words of a device's Save that may go unanswered: the device as the
 // grid names it ("the change to the device U-A106"), and in full with what
 // was changed on it ("(driver 131, name \"Night van\")").
-UnansweredSend::Words ChangeWords(Tab tab, const TDevice &listed, const DeviceMeant &meant);
+UnansweredSend::Send ChangeWords(Tab tab, const TDevice &listed, const DeviceMeant &meant);
 // The list of despatch users saved, with who was added, changed or removed.
 QString UsersChangeWords(const std::vector<TUser> &before, const std::vector<TUser> &after);
 

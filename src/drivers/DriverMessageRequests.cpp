@@ -45,14 +45,17 @@ QString SendFailureText(const QString &what, const CommandAnswer &answer)
     return QStringLiteral("Failed to send %1 [%2]").arg(what, answer.reason);
 }
 
-UnansweredSend::Words MessageWords(int drno, const QString &text, const QString &kind)
+UnansweredSend::Send MessageWords(int drno, const QString &text, const QString &kind)
 {
     const QString driver = GetDriverDisplayNumber(drno).trimmed();
-    UnansweredSend::Words words{QStringLiteral("the %1 to driver %2").arg(kind, driver), QStringLiteral("gone through"),
-                                QStringLiteral("Send it again?"), QString(),
-                                QStringLiteral("the %1 \"%2\" to driver %3").arg(kind, text.trimmed(), driver)};
-    words.fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Message"), text}};
-    return words;
+    return {.module = kMobileModule,
+            .element = QStringLiteral("sendmessage"),
+            .record = QStringLiteral("driver %1").arg(drno),
+            .fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Message"), text}},
+            .what = QStringLiteral("the %1 to driver %2").arg(kind, driver),
+            .happened = QStringLiteral("gone through"),
+            .verb = QStringLiteral("Send"),
+            .inFull = QStringLiteral("the %1 \"%2\" to driver %3").arg(kind, text.trimmed(), driver)};
 }
 
 namespace {

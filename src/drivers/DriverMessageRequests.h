@@ -34,7 +34,7 @@ QString SendFailureText(const QString &what, const CommandAnswer &answer);
 // What is said of a text to driver drno that got no answer ("the message
 // to driver 12 may have gone through"); kind names the text. The next start
 // says the text in full ("the message \"please ring base\" to driver 12").
-UnansweredSend::Words MessageWords(int drno, const QString &text, const QString &kind = QStringLiteral("message"));
+UnansweredSend::Send MessageWords(int drno, const QString &text, const QString &kind = QStringLiteral("message"));
 // The same text as one part of an act of several requests, sent again at
 // the next start (when never sent) as SendDriverMessage sends it.
 unanswered::Part DriverMessagePart(int drno, const QString &text);

@@ -30,7 +30,7 @@ bool SameMinute(const QDateTime &a, const QDateTime &b)
 
 }
 
-void StopTimesOnFile(UnansweredSend::Words &words, int book, const QDate &day, const std::vector<StopTimeChange> &changes)
+void StopTimesOnFile(UnansweredSend::Send &words, int book, const QDate &day, const std::vector<StopTimeChange> &changes)
 {
     words.fields = {{QStringLiteral("Job"), QString::number(book)}};
     QJsonArray kept;
@@ -41,7 +41,7 @@ void StopTimesOnFile(UnansweredSend::Words &words, int book, const QDate &day, c
                                 {QStringLiteral("time"), c.time.isValid() ? c.time.toString(kStamp) : QString()}});
     }
     words.lookUp = QLatin1String(StopTimesLookUpKind);
-    words.record = {{QStringLiteral("book"), book}, {QStringLiteral("day"), day.toString(Qt::ISODate)},
+    words.readBack = {{QStringLiteral("book"), book}, {QStringLiteral("day"), day.toString(Qt::ISODate)},
                     {QStringLiteral("changes"), kept}};
 }
 

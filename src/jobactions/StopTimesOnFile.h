@@ -14,6 +14,6 @@
 // holds it.
 inline constexpr char StopTimesLookUpKind[] = "stop-times";
 
-void StopTimesOnFile(UnansweredSend::Words &words, int book, const QDate &day, const std::vector<StopTimeChange> &changes);
+void StopTimesOnFile(UnansweredSend::Send &words, int book, const QDate &day, const std::vector<StopTimeChange> &changes);
 std::optional<unanswered::Finding> LookUpStopTimes(const unanswered::Entry &entry);
 void RegisterStopTimesLookUp();

@@ -206,31 +206,64 @@ QString OweBooking(const BookingTrace &trace, const TZELJob &job, const TNote *n
     if (note) {
         act.fields.push_back({QStringLiteral("Note Code"), note->code});
         act.fields.push_back({QStringLiteral("Note"), note->note});
-        // The note goes once the job has its number: until then it cannot
-        // be sent again on its own.
-        act.parts = {{QStringLiteral("the booking"), act.what, unanswered::PartState::Sending},
-                     {QStringLiteral("the note"), QStringLiteral("the note \"%1\" on the job booked").arg(note->note.simplified())}};
+        // The note goes once the job has its number: on file with all else
+        // it needs, it takes the number from the booking's answer, or from
+        // the job the next start finds.
+        unanswered::Part noted{QStringLiteral("the note"),
+                               QStringLiteral("the note \"%1\" on the job booked").arg(note->note.simplified()),
+                               unanswered::PartState::NotSent,
+                               QString(),
+                               QLatin1String(kBookedNoteKind),
+                               {{QStringLiteral("code"), note->code},
+                                {QStringLiteral("optr"), note->optr},
+                                {QStringLiteral("created"), note->created.toString(Qt::ISODate)},
+                                {QStringLiteral("driver"), note->driver},
+                                {QStringLiteral("note"), note->note}}};
+        noted.after = 0;
+        act.parts = {{QStringLiteral("the booking"), act.what, unanswered::PartState::Sending}, noted};
     }
     return unanswered::Write(act);
 }
 
-bool BookedNoteGoes(const QString &owed, int book, const QDate &bday, const TNote &note, QString *why)
+namespace {
+
+// The job a booking made, as its note takes it.
+QJsonObject BookedAs(int book, int bday)
 {
-    unanswered::MarkPart(owed, 0, unanswered::PartState::Answered);
-    unanswered::SetPartRequest(owed, 1, QLatin1String(kBookedNoteKind),
-                               {{QStringLiteral("book"), book},
-                                {QStringLiteral("bday"), JobDayFromDate(bday)},
-                                {QStringLiteral("code"), note.code},
-                                {QStringLiteral("optr"), note.optr},
-                                {QStringLiteral("created"), note.created.toString(Qt::ISODate)},
-                                {QStringLiteral("driver"), note.driver},
-                                {QStringLiteral("note"), note.note}});
+    return {{QStringLiteral("book"), book}, {QStringLiteral("bday"), bday}};
+}
+
+}
+
+bool BookedNoteGoes(const QString &owed, int book, const QDate &bday, QString *why)
+{
+    unanswered::MarkPart(owed, 0, unanswered::PartState::Answered, QString(), nullptr,
+                         BookedAs(book, JobDayFromDate(bday)));
     return unanswered::MarkPart(owed, 1, unanswered::PartState::Sending, QString(), why);
 }
 
-std::optional<unanswered::Finding> LookUpBooking(const QJsonObject &record, int listsLimitMs)
+std::optional<unanswered::Finding> LookUpBooking(const unanswered::Entry &entry, int listsLimitMs)
 {
+    const QJsonObject &record = entry.record;
     const BookingTrace trace = OwedBookingTrace(record);
+    // Its note, when it has one, is the act's second part: the booking's
+    // answer, as found, is the job it goes to.
+    const auto booked = [&entry](int book, int bday) {
+        std::vector<unanswered::PartFound> parts;
+        if (!entry.parts.empty())
+            parts.push_back({0, unanswered::PartState::Answered, QStringLiteral("booked: job %1").arg(book),
+                             BookedAs(book, bday)});
+        return parts;
+    };
+    // Answered before the console ended: its job is known.
+    if (!entry.parts.empty() && entry.parts[0].state == unanswered::PartState::Answered) {
+        const int book = entry.parts[0].answer.value(QStringLiteral("book")).toInt();
+        if (book > 0)
+            return unanswered::Finding(QStringLiteral("When the console last ended, %1 had been booked: job %2.")
+                                           .arg(OwedBookingWords(trace))
+                                           .arg(book),
+                                       {}, booked(book, entry.parts[0].answer.value(QStringLiteral("bday")).toInt()));
+    }
     const QString user = record.value(QStringLiteral("user")).toString();
     WaitForTheListsWith(trace, listsLimitMs);
     const QString cut = QStringLiteral("When the console last ended, no answer had come for %1").arg(OwedBookingWords(trace));
@@ -245,10 +278,14 @@ std::optional<unanswered::Finding> LookUpBooking(const QJsonObject &record, int 
             continue;
         if (job->optrB.trimmed().compare(user, Qt::CaseInsensitive) == 0)
             return unanswered::Finding(cut + QStringLiteral(", but it was booked: job %1.").arg(key.book),
-                                       unanswered::BookingFields(*job));
+                                       unanswered::BookingFields(*job), booked(key.book, key.bday));
     }
+    std::vector<unanswered::PartFound> notBooked;
+    if (!entry.parts.empty())
+        notBooked.push_back({0, entry.parts[0].state, QStringLiteral("not booked")});
     return unanswered::Finding(cut + QStringLiteral(", and no job of it is among the jobs on the board: it was not "
-                                                    "booked. Book it again if it is still wanted."));
+                                                    "booked. Book it again if it is still wanted."),
+                               {}, notBooked);
 }
 
 QString OweChange(const TZELJob &job)
@@ -288,6 +325,7 @@ std::optional<unanswered::Finding> LookUpChange(const QJsonObject &record)
 void RegisterJobFormLookUps()
 {
     unanswered::RegisterPartSender(QLatin1String(kBookedNoteKind), [](const unanswered::Part &part) {
+        // The job's number and day come from the booking's answer.
         const QJsonObject &r = part.request;
         bool answered = false;
         const TFZELP::Note note{r.value(QStringLiteral("code")).toString(), r.value(QStringLiteral("optr")).toString(),
@@ -300,8 +338,7 @@ void RegisterJobFormLookUps()
         a.accepted = stored;
         return a;
     });
-    unanswered::RegisterLookUp(QLatin1String(kOwedBookingKind),
-                               [](const unanswered::Entry &e) { return LookUpBooking(e.record); });
+    unanswered::RegisterLookUp(QLatin1String(kOwedBookingKind), [](const unanswered::Entry &e) { return LookUpBooking(e); });
     unanswered::RegisterLookUp(QLatin1String(kOwedChangeKind),
                                [](const unanswered::Entry &e) { return LookUpChange(e.record); });
 }

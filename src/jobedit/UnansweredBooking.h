@@ -54,17 +54,17 @@ bool WaitUntilListed(int book, int limitMs = ListedLimitMs);
 // found on the lists, so that a console ended meanwhile looks for it at
 // its next start, with everything typed for it; the entry's id. With the
 // despatcher's note, which goes once the job is booked, the two are one
-// act: the note is sent at the next start if it never went
-// (BookedNoteGoes).
+// act, the note on file whole but for the job's number: it is offered at
+// the next start if it never went and the job is known (BookedNoteGoes).
 QString OweBooking(const BookingTrace &trace, const TZELJob &job, const TNote *note = nullptr);
-// The booking's answer came (the job's number): its note, part of the same
-// act, is about to go. False, with why, when that could not be put on file:
-// then the note must not go.
-bool BookedNoteGoes(const QString &owed, int book, const QDate &bday, const TNote &note, QString *why = nullptr);
+// The booking's answer came (the job's number), kept for its note, part of
+// the same act, which is about to go. False, with why, when that could not
+// be put on file: then the note must not go.
+bool BookedNoteGoes(const QString &owed, int book, const QDate &bday, QString *why = nullptr);
 // What became of a booking left on file: the job the server made of it
 // (its number said, and what it holds beside what was typed), or none;
-// nothing when the server could not tell.
-std::optional<unanswered::Finding> LookUpBooking(const QJsonObject &record, int listsLimitMs = 10000);
+// nothing when the server could not tell. Its note takes the job found.
+std::optional<unanswered::Finding> LookUpBooking(const unanswered::Entry &entry, int listsLimitMs = 10000);
 // A change to a job (its replacement) on file likewise: the job as sent.
 QString OweChange(const TZELJob &job);
 // Whether the job as the server now holds it carries the change left on

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QStringList>
 
 namespace unanswered {
@@ -14,6 +15,9 @@ QString ShownValue(const QWidget *w)
 {
     if (!w)
         return QString();
+    // A box that hides what is typed (a password) is never read for the file.
+    if (const auto *e = qobject_cast<const QLineEdit *>(w); e && e->echoMode() != QLineEdit::Normal)
+        return e->text().isEmpty() ? QString() : QStringLiteral("(not kept)");
     if (const auto *l = qobject_cast<const QLabel *>(w))
         return l->text();
     if (const std::optional<QString> typed = platform::TypedText(w))

@@ -11,7 +11,8 @@ class QWidget;
 namespace unanswered {
 
 // A box's text, a list's choice, a tick as "Yes" or "No", a label's text;
-// the values of the boxes in a layout, joined by blanks.
+// the values of the boxes in a layout, joined by blanks. A box that hides
+// what is typed in it is said as "(not kept)", never read.
 QString ShownValue(const QWidget *widget);
 QString ShownValue(const QLayout *layout);
 // A caption as a field's label: without its "&" and its closing colon.

@@ -326,6 +326,42 @@ void KeepSaid(const Entry &e, const Finding &found)
     StoreJournalEntry(kept);
 }
 
+// What a look-up found of an act's parts, taken into the entry so that its
+// details say what its words say and a part that hung on a part found
+// done can be sent; the words of the parts it left as they stood follow its
+// own.
+void TakeFinding(Entry &e, Finding &found)
+{
+    std::vector<bool> settled(e.parts.size(), false);
+    for (const PartFound &p : found.parts) {
+        if (p.part >= e.parts.size())
+            continue;
+        Part &part = e.parts[p.part];
+        part.state = p.state;
+        part.found = p.found;
+        part.answer = p.answer;
+        settled[p.part] = true;
+    }
+    std::vector<Part> rest;
+    for (std::size_t i = 0; i < e.parts.size(); ++i)
+        if (!settled[i])
+            rest.push_back(e.parts[i]);
+    if (!rest.empty() && !found.parts.empty())
+        found.said += QLatin1Char(' ') + PartStatesSentence(rest);
+}
+
+// A part's request made whole by the answer of the part it hangs on.
+Part WithEarlierAnswer(const Entry &e, const Part &part)
+{
+    Part whole = part;
+    if (part.after >= 0 && std::size_t(part.after) < e.parts.size()) {
+        const QJsonObject &answer = e.parts[std::size_t(part.after)].answer;
+        for (auto it = answer.begin(); it != answer.end(); ++it)
+            whole.request.insert(it.key(), it.value());
+    }
+    return whole;
+}
+
 // The parts of an act that were never sent, sent now that the despatcher
 // has said so, each on file as it goes; as the window would, the rest wait
 // once one gets no answer, or once one cannot be put on file as going (it
@@ -346,7 +382,7 @@ void SendNeverSent(Entry &e, const std::vector<std::size_t> &parts)
         }
         tried.push_back(i);
         e.parts[i].state = PartState::Sending;
-        const CommandAnswer a = send(e.parts[i]);
+        const CommandAnswer a = send(WithEarlierAnswer(e, e.parts[i]));
         if (!a.answered) {
             unanswered = true;
             break;
@@ -521,23 +557,18 @@ bool ChangePart(const QString &id, std::size_t part, const std::function<void(Pa
 
 }
 
-bool MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason, QString *why)
+bool MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason, QString *why,
+              const QJsonObject &answer)
 {
     return ChangePart(
         id, part,
         [&](Part &p) {
             p.state = state;
             p.reason = reason;
+            if (!answer.isEmpty())
+                p.answer = answer;
         },
         why);
-}
-
-void SetPartRequest(const QString &id, std::size_t part, const QString &kind, const QJsonObject &request)
-{
-    ChangePart(id, part, [&](Part &p) {
-        p.kind = kind;
-        p.request = request;
-    });
 }
 
 void Settle(const QString &id)
@@ -663,6 +694,8 @@ void SayLeftFromBefore()
             found = *looked;
             if (found.said.trimmed().isEmpty())
                 found.said = unknown;
+            else
+                TakeFinding(e, found);
             // What the server was found to hold (a shift put back) is said
             // in these words even if the console ends before they are read.
             KeepSaid(e, found);

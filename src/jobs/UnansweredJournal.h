@@ -48,7 +48,13 @@ struct Part {
     PartState state = PartState::NotSent;
     QString reason = {};      // a refusal's, as the server gave it
     QString kind = {};        // whose sender sends it again when it was never sent; empty: not offered
-    QJsonObject request = {}; // what that sender needs
+    QJsonObject request = {}; // what that sender needs, but for what an earlier part's answer gives
+    // A part that hangs on an earlier part's answer (a booking's note on
+    // the job's number): that part, whose answer, once in, completes the
+    // request; until then it cannot be sent. None: -1.
+    int after = -1;
+    QJsonObject answer = {}; // what this part's answer gave that later parts take
+    QString found = {};      // what a look-up found of it, said in place of its state
 };
 
 struct Entry {
@@ -82,13 +88,27 @@ struct Entry {
 // unreadable and put aside, where it is kept.
 inline constexpr qint64 EntryLimit = 1024 * 1024;
 
+// What a look-up found of one part of an act: where it stands now, what its
+// answer gave that later parts take, and the words for it ("booked: job 10737").
+struct PartFound {
+    std::size_t part;
+    PartState state;
+    QString found;
+    QJsonObject answer = {};
+};
+
 // What a look-up made of an entry at the next start: the words to say, and
 // what the server now holds of the entry's fields (by their labels) where
-// it could read them.
+// it could read them; for an act, the parts it settled (the rest are said
+// as they stood).
 struct Finding {
-    Finding(QString words = QString(), Fields held = {}) : said(std::move(words)), now(std::move(held)) {}
+    Finding(QString words = QString(), Fields held = {}, std::vector<PartFound> settled = {})
+        : said(std::move(words)), now(std::move(held)), parts(std::move(settled))
+    {
+    }
     QString said;
     Fields now;
+    std::vector<PartFound> parts;
 };
 // Nothing when the server could not tell (the entry stays for the start
 // after).
@@ -97,7 +117,8 @@ using LookUp = std::function<std::optional<Finding>(const Entry &)>;
 void RegisterLookUp(const QString &kind, LookUp lookUp);
 
 // Sends a part that was never sent, as its window would have, once the
-// despatcher has said so at the next start, answering as the request did.
+// despatcher has said so at the next start, answering as the request did;
+// its request holds what the earlier part's answer gave.
 using PartSender = std::function<CommandAnswer(const Part &)>;
 void RegisterPartSender(const QString &kind, PartSender send);
 
@@ -112,13 +133,11 @@ QString Write(const Entry &act, QString *why = nullptr);
 // Replaces what an entry holds (its kind and words stay).
 void Rewrite(const QString &id, const QJsonObject &record);
 // What became of one part of an act: before its request goes (Sending), and
-// as its answer comes. False, with why in words, when it could not be put
-// on file: a part not known on file to be going must not go.
+// as its answer comes, with what that answer gave that later parts take
+// (a job's number). False, with why in words, when it could not be put on
+// file: a part not known on file to be going must not go.
 bool MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason = QString(),
-              QString *why = nullptr);
-// What a part that hangs on an earlier one's answer (a query's number) needs
-// to be sent again, once that answer is in.
-void SetPartRequest(const QString &id, std::size_t part, const QString &kind, const QJsonObject &request);
+              QString *why = nullptr, const QJsonObject &answer = {});
 // The send was answered, or the window found out what became of it.
 void Settle(const QString &id);
 

@@ -10,8 +10,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-
-#include <map>
 #include <utility>
 
 namespace {
@@ -22,22 +20,12 @@ bool ConsoleEnding()
     return platform::QuitRequested() || QCoreApplication::closingDown();
 }
 
-std::map<QString, UnansweredSend> &recordSends()
+// The sends of this run that got no answer, the latest last, whichever
+// window sent them; each kept until it is sent again and answered, or found
+// or said to have gone.
+std::vector<UnansweredSend::Send> &doubts()
 {
-    static std::map<QString, UnansweredSend> sends;
-    return sends;
-}
-
-void forgetRecordSends()
-{
-    recordSends().clear();
-}
-const bool g_recordSendsReset = platform::addStateReset(platform::StateLayer::Jobs, &forgetRecordSends);
-
-// The sends of this run that got no answer, the latest last.
-std::vector<UnansweredSend::Words> &doubts()
-{
-    static std::vector<UnansweredSend::Words> kept;
+    static std::vector<UnansweredSend::Send> kept;
     return kept;
 }
 
@@ -47,52 +35,82 @@ void forgetDoubts()
 }
 const bool g_doubtsReset = platform::addStateReset(platform::StateLayer::Jobs, &forgetDoubts);
 
-// A send is the same as another when it says the same in full.
-QString DoubtKey(const UnansweredSend::Words &words)
-{
-    return words.inFull.isEmpty() ? words.what : words.inFull;
-}
-
 // Enough for a day's worth of sends a dead server left unanswered.
 constexpr std::size_t kDoubtsKept = 256;
 
+bool Matches(const UnansweredSend::Send &kept, const UnansweredSend::Send &next, UnansweredSend::Scope scope)
+{
+    return scope == UnansweredSend::Scope::Record ? kept.sameRecordAs(next) : kept.sameAs(next);
+}
+
+std::optional<UnansweredSend::Send> DoubtAbout(const UnansweredSend::Send &next, UnansweredSend::Scope scope)
+{
+    // The latest first: the one the despatcher last saw go.
+    for (auto it = doubts().rbegin(); it != doubts().rend(); ++it)
+        if (Matches(*it, next, scope))
+            return *it;
+    return std::nullopt;
+}
+
+void SettleDoubts(const UnansweredSend::Send &send, UnansweredSend::Scope scope)
+{
+    std::erase_if(doubts(), [&](const UnansweredSend::Send &kept) { return Matches(kept, send, scope); });
+}
+
+void KeepDoubt(const UnansweredSend::Send &send)
+{
+    SettleDoubts(send, UnansweredSend::Scope::Send);
+    if (doubts().size() >= kDoubtsKept)
+        doubts().erase(doubts().begin());
+    doubts().push_back(send);
+}
+
+bool SameFields(const unanswered::Fields &a, const unanswered::Fields &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const unanswered::Field &x, const unanswered::Field &y) {
+        return x.label == y.label && x.value == y.value;
+    });
+}
+
+}
+
+bool UnansweredSend::Send::sameRecordAs(const Send &other) const
+{
+    return module == other.module && element == other.element && command == other.command && record == other.record;
+}
+
+bool UnansweredSend::Send::sameAs(const Send &other) const
+{
+    return sameRecordAs(other) && SameFields(fields, other.fields);
 }
 
 namespace {
 
-unanswered::Entry EntryOf(const UnansweredSend::Words &words, std::vector<unanswered::Part> parts = {})
+unanswered::Entry EntryOf(const UnansweredSend::Send &send)
 {
     unanswered::Entry e;
-    e.kind = words.lookUp;
-    e.what = words.inFull.isEmpty() ? words.what : words.inFull;
-    e.happened = words.happened;
-    e.record = words.record;
-    e.fields = words.fields;
-    e.parts = std::move(parts);
+    e.kind = send.lookUp;
+    e.what = send.inFull.isEmpty() ? send.what : send.inFull;
+    e.happened = send.happened;
+    e.record = send.readBack;
+    e.fields = send.fields;
+    e.parts = send.parts;
     return e;
 }
 
 }
 
-UnansweredSend::Sending::Sending(Words words)
-    : m_words(std::move(words))
+UnansweredSend::Sending::Sending(Send send, QString onFileAs)
+    : m_send(std::move(send))
 {
-    write();
-}
-
-UnansweredSend::Sending::Sending(Words words, std::vector<unanswered::Part> parts)
-    : m_words(std::move(words))
-{
-    for (const unanswered::Part &p : parts)
+    for (const unanswered::Part &p : m_send.parts)
         m_parts.push_back(p.state);
-    write(std::move(parts));
-}
-
-UnansweredSend::Sending::Sending(Words words, const QString &onFileAs)
-    : m_words(std::move(words))
-{
-    if (onFileAs.isEmpty())
-        write();
+    if (!onFileAs.isEmpty())
+        return;
+    QString why;
+    m_entry = unanswered::Write(EntryOf(m_send), &why);
+    if (m_entry.isEmpty())
+        hold(refusalText(why));
 }
 
 UnansweredSend::Sending::~Sending()
@@ -108,13 +126,9 @@ UnansweredSend::Sending::~Sending()
         settle();
 }
 
-void UnansweredSend::Sending::write(std::vector<unanswered::Part> parts)
+void UnansweredSend::Sending::hold(const QString &why)
 {
-    QString why;
-    m_entry = unanswered::Write(EntryOf(m_words, std::move(parts)), &why);
-    if (!m_entry.isEmpty())
-        return;
-    m_refusal = refusalText(why);
+    m_refusal = why;
     m_holding = std::make_unique<platform::SendRefusal>(m_refusal);
 }
 
@@ -127,9 +141,11 @@ QString UnansweredSend::Sending::refusalText(const QString &why)
 
 void UnansweredSend::Sending::tookAnswer(bool answered)
 {
-    // The send has returned: what the console sends next is not held.
+    // The send has returned: what the console sends next is not held. A
+    // part's refusal goes with it; an act's stays, to be said.
     m_holding.reset();
-    m_partRefusal.clear();
+    if (!m_entry.isEmpty())
+        m_refusal.clear();
     m_state = answered ? State::Answered : State::Unanswered;
     if (answered)
         settle();
@@ -146,8 +162,7 @@ bool UnansweredSend::Sending::goes(std::size_t part)
     // as never sent, and could go twice.
     QString why;
     if (!unanswered::MarkPart(m_entry, part, unanswered::PartState::Sending, QString(), &why)) {
-        m_partRefusal = refusalText(why);
-        m_holding = std::make_unique<platform::SendRefusal>(m_partRefusal);
+        hold(refusalText(why));
         return false;
     }
     if (part < m_parts.size())
@@ -155,12 +170,8 @@ bool UnansweredSend::Sending::goes(std::size_t part)
     return true;
 }
 
-void UnansweredSend::Sending::readies(std::size_t part, const QString &kind, const QJsonObject &request)
-{
-    unanswered::SetPartRequest(m_entry, part, kind, request);
-}
-
-void UnansweredSend::Sending::tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason)
+void UnansweredSend::Sending::tookPartAnswer(std::size_t part, bool answered, bool accepted, const QString &reason,
+                                             const QJsonObject &kept)
 {
     if (!answered) {
         tookAnswer(false);
@@ -169,10 +180,10 @@ void UnansweredSend::Sending::tookPartAnswer(std::size_t part, bool answered, bo
     const unanswered::PartState state = accepted ? unanswered::PartState::Answered : unanswered::PartState::Refused;
     if (part < m_parts.size())
         m_parts[part] = state;
-    unanswered::MarkPart(m_entry, part, state, accepted ? QString() : reason);
+    unanswered::MarkPart(m_entry, part, state, accepted ? QString() : reason, nullptr, kept);
     // The part has returned: the next one may go. An act not on file holds
     // every part until it is told its answer.
-    if (m_refusal.isEmpty() && !std::exchange(m_partRefusal, QString()).isEmpty())
+    if (!m_entry.isEmpty() && !std::exchange(m_refusal, QString()).isEmpty())
         m_holding.reset();
 }
 
@@ -183,80 +194,64 @@ void UnansweredSend::Sending::settle()
 
 void UnansweredSend::Sending::sayNoAnswer(const QString &text)
 {
-    tookAnswer(false);
-    tellNoAnswer(text);
+    // Not while the console ends on a quit signal: what is on file is said
+    // at the next start instead.
+    if (ConsoleEnding())
+        return;
+    platform::Dialogs::warning(text);
     // Seen and answered: the despatcher knows. A box the console's end cut
     // was not.
     if (!ConsoleEnding())
         settle();
 }
 
+bool UnansweredSend::pending() const
+{
+    return m_mine && DoubtAbout(*m_mine, Scope::Send);
+}
+
 void UnansweredSend::forget()
 {
-    if (m_words)
-        settleDoubt(*m_words);
-    m_words.reset();
-}
-
-std::optional<UnansweredSend::Words> UnansweredSend::inDoubt(const Words &next)
-{
-    const QString key = DoubtKey(next);
-    for (const Words &w : doubts())
-        if (DoubtKey(w) == key)
-            return w;
-    return std::nullopt;
-}
-
-void UnansweredSend::keepInDoubt(const Words &words)
-{
-    settleDoubt(words);
-    if (doubts().size() >= kDoubtsKept)
-        doubts().erase(doubts().begin());
-    doubts().push_back(words);
-}
-
-void UnansweredSend::settleDoubt(const Words &words)
-{
-    const QString key = DoubtKey(words);
-    std::erase_if(doubts(), [&key](const Words &w) { return DoubtKey(w) == key; });
-}
-
-UnansweredSend &UnansweredSend::forRecord(const QString &record)
-{
-    return recordSends()[record];
+    if (m_mine)
+        SettleDoubts(*m_mine, m_scope == Scope::Record ? Scope::Record : Scope::Send);
+    m_mine.reset();
 }
 
 bool UnansweredSend::noAnswer(const CommandAnswer &answer, Sending &sending)
 {
-    return noAnswer(answer.answered, sending);
+    return noAnswer(answer, sending, sending.send());
 }
 
-bool UnansweredSend::noAnswer(bool answered, Sending &sending)
+bool UnansweredSend::noAnswer(const CommandAnswer &answer, Sending &sending, const Send &unanswered)
 {
-    sending.tookAnswer(answered);
-    if (answered) {
-        settleDoubt(sending.words());
+    // Told once: here when the window did not tell it first.
+    if (sending.m_state == Sending::State::Waiting)
+        sending.tookAnswer(answer.answered);
+    if (answer.answered) {
+        SettleDoubts(unanswered, Scope::Send);
         forget();
         return false;
     }
-    m_words = sending.words();
-    keepInDoubt(sending.words());
-    sending.sayNoAnswer(noAnswerText(sending.words()));
+    m_mine = unanswered;
+    KeepDoubt(unanswered);
+    sending.sayNoAnswer(noAnswerText(unanswered));
     return true;
 }
 
-UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> &find, const std::optional<Words> &next)
+UnansweredSend::Next UnansweredSend::beforeSending(const Send &next, const std::function<Found()> &find)
 {
-    // Sent from another window, or from this one before it was closed.
-    if (!m_words && next)
-        m_words = inDoubt(*next);
-    if (!m_words)
+    // This window's own, while it is in doubt; else the same sent from
+    // another window, or from this one before it was closed.
+    std::optional<Send> doubt = m_scope == Scope::Window && m_mine ? DoubtAbout(*m_mine, Scope::Send) : std::nullopt;
+    if (!doubt)
+        doubt = DoubtAbout(next, m_scope == Scope::Record ? Scope::Record : Scope::Send);
+    m_mine = doubt;
+    if (!doubt)
         return Next::Send;
-    const Words words = *m_words;
     switch (find ? find() : Found::CannotTell) {
     case Found::Yes:
         forget();
-        platform::Dialogs::information(wentText(words));
+        platform::Dialogs::information(wentText(*doubt));
         return Next::Done;
     case Found::No:
         forget();
@@ -264,17 +259,14 @@ UnansweredSend::Next UnansweredSend::beforeSending(const std::function<Found()> 
     case Found::CannotTell:
         break;
     }
-    if (!askSendAgain(next ? sendAgainText(words, *next) : sendAgainText(words)))
+    // One of several sent at once is named in full among them.
+    Send asked = *doubt;
+    if (m_scope == Scope::Send && !asked.inFull.isEmpty())
+        asked.what = asked.inFull;
+    if (!askSendAgain(sendAgainText(asked, next)))
         return Next::Hold;
     forget();
     return Next::Send;
-}
-
-void UnansweredSend::tellNoAnswer(const QString &text)
-{
-    if (ConsoleEnding())
-        return;
-    platform::Dialogs::warning(text);
 }
 
 bool UnansweredSend::askSendAgain(const QString &question)
@@ -282,40 +274,38 @@ bool UnansweredSend::askSendAgain(const QString &question)
     return platform::Dialogs::destructiveQuestion(question, platform::DialogIcon::Warning);
 }
 
-QString UnansweredSend::noAnswerText(const Words &words)
+QString UnansweredSend::noAnswerText(const Send &send)
 {
-    const QString next = words.hint.isEmpty() ? QStringLiteral("It is not sent again unless you say so.") : words.hint;
-    return QStringLiteral("No answer came in time, so %1 may have %2.\r%3").arg(words.what, words.happened, next);
+    const QString next = send.hint.isEmpty() ? QStringLiteral("It is not sent again unless you say so.") : send.hint;
+    return QStringLiteral("No answer came in time, so %1 may have %2.\r%3").arg(send.what, send.happened, next);
 }
 
-QString UnansweredSend::sendAgainText(const Words &words)
+namespace {
+
+QString VerbOf(const UnansweredSend::Send &send)
 {
-    return QStringLiteral("No answer came when %1 was sent, so it may have %2 already.\r%3")
-        .arg(words.what, words.happened, words.again);
+    return send.verb.isEmpty() ? QStringLiteral("Send") : send.verb;
 }
 
-QString UnansweredSend::sendAgainText(const Words &unanswered, const Words &next)
+}
+
+QString UnansweredSend::sendAgainText(const Send &send)
+{
+    return QStringLiteral("No answer came when %1 was sent, so it may have %2 already.\r%3 it again?")
+        .arg(send.what, send.happened, VerbOf(send));
+}
+
+QString UnansweredSend::sendAgainText(const Send &unanswered, const Send &next)
 {
     if (unanswered.inFull.isEmpty() || next.inFull.isEmpty() || unanswered.inFull == next.inFull)
         return sendAgainText(unanswered);
-    // "Send it again?" asks of the other thing: "Send <it> now?".
-    const QLatin1String itAgain(" it again?");
-    const QString verb = next.again.endsWith(itAgain) ? next.again.chopped(itAgain.size()) : QStringLiteral("Send");
     return QStringLiteral("No answer came when %1 was sent, so it may have %2 already.\r%3 %4 now?")
-        .arg(unanswered.inFull, unanswered.happened, verb, next.inFull);
+        .arg(unanswered.inFull, unanswered.happened, VerbOf(next), next.inFull);
 }
 
-QString UnansweredSend::wentText(const Words &words)
+QString UnansweredSend::wentText(const Send &send)
 {
     return QStringLiteral("No answer came for %1, but it had %2 all the same, so it was not sent again.")
-        .arg(words.what, words.happened);
+        .arg(send.what, send.happened);
 }
 
-bool SaveAtPriceBeforeChange(bool booking)
-{
-    return platform::Dialogs::destructiveQuestion(
-        QStringLiteral("No price came from the server for the changes made, so the job still shows its price from "
-                       "before them.\r%1 it at that price?")
-            .arg(booking ? QStringLiteral("Book") : QStringLiteral("Save")),
-        platform::DialogIcon::Warning);
-}

@@ -115,6 +115,12 @@ void PutContent(const Entry &entry, QJsonObject &object)
             o.insert(QStringLiteral("kind"), p.kind);
             o.insert(QStringLiteral("request"), p.request);
         }
+        if (p.after >= 0)
+            o.insert(QStringLiteral("after"), p.after);
+        if (!p.answer.isEmpty())
+            o.insert(QStringLiteral("answer"), p.answer);
+        if (!p.found.isEmpty())
+            o.insert(QStringLiteral("found"), p.found);
         parts.append(o);
     }
     object.insert(kParts, parts);
@@ -125,18 +131,29 @@ void TakeContent(const QJsonObject &object, Entry &entry)
     entry.fields = FieldsFrom(object.value(kFields));
     entry.now = FieldsFrom(object.value(kNow));
     entry.parts.clear();
+    // Where each part of the file stands among those read: -1, left out.
+    std::vector<int> kept;
     for (const QJsonValue &v : object.value(kParts).toArray()) {
         const QJsonObject o = v.toObject();
         Part p;
         p.name = o.value(QStringLiteral("name")).toString();
         p.what = o.value(QStringLiteral("what")).toString();
         // A part without words cannot be said, nor sent again.
-        if (p.name.trimmed().isEmpty() || p.what.trimmed().isEmpty())
+        const bool said = !p.name.trimmed().isEmpty() && !p.what.trimmed().isEmpty();
+        kept.push_back(said ? int(entry.parts.size()) : -1);
+        if (!said)
             continue;
         p.state = StateNamed(o.value(QStringLiteral("state")).toString());
         p.reason = o.value(QStringLiteral("reason")).toString();
         p.kind = o.value(QStringLiteral("kind")).toString();
         p.request = o.value(QStringLiteral("request")).toObject();
+        // Only an earlier part read whole can complete a request.
+        const int after = o.value(QStringLiteral("after")).toInt(-1);
+        p.after = after >= 0 && std::size_t(after) + 1 < kept.size() ? kept[std::size_t(after)] : -1;
+        if (o.contains(QStringLiteral("after")) && p.after < 0)
+            p.kind.clear();
+        p.answer = o.value(QStringLiteral("answer")).toObject();
+        p.found = o.value(QStringLiteral("found")).toString();
         entry.parts.push_back(std::move(p));
     }
 }
@@ -155,6 +172,11 @@ QString PartStatesText(const std::vector<Part> &parts)
             said << QStringLiteral("%1 %2 (%3)").arg(in.size()).arg(QLatin1String(s.many), NamesOf(parts, in));
     }
     return said.join(QStringLiteral("; "));
+}
+
+QString PartStatesSentence(const std::vector<Part> &parts)
+{
+    return Capitalised(PartStatesText(parts)) + QLatin1Char('.');
 }
 
 QString PartsText(const Entry &entry)
@@ -189,8 +211,8 @@ QString DetailsText(const Entry &entry, const Fields &now)
     for (const Field &f : entry.fields)
         lines << QStringLiteral("    ") + FieldLine(f, now);
     for (const Part &p : entry.parts) {
-        QString state = QLatin1String(NameOf(p.state).alone);
-        if (p.state == PartState::Refused && !p.reason.trimmed().isEmpty())
+        QString state = p.found.isEmpty() ? QLatin1String(NameOf(p.state).alone) : p.found;
+        if (p.found.isEmpty() && p.state == PartState::Refused && !p.reason.trimmed().isEmpty())
             state += QStringLiteral(": ") + p.reason.simplified();
         lines << QStringLiteral("    %1: %2").arg(Indented(Capitalised(p.what)), state);
     }
@@ -200,9 +222,14 @@ QString DetailsText(const Entry &entry, const Fields &now)
 std::vector<std::size_t> NeverSent(const Entry &entry)
 {
     std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < entry.parts.size(); ++i)
-        if (entry.parts[i].state == PartState::NotSent && !entry.parts[i].kind.isEmpty())
+    for (std::size_t i = 0; i < entry.parts.size(); ++i) {
+        const Part &p = entry.parts[i];
+        // One that hangs on an earlier part can be made only once that part's answer is in.
+        const Part *earlier = p.after >= 0 && std::size_t(p.after) < i ? &entry.parts[std::size_t(p.after)] : nullptr;
+        const bool ready = p.after < 0 || (earlier && earlier->state == PartState::Answered && !earlier->answer.isEmpty());
+        if (p.state == PartState::NotSent && !p.kind.isEmpty() && ready)
             out.push_back(i);
+    }
     return out;
 }
 

@@ -21,6 +21,8 @@ void TakeContent(const QJsonObject &object, Entry &entry);
 
 // "job 10095 may have gone through", "2 were never sent (job 10096, job 10097)".
 QString PartStatesText(const std::vector<Part> &parts);
+// The same as a sentence of its own: "The note was never sent."
+QString PartStatesSentence(const std::vector<Part> &parts);
 // The summary of an act of several requests that no look-up settles: what
 // became of each.
 QString PartsText(const Entry &entry);
@@ -31,7 +33,8 @@ QString FieldLine(const Field &field, const Fields &now);
 // The details of an entry: what it was, every field and every part.
 QString DetailsText(const Entry &entry, const Fields &now);
 
-// The parts that were never sent and can be sent again.
+// The parts that were never sent and can be sent again (one that hangs on
+// an earlier part, once that part's answer is in).
 std::vector<std::size_t> NeverSent(const Entry &entry);
 // The question before they go, and what was made of sending them.
 QString SendNeverSentText(const Entry &entry, const std::vector<std::size_t> &parts);

@@ -25,13 +25,13 @@ QString ValueOf(const PriceEdit &e, int column)
 
 }
 
-void EditOnFile(UnansweredSend::Words &words, const TListJob &job, const PriceEdit &edit, int column, const QString &typed)
+void EditOnFile(UnansweredSend::Send &words, const TListJob &job, const PriceEdit &edit, int column, const QString &typed)
 {
     words.fields = {{Caption(Job), QString::number(edit.book)},
                     {Caption(Customer), CellText(job, Customer)},
                     {Caption(column), typed.trimmed()}};
     words.lookUp = QLatin1String(EditLookUpKind);
-    words.record = {{QStringLiteral("book"), edit.book},
+    words.readBack = {{QStringLiteral("book"), edit.book},
                     {QStringLiteral("bday"), edit.bday},
                     {QStringLiteral("column"), column},
                     {QStringLiteral("value"), ValueOf(edit, column)}};

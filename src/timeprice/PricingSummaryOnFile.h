@@ -12,7 +12,7 @@ namespace pricingsummary {
 
 inline constexpr char EditLookUpKind[] = "pricing-summary";
 
-void EditOnFile(UnansweredSend::Words &words, const TListJob &job, const PriceEdit &edit, int column, const QString &typed);
+void EditOnFile(UnansweredSend::Send &words, const TListJob &job, const PriceEdit &edit, int column, const QString &typed);
 std::optional<unanswered::Finding> LookUpEdit(const unanswered::Entry &entry, int listsLimitMs = 10000);
 void RegisterEditLookUp();
 

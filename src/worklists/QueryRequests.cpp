@@ -214,14 +214,20 @@ void SendQueryTextToDriver(const QString &driver, const QString &message)
 namespace {
 
 const char kQueryTextKind[] = "query-driver-text";
+const char kNumberedQueryTextKind[] = "query-driver-numbered-text";
 const char kNewQueryKind[] = "query-to-bookings";
+
+QString TextDriverShown(const QString &driver)
+{
+    const QString shown = GetDriverDisplayNumber(driver.trimmed().toInt()).trimmed();
+    return shown.isEmpty() ? driver.trimmed() : shown;
+}
 
 }
 
 unanswered::Part QueryTextPart(const QString &driver, const QString &message, const QString &whose)
 {
-    const QString shown = GetDriverDisplayNumber(driver.trimmed().toInt()).trimmed();
-    const QString to = shown.isEmpty() ? driver.trimmed() : shown;
+    const QString to = TextDriverShown(driver);
     return {QStringLiteral("the text of %1 to driver %2").arg(whose, to),
             QStringLiteral("the text \"%1\" to driver %2").arg(message.simplified(), to),
             unanswered::PartState::NotSent,
@@ -230,8 +236,42 @@ unanswered::Part QueryTextPart(const QString &driver, const QString &message, co
             {{QStringLiteral("driver"), driver}, {QStringLiteral("message"), message}}};
 }
 
+unanswered::Part NumberedQueryTextPart(const QString &driver, int book, int yyyymmdd, const QString &message,
+                                       std::size_t query)
+{
+    unanswered::Part part{QStringLiteral("the text of the query to driver %1").arg(TextDriverShown(driver)),
+                          QStringLiteral("the text \"%1\" to driver %2").arg(message.simplified(), TextDriverShown(driver)),
+                          unanswered::PartState::NotSent,
+                          QString(),
+                          QLatin1String(kNumberedQueryTextKind),
+                          {{QStringLiteral("driver"), driver},
+                           {QStringLiteral("book"), book},
+                           {QStringLiteral("day"), yyyymmdd},
+                           {QStringLiteral("message"), message}}};
+    part.after = int(query);
+    return part;
+}
+
+QJsonObject QueryNumberAnswer(int id)
+{
+    return {{QStringLiteral("query"), id}};
+}
+
+QString NumberedQueryText(int book, int yyyymmdd, int id, const QString &message)
+{
+    return QueryReference(book, yyyymmdd, id) + message;
+}
+
 void RegisterQueryTextSender()
 {
+    unanswered::RegisterPartSender(QLatin1String(kNumberedQueryTextKind), [](const unanswered::Part &part) {
+        const QJsonObject &r = part.request;
+        SendQueryTextToDriver(r.value(QStringLiteral("driver")).toString(),
+                              NumberedQueryText(r.value(QStringLiteral("book")).toInt(), r.value(QStringLiteral("day")).toInt(),
+                                                r.value(QStringLiteral("query")).toInt(),
+                                                r.value(QStringLiteral("message")).toString()));
+        return GoneUnread();
+    });
     unanswered::RegisterPartSender(QLatin1String(kQueryTextKind), [](const unanswered::Part &part) {
         SendQueryTextToDriver(part.request.value(QStringLiteral("driver")).toString(),
                               part.request.value(QStringLiteral("message")).toString());

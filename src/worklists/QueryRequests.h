@@ -68,6 +68,14 @@ void SendQueryTextToDriver(const QString &driver, const QString &message);
 // Such a text as the part of an act that follows what it tells of (whose:
 // "the reply"), sent again at the next start when it never went.
 unanswered::Part QueryTextPart(const QString &driver, const QString &message, const QString &whose);
+// A text to the driver that names a new query: it hangs on the query's
+// answer (part `query` of the act), whose number its reference takes.
+unanswered::Part NumberedQueryTextPart(const QString &driver, int book, int yyyymmdd, const QString &message,
+                                       std::size_t query);
+// The query's number as that part takes it from the query's answer.
+QJsonObject QueryNumberAnswer(int id);
+// The text it sends: the query's reference, then the message.
+QString NumberedQueryText(int book, int yyyymmdd, int id, const QString &message);
 void RegisterQueryTextSender();
 // A new query to bookings as the part of an act that follows the customer's
 // mask, sent again at the next start when it never went.

@@ -48,12 +48,15 @@
 #include "manifests/Screens/TFNewManifestStop.h"
 #include "platform/HttpPost.h"
 #include "platform/PrivateFolder.h"
+#include "platform/QuitSignals.h"
 #include "platform/Shell.h"
 #include "timeprice/Screens/TFSetTime.h"
 #include "worklists/Screens/TFQueryHandleNotify.h"
 #include "worklists/Screens/TFQueryJob.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QPointer>
 #include <QDateEdit>
 #include <QDir>
 #include <QJsonDocument>
@@ -526,6 +529,18 @@ protected:
         }
         return words;
     }
+    // A password as typed, and its digests as hex and base64 text.
+    static std::vector<QByteArray> passwordAndItsDigests(const QString &password)
+    {
+        std::vector<QByteArray> out{password.toUtf8()};
+        for (const auto algorithm : {QCryptographicHash::Sha1, QCryptographicHash::Sha256, QCryptographicHash::Md5}) {
+            const QByteArray digest = QCryptographicHash::hash(password.toUtf8(), algorithm);
+            for (const QByteArray &text : {digest.toHex(), digest.toHex().toUpper(), digest.toBase64(),
+                                           digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)})
+                out.push_back(text);
+        }
+        return out;
+    }
     static bool matchesWhole(const QString &pattern, const QString &text)
     {
         return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch();
@@ -667,8 +682,10 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsRefusesASendThatCannotBePutOnFile
 // job's stop times) is read, and said as there or not rather than as may
 // have gone through; the rest may have gone through. Show Details lists
 // every field as typed, with what the server holds now beside it where it
-// was read. Each row runs as a console of its own (this test again), killed
-// once its request is held.
+// was read. No password is on file, nor anything made from one, the
+// despatch users' own included: a new one is named among the fields and
+// said to be typed again. Each row runs as a console of its own (this test
+// again), killed once its request is held.
 TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextStart)
 {
     const std::vector<SenderRow> rows = senderRows();
@@ -679,20 +696,24 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
     const QString mayHave = QStringLiteral(", so it may have [a-z ]+\\.");
     // The killed console's site held what it was sent; the one started
     // again is another, which never had it.
+    // The passwords of the site's despatch users, and the one typed.
+    const QStringList passwords{QStringLiteral("owl2"), QStringLiteral("dep0t-Key"), QStringLiteral("n1ght"),
+                                QStringLiteral("acme2024")};
     const struct {
         const char *window;
         QString said;         // after what was sent, as a pattern
         QStringList details;  // lines the details hold, as patterns
+        bool byQuitToo = false; // ended by a logout's quit signal as well
     } killed[] = {
-        {"Message Driver", mayHave, {"    Driver: \\d+", "    Message: Call the office"}},
+        {"Message Driver", mayHave, {"    Driver: \\d+", "    Message: Call the office"}, true},
         {"Device Access' Save, to the device service",
          QStringLiteral(", and the device does not hold it: save it again in Device Access if it is still wanted\\."),
          {"    Device: U-A106", "    Number: 131  \\(on the server now: .*\\)",
           "    Name: Night van  \\(on the server now: .*\\)"}},
         {"Despatch Users' Add, a file saved on the server",
          QStringLiteral(", and the list of despatch users is as it was: make the change again in Device Access if it is "
-                        "still wanted\\."),
-         {"    User \"night\": added  \\(on the server now: not listed\\)"}},
+                        "still wanted\\. No password is kept on file: type the new password for night again\\."),
+         {"    User \"night\": added  \\(on the server now: not listed\\)", "    Password: a new password for night"}},
         {"Despatch Note", mayHave, {"    Job Number: \\d+", "    Despatch Note: Ring before delivery"}},
         {"Vehicle Type", mayHave, {"    Vehicle Code: VAN"}},
         {"Modify stop times",
@@ -710,6 +731,8 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
         ASSERT_NE(row, rows.end());
         const Sender s = openShown(*row);
         ASSERT_TRUE(s.window && s.press);
+        // A quit signal ends it as closing the window does: nothing is said then.
+        platform::EndOnQuitSignals([w = QPointer<QWidget>(s.window)]() -> QWidget * { return w; });
         hold(s);
         const auto waits = [] { SayTheChildConsoleWaits(); };
         if (s.devicePath)
@@ -723,30 +746,40 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
         return;
     }
     for (const auto &k : killed) {
-        SCOPED_TRACE(k.window);
-        const auto row = rowOf(QString::fromLatin1(k.window));
-        ASSERT_NE(row, rows.end());
-        QTemporaryDir root;
-        ASSERT_TRUE(root.isValid());
-        const QString left = KillThisTestWhileItWaits(root.path(), kKilledWhileWaiting, QString::fromLatin1(k.window));
-        ASSERT_FALSE(left.isEmpty());
-        // The console starts again with its private folder as the kill left it.
-        ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
-        dialogs().clear();
-        unanswered::ForgetThisRun();
-        unanswered::SayLeftFromBefore();
-        ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
-        const platform::DialogRecord &said = dialogs().shown().front();
-        EXPECT_TRUE(matchesWhole(QStringLiteral("When the console last ended, no answer had come for ") + row->onFile + k.said,
-                                 said.text))
-            << said.text.toStdString();
-        // The details: what was sent, then every field on a line of its own.
-        const QStringList lines = said.details.split(u'\n');
-        EXPECT_GT(lines.size(), 1) << said.details.toStdString();
-        for (const QString &wanted : k.details)
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return matchesWhole(wanted, l); }))
-                << wanted.toStdString() << " among\n" << said.details.toStdString();
-        EXPECT_TRUE(onFileNow().isEmpty()) << "said once: " << onFileNow().join('|').toStdString();
+        for (const int signal : k.byQuitToo ? std::vector<int>{SIGKILL, SIGTERM} : std::vector<int>{SIGKILL}) {
+            SCOPED_TRACE(std::string(k.window) + (signal == SIGKILL ? ", killed" : ", ended by a quit signal"));
+            const auto row = rowOf(QString::fromLatin1(k.window));
+            ASSERT_NE(row, rows.end());
+            QTemporaryDir root;
+            ASSERT_TRUE(root.isValid());
+            const QString left =
+                KillThisTestWhileItWaits(root.path(), kKilledWhileWaiting, QString::fromLatin1(k.window), signal);
+            ASSERT_FALSE(left.isEmpty());
+            QFile raw(left);
+            ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+            const QByteArray bytes = raw.readAll();
+            for (const QString &password : passwords)
+                for (const QByteArray &secret : passwordAndItsDigests(password))
+                    EXPECT_FALSE(bytes.contains(secret)) << secret.toStdString() << " of " << password.toStdString() << " in\n"
+                                                         << bytes.toStdString();
+            // The console starts again with its private folder as the kill left it.
+            ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
+            dialogs().clear();
+            unanswered::ForgetThisRun();
+            unanswered::SayLeftFromBefore();
+            ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
+            const platform::DialogRecord &said = dialogs().shown().front();
+            EXPECT_TRUE(matchesWhole(QStringLiteral("When the console last ended, no answer had come for ") + row->onFile + k.said,
+                                     said.text))
+                << said.text.toStdString();
+            // The details: what was sent, then every field on a line of its own.
+            const QStringList lines = said.details.split(u'\n');
+            EXPECT_GT(lines.size(), 1) << said.details.toStdString();
+            for (const QString &wanted : k.details)
+                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return matchesWhole(wanted, l); }))
+                    << wanted.toStdString() << " among\n" << said.details.toStdString();
+            EXPECT_TRUE(onFileNow().isEmpty()) << "said once: " << onFileNow().join('|').toStdString();
+        }
     }
 }
 
@@ -979,7 +1012,7 @@ TEST_F(WaitingWindowsTest, AfterAnUnansweredChangeTheListComesToWhatTheServerHol
     const std::shared_ptr<void> usualInterval(nullptr, [](void *) { TFDeviceAccess::setRereadInterval(4000); });
     struct Row {
         const char *change;
-        const char *record; // what the window remembers as unanswered
+        UnansweredSend TFDeviceAccess::*record; // what the window remembers as unanswered
         std::function<void(TFDeviceAccess &)> type;
         std::function<QAbstractButton *(TFDeviceAccess &)> press;
         std::function<void()> pause;
@@ -999,7 +1032,7 @@ TEST_F(WaitingWindowsTest, AfterAnUnansweredChangeTheListComesToWhatTheServerHol
         return at == list.end() ? std::optional<TDevice>() : std::optional<TDevice>(*at);
     };
     const std::vector<Row> rows{
-        {"Device Access' Save", "device a106",
+        {"Device Access' Save", &TFDeviceAccess::deviceChanges,
          [&](TFDeviceAccess &w) {
              const std::vector<TDevice> &list = w.lists().devices;
              const auto at = std::find_if(list.begin(), list.end(),
@@ -1024,7 +1057,7 @@ TEST_F(WaitingWindowsTest, AfterAnUnansweredChangeTheListComesToWhatTheServerHol
              ASSERT_TRUE(chosen.isValid());
              EXPECT_EQ(w.lists().devices[size_t(chosen.row())].id, QStringLiteral("a106"));
          }},
-        {"Despatch Users' Add", "despatchUsers.xml",
+        {"Despatch Users' Add", &TFDeviceAccess::usersChanges,
          [&](TFDeviceAccess &w) {
              w.tabs->setCurrentIndex(int(deviceaccess::Tab::Users));
              w.userEdit->setText(QStringLiteral("night"));
@@ -1068,12 +1101,12 @@ TEST_F(WaitingWindowsTest, AfterAnUnansweredChangeTheListComesToWhatTheServerHol
             << "held since the press: " << timeOut.held() - pressHeld;
         EXPECT_TRUE(w->rereading());
         EXPECT_FALSE(row.shownAsHeld(*w));
-        EXPECT_TRUE(UnansweredSend::forRecord(QString::fromLatin1(row.record)).pending());
+        EXPECT_TRUE(((*w).*row.record).pending());
 
         row.wake();
         EXPECT_TRUE(waitFor([&] { return row.shownAsHeld(*w); }, 20000)) << "shown with no press";
         EXPECT_FALSE(w->rereading());
-        EXPECT_FALSE(UnansweredSend::forRecord(QString::fromLatin1(row.record)).pending());
+        EXPECT_FALSE(((*w).*row.record).pending());
         EXPECT_FALSE(platform::AnswerWait::waiting(w.get())) << "the read back holds no one up";
         row.kept(*w);
         EXPECT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();

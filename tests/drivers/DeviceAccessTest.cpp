@@ -4,6 +4,7 @@
 #include "devserver/DevicePeer.h"
 #include "devserver/DespatchListStore.h"
 #include "devserver/DriverDevicesServer.h"
+#include "drivers/DeviceAccessOnFile.h"
 #include "drivers/DeviceAccessRequests.h"
 #include "drivers/DeviceAccessRules.h"
 #include "drivers/Screens/TFDeviceAccess.h"
@@ -18,6 +19,7 @@
 #include "support/XlsxReader.h"
 
 #include <QCheckBox>
+#include <QJsonDocument>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -28,8 +30,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <sstream>
 
 using corvane::test::dialogs;
 using deviceaccess::Tab;
@@ -677,4 +681,67 @@ TEST_F(DeviceAccessWindowTest, DespatchUsersKeepNamesUniqueAndDeleteOnlyWhenAske
     w.DeleteUserClick();
     EXPECT_EQ(w.usersList->count(), 1);
     EXPECT_FALSE(files.usersFile().contains("\"acme\""));
+}
+
+// A change of the despatch users left unanswered is looked up at the next
+// start by what the server's file can be read for: the users, their
+// customers and drivers. A new password is named among the fields, never
+// kept nor anything made from it, so it is said to be set or typed again;
+// a change of a password alone cannot be told from none.
+TEST_F(DeviceAccessWindowTest, ADespatchUsersChangeLeftUnansweredIsLookedUpWithoutItsPassword)
+{
+    const std::vector<TUser> before{{QStringLiteral("depot"), QStringLiteral("s3cret"), QStringLiteral("ACME"), QStringLiteral("101")},
+                                    {QStringLiteral("acme"), QStringLiteral("pw"), QStringLiteral("ACME,BETA"), QString()}};
+    std::vector<TUser> added = before;
+    added.push_back({QStringLiteral("du1user"), QStringLiteral("Du1-pass"), QStringLiteral("ACME"), QString()});
+    std::vector<TUser> repassworded = before;
+    repassworded[0].password = QStringLiteral("n3w-Pass");
+    const auto fileOf = [](const std::vector<TUser> &users) {
+        pugi::xml_document doc;
+        deviceaccess::WriteUsers(users, doc.append_child("zel"));
+        std::ostringstream out;
+        doc.document_element().print(out, "", pugi::format_raw);
+        return QString::fromStdString(out.str());
+    };
+    const QString cut = QStringLiteral("When the console last ended, no answer had come for the list of despatch users ");
+    const struct {
+        const char *name;
+        const std::vector<TUser> &after;
+        const std::vector<TUser> &onServer;
+        QString said;
+        QString password; // the field naming the new password
+    } cases[] = {
+        {"a user added, on the server", added, added,
+         cut + QStringLiteral("(\"du1user\" added), but it went through: the list of despatch users holds it. No "
+                              "password is kept on file, so whether the new password for du1user was saved cannot be "
+                              "told: it may have to be set again in Device Access."),
+         QStringLiteral("a new password for du1user")},
+        {"a user added, not on the server", added, before,
+         cut + QStringLiteral("(\"du1user\" added), and the list of despatch users is as it was: make the change again "
+                              "in Device Access if it is still wanted. No password is kept on file: type the new "
+                              "password for du1user again."),
+         QStringLiteral("a new password for du1user")},
+        {"a password changed alone", repassworded, repassworded,
+         cut + QStringLiteral("(\"depot\" changed), and whether it went through cannot be told, as it changed only a "
+                              "password and no password is kept on file: it may have to be set again in Device Access."),
+         QStringLiteral("a new password for depot")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        UnansweredSend::Send words{.what = QStringLiteral("the list of despatch users"), .happened = QStringLiteral("been saved")};
+        deviceaccess::UsersOnFile(words, before, c.after);
+        EXPECT_TRUE(std::any_of(words.fields.begin(), words.fields.end(), [&](const unanswered::Field &f) {
+            return f.label == QLatin1String("Password") && f.value == c.password;
+        }));
+        const QByteArray kept = QJsonDocument(words.readBack).toJson();
+        for (const TUser &u : c.after)
+            EXPECT_FALSE(kept.contains(u.password.toUtf8())) << kept.toStdString();
+        files.setUsersFile(fileOf(c.onServer));
+        unanswered::Entry entry;
+        entry.what = deviceaccess::UsersChangeWords(before, c.after);
+        entry.record = words.readBack;
+        const std::optional<unanswered::Finding> found = deviceaccess::LookUpUsers(entry);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->said, c.said);
+    }
 }

@@ -293,7 +293,7 @@ TEST_F(JobFormSiteTest, ABookingLeftUnansweredIsSaidWithWhatTheServerMadeOfItAtT
         ASSERT_EQ(left.size(), 1u);
         const QString cut = QStringLiteral("When the console last ended, no answer had come for the booking for ACME "
                                            "(reference %1)").arg(ref);
-        const std::optional<unanswered::Finding> found = LookUpBooking(left[0].record, 300);
+        const std::optional<unanswered::Finding> found = LookUpBooking(left[0], 300);
         ASSERT_TRUE(found) << "the server answered";
         EXPECT_EQ(found->said,
                   c.booked ? cut + QStringLiteral(", but it was booked: job %1.").arg(otherOnTheBoard(ref, 0))

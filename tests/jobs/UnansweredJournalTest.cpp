@@ -2,6 +2,7 @@
 // against the server it was sent to (however its address is spelt), taken
 // only from a console that no longer runs, said once and settled only after
 // the despatcher has answered it, and what cannot be read said and kept.
+#include "jobs/ShownFields.h"
 #include "jobs/UnansweredJournal.h"
 #include "jobs/UnansweredSend.h"
 #include "jobs/UnansweredWords.h"
@@ -17,11 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -415,6 +418,87 @@ TEST_F(UnansweredJournal, AnActIsSaidPartByPartAndWhatWasNeverSentGoesOnlyWhenAs
     }
 }
 
+// A part that hangs on an earlier part's answer (a booking's note on the
+// job's number) is on file whole but for that answer: once the answer is
+// known, from the window or from what the next start's look-up found, it is
+// offered with No ready and goes made whole; while it is not, it is said as
+// never sent and not offered. The box and its details say the earlier part
+// as the look-up found it.
+TEST_F(UnansweredJournal, APartThatHangsOnAnEarlierAnswerIsOfferedOnceThatAnswerIsKnown)
+{
+    using unanswered::PartState;
+    std::optional<unanswered::Finding> found;
+    unanswered::RegisterLookUp(QStringLiteral("probe"), [&](const unanswered::Entry &) { return found; });
+    std::vector<QJsonObject> sent;
+    unanswered::RegisterPartSender(QStringLiteral("probe-part"), [&](const unanswered::Part &p) {
+        sent.push_back(p.request);
+        CommandAnswer a;
+        a.answered = a.accepted = true;
+        return a;
+    });
+    const auto act = [](const QString &kind, PartState first, const QJsonObject &answer = {}) {
+        unanswered::Entry e;
+        e.kind = kind;
+        e.what = QStringLiteral("the booking for ACME");
+        e.happened = QStringLiteral("been booked");
+        unanswered::Part note{QStringLiteral("the note"), QStringLiteral("the note \"Rear gate\" on the job booked"),
+                              PartState::NotSent, QString(), QStringLiteral("probe-part"),
+                              {{QStringLiteral("note"), QStringLiteral("Rear gate")}}};
+        note.after = 0;
+        e.parts = {{QStringLiteral("the booking"), e.what, first}, note};
+        e.parts[0].answer = answer;
+        return e;
+    };
+    const QJsonObject job{{QStringLiteral("book"), 10737}};
+    const QJsonObject noteToTheJob{{QStringLiteral("note"), QStringLiteral("Rear gate")}, {QStringLiteral("book"), 10737}};
+    const QString asked = QStringLiteral("Of the booking for ACME, the note was never sent.\rSend it now?");
+    const struct {
+        const char *name;
+        unanswered::Entry entry;
+        std::optional<unanswered::Finding> found;
+        QString said;
+        QString detail; // the booking's line in the details
+        std::vector<QJsonObject> sent;
+    } cases[] = {
+        {"found booked at the next start", act(QStringLiteral("probe"), PartState::Sending),
+         unanswered::Finding(QStringLiteral("It was booked: job 10737."), {},
+                             {{0, PartState::Answered, QStringLiteral("booked: job 10737"), job}}),
+         QStringLiteral("It was booked: job 10737. The note was never sent."),
+         QStringLiteral("    The booking for ACME: booked: job 10737"), {noteToTheJob}},
+        {"found not booked", act(QStringLiteral("probe"), PartState::Sending),
+         unanswered::Finding(QStringLiteral("It was not booked."), {},
+                             {{0, PartState::Sending, QStringLiteral("not booked")}}),
+         QStringLiteral("It was not booked. The note was never sent."),
+         QStringLiteral("    The booking for ACME: not booked"), {}},
+        {"booked before the console ended", act(QString(), PartState::Answered, job), std::nullopt,
+         QStringLiteral("When the console last ended, it was sending the booking for ACME: the booking went through; "
+                        "the note was never sent."),
+         QStringLiteral("    The booking for ACME: went through"), {noteToTheJob}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        found = c.found;
+        ASSERT_FALSE(unanswered::Write(c.entry).isEmpty());
+        unanswered::ForgetThisRun();
+        dialogs().clear();
+        dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        unanswered::SayLeftFromBefore();
+        const std::vector<platform::DialogRecord> &shown = dialogs().shown();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0].text, c.said);
+        EXPECT_TRUE(shown[0].details.split(u'\n').contains(c.detail)) << shown[0].details.toStdString();
+        const bool offered = !c.sent.empty();
+        ASSERT_EQ(shown.size(), offered ? 3u : 1u) << dialogs().shownTexts().join('|').toStdString();
+        if (offered) {
+            EXPECT_EQ(shown[1].text, asked);
+            EXPECT_EQ(shown[1].defaultButton, platform::DialogAnswer::No);
+        }
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_TRUE(onFile().isEmpty()) << "said once";
+    }
+}
+
 // Each field is said as typed, with what the server holds now beside it
 // where its look-up read it; an entry as an older console wrote it (no
 // fields) is said as before, with no details; in an entry of a later one,
@@ -478,14 +562,15 @@ TEST_F(UnansweredJournal, FieldsAreSaidAsTypedWithWhatTheServerHoldsBesideThem)
 TEST_F(UnansweredJournal, AnActCutBetweenItsRequestsStaysOnFile)
 {
     {
-        UnansweredSend::Sending plain({QStringLiteral("the probe"), QStringLiteral("gone through"), QString()});
+        UnansweredSend::Sending plain({.what = QStringLiteral("the probe"), .happened = QStringLiteral("gone through")});
         EXPECT_EQ(onFile().size(), 1);
     }
     EXPECT_TRUE(onFile().isEmpty()) << "nothing was sent";
     {
-        UnansweredSend::Sending act({QStringLiteral("the probe"), QStringLiteral("gone through"), QString()},
-                                    {{QStringLiteral("the text"), QStringLiteral("the text to driver 12")},
-                                     {QStringLiteral("the move"), QStringLiteral("the move of driver 12")}});
+        UnansweredSend::Sending act({.what = QStringLiteral("the probe"),
+                                     .happened = QStringLiteral("gone through"),
+                                     .parts = {{QStringLiteral("the text"), QStringLiteral("the text to driver 12")},
+                                               {QStringLiteral("the move"), QStringLiteral("the move of driver 12")}}});
         act.goes(0);
         CommandAnswer took;
         took.answered = took.accepted = true;
@@ -659,4 +744,26 @@ TEST_F(UnansweredJournal, EveryChangeOnFileReachesTheDiskWithItsFolder)
     EXPECT_EQ(kinds, (QSet<DiskCall::Kind>{DiskCall::Write, DiskCall::SyncFile, DiskCall::Rename, DiskCall::Remove,
                                            DiskCall::MakeFolder, DiskCall::SyncFolder}))
         << seen;
+}
+
+// What a form shows is kept on file as the despatcher reads it, save a box
+// that hides what is typed in it (a password): named, never read.
+TEST(ShownFields, ABoxThatHidesWhatIsTypedIsNamedNeverRead)
+{
+    QWidget form;
+    auto *rows = new QFormLayout(&form);
+    auto *name = new QLineEdit(QStringLiteral("night"), &form);
+    auto *password = new QLineEdit(QStringLiteral("owl2"), &form);
+    password->setEchoMode(QLineEdit::Password);
+    auto *empty = new QLineEdit(&form);
+    empty->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    rows->addRow(QStringLiteral("&Username :"), name);
+    rows->addRow(QStringLiteral("Password :"), password);
+    rows->addRow(QStringLiteral("Again :"), empty);
+    const unanswered::Fields fields = unanswered::FormFields(rows);
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].value, QStringLiteral("night"));
+    EXPECT_EQ(fields[1].label, QStringLiteral("Password"));
+    EXPECT_EQ(fields[1].value, QStringLiteral("(not kept)"));
+    EXPECT_EQ(fields[2].value, QString());
 }

@@ -30,14 +30,18 @@ using corvane::test::dialogs;
 TEST(UnansweredSend, SaidAsAWarningAndAskedAboutWithNoReady)
 {
     UnansweredSend send;
-    const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
-                                      QStringLiteral("Send it again?")};
+    const UnansweredSend::Send words{.module = QStringLiteral("brelvinmobile"),
+                                     .element = QStringLiteral("sendmessage"),
+                                     .record = QStringLiteral("driver 12"),
+                                     .what = QStringLiteral("the message to driver 12"),
+                                     .happened = QStringLiteral("gone through"),
+                                     .verb = QStringLiteral("Send")};
     UnansweredSend::Sending sending(words);
-    EXPECT_TRUE(send.noAnswer(false, sending));
+    EXPECT_TRUE(send.noAnswer(CommandAnswer{}, sending));
     ASSERT_EQ(dialogs().shown().size(), 1u);
     EXPECT_EQ(dialogs().shown().back().icon, platform::DialogIcon::Warning);
 
-    EXPECT_FALSE(send.maySend()) << "the answer ready is No";
+    EXPECT_FALSE(send.maySend(words)) << "the answer ready is No";
     ASSERT_EQ(dialogs().shown().size(), 2u);
     const platform::DialogRecord &asked = dialogs().shown().back();
     EXPECT_EQ(asked.text, UnansweredSend::sendAgainText(words));
@@ -53,21 +57,36 @@ TEST(UnansweredSend, SaidAsAWarningAndAskedAboutWithNoReady)
 TEST(UnansweredSend, AnotherValueTypedSinceIsNamedBesideTheOneThatMayHaveGone)
 {
     const auto edit = [](const char *value) {
-        return UnansweredSend::Words{QStringLiteral("the change to job 10852"), QStringLiteral("gone through"),
-                                     QStringLiteral("Send it again?"), QString(),
-                                     QStringLiteral("the change of job 10852's Items to %1 in the Pricing Summary")
-                                         .arg(QLatin1String(value))};
+        return UnansweredSend::Send{.module = QStringLiteral("despatch"),
+                                    .element = QStringLiteral("instantprice"),
+                                    .record = QStringLiteral("job 10852"),
+                                    .fields = {{QStringLiteral("Items"), QLatin1String(value)}},
+                                    .what = QStringLiteral("the change to job 10852"),
+                                    .happened = QStringLiteral("gone through"),
+                                    .verb = QStringLiteral("Send"),
+                                    .inFull = QStringLiteral("the change of job 10852's Items to %1 in the Pricing Summary")
+                                                  .arg(QLatin1String(value))};
     };
     const auto note = [](const char *text) {
-        return UnansweredSend::Words{QStringLiteral("the despatch note of job 7"), QStringLiteral("been changed"),
-                                     QStringLiteral("Change it again?"), QString(),
-                                     QStringLiteral("the despatch note \"%1\" for job 7").arg(QLatin1String(text))};
+        return UnansweredSend::Send{.module = QStringLiteral("despatch"),
+                                    .element = QStringLiteral("job"),
+                                    .command = QStringLiteral("despatchnote"),
+                                    .record = QStringLiteral("job 7"),
+                                    .fields = {{QStringLiteral("Despatch Note"), QLatin1String(text)}},
+                                    .what = QStringLiteral("the despatch note of job 7"),
+                                    .happened = QStringLiteral("been changed"),
+                                    .verb = QStringLiteral("Change"),
+                                    .inFull = QStringLiteral("the despatch note \"%1\" for job 7").arg(QLatin1String(text))};
     };
-    const UnansweredSend::Words untyped{QStringLiteral("the event on job 7"), QStringLiteral("been recorded"),
-                                        QStringLiteral("Record it again?")};
+    const UnansweredSend::Send untyped{.module = QStringLiteral("despatch"),
+                                       .element = QStringLiteral("eventcode"),
+                                       .record = QStringLiteral("job 7"),
+                                       .what = QStringLiteral("the event on job 7"),
+                                       .happened = QStringLiteral("been recorded"),
+                                       .verb = QStringLiteral("Record")};
     const struct {
         const char *what;
-        UnansweredSend::Words unanswered, next;
+        UnansweredSend::Send unanswered, next;
         QString asked;
     } cases[] = {
         {"another value", edit("8"), edit("5"),
@@ -90,7 +109,7 @@ TEST(UnansweredSend, AnotherValueTypedSinceIsNamedBesideTheOneThatMayHaveGone)
         // again at the next press; Yes sends what goes now.
         UnansweredSend send;
         UnansweredSend::Sending sending(c.unanswered);
-        send.noAnswer(false, sending);
+        send.noAnswer(CommandAnswer{}, sending);
         dialogs().clear();
         EXPECT_FALSE(send.maySend(c.next));
         ASSERT_EQ(dialogs().shownTexts(), QStringList{c.asked});
@@ -102,6 +121,70 @@ TEST(UnansweredSend, AnotherValueTypedSinceIsNamedBesideTheOneThatMayHaveGone)
         EXPECT_EQ(dialogs().shownTexts(), QStringList{c.asked});
         EXPECT_FALSE(send.pending());
         dialogs().clear();
+    }
+}
+
+// A send left unanswered is known by what it sends (the request, the record
+// it touches and what was typed), not by how it is worded: worded otherwise
+// it is still the same send, and two worded alike are two. A window asks
+// before any of its own sends after one of them got no answer; another
+// window asks before the very same send, or, for a record it can leave and
+// come back to, before any send to that record; one of several sends at
+// once asks only before the very same one.
+TEST(UnansweredSend, ASendLeftUnansweredIsKnownByWhatItSends)
+{
+    using Scope = UnansweredSend::Scope;
+    const auto message = [](const char *driver, const char *text, const char *words) {
+        return UnansweredSend::Send{.module = QStringLiteral("brelvinmobile"),
+                                    .element = QStringLiteral("sendmessage"),
+                                    .record = QStringLiteral("driver %1").arg(QLatin1String(driver)),
+                                    .fields = {{QStringLiteral("Message"), QLatin1String(text)}},
+                                    .what = QLatin1String(words),
+                                    .happened = QStringLiteral("gone through"),
+                                    .inFull = QStringLiteral("%1 \"%2\"").arg(QLatin1String(words), QLatin1String(text))};
+    };
+    const struct {
+        const char *name;
+        Scope scope;
+        bool sameWindow;
+        UnansweredSend::Send unanswered, next;
+        bool asks;
+    } cases[] = {
+        {"the same send worded otherwise", Scope::Window, false, message("12", "Call base", "the message to driver 12"),
+         message("12", "Call base", "the message to driver B12"), true},
+        {"two sends worded alike", Scope::Window, false, message("12", "Call base", "the message to the driver"),
+         message("15", "Call base", "the message to the driver"), false},
+        {"another value from another window", Scope::Window, false, message("12", "Call base", "the message"),
+         message("12", "Go home", "the message"), false},
+        {"another value from the same window", Scope::Window, true, message("12", "Call base", "the message"),
+         message("12", "Go home", "the message"), true},
+        {"another value to the record", Scope::Record, false, message("12", "Call base", "the message"),
+         message("12", "Go home", "the message"), true},
+        {"another record", Scope::Record, false, message("12", "Call base", "the message"),
+         message("15", "Call base", "the message"), false},
+        {"another of several sent at once", Scope::Send, true, message("12", "Call base", "the message"),
+         message("15", "Call base", "the message"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        UnansweredSend first(c.scope);
+        {
+            UnansweredSend::Sending sending(c.unanswered);
+            ASSERT_TRUE(first.noAnswer(CommandAnswer{}, sending));
+        }
+        dialogs().clear();
+        UnansweredSend fresh(c.scope);
+        UnansweredSend &asking = c.sameWindow ? first : fresh;
+        EXPECT_EQ(asking.maySend(c.next), !c.asks) << "No is ready";
+        EXPECT_EQ(dialogs().shownTexts().size(), c.asks ? 1 : 0) << dialogs().shownTexts().join('|').toStdString();
+        // Answered, it is settled: nothing is asked of it again.
+        CommandAnswer answered;
+        answered.answered = answered.accepted = true;
+        UnansweredSend::Sending again(c.unanswered);
+        first.noAnswer(answered, again);
+        dialogs().clear();
+        EXPECT_TRUE(UnansweredSend(c.scope).maySend(c.unanswered));
+        EXPECT_TRUE(dialogs().shown().empty());
     }
 }
 
@@ -142,9 +225,13 @@ TEST(UnansweredSend, ASendIsOnFileUntilItsAnswerOrTheWarningIsAnswered)
         }
         return words;
     };
-    const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
-                                      QStringLiteral("Send it again?"), QString(),
-                                      QStringLiteral("the message \"please ring base\" to driver 12")};
+    const UnansweredSend::Send words{.module = QStringLiteral("brelvinmobile"),
+                                     .element = QStringLiteral("sendmessage"),
+                                     .record = QStringLiteral("driver 12"),
+                                     .what = QStringLiteral("the message to driver 12"),
+                                     .happened = QStringLiteral("gone through"),
+                                     .verb = QStringLiteral("Send"),
+                                     .inFull = QStringLiteral("the message \"please ring base\" to driver 12")};
     const QStringList sent{words.inFull};
     const struct {
         const char *name;
@@ -156,7 +243,7 @@ TEST(UnansweredSend, ASendIsOnFileUntilItsAnswerOrTheWarningIsAnswered)
         {"no answer, its window gone before anyone was told", [](UnansweredSend::Sending &s) { s.took(false); }, sent},
         {"no answer, told", [](UnansweredSend::Sending &s) {
              UnansweredSend send;
-             send.noAnswer(false, s);
+             send.noAnswer(CommandAnswer{}, s);
          }, {}},
     };
     for (const auto &c : cases) {
@@ -212,8 +299,12 @@ TEST(UnansweredSend, ASendThatCannotBePutOnFileDoesNotGo)
     };
     TFZELP zelp;
     zelp.setServer(QStringLiteral("127.0.0.1"), 9);
-    const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
-                                      QStringLiteral("Send it again?")};
+    const UnansweredSend::Send words{.module = QStringLiteral("brelvinmobile"),
+                                     .element = QStringLiteral("sendmessage"),
+                                     .record = QStringLiteral("driver 12"),
+                                     .what = QStringLiteral("the message to driver 12"),
+                                     .happened = QStringLiteral("gone through"),
+                                     .verb = QStringLiteral("Send")};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // A send on file first: the run's lock is held, as in a console that has sent before.
@@ -271,10 +362,16 @@ TEST(UnansweredSend, AnActNotOnFileSendsNoneOfItsPartsAndAPartOfAnothersEntryIsN
     const auto refusedAs = [](const CommandAnswer &answer, const QString &refusal) {
         return answer.answered && answer.refused() && answer.reason == refusal;
     };
-    const UnansweredSend::Words words{QStringLiteral("the message to driver 12"), QStringLiteral("gone through"),
-                                      QStringLiteral("Send it again?")};
+    const UnansweredSend::Send words{.module = QStringLiteral("brelvinmobile"),
+                                     .element = QStringLiteral("sendmessage"),
+                                     .record = QStringLiteral("driver 12"),
+                                     .what = QStringLiteral("the message to driver 12"),
+                                     .happened = QStringLiteral("gone through"),
+                                     .verb = QStringLiteral("Send")};
     const std::vector<unanswered::Part> parts{{QStringLiteral("the text"), QStringLiteral("the text to driver 12")},
                                               {QStringLiteral("the move"), QStringLiteral("the move of driver 12")}};
+    UnansweredSend::Send twoParts = words;
+    twoParts.parts = parts;
     const QLatin1String full("No space left on device).");
     CommandAnswer took;
     took.answered = took.accepted = true;
@@ -284,7 +381,7 @@ TEST(UnansweredSend, AnActNotOnFileSendsNoneOfItsPartsAndAPartOfAnothersEntryIsN
     {
         SCOPED_TRACE("the act not on file");
         fullDisk(true);
-        UnansweredSend::Sending act(words, parts);
+        UnansweredSend::Sending act(twoParts);
         const QString refusal = act.refusal();
         EXPECT_TRUE(refusal.startsWith(QLatin1String("It was not sent: ")) && refusal.endsWith(full)) << refusal.toStdString();
         for (size_t i = 0; i < parts.size(); ++i) {
@@ -299,7 +396,7 @@ TEST(UnansweredSend, AnActNotOnFileSendsNoneOfItsPartsAndAPartOfAnothersEntryIsN
     }
     {
         SCOPED_TRACE("a part that cannot be marked as going");
-        UnansweredSend::Sending act(words, parts);
+        UnansweredSend::Sending act(twoParts);
         ASSERT_TRUE(act.refusal().isEmpty());
         const QStringList entries = onFile();
         ASSERT_EQ(entries.size(), 1);

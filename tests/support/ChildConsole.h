@@ -185,10 +185,12 @@ inline bool WaitUntilTheChildWaits(QProcess &console, QByteArray &output)
 
 // Runs the running test again as a console of its own, told by the variable
 // `variable` where to make its private folder (under root) and by
-// kChildConsoleRow which row to run, and kills it (SIGKILL) once it says it
-// waits for an answer. The one entry it left unanswered, readable by its
-// user alone; empty when it left other than one.
-inline QString KillThisTestWhileItWaits(const QString &root, const char *variable, const QString &row = QString())
+// kChildConsoleRow which row to run, and ends it with signal (SIGKILL, or a
+// quit signal it hears) once it says it waits for an answer. The one entry
+// it left unanswered, readable by its user alone; empty when it left other
+// than one.
+inline QString KillThisTestWhileItWaits(const QString &root, const char *variable, const QString &row = QString(),
+                                        int signal = SIGKILL)
 {
     const QString place = root + QStringLiteral("/place");
     QProcess console;
@@ -198,8 +200,12 @@ inline QString KillThisTestWhileItWaits(const QString &root, const char *variabl
         return {};
     QByteArray output;
     const bool waited = WaitUntilTheChildWaits(console, output);
-    console.kill();
-    console.waitForFinished(10000);
+    if (signal == SIGKILL || !waited)
+        console.kill();
+    else
+        ::kill(pid_t(console.processId()), signal);
+    if (!console.waitForFinished(60000))
+        console.kill();
     output += console.readAll();
     if (!waited) {
         ADD_FAILURE() << "the child console never waited: " << output.toStdString();

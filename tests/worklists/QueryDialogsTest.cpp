@@ -32,6 +32,7 @@
 #include <QTextDocumentFragment>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -476,6 +477,64 @@ TEST_F(QueryDialogs, HandlerAsksAboutAnUnansweredSendOnlyBeforeTheSameAct)
     ASSERT_EQ(dialogs().shownTexts().size(), 3);
     EXPECT_TRUE(dialogs().shownTexts().last().contains(QStringLiteral("Delete it again?")))
         << dialogs().shownTexts().last().toStdString();
+}
+
+// An act left unanswered (a reply to a driver's query and its text, a query
+// forwarded to the job's driver and its text) is asked about before the very
+// same act goes from a window opened afresh, with No ready, the driver it
+// goes to and the text it carries counted as what it sends.
+TEST_F(QueryDialogs, AnActLeftUnansweredIsAskedAboutFromAWindowOpenedAfresh)
+{
+    const TimeOutWhenHeld timeOut(server);
+    PutDriver(12, QStringLiteral("12"));
+    PutListJob(57, kQueryJobDay, QStringLiteral("driver=\"12\" froms=\"KENFORD\" tos=\"MARLFORD\""));
+    query::TQuery q = Query(93, Q_DRIVER, Q_RADIO, 57, QStringLiteral("Gate locked"));
+    q.date = kQueryJobDay;
+    q.fromoptr = QStringLiteral("Drv 12");
+    lists.setListItems(QStringLiteral("query"),
+                       {devserver::ListItem{QStringLiteral("Insert"), 93, 0,
+                                            corvane::test::QueryRecordXml(93, 0, 2, QStringLiteral("book=\"57\" bday=\"1260311\" "
+                                                                                                   "fromoptr=\"Drv 12\" msg=\"Gate locked\""))}});
+    const auto queriesSent = [this] {
+        int n = 0;
+        for (const devserver::Received &r : server.received())
+            n += r.element == QLatin1String("query") && r.command != QLatin1String("history");
+        return n;
+    };
+    const struct {
+        const char *act;
+        std::function<void()> press; // in a window opened afresh
+    } acts[] = {
+        {"a reply to the driver's query",
+         [&] {
+             TFQueryHandler dialog(q);
+             dialog.Reply->setPlainText(QStringLiteral("Use the side gate"));
+             dialog.btnSend->click();
+         }},
+        {"a query forwarded to the job's driver",
+         [&] {
+             TFQueryJob dialog(QueryTwoStopJob(12));
+             dialog.Memo->setPlainText(QStringLiteral("Is the gate open?"));
+             dialog.btnForward->click();
+         }},
+    };
+    for (const auto &a : acts) {
+        SCOPED_TRACE(a.act);
+        dialogs().clear();
+        server.clearReceived();
+        server.holdRequests(QStringLiteral("despatch"), QStringLiteral("query"));
+        a.press();
+        server.releaseHeld();
+        ASSERT_EQ(queriesSent(), 1);
+        ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
+        dialogs().clear();
+        a.press();
+        EXPECT_EQ(queriesSent(), 1) << "nothing is sent unasked";
+        ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().shownTexts().join('|').toStdString();
+        EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(QStringLiteral("No answer came when ")))
+            << dialogs().shownTexts().constFirst().toStdString();
+        EXPECT_EQ(dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
+    }
 }
 
 TEST_F(QueryDialogs, NotifyKeepsExtrasTheServerRefused)

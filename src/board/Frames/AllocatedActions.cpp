@@ -169,14 +169,20 @@ void MessageDriverAbout(const TListJob &job, int k)
         return;
     const int driver = job.drno;
     const QString who = GetDriverDisplayNumber(driver).trimmed();
-    UnansweredSend::Words words{QStringLiteral("the message to driver %1").arg(who), QStringLiteral("gone through"), QString(),
-                                text, QStringLiteral("the message \"%1\" to driver %2").arg(text, who)};
-    words.fields = {{QStringLiteral("Driver"), who}, {QStringLiteral("Job"), QString::number(job.book)},
-                    {QStringLiteral("Message"), text}};
-    UnansweredSend::Sending sending(words);
+    // Its words after the warning are the message itself.
+    UnansweredSend::Sending sending({.module = QStringLiteral("brelvinmobile"),
+                                     .element = QStringLiteral("sendmessage"),
+                                     .record = QStringLiteral("driver %1").arg(driver),
+                                     .fields = {{QStringLiteral("Driver"), who},
+                                                {QStringLiteral("Job"), QString::number(job.book)},
+                                                {QStringLiteral("Message"), text}},
+                                     .what = QStringLiteral("the message to driver %1").arg(who),
+                                     .happened = QStringLiteral("gone through"),
+                                     .hint = text,
+                                     .inFull = QStringLiteral("the message \"%1\" to driver %2").arg(text, who)});
     const CommandAnswer sent = sending.took(SendQuickMessage(driver, text));
     if (!sent.answered) {
-        sending.sayNoAnswer(UnansweredSend::noAnswerText(sending.words()));
+        UnansweredSend().noAnswer(sent, sending);
         return;
     }
     if (!sent.accepted) {

@@ -780,16 +780,23 @@ void DriverHoursPage::AddClick()
     if (plan.elements.empty())
         return;
     const driverhours::HoursElement &shift = plan.elements.front();
+    // The driver's shift of that start is the record an Add and its delete touch.
+    const QString shiftRecord = QStringLiteral("driver %1's shift from %2").arg(driver, shift.start.toString(Qt::ISODate));
     const auto addWords = [&](const QString &hint) {
-        UnansweredSend::Words words{ShiftWords(shift.start), QStringLiteral("been added"), QStringLiteral("Add it again?"),
-                                    hint,
-                                    QStringLiteral("the shift %1 for driver %2 on %3")
-                                        .arg(ShiftSpanWords(shift), driver,
-                                             QLocale().toString(DatePicker->date(), QLocale::ShortFormat))};
-        words.fields = typedFields();
-        return words;
+        return UnansweredSend::Send{.module = QStringLiteral("despatch"),
+                                    .element = QStringLiteral("drhours"),
+                                    .command = QStringLiteral("add"),
+                                    .record = shiftRecord,
+                                    .fields = typedFields(),
+                                    .what = ShiftWords(shift.start),
+                                    .happened = QStringLiteral("been added"),
+                                    .verb = QStringLiteral("Add"),
+                                    .hint = hint,
+                                    .inFull = QStringLiteral("the shift %1 for driver %2 on %3")
+                                                  .arg(ShiftSpanWords(shift), driver,
+                                                       QLocale().toString(DatePicker->date(), QLocale::ShortFormat))};
     };
-    switch (m_unanswered.beforeSending([&] { return listsShift(shift); }, addWords(QString()))) {
+    switch (m_unanswered.beforeSending(addWords(QString()), [&] { return listsShift(shift); })) {
     case UnansweredSend::Next::Hold: return;
     case UnansweredSend::Next::Done:
         if (alive)
@@ -832,10 +839,15 @@ void DriverHoursPage::AddClick()
         // was answered finishes the replacement at its next start.
         owed = shiftreplacement::Owe(driver, DatePicker->date(), plan.deleteStart, listed, shift, typedFields());
         UnansweredSend::Sending deleting(
-            {ShiftWords(plan.deleteStart), QStringLiteral("been deleted"), QString(),
-             listed ? QStringLiteral("The new one was not added. Should the shift have gone, it is put back once the "
-                                     "server answers.")
-                    : QStringLiteral("The new one was not added.")},
+            {.module = QStringLiteral("despatch"),
+             .element = QStringLiteral("drhours"),
+             .command = QStringLiteral("delete"),
+             .record = shiftRecord,
+             .what = ShiftWords(plan.deleteStart),
+             .happened = QStringLiteral("been deleted"),
+             .hint = listed ? QStringLiteral("The new one was not added. Should the shift have gone, it is put back once "
+                                             "the server answers.")
+                            : QStringLiteral("The new one was not added.")},
             owed);
         const CommandAnswer deleted = deleting.took(driverhours::DeleteHours(driver, plan.deleteStart, false));
         if (!alive)

@@ -119,7 +119,7 @@ bool TFAcceptReject::answer(const QString &marker, QAbstractButton *pressed)
     const QPointer<TFAcceptReject> self(this);
     const int drno = currentDriver;
     const QString text = Reply->text();
-    UnansweredSend::Words words = MessageWords(drno, text, QStringLiteral("answer"));
+    UnansweredSend::Send words = MessageWords(drno, text, QStringLiteral("answer"));
     const bool accepting = marker == QLatin1String("!accept!");
     words.inFull = QStringLiteral("the answer %1 the log-off, \"%2\", to driver %3")
                        .arg(accepting ? QStringLiteral("accepting") : QStringLiteral("refusing"), text.trimmed(),

@@ -256,12 +256,6 @@ void TFAddSignature::forgetShownJob()
     DriverTitle->hide();
 }
 
-UnansweredSend &TFAddSignature::unanswered() const
-{
-    return UnansweredSend::forRecord(
-        QStringLiteral("signature %1 on %2").arg(myJob->book).arg(shownDay.toString(Qt::ISODate)));
-}
-
 bool TFAddSignature::mayUpload()
 {
     const signatureupload::UploadRefusal refusal =
@@ -303,17 +297,24 @@ bool TFAddSignature::UploadFile(const QString &fileName, QAbstractButton *presse
         return false;
     }
     const QString book = QString::number(myJob->book);
-    UnansweredSend &unansweredUpload = unanswered();
-    UnansweredSend::Words words{QStringLiteral("the signature for job ") + book, QStringLiteral("gone through"),
-                                QStringLiteral("Upload it again?"), QString(),
-                                QStringLiteral("the signature of \"%1\" for job %2, leg %3")
-                                    .arg(PrintedName->text().trimmed(), book)
-                                    .arg(LegNo->value())};
-    words.fields = {{QStringLiteral("Job"), book},
-                    {QStringLiteral("Job Date"), QLocale().toString(shownDay, QLocale::ShortFormat)},
-                    {QStringLiteral("Leg"), QString::number(LegNo->value())},
-                    {QStringLiteral("Printed Name"), PrintedName->text()},
-                    {QStringLiteral("File"), QDir::toNativeSeparators(fileName)}};
+    // Kept for the job's signature, not the window or the search that
+    // showed it: another window, or this one after another search, asks too.
+    UnansweredSend unansweredUpload(UnansweredSend::Scope::Record);
+    const UnansweredSend::Send words{
+        .module = QStringLiteral("addsig"),
+        .element = QStringLiteral("sig"),
+        .record = QStringLiteral("signature %1 on %2").arg(book, shownDay.toString(Qt::ISODate)),
+        .fields = {{QStringLiteral("Job"), book},
+                   {QStringLiteral("Job Date"), QLocale().toString(shownDay, QLocale::ShortFormat)},
+                   {QStringLiteral("Leg"), QString::number(LegNo->value())},
+                   {QStringLiteral("Printed Name"), PrintedName->text()},
+                   {QStringLiteral("File"), QDir::toNativeSeparators(fileName)}},
+        .what = QStringLiteral("the signature for job ") + book,
+        .happened = QStringLiteral("gone through"),
+        .verb = QStringLiteral("Upload"),
+        .inFull = QStringLiteral("the signature of \"%1\" for job %2, leg %3")
+                      .arg(PrintedName->text().trimmed(), book)
+                      .arg(LegNo->value())};
     if (!unansweredUpload.maySend(words)) {
         enableButtons(true, true, true);
         return false;

@@ -76,9 +76,6 @@ private:
     void enableButtons(bool upload, bool scan, bool cancel);
     void forgetScan();
 
-    // The upload of the job shown that may have gone through.
-    UnansweredSend &unanswered() const;
-
     std::unique_ptr<TZELJob> myJob;
     QDate shownDay; // the day myJob was searched on
 };

@@ -410,17 +410,16 @@ void TFDeviceAccess::SaveClick()
     const QPointer<TFDeviceAccess> self(this);
     const TDevice &listed = m_lists.of(tab)[size_t(row)];
     const deviceaccess::DeviceMeant meant{change.driver.isEmpty() ? 0 : int(number), change.name, change.status, config};
-    UnansweredSend::Words words = deviceaccess::ChangeWords(tab, listed, meant);
+    UnansweredSend::Send words = deviceaccess::ChangeWords(tab, listed, meant);
     deviceaccess::DeviceOnFile(words, tab, listed, meant, proxyServer->text(), proxyPort->text());
-    UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("device %1").arg(change.id));
-    const UnansweredSend::Next next = unanswered.beforeSending([&] {
+    const UnansweredSend::Next next = deviceChanges.beforeSending(words, [&] {
         const std::optional<TDevice> held = readBack(tab, change.id);
         if (!self || !held)
             return UnansweredSend::Found::CannotTell;
         const bool same = held->name == change.name && held->status == change.status && held->config == config
                           && (tab != Tab::Drivers || held->number == int(number));
         return same ? UnansweredSend::Found::Yes : UnansweredSend::Found::No;
-    }, words);
+    });
     if (!self || next == UnansweredSend::Next::Hold)
         return;
     if (next == UnansweredSend::Next::Done) {
@@ -433,13 +432,15 @@ void TFDeviceAccess::SaveClick()
     ++m_changes;
     UnansweredSend::Sending sending(words);
     const platform::HttpReply answer = deviceservice::Update(__global_devicecompanyid, change, proxy());
-    sending.took(!answer.unanswered);
+    CommandAnswer updated;
+    updated.answered = !answer.unanswered;
+    updated = sending.took(updated);
     if (!self)
         return;
     // No answer is not a failure: the service may have stored it. The boxes
     // keep what was typed, and the next Save reads the list back first.
     if (answer.unanswered) {
-        unanswered.noAnswer(false, sending);
+        deviceChanges.noAnswer(updated, sending);
         if (!self)
             return;
         TDevice meant = listed;
@@ -453,7 +454,7 @@ void TFDeviceAccess::SaveClick()
         return;
     }
     if (answer.status > 0)
-        unanswered.forget();
+        deviceChanges.forget();
     if (!answer.ok) {
         // Nothing reached the service: the despatcher's changes stay in the boxes.
         platform::Dialogs::error(QStringLiteral("Failed to save the device\r") + answer.error);
@@ -610,13 +611,17 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
     const QPointer<TFDeviceAccess> self(this);
     // A save that got no answer is the file's: the next change reads the file
     // back first, and the list becomes what the server holds.
-    UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("despatchUsers.xml"));
     const std::vector<TUser> before = m_users;
-    UnansweredSend::Words words{QStringLiteral("the list of despatch users"), QStringLiteral("been saved"),
-                                QStringLiteral("Save it again?"), QString(), deviceaccess::UsersChangeWords(before, users)};
+    UnansweredSend::Send words{.module = QStringLiteral("zelpsmallfiles"),
+                               .element = QStringLiteral("xmlsave"),
+                               .record = QStringLiteral("despatchUsers.xml"),
+                               .what = QStringLiteral("the list of despatch users"),
+                               .happened = QStringLiteral("been saved"),
+                               .verb = QStringLiteral("Save"),
+                               .inFull = deviceaccess::UsersChangeWords(before, users)};
     deviceaccess::UsersOnFile(words, before, users);
     ++m_changes;
-    const UnansweredSend::Next next = unanswered.beforeSending([&] {
+    const UnansweredSend::Next next = usersChanges.beforeSending(words, [&] {
         std::vector<TUser> held;
         if (!LoadDespatchUsers(held) || !self)
             return UnansweredSend::Found::CannotTell;
@@ -625,22 +630,19 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
         if (sameUsers(held, users))
             return UnansweredSend::Found::Yes;
         return sameUsers(held, before) ? UnansweredSend::Found::No : UnansweredSend::Found::CannotTell;
-    }, words);
+    });
     if (!self || next == UnansweredSend::Next::Hold)
         return false;
     if (next == UnansweredSend::Next::Done)
         return true;
-    QString error;
-    bool answered = false;
+    CommandAnswer saved;
     ++m_changes;
     UnansweredSend::Sending sending(words);
-    const bool saved = SaveDespatchUsers(users, &error, &answered, saying);
-    answered = sending.took(answered);
-    if (!sending.refusal().isEmpty())
-        error = sending.refusal();
+    saved.accepted = SaveDespatchUsers(users, &saved.reason, &saved.answered, saying);
+    saved = sending.took(saved);
     if (!self)
         return false;
-    if (unanswered.noAnswer(answered, sending)) {
+    if (usersChanges.noAnswer(saved, sending)) {
         if (self) {
             m_awaitedUsers = AwaitedUsers{before, users};
             rereadLater();
@@ -651,7 +653,7 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
         m_users = users;
         return true;
     }
-    platform::Dialogs::error(QStringLiteral("Failed to save despatchUsers.xml\r") + error);
+    platform::Dialogs::error(QStringLiteral("Failed to save despatchUsers.xml\r") + saved.reason);
     return false;
 }
 
@@ -809,7 +811,7 @@ void TFDeviceAccess::rereadDevices()
     // Made, or found as it was: the service has answered for it either way.
     // Changed otherwise, someone else changed it: the next Save still asks.
     if (sameDevice(*at, awaited.meant, awaited.tab) || sameDevice(*at, awaited.before, awaited.tab))
-        UnansweredSend::forRecord(QStringLiteral("device %1").arg(awaited.meant.id)).forget();
+        deviceChanges.forget();
 }
 
 void TFDeviceAccess::rereadUsers()
@@ -829,5 +831,5 @@ void TFDeviceAccess::rereadUsers()
     const auto at = std::find_if(m_users.begin(), m_users.end(), [&](const TUser &u) { return u.user == chosen; });
     showUsers(chosen.isEmpty() || at == m_users.end() ? -1 : int(at - m_users.begin()));
     if (sameUsers(m_users, awaited.meant) || sameUsers(m_users, awaited.before))
-        UnansweredSend::forRecord(QStringLiteral("despatchUsers.xml")).forget();
+        usersChanges.forget();
 }

@@ -83,6 +83,12 @@ public:
     QLineEdit *customersEdit = nullptr;
     QLineEdit *driversEdit = nullptr;
 
+    // A Save, and a change of the despatch users, that got no answer: kept
+    // for the device, or the file, so that whichever window sends to it next
+    // asks first.
+    UnansweredSend deviceChanges{UnansweredSend::Scope::Record};
+    UnansweredSend usersChanges{UnansweredSend::Scope::Record};
+
 private:
     QWidget *buildDeviceTab(QTableView *&grid, DeviceGridModel *&model, deviceaccess::Tab tab);
     QWidget *buildUsersTab();

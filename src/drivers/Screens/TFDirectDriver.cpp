@@ -156,7 +156,7 @@ void TFDirectDriver::SendClick(bool thenDelete)
         if (!(subno > 0 && !PrefNoChannelChange) && RefuseBlankMessage(Reply))
             return;
         const QPointer<TFDirectDriver> self(this);
-        if (!m_unanswered.maySend(MessageWords(currentDriver, Reply->text())) || !self)
+        if (!m_unanswered.maySend(directWords()) || !self)
             return;
         sendAndMove(thenDelete);
         return;
@@ -165,20 +165,24 @@ void TFDirectDriver::SendClick(bool thenDelete)
     accept();
 }
 
+UnansweredSend::Send TFDirectDriver::directWords() const
+{
+    UnansweredSend::Send words = MessageWords(currentDriver, Reply->text());
+    if (subno > 0 && !PrefNoChannelChange) {
+        words.fields.push_back({QStringLiteral("Directed to"), subName});
+        words.parts = {DriverMessagePart(currentDriver, Reply->text()), ZoneMovePart(currentDriver, subno, subName)};
+    }
+    return words;
+}
+
 void TFDirectDriver::sendAndMove(bool thenDelete)
 {
     const QPointer<TFDirectDriver> self(this);
     const int drno = currentDriver;
     const QString text = Reply->text();
     const bool moves = subno > 0 && !PrefNoChannelChange;
-    UnansweredSend::Words words = MessageWords(drno, text);
-    std::vector<unanswered::Part> parts;
-    if (moves) {
-        words.fields.push_back({QStringLiteral("Directed to"), subName});
-        parts = {DriverMessagePart(drno, text), ZoneMovePart(drno, subno, subName)};
-    }
     // The text, and then the move: one act on file until both are done.
-    UnansweredSend::Sending sending(words, std::move(parts));
+    UnansweredSend::Sending sending(directWords());
     // Not on file (nor, in an act, as going), the text does not go: its
     // answer is the refusal.
     const bool goes = sending.refusal().isEmpty() && (!moves || sending.goes(0));

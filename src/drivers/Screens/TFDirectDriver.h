@@ -65,6 +65,9 @@ private:
     void moveDriverToSuburbZone();
     // The text, and the move it brings, as one act on file.
     void sendAndMove(bool thenDelete);
+    // The text as it goes, and the move after it when a suburb was chosen:
+    // one act, known by all it sends.
+    UnansweredSend::Send directWords() const;
 
     UnansweredSend m_unanswered;
 };

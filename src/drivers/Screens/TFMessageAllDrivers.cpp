@@ -179,11 +179,15 @@ void TFMessageAllDrivers::SendClick()
         drivers << messagetodriver::EntryNumber(e.text);
     const QPointer<TFMessageAllDrivers> self(this);
     const QString text = Message->text();
-    UnansweredSend::Words words{QStringLiteral("the message to the drivers"), QStringLiteral("gone through"),
-                                QStringLiteral("Send it again?"), QString(),
-                                QStringLiteral("the message \"%1\" to drivers %2")
-                                    .arg(text.trimmed(), drivers.join(QStringLiteral(", ")))};
-    words.fields = {{QStringLiteral("Drivers"), drivers.join(QStringLiteral(", "))}, {QStringLiteral("Message"), text}};
+    const UnansweredSend::Send words{
+        .module = QStringLiteral("brelvinmobile"),
+        .element = QStringLiteral("broadcastmessage"),
+        .record = QStringLiteral("drivers %1").arg(drivers.join(QStringLiteral(", "))),
+        .fields = {{QStringLiteral("Drivers"), drivers.join(QStringLiteral(", "))}, {QStringLiteral("Message"), text}},
+        .what = QStringLiteral("the message to the drivers"),
+        .happened = QStringLiteral("gone through"),
+        .verb = QStringLiteral("Send"),
+        .inFull = QStringLiteral("the message \"%1\" to drivers %2").arg(text.trimmed(), drivers.join(QStringLiteral(", ")))};
     if (!m_unanswered.maySend(words) || !self)
         return;
     UnansweredSend::Sending sending(words);
@@ -220,11 +224,16 @@ void TFMessageAllDrivers::SendSMSClick()
         drivers << m.driver;
         phones << QStringLiteral("driver %1 at %2").arg(m.driver, m.phone.trimmed());
     }
-    UnansweredSend::Words words{QStringLiteral("the SMS to the drivers"), QStringLiteral("gone through"),
-                                QStringLiteral("Send it again?"), QString(),
-                                QStringLiteral("the SMS \"%1\" to drivers %2")
-                                    .arg(Message->text().trimmed(), drivers.join(QStringLiteral(", ")))};
-    words.fields = {{QStringLiteral("To"), phones.join(QStringLiteral(", "))}, {QStringLiteral("Message"), Message->text()}};
+    const UnansweredSend::Send words{
+        .module = QStringLiteral("despatch"),
+        .element = QStringLiteral("sms"),
+        .record = QStringLiteral("drivers %1").arg(drivers.join(QStringLiteral(", "))),
+        .fields = {{QStringLiteral("To"), phones.join(QStringLiteral(", "))}, {QStringLiteral("Message"), Message->text()}},
+        .what = QStringLiteral("the SMS to the drivers"),
+        .happened = QStringLiteral("gone through"),
+        .verb = QStringLiteral("Send"),
+        .inFull = QStringLiteral("the SMS \"%1\" to drivers %2")
+                      .arg(Message->text().trimmed(), drivers.join(QStringLiteral(", ")))};
     if (!m_unanswered.maySend(words) || !self)
         return;
     UnansweredSend::Sending sending(words);

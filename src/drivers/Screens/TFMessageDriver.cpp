@@ -76,7 +76,7 @@ void TFMessageDriver::SendClick(bool thenDelete)
     const QPointer<TFMessageDriver> self(this);
     const int drno = currentDriver;
     const QString text = Message->text();
-    const UnansweredSend::Words words = MessageWords(drno, text);
+    const UnansweredSend::Send words = MessageWords(drno, text);
     if (!m_unanswered.maySend(words) || !self)
         return;
     UnansweredSend::Sending sending(words);

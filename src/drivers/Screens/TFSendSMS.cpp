@@ -155,11 +155,16 @@ void TFSendSMS::SendClick()
     const QPointer<TFSendSMS> self(this);
     const QString phone = sms.phone.trimmed();
     const QString to = phone.isEmpty() ? QString() : QStringLiteral(" to ") + phone;
-    UnansweredSend::Words words{QStringLiteral("the SMS") + to, QStringLiteral("gone through"), QStringLiteral("Send it again?"),
-                                QString(), QStringLiteral("the SMS \"%1\"").arg(text.simplified()) + to};
-    words.fields = {{QStringLiteral("Description"), Description->text()},
-                    {QStringLiteral("SMS Phone Number"), sms.phone},
-                    {QStringLiteral("Message"), text}};
+    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                               .element = QStringLiteral("sms"),
+                               .record = QStringLiteral("phone %1").arg(phone),
+                               .fields = {{QStringLiteral("Description"), Description->text()},
+                                          {QStringLiteral("SMS Phone Number"), sms.phone},
+                                          {QStringLiteral("Message"), text}},
+                               .what = QStringLiteral("the SMS") + to,
+                               .happened = QStringLiteral("gone through"),
+                               .verb = QStringLiteral("Send"),
+                               .inFull = QStringLiteral("the SMS \"%1\"").arg(text.simplified()) + to};
     if (sms.driver <= 0)
         words.fields.push_back({QStringLiteral("SMS Reply To E-Mail Address"), sms.replyTo});
     if (!m_unanswered.maySend(words) || !self)

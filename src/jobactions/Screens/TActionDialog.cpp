@@ -129,16 +129,15 @@ void TActionDialog::reportFailure(const QString &what, const QString &reason)
     platform::Dialogs::error(QStringLiteral("%1: %2").arg(what, reason.isEmpty() ? QStringLiteral("refused by the server") : reason));
 }
 
-bool TActionDialog::sendChange(const UnansweredSend::Words &words, const QString &failure,
+bool TActionDialog::sendChange(UnansweredSend::Send change, const QString &failure,
                                const std::function<CommandAnswer()> &send)
 {
     const QPointer<TActionDialog> self(this);
-    if (!m_unanswered.maySend(words) || !self)
+    if (change.fields.empty())
+        change.fields = shownFields();
+    if (!m_unanswered.maySend(change) || !self)
         return false;
-    UnansweredSend::Words onFile = words;
-    if (onFile.fields.empty())
-        onFile.fields = shownFields();
-    UnansweredSend::Sending sending(onFile);
+    UnansweredSend::Sending sending(change);
     const CommandAnswer answer = sending.took(send());
     if (!self || m_unanswered.noAnswer(answer, sending))
         return false;

@@ -54,9 +54,8 @@ protected:
     // and a change whose answer did not come as one that may have gone
     // through, the dialog staying open with what was typed.
     // On file until it is answered, with the particulars and every field as
-    // the dialog shows them (words.fields when it gives its own).
-    bool sendChange(const UnansweredSend::Words &words, const QString &failure,
-                    const std::function<CommandAnswer()> &send);
+    // the dialog shows them (change.fields when it gives its own).
+    bool sendChange(UnansweredSend::Send change, const QString &failure, const std::function<CommandAnswer()> &send);
     // The particulars and the fields, each by its caption, as shown.
     unanswered::Fields shownFields() const;
 

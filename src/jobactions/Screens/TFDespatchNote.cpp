@@ -42,9 +42,14 @@ void TFDespatchNote::accept()
 {
     const QString text = despatchNote->text();
     const int book = myJob ? myJob->book : zelJob->book;
-    if (!sendChange({QStringLiteral("the despatch note of job %1").arg(book), QStringLiteral("been changed"),
-                     QStringLiteral("Change it again?"), QString(),
-                     QStringLiteral("the despatch note \"%1\" for job %2").arg(text.trimmed()).arg(book)},
+    if (!sendChange({.module = QStringLiteral("despatch"),
+                     .element = QStringLiteral("job"),
+                     .command = QStringLiteral("despatchnote"),
+                     .record = QStringLiteral("job %1").arg(book),
+                     .what = QStringLiteral("the despatch note of job %1").arg(book),
+                     .happened = QStringLiteral("been changed"),
+                     .verb = QStringLiteral("Change"),
+                     .inFull = QStringLiteral("the despatch note \"%1\" for job %2").arg(text.trimmed()).arg(book)},
                     QStringLiteral("Failed to change the despatch note"),
                     [&] { return myJob ? SetDespatchNote(*myJob, text) : SetDespatchNote(*zelJob, text); }))
         return;

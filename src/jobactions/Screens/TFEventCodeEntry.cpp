@@ -121,8 +121,13 @@ void TFEventCodeEntry::accept()
     // The event is not recorded unless the server says so: keep the entry for another try.
     const TZELEvent chosenEvent = *event;
     const QString message = Memo1->toPlainText();
-    if (!sendChange({QStringLiteral("the event on job %1").arg(m_book), QStringLiteral("been recorded"),
-                     QStringLiteral("Record it again?")},
+    if (!sendChange({.module = QStringLiteral("despatch"),
+                     .element = QStringLiteral("eventcode"),
+                     .command = QStringLiteral("set"),
+                     .record = QStringLiteral("job %1").arg(m_book),
+                     .what = QStringLiteral("the event on job %1").arg(m_book),
+                     .happened = QStringLiteral("been recorded"),
+                     .verb = QStringLiteral("Record")},
                     QStringLiteral("Failed to record the event"),
                     [&] { return RecordEventCode(m_book, m_setDay, chosenEvent, message); }))
         return;

@@ -214,11 +214,15 @@ void TFModifyStopTimes::saveBtnClick()
         typed << QStringLiteral("stop %1 %2 %3")
                      .arg(c.stopno)
                      .arg(c.kind, c.time.isValid() ? c.time.toString(QStringLiteral("HH:mm")) : QStringLiteral("cleared"));
-    UnansweredSend::Words words{QStringLiteral("the change to the stop times of job %1").arg(m_book),
-                                QStringLiteral("gone through"), QStringLiteral("Save it again?"), QString(),
-                                QStringLiteral("the change to the stop times of job %1 (%2)")
-                                    .arg(m_book)
-                                    .arg(typed.join(QStringLiteral(", ")))};
+    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                               .element = QStringLiteral("stoptime"),
+                               .record = QStringLiteral("job %1").arg(m_book),
+                               .what = QStringLiteral("the change to the stop times of job %1").arg(m_book),
+                               .happened = QStringLiteral("gone through"),
+                               .verb = QStringLiteral("Save"),
+                               .inFull = QStringLiteral("the change to the stop times of job %1 (%2)")
+                                             .arg(m_book)
+                                             .arg(typed.join(QStringLiteral(", ")))};
     StopTimesOnFile(words, m_book, m_bday, changes);
     if (!m_unanswered.maySend(words) || !self)
         return;

@@ -106,11 +106,15 @@ void TFNote::done(int r)
     if (r == QDialog::Accepted && store.send && !TextIsBlank()) {
         TNote note = m_note;
         TakeInto(note);
-        UnansweredSend::Words words{
-            QStringLiteral("the note"), QStringLiteral("been saved"), QStringLiteral("Save it again?"), QString(),
-            QStringLiteral("the note \"%1\" for %2")
-                .arg(note.note.simplified(), note.driver == 0 ? QStringLiteral("job ") + JobNumber->text().trimmed()
-                                                              : QStringLiteral("driver ") + JobDate->text().trimmed())};
+        const QString record = note.driver == 0 ? QStringLiteral("job ") + JobNumber->text().trimmed()
+                                                : QStringLiteral("driver ") + JobDate->text().trimmed();
+        UnansweredSend::Send words{.module = QStringLiteral("notes"),
+                                   .element = QStringLiteral("notes"),
+                                   .record = record,
+                                   .what = QStringLiteral("the note"),
+                                   .happened = QStringLiteral("been saved"),
+                                   .verb = QStringLiteral("Save"),
+                                   .inFull = QStringLiteral("the note \"%1\" for %2").arg(note.note.simplified(), record)};
         if (note.driver == 0)
             words.fields = {{QStringLiteral("Job Number"), JobNumber->text()}, {QStringLiteral("Job Date"), JobDate->text()},
                             {QStringLiteral("Customer"), JobCustomer->text()}};
@@ -138,11 +142,11 @@ void TFNote::done(int r)
     QDialog::done(r);
 }
 
-UnansweredSend::Next TFNote::beforeSendingAgain(const TNote &note, const UnansweredSend::Words &words)
+UnansweredSend::Next TFNote::beforeSendingAgain(const TNote &note, const UnansweredSend::Send &words)
 {
     if (!store.holds)
-        return m_unanswered.beforeSending({}, words);
-    return m_unanswered.beforeSending([&] {
+        return m_unanswered.beforeSending(words);
+    return m_unanswered.beforeSending(words, [&] {
         const std::optional<bool> held = platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"),
                                                                  [&] { return store.holds(m_unansweredNote); });
         if (!held)
@@ -150,7 +154,7 @@ UnansweredSend::Next TFNote::beforeSendingAgain(const TNote &note, const Unanswe
         // Changed since, it is another note: it goes beside the one held.
         const bool same = note.code == m_unansweredNote.code && note.note == m_unansweredNote.note;
         return *held && same ? UnansweredSend::Found::Yes : UnansweredSend::Found::No;
-    }, words);
+    });
 }
 
 bool TFNote::eventFilter(QObject *watched, QEvent *event)

@@ -48,7 +48,7 @@ private:
     // Before the note goes again after one that got no answer: whether the
     // server holds that one (then the dialog closes), else whether to send
     // (words: those of the note as it goes now).
-    UnansweredSend::Next beforeSendingAgain(const TNote &note, const UnansweredSend::Words &words);
+    UnansweredSend::Next beforeSendingAgain(const TNote &note, const UnansweredSend::Send &words);
 
     TNote m_note; // as shown
     TNote m_unansweredNote;

@@ -202,9 +202,16 @@ void TFSetSuburb::accept()
         return SetDriverHeadTo(drno, suburb);
     };
     const QString driver = GetDriverDisplayNumber(drno).trimmed();
-    if (!sendChange({QStringLiteral("the suburb of driver %1").arg(driver), QStringLiteral("been set"),
-                     QStringLiteral("Set it again?"), QString(),
-                     QStringLiteral("the suburb %1 for driver %2").arg(suburb.name.trimmed(), driver)},
+    if (!sendChange({.module = QStringLiteral("despatch"),
+                     .element = QStringLiteral("job"),
+                     .command = setClear == 1   ? QStringLiteral("drclear")
+                                : setClear == 3 ? QStringLiteral("drhold")
+                                                : QStringLiteral("drheadto"),
+                     .record = QStringLiteral("driver %1").arg(drno),
+                     .what = QStringLiteral("the suburb of driver %1").arg(driver),
+                     .happened = QStringLiteral("been set"),
+                     .verb = QStringLiteral("Set"),
+                     .inFull = QStringLiteral("the suburb %1 for driver %2").arg(suburb.name.trimmed(), driver)},
                     QStringLiteral("Failed to set the driver's suburb"), send))
         return;
     TActionDialog::accept();

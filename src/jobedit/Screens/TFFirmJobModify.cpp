@@ -571,12 +571,17 @@ void TFFirmJobModify::OkClick()
         return;
     // Answered, or not sent at all, the save leaves nothing on file; without
     // an answer saveUnanswered says so first.
-    UnansweredSend::Words words{QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
-                                QStringLiteral("Save it again?"), QString(),
-                                QStringLiteral("the change to job %1 (%2) made on %3")
-                                    .arg(myJob.book)
-                                    .arg(myJob.cname.trimmed().isEmpty() ? myJob.clno.trimmed() : myJob.cname.trimmed(),
-                                         windowTitle())};
+    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                               .element = QStringLiteral("job"),
+                               .command = QStringLiteral("replace"),
+                               .record = QStringLiteral("job %1").arg(myJob.book),
+                               .what = QStringLiteral("the change to job %1").arg(myJob.book),
+                               .happened = QStringLiteral("gone through"),
+                               .verb = QStringLiteral("Save"),
+                               .inFull = QStringLiteral("the change to job %1 (%2) made on %3")
+                                             .arg(myJob.book)
+                                             .arg(myJob.cname.trimmed().isEmpty() ? myJob.clno.trimmed() : myJob.cname.trimmed(),
+                                                  windowTitle())};
     // The job as the form holds it, its times and prices with it.
     words.fields = unanswered::BookingFields(myJob);
     const unanswered::Fields times = unanswered::TimeFields(myJob);
@@ -604,7 +609,7 @@ void TFFirmJobModify::saveUnanswered()
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + m_saving->refusal());
         return;
     }
-    m_unanswered.noAnswer(false, *m_saving);
+    m_unanswered.noAnswer(CommandAnswer{}, *m_saving);
 }
 
 TNote TFFirmJobModify::CheckForChanges()

@@ -112,7 +112,14 @@ void TFJobMod::bookNewJob()
     // On file as the booking's own entry; when that could not be written,
     // the send is refused unless it can be put on file all the same, with
     // what was typed.
-    UnansweredSend::Words words{QStringLiteral("the booking"), QStringLiteral("been booked"), QString()};
+    UnansweredSend::Send words{.module = QStringLiteral("booking"),
+                               .element = QStringLiteral("booking"),
+                               .command = QStringLiteral("ADD"),
+                               .what = QStringLiteral("the job"),
+                               .happened = QStringLiteral("been booked"),
+                               .hint = QStringLiteral("It is not among the jobs on the board yet. Book Job looks for it "
+                                                      "there again before anything is sent, and asks before booking it "
+                                                      "a second time.")};
     if (owed.isEmpty())
         words.fields = unanswered::BookingFields(myJob);
     UnansweredSend::Sending sending(words, owed);
@@ -124,10 +131,7 @@ void TFJobMod::bookNewJob()
         m_unansweredBooking = UnansweredBooking{std::move(trace), ReplacedContentText(myJob)};
         if (takeBookingFromLists())
             return;
-        UnansweredSend::tellNoAnswer(QStringLiteral("No answer came in time, so the job may have been booked.\r"
-                                                    "It is not among the jobs on the board yet. Book Job looks for it "
-                                                    "there again before anything is sent, and asks before booking it "
-                                                    "a second time."));
+        UnansweredSend().noAnswer(a, sending);
         return;
     }
     m_unansweredBooking.reset();
@@ -154,12 +158,17 @@ void TFJobMod::booked(int book, QString more, const QString &owed)
         std::optional<UnansweredSend::Sending> alone;
         QString notOnFile;
         if (owed.isEmpty()) {
-            UnansweredSend::Words words{QStringLiteral("the note on job %1").arg(book), QStringLiteral("been added"),
-                                        QString(), QString(),
-                                        QStringLiteral("the note \"%1\" on job %2").arg(usernote->note.simplified()).arg(book)};
-            words.fields = {{QStringLiteral("Note Code"), usernote->code}, {QStringLiteral("Note"), usernote->note}};
-            notOnFile = alone.emplace(words).refusal();
-        } else if (QString why; !BookedNoteGoes(owed, book, myJob.bday, *usernote, &why)) {
+            notOnFile = alone
+                            .emplace(UnansweredSend::Send{
+                                .module = QStringLiteral("notes"),
+                                .element = QStringLiteral("notes"),
+                                .record = QStringLiteral("job %1").arg(book),
+                                .fields = {{QStringLiteral("Note Code"), usernote->code}, {QStringLiteral("Note"), usernote->note}},
+                                .what = QStringLiteral("the note on job %1").arg(book),
+                                .happened = QStringLiteral("been added"),
+                                .inFull = QStringLiteral("the note \"%1\" on job %2").arg(usernote->note.simplified()).arg(book)})
+                            .refusal();
+        } else if (QString why; !BookedNoteGoes(owed, book, myJob.bday, &why)) {
             notOnFile = UnansweredSend::Sending::refusalText(why);
         }
         bool answered = notOnFile.isEmpty();
@@ -290,8 +299,13 @@ void TFJobMod::replaceJob()
     unanswered::Settle(m_owedChange);
     m_owedChange = OweChange(myJob);
     // As a booking's: on file as the change's own entry, or refused.
-    UnansweredSend::Sending sending({QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
-                                     QString()},
+    UnansweredSend::Sending sending({.module = QStringLiteral("despatch"),
+                                     .element = QStringLiteral("job"),
+                                     .command = QStringLiteral("replace"),
+                                     .record = QStringLiteral("job %1").arg(myJob.book),
+                                     .what = QStringLiteral("the change to job %1").arg(myJob.book),
+                                     .happened = QStringLiteral("gone through"),
+                                     .hint = QStringLiteral("It will be read again before anything is sent again.")},
                                     m_owedChange);
     const CommandAnswer a =
         sending.took(platform::WaitForAnswer(this, Button3, waitingText(), [this] { return sendReplace(); }));
@@ -304,9 +318,7 @@ void TFJobMod::replaceJob()
         TNote change = *autonote;
         change.code = QStringLiteral("MOD");
         m_unanswered->notes.push_back(change);
-        UnansweredSend::tellNoAnswer(UnansweredSend::noAnswerText(
-            {QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"), QString(),
-             QStringLiteral("It will be read again before anything is sent again.")}));
+        UnansweredSend().noAnswer(a, sending);
         return;
     }
     m_unanswered.reset();

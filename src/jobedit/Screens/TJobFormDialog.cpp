@@ -1,6 +1,7 @@
 #include "jobedit/Screens/TJobFormDialog.h"
 
 #include "jobedit/Screens/JobFormWidgets.h"
+#include "jobedit/Screens/SaveAtPriceBeforeChange.h"
 
 #include "jobedit/Frames/TStopAddress.h"
 #include "jobedit/JobEditHooks.h"
@@ -9,7 +10,6 @@
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/LineDoubts.h"
 #include "jobs/Suburbs.h"
-#include "jobs/UnansweredSend.h"
 #include "link/Figures.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"

@@ -656,19 +656,24 @@ void TFManifestBuilder::deleteManifestClick()
     const int manid = m->man.manid;
     const int manno = m->man.manno;
     const QPointer<TFManifestBuilder> self(this);
+    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                                     .element = QStringLiteral("manifest"),
+                                     .command = QStringLiteral("deleteManifest"),
+                                     .record = QStringLiteral("manifest %1").arg(manid),
+                                     .fields = {{QStringLiteral("Manifest"), ComboBox1->currentText()}},
+                                     .what = QStringLiteral("the deletion of manifest %1").arg(manno),
+                                     .happened = QStringLiteral("gone through"),
+                                     .verb = QStringLiteral("Delete")};
     // The one asked about is another manifest's: this deletion is new.
     if (m_unansweredDeleteOf != manid)
         m_unansweredDelete.forget();
     if (m_unansweredDelete.pending()) {
-        if (!m_unansweredDelete.maySend() || !self)
+        if (!m_unansweredDelete.maySend(words) || !self)
             return;
     } else if (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to delete this manifest?"))
                || !self) {
         return;
     }
-    UnansweredSend::Words words{QStringLiteral("the deletion of manifest %1").arg(manno), QStringLiteral("gone through"),
-                                QStringLiteral("Delete it again?")};
-    words.fields = {{QStringLiteral("Manifest"), ComboBox1->currentText()}};
     UnansweredSend::Sending sending(words);
     const CommandAnswer deleted = sending.took(ManifestRequests::DeleteManifest(manid));
     if (!self)

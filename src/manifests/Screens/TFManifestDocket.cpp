@@ -971,20 +971,26 @@ void TFManifestDocket::Button1Click()
         return;
     }
     // The manifest's docket, whichever window sent it: one made already bills it.
-    UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("docket of manifest %1").arg(m_manifest.manid));
-    if (!linesMaySave() || !chargedOrAsked() || !unanswered.maySend())
+    UnansweredSend ofTheManifest(UnansweredSend::Scope::Record);
+    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                                     .element = QStringLiteral("manifest"),
+                                     .command = QStringLiteral("manifestCreateDocket"),
+                                     .record = QStringLiteral("manifest %1").arg(m_manifest.manid),
+                                     .fields = docketFields(span),
+                                     .what = QStringLiteral("the docket"),
+                                     .happened = QStringLiteral("been made"),
+                                     .verb = QStringLiteral("Make"),
+                                     .inFull = QStringLiteral("the docket of manifest %1").arg(m_manifest.manno),
+                                     .lookUp = QLatin1String(DocketLookUpKind),
+                                     .readBack = DocketRecord(m_manifest)};
+    if (!linesMaySave() || !chargedOrAsked() || !ofTheManifest.maySend(words))
         return;
-    UnansweredSend::Words words{QStringLiteral("the docket"), QStringLiteral("been made"), QStringLiteral("Make it again?"),
-                                QString(), QStringLiteral("the docket of manifest %1").arg(m_manifest.manno)};
-    words.fields = docketFields(span);
-    words.lookUp = QLatin1String(DocketLookUpKind);
-    words.record = DocketRecord(m_manifest);
     UnansweredSend::Sending sending(words);
     const CommandAnswerWith<ManifestRequests::Docket> made =
         sending.took(platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"), [this, span] {
             return ManifestRequests::CreateDocket(m_manifest, myJob, span.start, span.finish);
         }));
-    if (unanswered.noAnswer(made, sending) || !made)
+    if (ofTheManifest.noAnswer(made, sending) || !made)
         return;
     doc = made.value.doc;
     docday = made.value.docday;

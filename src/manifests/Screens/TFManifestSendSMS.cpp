@@ -372,12 +372,19 @@ unanswered::Fields TFManifestSendSMS::sentFields() const
 
 namespace {
 
-// One message as a send left unanswered keeps it: said whole, with its job,
-// number and text, so that the same message sent again is known.
-UnansweredSend::Words SmsWords(const unanswered::Part &part)
+// One message of the act as a send of its own: known by its job, number
+// and text, so that the same message sent again is known, and said whole.
+UnansweredSend::Send SmsSend(const unanswered::Part &part)
 {
-    return {QStringLiteral("the SMS for %1").arg(part.name), QStringLiteral("gone through"), QStringLiteral("Send it again?"),
-            QString(), part.what};
+    return {.module = QStringLiteral("despatch"),
+            .element = QStringLiteral("sms"),
+            .record = part.name,
+            .fields = {{QStringLiteral("SMS Phone Number"), part.request.value(QStringLiteral("phone")).toString()},
+                       {QStringLiteral("Message"), part.request.value(QStringLiteral("text")).toString()}},
+            .what = QStringLiteral("the SMS for %1").arg(part.name),
+            .happened = QStringLiteral("gone through"),
+            .verb = QStringLiteral("Send"),
+            .inFull = part.what};
 }
 
 }
@@ -389,20 +396,15 @@ bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &confirmed)
         chkSendAt->isChecked() ? std::optional<QDateTime>(QDateTime(datePicker->date(), timePicker->time())) : std::nullopt;
     // A message that got no answer before (in this window or one closed
     // since) may have reached the customer: it goes again only on a Yes.
+    UnansweredSend eachMessage(UnansweredSend::Scope::Send);
     std::vector<const TListJob *> jobs;
     QStringList texts;
     std::vector<unanswered::Part> parts;
     for (const TListJob *job : confirmed) {
         const QString text = GetSMSText(*job);
         unanswered::Part part = SmsPart(*job, text, replyTo, pickedTime);
-        if (const std::optional<UnansweredSend::Words> doubt = UnansweredSend::inDoubt(SmsWords(part))) {
-            // Named with its text and number: one of several.
-            UnansweredSend::Words named = *doubt;
-            named.what = named.inFull;
-            if (!UnansweredSend::askSendAgain(UnansweredSend::sendAgainText(named)))
-                continue;
-            UnansweredSend::settleDoubt(*doubt);
-        }
+        if (!eachMessage.maySend(SmsSend(part)))
+            continue;
         jobs.push_back(job);
         texts << text;
         parts.push_back(std::move(part));
@@ -417,14 +419,18 @@ bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &confirmed)
     }
     // What was confirmed goes on file whole, every message with its job,
     // number and text, before the first request goes.
-    std::vector<UnansweredSend::Words> each;
+    std::vector<UnansweredSend::Send> each;
     for (const unanswered::Part &part : parts)
-        each.push_back(SmsWords(part));
+        each.push_back(SmsSend(part));
     const QString what = oneJob ? QStringLiteral("the SMS to the customer of job %1").arg(oneJob->book)
                                 : QStringLiteral("the %1 SMS to the customers of the manifest").arg(jobs.size());
-    UnansweredSend::Words words{what, QStringLiteral("gone through"), QString(), QString()};
-    words.fields = sentFields();
-    UnansweredSend::Sending batch(words, std::move(parts));
+    UnansweredSend::Sending batch({.module = QStringLiteral("despatch"),
+                                   .element = QStringLiteral("sms"),
+                                   .record = oneJob ? QStringLiteral("job %1").arg(oneJob->book) : lblDescription->text(),
+                                   .fields = sentFields(),
+                                   .what = what,
+                                   .happened = QStringLiteral("gone through"),
+                                   .parts = std::move(parts)});
     // Not on file, none of them goes: said with why, and the window stays,
     // with its template, for another try.
     if (!batch.refusal().isEmpty()) {
@@ -464,10 +470,9 @@ bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &confirmed)
                           .arg(rest.size())
                           .arg(counted)
                           .arg(rest.join(QStringLiteral(", ")));
-            UnansweredSend::keepInDoubt(each[i]);
-            UnansweredSend::Words said = each[i];
+            UnansweredSend::Send said = each[i];
             said.hint = notSent;
-            batch.sayNoAnswer(UnansweredSend::noAnswerText(said));
+            eachMessage.noAnswer(r, batch, said);
             return true;
         }
         if (!r) {

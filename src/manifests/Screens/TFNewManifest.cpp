@@ -145,6 +145,7 @@ bool TFNewManifest::refuseTyped()
 
 void TFNewManifest::setManifest(const tman &m, bool dontBill)
 {
+    m_manid = m.manid;
     ManifestName->setText(m.manDescription);
     dontbill->setChecked(dontBill);
     additionalInfo->setPlainText(m.note);
@@ -189,14 +190,25 @@ void TFNewManifest::done(int r)
         return;
     if (r == QDialog::Accepted && send) {
         const QString name = ManifestName->text().trimmed();
-        UnansweredSend::Words words =
-            isModify ? UnansweredSend::Words{QStringLiteral("the change to the manifest"), QStringLiteral("gone through"),
-                                             QStringLiteral("Save it again?"), QString(),
-                                             QStringLiteral("the change to the manifest \"%1\"").arg(name)}
-                     : UnansweredSend::Words{QStringLiteral("the new manifest"), QStringLiteral("been made"),
-                                             QStringLiteral("Make it again?"), QString(),
-                                             QStringLiteral("the new manifest \"%1\"").arg(name)};
-        words.fields = unanswered::FormFields(findChild<QFormLayout *>());
+        const unanswered::Fields typed = unanswered::FormFields(findChild<QFormLayout *>());
+        const UnansweredSend::Send words =
+            isModify ? UnansweredSend::Send{.module = QStringLiteral("despatch"),
+                                            .element = QStringLiteral("manifest"),
+                                            .command = QStringLiteral("modifyManifest"),
+                                            .record = QStringLiteral("manifest %1").arg(m_manid),
+                                            .fields = typed,
+                                            .what = QStringLiteral("the change to the manifest"),
+                                            .happened = QStringLiteral("gone through"),
+                                            .verb = QStringLiteral("Save"),
+                                            .inFull = QStringLiteral("the change to the manifest \"%1\"").arg(name)}
+                     : UnansweredSend::Send{.module = QStringLiteral("despatch"),
+                                            .element = QStringLiteral("manifest"),
+                                            .command = QStringLiteral("newManifest"),
+                                            .fields = typed,
+                                            .what = QStringLiteral("the new manifest"),
+                                            .happened = QStringLiteral("been made"),
+                                            .verb = QStringLiteral("Make"),
+                                            .inFull = QStringLiteral("the new manifest \"%1\"").arg(name)};
         if (!m_unanswered.maySend(words))
             return;
         UnansweredSend::Sending sending(words);

@@ -67,6 +67,7 @@ private:
     bool refuseTyped();
 
     UnansweredSend m_unanswered;
+    int m_manid = 0; // the manifest modified
 };
 
 // What OK sends from the new manifest dialogs: the server's answer.

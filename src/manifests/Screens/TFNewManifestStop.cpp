@@ -142,12 +142,18 @@ void TFNewManifestStop::Button1Click()
         if (!part.trimmed().isEmpty())
             where << part.trimmed();
     const QString stopWords = QStringLiteral("the stop \"%1\"").arg(StopName->text().trimmed());
-    UnansweredSend::Words words{stopWords, QStringLiteral("been added"), QStringLiteral("Add it again?"),
-                                QStringLiteral("The manifest's stops show whether it was, once its list is "
-                                               "refreshed. It is not sent again unless you say so."),
-                                where.isEmpty() ? stopWords
-                                                : QStringLiteral("%1 (%2)").arg(stopWords, where.join(QStringLiteral(", ")))};
-    words.fields = unanswered::FormFields(findChild<QFormLayout *>());
+    const UnansweredSend::Send words{
+        .module = QStringLiteral("despatch"),
+        .element = QStringLiteral("manifest"),
+        .command = QStringLiteral("createstop"),
+        .record = QStringLiteral("manifest %1").arg(manid),
+        .fields = unanswered::FormFields(findChild<QFormLayout *>()),
+        .what = stopWords,
+        .happened = QStringLiteral("been added"),
+        .verb = QStringLiteral("Add"),
+        .hint = QStringLiteral("The manifest's stops show whether it was, once its list is refreshed. It is not sent "
+                               "again unless you say so."),
+        .inFull = where.isEmpty() ? stopWords : QStringLiteral("%1 (%2)").arg(stopWords, where.join(QStringLiteral(", ")))};
     if (!m_unanswered.maySend(words))
         return;
     const QPointer<TFNewManifestStop> self(this);

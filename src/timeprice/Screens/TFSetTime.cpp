@@ -9,6 +9,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/JobFields.h"
+#include "jobedit/Screens/SaveAtPriceBeforeChange.h"
 #include "jobs/UnansweredSend.h"
 #include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
@@ -1381,15 +1382,18 @@ bool TFSetTime::save()
     return takeSaveAnswer(saved, sending);
 }
 
-UnansweredSend::Words TFSetTime::saveWords() const
+UnansweredSend::Send TFSetTime::saveWords() const
 {
-    UnansweredSend::Words words{QStringLiteral("the change to job %1").arg(myJob.book), QStringLiteral("gone through"),
-                                QStringLiteral("Save it again?"), QString(),
-                                QStringLiteral("the change to job %1 (%2) made in its times and prices")
-                                    .arg(myJob.book)
-                                    .arg(myJob.cname.trimmed().isEmpty() ? myJob.clno.trimmed() : myJob.cname.trimmed())};
-    words.fields = unanswered::TimeFields(myJob);
-    return words;
+    return {.module = QStringLiteral("despatch"),
+            .element = QStringLiteral("pricepay"),
+            .record = QStringLiteral("job %1").arg(myJob.book),
+            .fields = unanswered::TimeFields(myJob),
+            .what = QStringLiteral("the change to job %1").arg(myJob.book),
+            .happened = QStringLiteral("gone through"),
+            .verb = QStringLiteral("Save"),
+            .inFull = QStringLiteral("the change to job %1 (%2) made in its times and prices")
+                          .arg(myJob.book)
+                          .arg(myJob.cname.trimmed().isEmpty() ? myJob.clno.trimmed() : myJob.cname.trimmed())};
 }
 
 bool TFSetTime::takeSaveAnswer(const CommandAnswer &saved, UnansweredSend::Sending &sending)

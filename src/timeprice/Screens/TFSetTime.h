@@ -154,7 +154,7 @@ protected:
     // then asks first) and false.
     bool takeSaveAnswer(const CommandAnswer &saved, UnansweredSend::Sending &sending);
     // The words of the save, on file from before it goes.
-    UnansweredSend::Words saveWords() const;
+    UnansweredSend::Send saveWords() const;
     // A save that got no answer, asked about before the next one goes.
     UnansweredSend m_unanswered;
     // Steps the firm forms add: after the pay details are loaded at opening,

@@ -739,18 +739,23 @@ bool TFpricingSummaryPelko::sendEdit(const PriceEdit &edit, int column, const QS
 {
     const QString change = QStringLiteral("%1 to %2").arg(Caption(column), typed);
     // Kept for the job, not the window: reopened, the window asks again.
-    UnansweredSend &unanswered = UnansweredSend::forRecord(QStringLiteral("pricing of job %1").arg(edit.book));
-    UnansweredSend::Words words{QStringLiteral("the change to job %1").arg(edit.book), QStringLiteral("gone through"),
-                                QStringLiteral("Send it again?"), QString(),
-                                QStringLiteral("the change of job %1's %2 in the Pricing Summary").arg(edit.book).arg(change)};
+    UnansweredSend ofTheJob(UnansweredSend::Scope::Record);
+    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                               .element = QStringLiteral("instantprice"),
+                               .command = QStringLiteral("pelkoprice"),
+                               .record = QStringLiteral("job %1").arg(edit.book),
+                               .what = QStringLiteral("the change to job %1").arg(edit.book),
+                               .happened = QStringLiteral("gone through"),
+                               .verb = QStringLiteral("Send"),
+                               .inFull = QStringLiteral("the change of job %1's %2 in the Pricing Summary").arg(edit.book).arg(change)};
     EditOnFile(words, job, edit, column, typed);
     // Another value typed since one that got no answer: the question names both.
-    if (!unanswered.maySend(words))
+    if (!ofTheJob.maySend(words))
         return false;
     UnansweredSend::Sending sending(words);
     const CommandAnswer answer = sending.took(
         platform::WaitForAnswer(this, nullptr, QStringLiteral("Sending…"), [&edit] { return SendInstantPrice(edit); }));
-    if (unanswered.noAnswer(answer, sending))
+    if (ofTheJob.noAnswer(answer, sending))
         return false;
     if (!answer.accepted)
         platform::Dialogs::error(answer.reason);

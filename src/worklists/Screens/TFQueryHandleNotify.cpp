@@ -128,16 +128,20 @@ void TFQueryHandleNotify::ConfirmClick()
     for (QLineEdit *e : {extraWeight, pickupWait, deliveryWait})
         if (!FieldExit(e))
             return;
-    UnansweredSend::Words words{QStringLiteral("the notice of extra charges"), QStringLiteral("been sent"),
-                                QStringLiteral("Send it again?"), QString(),
-                                QStringLiteral("the notice of extra charges on job %1 (%2)")
-                                    .arg(book)
-                                    .arg(FormatNotifyMessage().simplified())};
-    words.fields = {{QStringLiteral("Job"), QString::number(book)},
-                    {QStringLiteral("Extra Weight"), extraWeight->text()},
-                    {QStringLiteral("Waiting Time at Pickup"), pickupWait->text()},
-                    {QStringLiteral("Waiting Time at Delivery"), deliveryWait->text()},
-                    {QStringLiteral("Extra Details"), details->toPlainText()}};
+    const UnansweredSend::Send words{
+        .module = QStringLiteral("despatch"),
+        .element = QStringLiteral("query"),
+        .command = QStringLiteral("newquery"),
+        .record = QStringLiteral("job %1").arg(book),
+        .fields = {{QStringLiteral("Job"), QString::number(book)},
+                   {QStringLiteral("Extra Weight"), extraWeight->text()},
+                   {QStringLiteral("Waiting Time at Pickup"), pickupWait->text()},
+                   {QStringLiteral("Waiting Time at Delivery"), deliveryWait->text()},
+                   {QStringLiteral("Extra Details"), details->toPlainText()}},
+        .what = QStringLiteral("the notice of extra charges"),
+        .happened = QStringLiteral("been sent"),
+        .verb = QStringLiteral("Send"),
+        .inFull = QStringLiteral("the notice of extra charges on job %1 (%2)").arg(book).arg(FormatNotifyMessage().simplified())};
     if (!m_unanswered.maySend(words))
         return;
     UnansweredSend::Sending sending(words);

@@ -247,28 +247,32 @@ void TFQueryHandler::SendClick()
         return;
     const QString text = Reply->toPlainText();
     const query::TQuery &q = replyQuery;
-    UnansweredSend::Words words{QStringLiteral("the reply"), QStringLiteral("been sent"), QStringLiteral("Send it again?"),
-                                QString(),
-                                QStringLiteral("the reply \"%1\" to the query on job %2").arg(text.simplified()).arg(q.jobno)};
-    words.fields = typedFields(text);
-    if (!m_unanswered.maySend(words))
-        return;
+    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                               .element = QStringLiteral("query"),
+                               .command = QStringLiteral("replyquery"),
+                               .record = QStringLiteral("query %1").arg(q.id),
+                               .fields = typedFields(text),
+                               .what = QStringLiteral("the reply"),
+                               .happened = QStringLiteral("been sent"),
+                               .verb = QStringLiteral("Send"),
+                               .inFull = QStringLiteral("the reply \"%1\" to the query on job %2").arg(text.simplified()).arg(q.jobno)};
     // A driver's query: the reply is recorded, then texted to the driver,
     // one act on file until both have gone.
     std::optional<DriverReplyAddress> to;
     QString toDriver;
-    std::vector<unanswered::Part> parts;
     if (q.raised == Q_DRIVER) {
         to = ChooseDriverReplyAddress(q, j ? &*j : nullptr, driverNo->text());
         if (to->otherDriver > 0)
             driverNo->setText(GetDriverDisplayNumber(to->otherDriver));
         toDriver = QueryReference(q.jobno, q.date + QueryYearFirstOffset, q.id, !PrefMinQuerySend) + CreateQueryTextToDriver();
         words.fields.push_back({QStringLiteral("Driver"), GetDriverDisplayNumber(to->messageDriver).trimmed()});
-        parts = {{QStringLiteral("the reply on the query"),
-                  QStringLiteral("the reply \"%1\" recorded on the query on job %2").arg(text.simplified()).arg(q.jobno)},
-                 QueryTextPart(QString::number(to->messageDriver), toDriver, QStringLiteral("the reply"))};
+        words.parts = {{QStringLiteral("the reply on the query"),
+                        QStringLiteral("the reply \"%1\" recorded on the query on job %2").arg(text.simplified()).arg(q.jobno)},
+                       QueryTextPart(QString::number(to->messageDriver), toDriver, QStringLiteral("the reply"))};
     }
-    UnansweredSend::Sending sending(words, std::move(parts));
+    if (!m_unanswered.maySend(words))
+        return;
+    UnansweredSend::Sending sending(words);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
         if (!to)
@@ -306,12 +310,17 @@ void TFQueryHandler::DeleteClick()
             return;
         }
     }
-    if (!m_unansweredDeletion.maySend())
+    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                                     .element = QStringLiteral("query"),
+                                     .command = QStringLiteral("handlequery"),
+                                     .record = QStringLiteral("query %1").arg(replyQuery.id),
+                                     .fields = typedFields(Reply->toPlainText()),
+                                     .what = QStringLiteral("the query's deletion"),
+                                     .happened = QStringLiteral("gone through"),
+                                     .verb = QStringLiteral("Delete"),
+                                     .inFull = QStringLiteral("the deletion of the query on job %1").arg(replyQuery.jobno)};
+    if (!m_unansweredDeletion.maySend(words))
         return;
-    UnansweredSend::Words words{QStringLiteral("the query's deletion"), QStringLiteral("gone through"),
-                                QStringLiteral("Delete it again?"), QString(),
-                                QStringLiteral("the deletion of the query on job %1").arg(replyQuery.jobno)};
-    words.fields = typedFields(Reply->toPlainText());
     UnansweredSend::Sending sending(words);
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnDelete, QStringLiteral("Deleting…"), [this] {
         return SendHandlerDelete(replyQuery, Reply->toPlainText());
@@ -324,12 +333,15 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
     const query::TQuery &q = replyQuery;
     const QString typed = Reply->toPlainText();
     const QString msg = typed.trimmed().isEmpty() ? shownText() : typed;
-    UnansweredSend::Words words{QStringLiteral("the query"), QStringLiteral("been forwarded"),
-                                QStringLiteral("Forward it again?"), QString(),
-                                QStringLiteral("the query \"%1\" on job %2").arg(msg.simplified()).arg(q.jobno)};
-    words.fields = typedFields(typed);
-    if (!m_unanswered.maySend(words))
-        return;
+    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                               .element = QStringLiteral("query"),
+                               .command = QStringLiteral("forwardquery"),
+                               .record = QStringLiteral("query %1").arg(q.id),
+                               .fields = typedFields(typed),
+                               .what = QStringLiteral("the query"),
+                               .happened = QStringLiteral("been forwarded"),
+                               .verb = QStringLiteral("Forward"),
+                               .inFull = QStringLiteral("the query \"%1\" on job %2").arg(msg.simplified()).arg(q.jobno)};
     // Forwarded, then the driver told: one act on file until both have gone.
     const bool toTheJobsDriver = toDriver && j;
     QString driver, toTell;
@@ -346,12 +358,13 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
                          : QString(PrefforwardQueryMessage);
         }
     }
-    std::vector<unanswered::Part> parts;
     if (!toTell.isEmpty())
-        parts = {{QStringLiteral("the forward"),
-                  QStringLiteral("the query \"%1\" on job %2 forwarded").arg(msg.simplified()).arg(q.jobno)},
-                 QueryTextPart(driver, toTell, toTheJobsDriver ? QStringLiteral("the query") : QStringLiteral("the notice"))};
-    UnansweredSend::Sending sending(words, std::move(parts));
+        words.parts = {{QStringLiteral("the forward"),
+                        QStringLiteral("the query \"%1\" on job %2 forwarded").arg(msg.simplified()).arg(q.jobno)},
+                       QueryTextPart(driver, toTell, toTheJobsDriver ? QStringLiteral("the query") : QStringLiteral("the notice"))};
+    if (!m_unanswered.maySend(words))
+        return;
+    UnansweredSend::Sending sending(words);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswer outcome =
         sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward1 : btnForward2, QStringLiteral("Sending…"), [&]() -> CommandAnswer {

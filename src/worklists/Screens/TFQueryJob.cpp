@@ -112,13 +112,18 @@ bool TFQueryJob::functionKey(int n)
     return true;
 }
 
-UnansweredSend::Words TFQueryJob::queryWords(const QString &text) const
+UnansweredSend::Send TFQueryJob::queryWords(const QString &text) const
 {
-    UnansweredSend::Words words{QStringLiteral("the query"), QStringLiteral("been sent"), QStringLiteral("Send it again?"),
-                                QStringLiteral("Look for it in the Queries panel before sending it again."),
-                                QStringLiteral("the query \"%1\" on job %2").arg(text.simplified()).arg(j.book)};
-    words.fields = {{QStringLiteral("Job"), QString::number(j.book)}, {QStringLiteral("Query"), text}};
-    return words;
+    // Sent to bookings, only logged or forwarded, it is the query on the job.
+    return {.module = QStringLiteral("despatch"),
+            .element = QStringLiteral("query"),
+            .record = QStringLiteral("job %1").arg(j.book),
+            .fields = {{QStringLiteral("Job"), QString::number(j.book)}, {QStringLiteral("Query"), text}},
+            .what = QStringLiteral("the query"),
+            .happened = QStringLiteral("been sent"),
+            .verb = QStringLiteral("Send"),
+            .hint = QStringLiteral("Look for it in the Queries panel before sending it again."),
+            .inFull = QStringLiteral("the query \"%1\" on job %2").arg(text.simplified()).arg(j.book)};
 }
 
 void TFQueryJob::finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending)
@@ -130,27 +135,26 @@ void TFQueryJob::finish(const CommandAnswer &outcome, UnansweredSend::Sending &s
         accept();
 }
 
-bool TFQueryJob::maySend()
+bool TFQueryJob::maySend(const UnansweredSend::Send &words)
 {
-    return HasQueryText(Memo) && m_unanswered.maySend(queryWords(Memo->toPlainText()));
+    return HasQueryText(Memo) && m_unanswered.maySend(words);
 }
 
 void TFQueryJob::SendClick()
 {
-    if (!maySend())
-        return;
     const QDate day = QueryJobSendDay(j);
     const QString text = Memo->toPlainText();
     // With the customer's mask first: one act on file until both have gone.
     const bool masked = keys.f7option();
-    UnansweredSend::Words words = queryWords(text);
-    std::vector<unanswered::Part> parts;
+    UnansweredSend::Send words = queryWords(text);
     if (masked) {
         words.fields.push_back({QStringLiteral("Customer masked"), QStringLiteral("Yes")});
-        parts = {{QStringLiteral("the customer's mask"), QStringLiteral("the customer's mask on job %1").arg(j.book)},
-                 NewQueryPart(j.book, day, text)};
+        words.parts = {{QStringLiteral("the customer's mask"), QStringLiteral("the customer's mask on job %1").arg(j.book)},
+                       NewQueryPart(j.book, day, text)};
     }
-    UnansweredSend::Sending sending(words, std::move(parts));
+    if (!maySend(words))
+        return;
+    UnansweredSend::Sending sending(words);
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
         if (!masked)
             return SendNewQueryToBookings(j.book, day, text);
@@ -167,9 +171,9 @@ void TFQueryJob::SendClick()
 
 void TFQueryJob::JustLogClick()
 {
-    if (!maySend())
-        return;
     const QString text = Memo->toPlainText();
+    if (!maySend(queryWords(text)))
+        return;
     UnansweredSend::Sending sending(queryWords(text));
     const CommandAnswer outcome = sending.took(platform::WaitForAnswer(
         this, btnJustLog, QStringLiteral("Logging…"), [&] { return SendLogQuery(j.book, QueryJobLogDay(j), text); }));
@@ -178,30 +182,30 @@ void TFQueryJob::JustLogClick()
 
 void TFQueryJob::ForwardClick(bool keepOpen)
 {
-    if (!maySend())
-        return;
     const QString text = Memo->toPlainText();
-    UnansweredSend::Words words = queryWords(text);
+    UnansweredSend::Send words = queryWords(text);
     words.fields.push_back({QStringLiteral("Forwarded to driver"), GetDriverDisplayNumber(j.driver).trimmed()});
     // The query, then its text to the driver: one act on file until both
-    // have gone. The text names the query, so it is ready only once the
-    // server has numbered it.
+    // have gone. The text names the query, so it can be made only once the
+    // server has numbered it: on file with all else it needs, it takes the
+    // number from the query's answer.
     const QString driver = QString::number(j.driver);
-    unanswered::Part toDriver = QueryTextPart(driver, text, QStringLiteral("the query"));
-    toDriver.kind.clear();
-    UnansweredSend::Sending sending(words, {{QStringLiteral("the query"), words.inFull}, toDriver});
+    const int day = XMLGetStringZELDate(j.bday).toInt();
+    words.parts = {{QStringLiteral("the query"), words.inFull}, NumberedQueryTextPart(driver, j.book, day, text, 0)};
+    if (!maySend(words))
+        return;
+    UnansweredSend::Sending sending(words);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswerWith<int> outcome =
         sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward : btnForwardClose, QStringLiteral("Sending…"), [&] {
-            const CommandAnswerWith<int> query = sending.tookPart(
-                0, sending.goes(0) ? SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text)
-                                   : CommandAnswerWith<int>{});
+            CommandAnswerWith<int> query =
+                sending.goes(0) ? SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text)
+                                : CommandAnswerWith<int>{};
+            query = sending.tookPart(0, query, query.accepted ? QueryNumberAnswer(query.value) : QJsonObject());
             // The driver hears of the query only once the server holds it, so the
             // reference always names a query that exists.
             if (query.accepted) {
-                const QString told = QueryReference(j.book, XMLGetStringZELDate(j.bday).toInt(), query.value) + text;
-                const unanswered::Part ready = QueryTextPart(driver, told, QStringLiteral("the query"));
-                sending.readies(1, ready.kind, ready.request);
+                const QString told = NumberedQueryText(j.book, day, query.value, text);
                 if (!sending.goes(1)) {
                     textNotSent = sending.tookPart(1, CommandAnswer{}).reason;
                     return query;

@@ -49,10 +49,10 @@ private:
     // dialog stays with its text.
     void finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending);
     // The words of a query about to go: on file with its text until answered.
-    UnansweredSend::Words queryWords(const QString &text) const;
+    UnansweredSend::Send queryWords(const QString &text) const;
     // A query with words, not sent before without an answer unless the
     // despatcher says to send it again.
-    bool maySend();
+    bool maySend(const UnansweredSend::Send &words);
 
     UnansweredSend m_unanswered;
 };
