@@ -358,7 +358,6 @@ std::shared_ptr<StatusRead> readOnItsWay(int book, const QDate &bday, bool fromD
 std::optional<TZELJob> awaitRead(StatusRead &read, bool *answered)
 {
     struct Outcome {
-        bool done = false;
         bool answered = false;
         std::optional<TZELJob> job;
     };
@@ -367,7 +366,6 @@ std::optional<TZELJob> awaitRead(StatusRead &read, bool *answered)
     QEventLoop loop;
     const QPointer<QEventLoop> waiting(&loop);
     read.waiting.push_back([outcome, waiting](const DespatchReply &reply) {
-        outcome->done = true;
         outcome->answered = reply.answered();
         if (reply.reply())
             outcome->job = TZELJob::fromXML(reply.replyRoot().first_child(), true);
@@ -376,11 +374,10 @@ std::optional<TZELJob> awaitRead(StatusRead &read, bool *answered)
     });
     // A connection freed meanwhile answers nothing more.
     QObject::connect(read.connection, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (!outcome->done)
-        loop.exec();
+    loop.exec();
     if (answered)
         *answered = outcome->answered;
-    return outcome->done ? std::move(outcome->job) : std::nullopt;
+    return std::move(outcome->job);
 }
 
 }

@@ -122,9 +122,11 @@ TEST_F(BookingRequests, ALoadWaitingForAReadEndsWithItsConnection)
     ASSERT_TRUE(PostJobStatus(1001, day(), nullptr, nullptr, own.get()));
     ASSERT_TRUE(corvane::test::waitFor([&] { return server.received().size() == 1; })) << "the read held";
     std::optional<bool> loaded;
-    QTimer::singleShot(0, zelp.get(), [&] { loaded = LoadZELJob(1001, day()).has_value(); });
-    // While the load waits.
-    QTimer::singleShot(0, zelp.get(), [&] { own.reset(); });
+    QTimer::singleShot(0, zelp.get(), [&] {
+        // The connection freed while the load waits.
+        QTimer::singleShot(0, zelp.get(), [&] { own.reset(); });
+        loaded = LoadZELJob(1001, day()).has_value();
+    });
     ASSERT_TRUE(corvane::test::waitFor([&] { return loaded.has_value(); })) << "the load ended";
     EXPECT_FALSE(*loaded);
     EXPECT_EQ(server.received().size(), 1) << "the load sent no read of its own";
