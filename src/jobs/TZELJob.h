@@ -148,6 +148,9 @@ private:
 // (fromDocket when the job details show a job from the docket). Nothing when
 // there was no reply or the server answered with an error; answered, when
 // given, tells the two apart (an answer without the job: it has no such job).
+// A read of the job on its way for another window (PostJobStatus below),
+// with nothing else asked of the server since, is waited for and serves this
+// one too.
 std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket = false, bool *answered = nullptr);
 
 // The same booking status asked without waiting: done runs later with the

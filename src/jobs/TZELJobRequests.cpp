@@ -9,6 +9,11 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
+#include "platform/StateReset.h"
+
+#include <QEventLoop>
+#include <QPointer>
 
 namespace {
 
@@ -325,7 +330,8 @@ struct StatusRead {
     int book;
     QDate bday;
     bool fromDocket;
-    quint64 issuedAs; // the connections' count of requests once it was asked
+    QPointer<TFZELP> connection; // gone with the connection, and its answer with it
+    quint64 issuedAs;            // the connections' count of requests once it was asked
     std::vector<std::function<void(const DespatchReply &)>> waiting;
 };
 
@@ -333,6 +339,45 @@ std::vector<std::shared_ptr<StatusRead>> &statusReads()
 {
     static std::vector<std::shared_ptr<StatusRead>> reads;
     return reads;
+}
+
+const bool statusReadsReset = platform::addStateReset(platform::StateLayer::Jobs, [] { statusReads().clear(); });
+
+// The same read asked last of all, its answer still to come: it answers
+// another asking for it too. Null when there is none.
+std::shared_ptr<StatusRead> readOnItsWay(int book, const QDate &bday, bool fromDocket)
+{
+    for (const std::shared_ptr<StatusRead> &read : statusReads())
+        if (read->book == book && read->bday == bday && read->fromDocket == fromDocket && read->connection
+            && read->issuedAs == TFZELP::requestsIssued())
+            return read;
+    return nullptr;
+}
+
+// The job a read on its way brings, waited for as a request of one's own is.
+std::optional<TZELJob> awaitRead(StatusRead &read, bool *answered)
+{
+    struct Outcome {
+        bool answered = false;
+        std::optional<TZELJob> job;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const platform::PressWait wait(QStringLiteral("Waiting…"));
+    QEventLoop loop;
+    const QPointer<QEventLoop> waiting(&loop);
+    read.waiting.push_back([outcome, waiting](const DespatchReply &reply) {
+        outcome->answered = reply.answered();
+        if (reply.reply())
+            outcome->job = TZELJob::fromXML(reply.replyRoot().first_child(), true);
+        if (waiting)
+            waiting->quit();
+    });
+    // A connection freed meanwhile answers nothing more.
+    QObject::connect(read.connection, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (answered)
+        *answered = outcome->answered;
+    return std::move(outcome->job);
 }
 
 }
@@ -344,14 +389,12 @@ bool PostJobStatus(int book, const QDate &bday, std::function<void(const Despatc
     AddJobStatus(request, book, bday, fromDocket);
     if (requestText)
         *requestText = request.requestText();
-    // The same read asked last of all, its answer still to come: it answers this one too.
-    for (const std::shared_ptr<StatusRead> &read : statusReads())
-        if (read->book == book && read->bday == bday && read->fromDocket == fromDocket
-            && read->issuedAs == TFZELP::requestsIssued()) {
-            read->waiting.push_back(std::move(done));
-            return true;
-        }
-    auto read = std::make_shared<StatusRead>(StatusRead{book, bday, fromDocket, 0, {}});
+    if (const std::shared_ptr<StatusRead> read = readOnItsWay(book, bday, fromDocket)) {
+        read->waiting.push_back(std::move(done));
+        return true;
+    }
+    auto read = std::make_shared<StatusRead>(
+        StatusRead{book, bday, fromDocket, connection ? connection : FZELP, 0, {}});
     read->waiting.push_back(std::move(done));
     const bool posted = request.via(connection).post([read](const DespatchReply &reply) {
         std::erase(statusReads(), read);
@@ -373,6 +416,8 @@ std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket, 
         *answered = false;
     if (!FZELP)
         return std::nullopt;
+    if (const std::shared_ptr<StatusRead> read = readOnItsWay(book, bday, fromDocket))
+        return awaitRead(*read, answered);
     DespatchCommand request(QStringLiteral("booking"), "version", QString(), 10);
     AddJobStatus(request, book, bday, fromDocket);
     if (!request.send(DCConvention::Sent))

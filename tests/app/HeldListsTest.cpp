@@ -24,6 +24,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "support/Hand.h"
+#include "support/HeldAnswer.h"
 #include "support/ModalWatch.h"
 #include "support/WaitingLines.h"
 #include "timeprice/Screens/TFSetTime.h"
@@ -42,6 +43,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -1750,4 +1752,52 @@ TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
         EXPECT_FALSE(chosen && chosen->book != job.book) << "job " << chosen->book << " chosen";
         QTest::mouseMove(window.get(), QPoint(2, 2));
     }
+}
+
+// Edit Job clicked while the row's booking read is still on its way (the
+// server holding its answer): the form opens on that read's answer, the job
+// read once for the row, the main window's details and the form. (Cancelled,
+// the form has the main window show the job afresh: another read, after.)
+TEST_F(HeldListsTest, EditJobClickedWhileTheRowsReadWaitsOpensOnThatRead)
+{
+    RunPricingSummaryPelko();
+    TFpricingSummaryPelko *form = PricingSummaryWindow();
+    ASSERT_TRUE(form);
+    aloneOnScreen(form);
+    ASSERT_NO_FATAL_FAILURE(inFront(form));
+    QTableView *grid = form->grid();
+    QWidget *rows = grid->viewport();
+    auto *model = static_cast<JobGridModel *>(grid->model());
+    ASSERT_GE(model->rowCount(), 3);
+    QPushButton *editJob = nullptr;
+    for (QPushButton *b : form->details()->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Edit Job ..."))
+            editJob = b;
+    ASSERT_TRUE(editJob);
+    const JobKey job = model->rowAt(2)->key;
+    const QPoint onRow(20, grid->visualRect(model->index(2, 0)).center().y());
+    site.server().clearReceived();
+    corvane::test::Hand hand(rows);
+    int readsAsOpened = -1;
+    int openedOn = 0;
+    ModalWatch<TFSetTime> times([&](TFSetTime &f) {
+        readsAsOpened = StatusReads(site.server(), job.book);
+        openedOn = f.myJob.book;
+        f.reject();
+    });
+    {
+        HeldAnswer held(site.server(), QStringLiteral("booking"), QStringLiteral("version"), QString(), [&] {
+            QTimer::singleShot(0, rows, [&] {
+                hand.wait(1000);
+                hand.click(rows, editJob->mapTo(rows, editJob->rect().center()));
+            });
+        });
+        hand.click(rows, onRow);
+        ASSERT_EQ(form->detailsJob(), job.book);
+        ASSERT_TRUE(waitFor([&] { return openedOn != 0; })) << "Edit Job's form opened";
+        EXPECT_EQ(held.held(), 1);
+    }
+    EXPECT_EQ(openedOn, job.book);
+    EXPECT_EQ(readsAsOpened, 1) << "Edit Job's form opened on the row's read";
+    settle();
 }

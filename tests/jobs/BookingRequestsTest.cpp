@@ -1,7 +1,12 @@
 #include "JobServerFixture.h"
 #include "JobXml.h"
+#include "support/TestMain.h"
 
 #include "link/DespatchCommand.h"
+#include "link/TFZELP.h"
+#include "platform/StateReset.h"
+
+#include <QTimer>
 #include "link/XMLValues.h"
 
 using BookingRequests = JobServerTest;
@@ -91,6 +96,55 @@ TEST_F(BookingRequests, LoadFailures)
     EXPECT_FALSE(LoadZELJob(1001, day())) << "no reply";
     FZELP = nullptr;
     EXPECT_FALSE(LoadZELJob(1001, day())) << "no connection";
+}
+
+// A read of a job on its way on a connection that closes before its answer
+// came answers no one who asks after it: the next read goes itself.
+TEST_F(BookingRequests, AReadWhoseConnectionClosedServesNoOneAfter)
+{
+    auto own = std::make_unique<TFZELP>();
+    own->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+    ASSERT_TRUE(PostJobStatus(1001, day(), nullptr, nullptr, own.get()));
+    own.reset();
+    std::optional<bool> answered;
+    ASSERT_TRUE(PostJobStatus(1001, day(), [&](const DespatchReply &r) { answered = r.answered(); }));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return answered.has_value(); })) << "the read was answered";
+    EXPECT_TRUE(*answered);
+}
+
+// A load waiting for a read on its way on another connection ends, with
+// nothing, when that connection is freed before the answer came.
+TEST_F(BookingRequests, ALoadWaitingForAReadEndsWithItsConnection)
+{
+    server.holdRequests(QStringLiteral("booking"), QStringLiteral("version"));
+    auto own = std::make_unique<TFZELP>();
+    own->setServer(QStringLiteral("127.0.0.1"), server.requestPort());
+    ASSERT_TRUE(PostJobStatus(1001, day(), nullptr, nullptr, own.get()));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return server.received().size() == 1; })) << "the read held";
+    std::optional<bool> loaded;
+    QTimer::singleShot(0, zelp.get(), [&] {
+        // The connection freed while the load waits.
+        QTimer::singleShot(0, zelp.get(), [&] { own.reset(); });
+        loaded = LoadZELJob(1001, day()).has_value();
+    });
+    ASSERT_TRUE(corvane::test::waitFor([&] { return loaded.has_value(); })) << "the load ended";
+    EXPECT_FALSE(*loaded);
+    EXPECT_EQ(server.received().size(), 1) << "the load sent no read of its own";
+}
+
+// Each test starts with no read on its way: one the test before left
+// unanswered is no answer for the next.
+TEST_F(BookingRequests, AReadOnItsWayIsForgottenBetweenTests)
+{
+    server.holdRequests(QStringLiteral("booking"), QStringLiteral("version"));
+    int answers = 0;
+    ASSERT_TRUE(PostJobStatus(1001, day(), [&](const DespatchReply &) { ++answers; }));
+    platform::resetProcessState();
+    ASSERT_TRUE(PostJobStatus(1001, day(), [&](const DespatchReply &) { ++answers; }));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return server.received().size() == 1; })) << "the first read held";
+    server.releaseHeld();
+    ASSERT_TRUE(corvane::test::waitFor([&] { return answers == 2; }));
+    EXPECT_EQ(server.received().size(), 2) << "each read went itself";
 }
 
 TEST_F(BookingRequests, UnchangedJobWrittenBackKeepsWhatTheServerSent)

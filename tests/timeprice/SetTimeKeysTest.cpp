@@ -5,13 +5,20 @@
 
 #include "SetTimeFixture.h"
 #include "board/FormEscape.h"
+#include "devserver/FirmFormHandlers.h"
+#include "jobedit/Screens/TFSetTimeBrox.h"
+#include "jobedit/Screens/TFSetTimeOGU.h"
+#include "jobedit/Screens/TFSetTimeSollen.h"
+#include "jobs/JobFields.h"
 #include "link/ZELTools.h"
 #include "support/Hand.h"
 #include "support/TestMain.h"
 #include "support/TextsShownWhole.h"
 #include "timeprice/Screens/TFSetTime.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -27,7 +34,7 @@ namespace {
 using corvane::test::dialogs;
 using corvane::test::waitFor;
 
-class SetTimeKeysTest : public SetTimeFixture<TFSetTime> {
+class SetTimeKeysBase : public SetTimeFixture<TFSetTime> {
 protected:
     // The form shown on job book, holding the keyboard.
     std::unique_ptr<TFSetTime> shown(std::unique_ptr<TFSetTime> f, int book)
@@ -64,6 +71,182 @@ protected:
         corvane::test::Hand hand(w->window());
         hand.wait(2000);
         hand.click(w, w->rect().center());
+    }
+};
+
+// A time box that refused what it holds, as its form's own rule has it.
+enum class Refusal {
+    // The Set Time forms: the box is emptied; the line keeps its times, and
+    // OK then saves them, the emptied box no time of 0.
+    Emptied,
+    // The firm forms: the box keeps the text, chosen to be typed over, and no
+    // way of finishing the form goes while it holds it.
+    KeptChosen,
+};
+
+// One time box of one form, the form opened afresh on job 1003 with the
+// keyboard in it.
+struct OpenedBox {
+    std::unique_ptr<QDialog> form;
+    QLineEdit *box = nullptr; // null where the form does not show the box
+    QString name;
+    QWidget *elsewhere = nullptr; // another box, for a click
+    QAbstractButton *ok = nullptr;
+    // What the job holds of its times, as the form has it.
+    std::function<std::string()> held;
+    // The form finished once the sweep is over.
+    std::function<void()> finish;
+};
+
+struct TimeBoxRow {
+    std::string form;
+    Refusal refusal;
+    std::function<OpenedBox()> open;
+};
+
+std::string TimesHeld(const TZELJob &job)
+{
+    QStringList held;
+    for (const unanswered::Field &f : unanswered::TimeFields(job))
+        held << f.label + QLatin1Char('=') + f.value;
+    for (const TStop &stop : job.Stops)
+        held << stop.NArrive.toString(Qt::ISODate) + QLatin1Char('/') + stop.NLeave.toString(Qt::ISODate);
+    for (const QDateTime &t : {job.startJob, job.finishJob, job.startJobDriver, job.finishJobDriver})
+        held << t.toString(Qt::ISODate);
+    return held.join(u'|').toStdString();
+}
+
+class SetTimeKeysTest : public SetTimeKeysBase {
+protected:
+    void SetUp() override
+    {
+        SetTimeKeysBase::SetUp();
+        devserver::installFirmFormHandlers(server);
+    }
+
+    // Line 1's times as typed before each refusal, as the server writes them.
+    struct LineTime {
+        int column;
+        const char *typed, *saved, *attribute;
+    };
+    static constexpr LineTime lineTimes[] = {{2, "0700", "700", "cstart"},
+                                             {3, "1130", "1130", "cfinish"},
+                                             {7, "0715", "715", "dstart"},
+                                             {8, "1145", "1145", "dfinish"}};
+
+    OpenedBox openSetTime(const TimeFormKind &kind, QLineEdit *(*boxOf)(TFSetTime &))
+    {
+        store.seed(day());
+        std::unique_ptr<TFSetTime> f = shown(kind.make(), 1003);
+        TFSetTime *form = f.get();
+        OpenedBox o;
+        o.form = std::move(f);
+        // A column the form does not show (the form with returns has no
+        // driver times) is no box of it.
+        if (!boxOf(*form)->isVisible())
+            return o;
+        o.box = boxOf(*form);
+        o.name = o.box->objectName();
+        o.elsewhere = form->field(4, 1);
+        o.ok = form->okButton();
+        for (const LineTime &t : lineTimes) {
+            QLineEdit *b = form->field(t.column, 1);
+            if (!b->isVisible())
+                continue;
+            click(b);
+            QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(b, QString::fromLatin1(t.typed));
+            QTest::keyClick(b, Qt::Key_Tab);
+        }
+        EXPECT_TRUE(waitFor([form] { return !form->runningPrice; })) << "the line's price came";
+        o.held = [form] { return TimesHeld(form->myJob); };
+        o.finish = [this, form] {
+            click(form->okButton());
+            ASSERT_TRUE(waitFor([form] { return form->result() == QDialog::Accepted; }, 15000))
+                << dialogs().shownTexts().join(u'|').toStdString();
+            const pugi::xml_node line = XMLFindChild(XMLFindChild(lastUpdate(), "stopaddress"), "service");
+            for (const LineTime &t : lineTimes)
+                if (form->field(t.column, 1)->isVisibleTo(form)) {
+                    EXPECT_EQ(XMLGetNodeString(line, t.attribute), QString::fromLatin1(t.saved)) << t.attribute;
+                }
+        };
+        return o;
+    }
+
+    template <class Form> using NamedBoxes = std::vector<std::pair<const char *, QLineEdit *>> (*)(Form &);
+
+    template <class Form> OpenedBox openFirm(NamedBoxes<Form> boxesOf, std::size_t i)
+    {
+        store.seed(day());
+        auto f = std::make_unique<Form>();
+        Form *form = f.get();
+        OpenedBox o;
+        o.form = std::move(f);
+        EXPECT_TRUE(form->LoadJob(1003, 1210107));
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        const auto boxes = boxesOf(*form);
+        o.name = boxes[i].first;
+        o.box = boxes[i].second;
+        o.elsewhere = boxes[(i + 1) % boxes.size()].second;
+        o.ok = form->Button3;
+        o.held = [form] { return TimesHeld(form->myJob); };
+        // Typed over with a time it reads, the box lets the form finish.
+        o.finish = [this, form, box = o.box] {
+            click(box);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QStringLiteral("0930"));
+            QTest::keyClick(box, Qt::Key_Tab);
+            EXPECT_EQ(dialogs().shownTexts(), QStringList());
+            click(form->Button3);
+            EXPECT_TRUE(waitFor([form] { return form->result() == QDialog::Accepted; }, 15000))
+                << dialogs().shownTexts().join(u'|').toStdString() << " after " << sent();
+        };
+        return o;
+    }
+
+    template <class Form>
+    void addFirm(std::vector<TimeBoxRow> &rows, const char *name, std::size_t count, NamedBoxes<Form> boxesOf)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            rows.push_back({name, Refusal::KeptChosen, [this, boxesOf, i] { return openFirm<Form>(boxesOf, i); }});
+    }
+
+    // Every time box of every form that has time boxes.
+    std::vector<TimeBoxRow> rows()
+    {
+        std::vector<TimeBoxRow> rows;
+        for (const TimeFormKind &kind : TimeFormKinds()) {
+            std::vector<QLineEdit *(*)(TFSetTime &)> boxes = {
+                [](TFSetTime &f) { return f.field(2, 1); }, [](TFSetTime &f) { return f.field(3, 1); },
+                [](TFSetTime &f) { return f.field(7, 1); }, [](TFSetTime &f) { return f.field(8, 1); }};
+            if (std::string(kind.name) == "Set Time VKR")
+                for (auto depot : {+[](TFSetTime &f) { return static_cast<TFSetTimeVKR &>(f).startJob(); },
+                                   +[](TFSetTime &f) { return static_cast<TFSetTimeVKR &>(f).finishJob(); },
+                                   +[](TFSetTime &f) { return static_cast<TFSetTimeVKR &>(f).startJobDriver(); },
+                                   +[](TFSetTime &f) { return static_cast<TFSetTimeVKR &>(f).finishJobDriver(); }})
+                    boxes.push_back(depot);
+            for (auto boxOf : boxes)
+                rows.push_back({kind.name, Refusal::Emptied, [this, &kind, boxOf] { return openSetTime(kind, boxOf); }});
+        }
+        addFirm<TFSetTimeBrox>(rows, "Brox Job Modify", 4, [](TFSetTimeBrox &f) {
+            return std::vector<std::pair<const char *, QLineEdit *>>{
+                {"Edit11", f.Edit11}, {"Edit12", f.Edit12}, {"Edit13", f.Edit13}, {"Edit14", f.Edit14}};
+        });
+        addFirm<TFSetTimeDWE>(rows, "DWE Job Modify", 4, [](TFSetTimeDWE &f) {
+            return std::vector<std::pair<const char *, QLineEdit *>>{
+                {"Edit11", f.Edit11}, {"Edit12", f.Edit12}, {"Edit13", f.Edit13}, {"Edit14", f.Edit14}};
+        });
+        addFirm<TFSetTimeOGU>(rows, "OGU Transport Job Modify", 4, [](TFSetTimeOGU &f) {
+            return std::vector<std::pair<const char *, QLineEdit *>>{
+                {"PUarrive", f.PUarrive}, {"PULeave", f.PULeave}, {"DELArrive", f.DELArrive}, {"DELLeave", f.DELLeave}};
+        });
+        addFirm<TFSetTimeSollen>(rows, "Sollen Job Modify", 2, [](TFSetTimeSollen &f) {
+            return std::vector<std::pair<const char *, QLineEdit *>>{{"drArriveTime", f.drArriveTime},
+                                                                     {"cArriveTime", f.cArriveTime}};
+        });
+        return rows;
     }
 };
 
@@ -119,14 +302,16 @@ TEST_F(SetTimeKeysTest, EnterMovesOnThroughEveryTimeFormAndOnlyOkSaves)
     }
 }
 
-// Every time box of every Set Time form, 2599 typed into it (Alt+O first,
-// which types nothing, since OK has no Alt+letter), then left each way a
-// hand leaves it: Tab, Shift+Tab, a click on another box, Return, a click on
-// OK, and Escape answered No before a Tab. Each way says "Unknown time
-// format" once, empties the box and gives the keyboard back to it; nothing
-// is sent and the form stays open. The line keeps the times it held, and OK
-// then saves them, the emptied box no time of 0.
-TEST_F(SetTimeKeysTest, ARefusedTimeIsSaidOnceEachWayOutAndEmptiedTheLineKeepingItsTimes)
+// Every time box of every form with time boxes, 2599 typed into it, then
+// left each way a hand leaves it: Tab, Shift+Tab, a click on another box,
+// Return, a click on OK, Alt+O (OK's own key where OK has one; elsewhere it
+// types nothing and Tab leaves), and Escape answered No before a Tab. Each
+// way says "Unknown time format" once and gives the keyboard back to the
+// box, which holds what its form's rule says; nothing goes to the server,
+// the form stays open and the job keeps its times. The form then finishes:
+// Set Time saves the line's times; a firm form saves once its box is typed
+// over with a time.
+TEST_F(SetTimeKeysTest, ARefusedTimeIsSaidOnceEachWayOutAndNothingOfItIsKept)
 {
     formescape::Install();
     // Each box said takes the keyboard from the form while it is up, as a
@@ -147,107 +332,77 @@ TEST_F(SetTimeKeysTest, ARefusedTimeIsSaidOnceEachWayOutAndEmptiedTheLineKeeping
         formescape::Remove();
         dialogs().whileOpen = nullptr;
     });
-    // Line 1's times as typed before each refusal, as the server writes them.
-    const struct {
-        int column;
-        const char *typed, *saved, *attribute;
-    } lineTimes[] = {{2, "0700", "700", "cstart"},
-                     {3, "1130", "1130", "cfinish"},
-                     {7, "0715", "715", "dstart"},
-                     {8, "1145", "1145", "dfinish"}};
     struct Way {
         const char *name;
-        std::function<void(TFSetTime &, QLineEdit *)> leave;
+        std::function<void(OpenedBox &)> leave;
         bool asks; // Escape's question, answered No
     };
     const Way ways[] = {
-        {"Tab", [](TFSetTime &, QLineEdit *box) { QTest::keyClick(box, Qt::Key_Tab); }, false},
-        {"Shift+Tab", [](TFSetTime &, QLineEdit *box) { QTest::keyClick(box, Qt::Key_Tab, Qt::ShiftModifier); }, false},
-        {"a click on another box", [](TFSetTime &f, QLineEdit *) { click(f.field(4, 1)); }, false},
-        {"Return", [](TFSetTime &, QLineEdit *box) { QTest::keyClick(box, Qt::Key_Return); }, false},
-        {"a click on OK", [](TFSetTime &f, QLineEdit *) { click(f.okButton()); }, false},
+        {"Tab", [](OpenedBox &o) { QTest::keyClick(o.box, Qt::Key_Tab); }, false},
+        {"Shift+Tab", [](OpenedBox &o) { QTest::keyClick(o.box, Qt::Key_Tab, Qt::ShiftModifier); }, false},
+        {"a click on another box", [](OpenedBox &o) { click(o.elsewhere); }, false},
+        {"Return", [](OpenedBox &o) { QTest::keyClick(o.box, Qt::Key_Return); }, false},
+        {"a click on OK", [](OpenedBox &o) { click(o.ok); }, false},
+        {"Alt+O",
+         [](OpenedBox &o) {
+             QTest::keyClick(o.box, Qt::Key_O, Qt::AltModifier);
+             if (QKeySequence::mnemonic(o.ok->text()).isEmpty()) {
+                 // No button takes it: nothing typed, the box not left.
+                 EXPECT_EQ(o.box->text(), QStringLiteral("2599")) << "Alt+O typed into the box";
+                 EXPECT_EQ(dialogs().shownTexts(), QStringList());
+                 QTest::keyClick(o.box, Qt::Key_Tab);
+             } else {
+                 EXPECT_TRUE(waitFor([&o] { return !o.ok->isDown(); })) << "OK's press ended";
+             }
+         },
+         false},
         {"Escape answered No, then Tab",
-         [](TFSetTime &, QLineEdit *box) {
+         [](OpenedBox &o) {
              dialogs().queueAnswer(platform::DialogAnswer::No);
-             QTest::keyClick(box, Qt::Key_Escape);
-             QTest::keyClick(box, Qt::Key_Tab);
+             QTest::keyClick(o.box, Qt::Key_Escape);
+             QTest::keyClick(o.box, Qt::Key_Tab);
          },
          true},
     };
-    for (const TimeFormKind &form : TimeFormKinds()) {
-        std::vector<QLineEdit *(*)(TFSetTime &)> boxes = {
-            [](TFSetTime &f) { return f.field(2, 1); }, [](TFSetTime &f) { return f.field(3, 1); },
-            [](TFSetTime &f) { return f.field(7, 1); }, [](TFSetTime &f) { return f.field(8, 1); }};
-        if (std::string(form.name) == "Set Time VKR")
-            for (auto depot : {+[](TFSetTime &f) { return static_cast<TFSetTimeVKR &>(f).startJob(); },
-                               +[](TFSetTime &f) { return static_cast<TFSetTimeVKR &>(f).finishJob(); },
-                               +[](TFSetTime &f) { return static_cast<TFSetTimeVKR &>(f).startJobDriver(); },
-                               +[](TFSetTime &f) { return static_cast<TFSetTimeVKR &>(f).finishJobDriver(); }})
-                boxes.push_back(depot);
-        for (auto boxOf : boxes) {
-            store.seed(day());
-            std::unique_ptr<TFSetTime> f = shown(form.make(), 1003);
-            shownForm = f.get();
+    for (const TimeBoxRow &row : rows()) {
+        OpenedBox o = row.open();
+        if (!o.box)
+            continue;
+        shownForm = o.form.get();
+        const std::string where = row.form + " " + o.name.toStdString();
+        SCOPED_TRACE(where);
+        const std::string held = o.held();
+        for (const Way &way : ways) {
+            SCOPED_TRACE(way.name);
+            click(o.box);
+            ASSERT_TRUE((o.form->focusWidget() == o.box))
+                << "the keyboard is in " << corvane::test::Named(o.form->focusWidget()).toStdString();
+            QTest::keyClick(o.box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(o.box, QStringLiteral("2599"));
             clearSaid();
-            QLineEdit *box = boxOf(*f);
-            // A column the form does not show (the form with returns has no
-            // driver times) is no box of it.
-            if (!box->isVisible())
-                continue;
-            const std::string where = std::string(form.name) + " " + box->objectName().toStdString();
-            SCOPED_TRACE(where);
-            // The line's times, taken as typed.
-            for (const auto &t : lineTimes) {
-                QLineEdit *b = f->field(t.column, 1);
-                if (!b->isVisible())
-                    continue;
-                click(b);
-                QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(b, QString::fromLatin1(t.typed));
-                QTest::keyClick(b, Qt::Key_Tab);
-            }
-            const auto depotTimes = [&] {
-                return std::vector<QDateTime>{f->myJob.startJob, f->myJob.finishJob, f->myJob.startJobDriver,
-                                              f->myJob.finishJobDriver};
-            };
-            const std::vector<QDateTime> depotHeld = depotTimes();
-            ASSERT_TRUE(waitFor([&] { return !f->runningPrice; })) << "the line's price came";
             server.clearReceived();
-            for (const Way &way : ways) {
-                SCOPED_TRACE(way.name);
-                click(box);
-                ASSERT_TRUE((f->focusWidget() == box)) << "the keyboard is in " << corvane::test::Named(f->focusWidget()).toStdString();
-                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(box, QStringLiteral("2599"));
-                clearSaid();
-                QTest::keyClick(box, Qt::Key_O, Qt::AltModifier);
-                EXPECT_EQ(box->text(), QStringLiteral("2599")) << "Alt+O typed into the box";
-                way.leave(*f, box);
-                QCoreApplication::processEvents();
-                const QStringList said = way.asks ? QStringList{formescape::CloseQuestion(), UnknownTimeText()}
-                                                  : QStringList{UnknownTimeText()};
-                EXPECT_EQ(dialogs().shownTexts(), said);
-                ASSERT_TRUE(f->isVisible());
-                EXPECT_NE(f->result(), QDialog::Accepted);
-                EXPECT_TRUE(box->text().isEmpty()) << box->text().toStdString();
-                EXPECT_TRUE((f->focusWidget() == box)) << "the keyboard is in "
-                                                       << corvane::test::Named(f->focusWidget()).toStdString();
-                EXPECT_EQ(saves(), 0) << sent();
+            way.leave(o);
+            QCoreApplication::processEvents();
+            const QStringList said = way.asks ? QStringList{formescape::CloseQuestion(), UnknownTimeText()}
+                                              : QStringList{UnknownTimeText()};
+            EXPECT_EQ(dialogs().shownTexts(), said);
+            ASSERT_TRUE(o.form->isVisible());
+            EXPECT_NE(o.form->result(), QDialog::Accepted);
+            if (row.refusal == Refusal::Emptied) {
+                EXPECT_TRUE(o.box->text().isEmpty()) << o.box->text().toStdString();
+            } else {
+                EXPECT_EQ(o.box->text(), QStringLiteral("2599"));
+                EXPECT_EQ(o.box->selectedText(), o.box->text()) << "chosen to be typed over";
             }
-            EXPECT_EQ(depotTimes(), depotHeld) << "the job keeps its depot times";
-            clearSaid();
-            click(f->okButton());
-            ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000))
-                << dialogs().shownTexts().join(u'|').toStdString();
-            const pugi::xml_node line = XMLFindChild(XMLFindChild(lastUpdate(), "stopaddress"), "service");
-            for (const auto &t : lineTimes) {
-                if (f->field(t.column, 1)->isVisibleTo(f.get())) {
-                    EXPECT_EQ(XMLGetNodeString(line, t.attribute), QString::fromLatin1(t.saved)) << t.attribute;
-                }
-            }
+            EXPECT_TRUE((o.form->focusWidget() == o.box))
+                << "the keyboard is in " << corvane::test::Named(o.form->focusWidget()).toStdString();
+            EXPECT_TRUE(server.received().isEmpty()) << sent();
+            EXPECT_EQ(o.held(), held) << "the job keeps its times";
         }
+        clearSaid();
+        o.finish();
+        shownForm = nullptr;
     }
 }
 
 }
-

@@ -6,6 +6,7 @@
 #include "devserver/TimePriceServer.h"
 #include "jobs/TZELJob.h"
 #include "link/Clock.h"
+#include "link/DespatchCommand.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
@@ -426,6 +428,38 @@ TEST_F(SetTimeTest, FullJobEntry)
     EXPECT_TRUE(SetJobTime(*job, start, finish, false));
     EXPECT_FALSE(start.isValid());
     EXPECT_FALSE(finish.isValid());
+}
+
+// Set Time opened on a job whose booking read another window has on its way
+// on the main connection (the server holding its answer): the form waits for
+// that read and opens on its answer rather than sending its own; the job is
+// read once, and both have the answer.
+TEST_F(SetTimeTest, OpensOnTheReadOfItsJobAlreadyOnItsWay)
+{
+    const auto reads = [this] {
+        int n = 0;
+        for (const devserver::Received &r : server.received())
+            n += r.module == QLatin1String("booking") && r.xmlText.contains(QLatin1String("command=\"STATUS\""));
+        return n;
+    };
+    auto f = std::make_unique<TFSetTime>();
+    f->loadBook = 1003;
+    f->loadbday = 1210107;
+    std::optional<bool> loaded;
+    bool othersAnswered = false;
+    server.clearReceived();
+    {
+        HeldAnswer held(server, QStringLiteral("booking"), QStringLiteral("version"), QString(), nullptr);
+        ASSERT_TRUE(PostJobStatus(1003, day(), [&](const DespatchReply &r) { othersAnswered = r.answered(); }));
+        // The form opened at once, the read still to be answered.
+        QTimer::singleShot(0, f.get(), [&] { loaded = f->LoadJob(); });
+        ASSERT_TRUE(waitFor([&] { return loaded.has_value(); })) << "the form's read came";
+        EXPECT_EQ(held.held(), 1);
+    }
+    EXPECT_TRUE(*loaded);
+    EXPECT_TRUE(othersAnswered);
+    EXPECT_EQ(f->myJob.book, 1003);
+    EXPECT_EQ(reads(), 1);
 }
 
 }

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -353,7 +354,7 @@ int TJobFormDialog::rowOf(QObject *edit) const
 bool TJobFormDialog::cancelling() const
 {
     // The focus has already moved when the field it left hears of it.
-    return QApplication::focusWidget() == Button4;
+    return QApplication::focusWidget() == Button4 && !m_tabbedAway;
 }
 
 void TJobFormDialog::CodeChange(int row)
@@ -631,9 +632,19 @@ bool TJobFormDialog::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     // The form losing the activation (a message over it) is not leaving the field.
     const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-    if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || cancelling())
+    if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
         return QDialog::eventFilter(watched, event);
+    const bool tabbed = why == Qt::TabFocusReason || why == Qt::BacktabFocusReason;
+    if (!tabbed && cancelling())
+        return QDialog::eventFilter(watched, event);
+    // The field takes its leaving first, so that a field refusing what it
+    // holds keeps its text chosen to be typed over.
+    const QPointer<QObject> field(watched);
+    watched->event(event);
+    if (!field)
+        return true;
     m_entryRefused = false;
+    const bool wasTabbed = std::exchange(m_tabbedAway, tabbed);
     if (row >= 0) {
         const RowEdits r = rowEdits(row);
         if (watched == r.code) {
@@ -652,7 +663,8 @@ bool TJobFormDialog::eventFilter(QObject *watched, QEvent *event)
     } else {
         fieldExit(watched);
     }
-    return QDialog::eventFilter(watched, event);
+    m_tabbedAway = wasTabbed;
+    return true;
 }
 
 void TJobFormDialog::keyPressEvent(QKeyEvent *event)

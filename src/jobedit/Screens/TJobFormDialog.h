@@ -178,8 +178,9 @@ protected:
     QDateTime pickReadyTime();
 
     int rowOf(QObject *edit) const;
-    // Whether the focus is going to Cancel: then no field's exit acts, so
-    // that nothing it refuses keeps the form from closing.
+    // Whether the focus is going to Cancel to cancel: then no field's exit
+    // acts, so that nothing it refuses keeps the form from closing. Tab and
+    // Shift+Tab only pass over Cancel: the field is left as any other way.
     bool cancelling() const;
     // Leaving a row's code: the exit guard goes down and the rate search
     // closes; false when exits are off.
@@ -253,6 +254,7 @@ private:
     int m_oldPriceTakenAt = -1;
     bool m_shown = false;
     bool m_codeLeftByClick = false;
+    bool m_tabbedAway = false; // the field being left was left by Tab or Shift+Tab
     bool m_entryRefused = false;
     std::unique_ptr<LiveJobWatch> m_watch;
     std::unique_ptr<platform::AnswerWait> m_okWait; // an OK waiting for the prices
