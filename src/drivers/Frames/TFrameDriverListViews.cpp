@@ -10,30 +10,39 @@
 #include "jobs/TDragDrop.h"
 #include "jobs/TdriverDetails.h"
 
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTableView>
 
 #include <utility>
 
-void TFrameDriverList::QueueDrop(int index, const TDragDrop &drag, driverdrop::Target target, QPoint at)
+void TFrameDriverList::QueueDrop(int drno, const TDragDrop &drag, driverdrop::Target target, QPoint at, QWidget *over,
+                                 QPoint where)
 {
-    const TdriverDetails *d = driverAt(index);
-    if (!d || !drag.lj)
+    if (!drag.lj || indexOfDriver(drno) < 0)
         return;
     __global_indragdrop = true;
     auto copy = std::make_shared<TDragDrop>();
     copy->fromUnalloc = drag.fromUnalloc;
     copy->fromBox = drag.fromBox;
     copy->fromAlloc = drag.fromAlloc;
+    copy->fromMAlloc = drag.fromMAlloc;
+    copy->fromMUnalloc = drag.fromMUnalloc;
+    copy->fromRsUnalloc = drag.fromRsUnalloc;
     copy->lj = drag.lj;
     copy->multiple = drag.multiple;
-    const int drno = d->drNumber;
     QPointer<TFrameDriverList> self(this);
-    QTimer::singleShot(0, QCoreApplication::instance(), [self, copy, drno, target, at] {
-        const int i = self ? self->indexOfDriver(drno) : -1;
-        if (i >= 0)
-            self->DropOnDriver(i, *copy, target, at);
+    QTimer::singleShot(0, QCoreApplication::instance(), [self, copy, drno, target, at, over = QPointer<QWidget>(over), where] {
+        // What the list channel brought since the drop counts as much as
+        // what came before it.
+        QString why = self ? self->AimedDriverMoved(drno) : QString();
+        if (self && why.isEmpty())
+            why = dragroute::NoLongerAsTaken(*copy);
+        if (!why.isEmpty() && over)
+            dragroute::SayRefused(over, where, why);
+        else if (self && why.isEmpty())
+            self->DropOnDriver(self->indexOfDriver(drno), *copy, target, at);
         __global_indragdrop = false;
     });
 }
@@ -112,10 +121,16 @@ bool TFrameDriverList::gridEvent(QEvent *event)
         DoubleClickDriver(indexAt(me->position().toPoint()));
         return true;
     }
-    default:
+    default: {
+        // The tiles stand for the drivers they showed as the drag began.
+        const auto driverNumberAt = [&](QPoint p) {
+            const QModelIndex cell = DriverGrid->indexAt(p);
+            return cell.isValid() ? m_gridModel->driverAt(cell.row(), cell.column()) : 0;
+        };
         return routeDriverDrop(
-            event, [&](const TDragDrop *, QPoint at) { return indexAt(at) >= 0; }, indexAt,
-            driverdrop::Target::Detailed, DriverGrid);
+            event, [&](const TDragDrop *, QPoint at) { return driverNumberAt(at) > 0; }, driverNumberAt,
+            driverdrop::Target::Detailed, DriverGrid->viewport(), DriverGrid);
+    }
     }
 }
 
@@ -132,13 +147,32 @@ bool TFrameDriverList::endsPress(int index)
 }
 
 bool TFrameDriverList::routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers,
-                                       const std::function<int(QPoint)> &indexAt, driverdrop::Target target,
-                                       QWidget *view)
+                                       const std::function<int(QPoint)> &driverNumberAt, driverdrop::Target target,
+                                       QWidget *over, QWidget *view)
 {
-    // Any drag is welcome over a driver; only a job is taken.
+    // Any drag is welcome over a driver where hovers says so; only a job
+    // is taken, and a drop on a driver that takes nothing says why.
+    if (event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const int drno = driverNumberAt(drop->position().toPoint());
+        if (const TDragDrop *d = TDragDrop::From(drop->mimeData()); d && drno > 0) {
+            QString why = AimedDriverMoved(drno);
+            if (why.isEmpty() && !d->lj)
+                if (const TdriverDetails *driver = GetDriverDetails(drno))
+                    why = QStringLiteral("Only a job can be dropped on driver %1").arg(driver->GetDriverDisplayNumber());
+            if (why.isEmpty())
+                why = driverdrop::DropDoesNothing(*d);
+            if (!why.isEmpty()) {
+                dragroute::Refuse(drop, over, why);
+                return true;
+            }
+        }
+    }
     return dragroute::Route(
-        event, hovers, [&](const TDragDrop *d, QPoint at) { return d && d->lj && indexAt(at) >= 0; },
-        [&](const TDragDrop &d, QPoint at) { QueueDrop(indexAt(at), d, target, view->mapToGlobal(QPoint(0, 0))); });
+        event, hovers, [&](const TDragDrop *d, QPoint at) { return d && d->lj && driverNumberAt(at) > 0; },
+        [&](const TDragDrop &d, QPoint at) {
+            QueueDrop(driverNumberAt(at), d, target, view->mapToGlobal(QPoint(0, 0)), over, at);
+        });
 }
 
 bool TFrameDriverList::listEvent(QEvent *event)
@@ -197,6 +231,12 @@ bool TFrameDriverList::listEvent(QEvent *event)
         return true;
     }
     default: {
+        // The driver drawn on a row: one who left the list while the rows
+        // were held stays there, greyed.
+        const auto driverNumberAt = [&](QPoint p) {
+            const DriverRow *row = m_listModel->shownRowAt(DriverList->indexAt(p).row());
+            return row && !row->group ? row->key : 0;
+        };
         // A group's row follows the drag too, though nothing lands on it.
         const auto hovers = [&](const TDragDrop *, QPoint at) {
             const QModelIndex row = DriverList->indexAt(at);
@@ -204,7 +244,8 @@ bool TFrameDriverList::listEvent(QEvent *event)
                 DriverList->setCurrentIndex(row);
             return row.isValid();
         };
-        return routeDriverDrop(event, hovers, indexAt, driverdrop::Target::List, DriverList);
+        return routeDriverDrop(event, hovers, driverNumberAt, driverdrop::Target::List, DriverList->viewport(),
+                               DriverList);
     }
     }
 }
