@@ -70,9 +70,10 @@ driverdroprule::DraggedFrom ListOf(const TDragDrop &drag)
 
 QString NoLongerAsTaken(const TDragDrop &drag)
 {
-    if (drag.lj)
-        return driverdroprule::DraggedJobMoved(*drag.lj, jlHandler ? jlHandler->FindActiveJob(drag.book(), drag.bday()) : nullptr,
-                                               ListOf(drag));
+    if (drag.lj) {
+        const TListJob *now = jlHandler ? jlHandler->FindActiveJob(drag.book(), drag.bday()) : nullptr;
+        return driverdroprule::DraggedJobMoved(*drag.lj, now, ListOf(drag));
+    }
     // A driver's record lives for the whole run; he is dragged out of the
     // list he is shown in.
     if (drag.drv)
@@ -87,7 +88,12 @@ bool Route(QEvent *event, const Accepts &hovers, const Accepts &lands, const Dro
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *de = static_cast<QDragMoveEvent *>(event);
-        if (hovers(TDragDrop::From(de->mimeData()), de->position().toPoint()))
+        const TDragDrop *d = TDragDrop::From(de->mimeData());
+        // A list that turns a drag away as it comes in hears nothing more of
+        // it, not even a move onto the place that takes it: a drag of ours
+        // is let in, and each move (the first follows at once) says whether
+        // it may land there.
+        if (hovers(d, de->position().toPoint()) || (d && event->type() == QEvent::DragEnter))
             de->acceptProposedAction();
         else
             de->ignore();

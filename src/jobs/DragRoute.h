@@ -22,8 +22,9 @@ using Accepts = std::function<bool(const TDragDrop *drag, QPoint at)>;
 // Takes a drag that was accepted at the point.
 using Drop = std::function<void(const TDragDrop &drag, QPoint at)>;
 
-// Answers a drag-enter, drag-move or drop on a list: `hovers` answers
-// drag-enter and drag-move, `lands` the drop, which `drop` then takes.
+// Answers a drag-enter, drag-move or drop on a list: `hovers` answers each
+// drag-move (a drag of ours always comes in, so that its moves are heard),
+// `lands` the drop, which `drop` then takes.
 // Returns false for any other event, which the caller handles.
 //
 // Whatever list it lands on, the drop of a job or a driver that is no longer

@@ -551,12 +551,15 @@ TEST_F(DriverListPanelTest, TheDetailedAndListGridsWelcomeAnyDragOverADriverAndT
     driver.drv = GetDriverDetails(2);
     QMimeData text;
     text.setText(QStringLiteral("not ours"));
-    // A drag enters a view where it is welcome; its moves and its drop go
-    // to that view until it leaves.
+    // A drag comes into a view and moves there (the first move follows its
+    // coming in at once); its moves and its drop go to that view until it
+    // leaves. Whether the move is taken says where it is welcome.
     const auto hovered = [](QWidget *view, QPoint at, const QMimeData &data) {
         QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &enter);
-        return enter.isAccepted();
+        QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        return move.isAccepted();
     };
     const auto dropped = [&](QWidget *view, QPoint enteredAt, QPoint at, const QMimeData &data) {
         EXPECT_TRUE(hovered(view, enteredAt, text));

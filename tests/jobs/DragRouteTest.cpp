@@ -38,6 +38,8 @@ Routed RouteOne(QEvent::Type type, const QMimeData *data, bool accepts, bool asM
     std::unique_ptr<QDropEvent> event;
     if (type == QEvent::Drop)
         event = std::make_unique<QDropEvent>(QPointF(at), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    else if (type == QEvent::DragEnter)
+        event = std::make_unique<QDragEnterEvent>(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     else
         event = std::make_unique<QDragMoveEvent>(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     event->ignore();
@@ -74,6 +76,10 @@ TEST(DragRoute, MovesAskTheListAndDropsFollowTheCheck)
         bool accepted;
     };
     const Case cases[] = {
+        // A list that refuses the drag as it comes in would hear nothing more
+        // of it, not even a move onto the place that takes it.
+        {"a drag of ours comes in where the list refuses it", QEvent::DragEnter, &ours, false, false, 1, 0, true},
+        {"a foreign drag does not", QEvent::DragEnter, &foreign, false, false, 1, 0, false},
         {"a move it accepts", QEvent::DragMove, &ours, true, false, 1, 0, true},
         {"a move it refuses", QEvent::DragMove, &ours, false, false, 1, 0, false},
         {"a foreign move is asked as none", QEvent::DragMove, &foreign, false, false, 1, 0, false},

@@ -80,12 +80,21 @@ public:
         }
         QDragMoveEvent move(local.toPoint(), kDragActions, data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(m_window, &move);
+        m_moveTaken = move.isAccepted();
         QCoreApplication::processEvents();
     }
+    // Let go where the last move was taken, the drop goes in; elsewhere the
+    // drag leaves, as the window system has it.
     bool drop(QWidget *on, QPoint at, const QMimeData *data)
     {
         dragOver(on, at, data);
         m_dragging = false;
+        if (!m_moveTaken) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(m_window, &leave);
+            QCoreApplication::processEvents();
+            return false;
+        }
         QDropEvent drop(m_window->mapFromGlobal(on->mapToGlobal(QPointF(at))), kDragActions, data, Qt::LeftButton,
                         Qt::NoModifier);
         QCoreApplication::sendEvent(m_window, &drop);
@@ -128,6 +137,7 @@ private:
     QWindow *m_window;
     qint64 m_time;
     bool m_dragging = false;
+    bool m_moveTaken = false;   // the last move was taken where it came
     QPointer<QWindow> m_dragIn; // the window the drag is over
 };
 

@@ -137,7 +137,9 @@ void DriverButtonBoard::paintEvent(QPaintEvent *event)
             text = inner.adjusted(pic.width() + 2, 0, 0, 0);
         }
         g.setFont(buttonFont);
-        g.setPen(!listed ? QColor(0xA0, 0xA0, 0xA0) : d->drloggedon == dsLoggedOff ? QColor(160, 0, 0) : QColor(Qt::black));
+        g.setPen(!listed                          ? QColor(0xA0, 0xA0, 0xA0)
+                 : d->drloggedon == dsLoggedOff ? QColor(160, 0, 0)
+                                                : QColor(Qt::black));
         g.drawText(text, (showName ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter, m_panel->buttonCaption(*d));
     }
 }

@@ -33,16 +33,19 @@ void TFrameDriverList::QueueDrop(int drno, const TDragDrop &drag, driverdrop::Ta
     copy->lj = drag.lj;
     copy->multiple = drag.multiple;
     QPointer<TFrameDriverList> self(this);
-    QTimer::singleShot(0, QCoreApplication::instance(), [self, copy, drno, target, at, over = QPointer<QWidget>(over), where] {
+    const QPointer<QWidget> told(over);
+    QTimer::singleShot(0, QCoreApplication::instance(), [self, copy, drno, target, at, told, where] {
         // What the list channel brought since the drop counts as much as
         // what came before it.
-        QString why = self ? self->AimedDriverMoved(drno) : QString();
-        if (self && why.isEmpty())
-            why = dragroute::NoLongerAsTaken(*copy);
-        if (!why.isEmpty() && over)
-            dragroute::SayRefused(over, where, why);
-        else if (self && why.isEmpty())
-            self->DropOnDriver(self->indexOfDriver(drno), *copy, target, at);
+        if (self) {
+            QString why = self->AimedDriverMoved(drno);
+            if (why.isEmpty())
+                why = dragroute::NoLongerAsTaken(*copy);
+            if (why.isEmpty())
+                self->DropOnDriver(self->indexOfDriver(drno), *copy, target, at);
+            else if (told)
+                dragroute::SayRefused(told, where, why);
+        }
         __global_indragdrop = false;
     });
 }
