@@ -59,8 +59,9 @@ enum class From {
 // Where it is let go.
 enum class To {
     DriverButton,
-    DriverRow,  // the Driver List's list view
-    DriverTile, // its detailed view
+    DriverSpace, // the grouped view's room beside the buttons
+    DriverRow,   // the Driver List's list view
+    DriverTile,  // its detailed view
     Allocated,
     AllAllocated,
     Unallocated,
@@ -105,10 +106,11 @@ const char *Name(From f)
 }
 const char *Name(To t)
 {
-    static const char *const names[] = {"a driver button",  "a driver's row",     "a driver's tile",
-                                        "Allocated Work",   "All Allocated Work", "Unallocated Work",
-                                        "the run sheet",    "the run sheet's pre-allocated jobs",
-                                        "the current manifest"};
+    static const char *const names[] = {"a driver button",    "the Driver List's room",
+                                        "a driver's row",     "a driver's tile",
+                                        "Allocated Work",     "All Allocated Work",
+                                        "Unallocated Work",   "the run sheet",
+                                        "the run sheet's pre-allocated jobs", "the current manifest"};
     return names[int(t)];
 }
 
@@ -365,6 +367,7 @@ TEST_F(DropRoadsTest, EveryRoadHoldsWhatMovedWhileTheHandWasOnItsWay)
         {From::Unallocated, To::DriverButton, Meanwhile::DriversBeforeHimLeave, Expect::Goes},
         {From::Unallocated, To::DriverRow, Meanwhile::Cancelled, Expect::Told},
         {From::Unallocated, To::DriverTile, Meanwhile::PreallocatedElsewhere, Expect::Told},
+        {From::Unallocated, To::DriverSpace, Meanwhile::Nothing, Expect::Told},
         {From::Unallocated, To::Allocated, Meanwhile::PreallocatedElsewhere, Expect::Told},
         {From::Unallocated, To::Allocated, Meanwhile::AllocatedElsewhere, Expect::Told},
         {From::Unallocated, To::Allocated, Meanwhile::Cancelled, Expect::Told},
@@ -531,6 +534,16 @@ TEST_F(DropRoadsTest, EveryRoadHoldsWhatMovedWhileTheHandWasOnItsWay)
             aim = [&, at] { return Place{drivers->Board, at}; };
             break;
         }
+        case To::DriverSpace: {
+            // In view, right of the last button of a row.
+            const QRect seen = drivers->Board->visibleRegion().boundingRect();
+            QPoint at(seen.right() - 3, seen.top() + 20);
+            while (drivers->Board->driverNumberAt(at) && at.y() < seen.bottom())
+                at.ry() += 5;
+            ASSERT_EQ(drivers->Board->driverNumberAt(at), 0);
+            aim = [&, at] { return Place{drivers->Board, at}; };
+            break;
+        }
         case To::DriverRow: {
             aimedDriver = target;
             const auto *rows = static_cast<const DriverGridModel *>(drivers->DriverList->model());
@@ -613,7 +626,9 @@ TEST_F(DropRoadsTest, EveryRoadHoldsWhatMovedWhileTheHandWasOnItsWay)
 
         const TListJob job = dragged ? *dragged : aimedJob ? *aimedJob : TListJob();
         QString why;
-        if (road.expect == Expect::Told && road.meanwhile == Meanwhile::Nothing)
+        if (road.to == To::DriverSpace)
+            why = QStringLiteral("No driver here for job %1").arg(Shown(*dragged));
+        else if (road.expect == Expect::Told && road.meanwhile == Meanwhile::Nothing)
             why = QStringLiteral("Only a job can be dropped on driver %1").arg(DriverShown(target));
         const auto meanwhile = [&] {
             switch (road.meanwhile) {

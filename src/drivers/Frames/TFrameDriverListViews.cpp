@@ -8,6 +8,7 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
+#include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
 
 #include <QDropEvent>
@@ -153,12 +154,17 @@ bool TFrameDriverList::routeDriverDrop(QEvent *event, const dragroute::Accepts &
                                        const std::function<int(QPoint)> &driverNumberAt, driverdrop::Target target,
                                        QWidget *over, QWidget *view)
 {
-    // Any drag is welcome over a driver where hovers says so; only a job
-    // is taken, and a drop on a driver that takes nothing says why.
+    // Any drag is welcome where hovers says so; only a job on a driver is
+    // taken, and a drop that takes nothing says why.
     if (event->type() == QEvent::Drop) {
         auto *drop = static_cast<QDropEvent *>(event);
         const int drno = driverNumberAt(drop->position().toPoint());
-        if (const TDragDrop *d = TDragDrop::From(drop->mimeData()); d && drno > 0) {
+        const TDragDrop *d = TDragDrop::From(drop->mimeData());
+        if (d && d->lj && drno <= 0) {
+            dragroute::Refuse(drop, over, QStringLiteral("No driver here for job %1").arg(d->lj->ShownNumber()));
+            return true;
+        }
+        if (d && drno > 0) {
             QString why = AimedDriverMoved(drno);
             if (why.isEmpty() && !d->lj)
                 if (const TdriverDetails *driver = GetDriverDetails(drno))
