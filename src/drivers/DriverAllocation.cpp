@@ -126,6 +126,16 @@ void DropOnDriver(int driver, const TDragDrop &drag, Target target, QPoint at)
         DropOtherJob(driver, carried, at);
 }
 
+QString DropDoesNothing(const TDragDrop &drag)
+{
+    if (!drag.lj || drag.fromUnalloc || drag.fromBox || __global_multisplit)
+        return {};
+    const std::optional<TListJob> job = Current(drag.book(), drag.bday());
+    if (!job || job->drno2 <= 0)
+        return {};
+    return QStringLiteral("Job %1 is already split").arg(job->ShownNumber());
+}
+
 void DropUnallocatedJob(int driver, const TListJob &carried)
 {
     PreallocateAndConfirm(driver, carried.book, carried.bday);

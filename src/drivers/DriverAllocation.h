@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QString>
 
 class TDragDrop;
 class TListJob;
@@ -25,6 +26,10 @@ enum class Target { Grouped, Detailed, List };
 // A drag of the driver list's views: a TDragDrop carrying a job. The drag
 // flag is set for the whole drop and cleared on every exit.
 void DropOnDriver(int driver, const TDragDrop &drag, Target target, QPoint at);
+// Why the drop of the job a drag carries on a driver can do nothing, before
+// it is tried: a job from the allocated work split already, where the site
+// splits between two drivers only. Empty when it may go on.
+QString DropDoesNothing(const TDragDrop &drag);
 
 // The three kinds of drop; at is where the split question opens.
 void DropUnallocatedJob(int driver, const TListJob &carried);

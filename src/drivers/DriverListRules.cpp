@@ -312,6 +312,7 @@ GroupedLayout LayoutGrouped(const std::vector<const TdriverDetails *> &drivers, 
         }
         GroupedItem b;
         b.index = int(i);
+        b.drno = d.drNumber;
         b.rect = QRect(QPoint(x, y), button);
         out.items.push_back(b);
         bottom = std::max(bottom, y + button.height());

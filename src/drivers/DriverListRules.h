@@ -122,7 +122,8 @@ QSize ButtonSize(int fontSize, bool showName, bool showSuburb);
 // under it) or a driver's button (index into the sorted drivers).
 struct GroupedItem {
     bool heading = false;
-    int index = -1;  // the driver of a button
+    int index = -1;  // the driver of a button: his place in the order laid out
+    int drno = 0;    // and his number
     QString text;    // the heading's text
     QRect rect;      // a button's rectangle; a heading's top-left
     int lineY = 0;   // a heading's rule

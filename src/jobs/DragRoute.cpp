@@ -1,6 +1,8 @@
 #include "jobs/DragRoute.h"
 
+#include "jobs/DriverDropRule.h"
 #include "jobs/TDragDrop.h"
+#include "jobs/TJobListHandler.h"
 #include "platform/StateReset.h"
 
 #include <QApplication>
@@ -20,13 +22,78 @@
 
 namespace dragroute {
 
+namespace {
+
+// Every drop passes here before the widget it lands on sees it.
+class DropGuard : public QObject {
+public:
+    static void install()
+    {
+        static QPointer<DropGuard> one;
+        if (one || !qApp)
+            return;
+        one = new DropGuard(qApp);
+        qApp->installEventFilter(one);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Drop)
+            return false;
+        // The window's drop goes on to the widget under the pointer, which
+        // is where it is said.
+        auto *over = qobject_cast<QWidget *>(watched);
+        auto *drop = static_cast<QDropEvent *>(event);
+        const TDragDrop *d = over ? TDragDrop::From(drop->mimeData()) : nullptr;
+        const QString why = d ? NoLongerAsTaken(*d) : QString();
+        if (why.isEmpty())
+            return false;
+        Refuse(drop, over, why);
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+};
+
+driverdroprule::DraggedFrom ListOf(const TDragDrop &drag)
+{
+    if (drag.fromBox)
+        return driverdroprule::DraggedFrom::Box;
+    if (drag.fromMAlloc || drag.fromMUnalloc || drag.fromRsUnalloc)
+        return driverdroprule::DraggedFrom::Manifests;
+    return driverdroprule::DraggedFrom::Work;
+}
+
+}
+
+QString NoLongerAsTaken(const TDragDrop &drag)
+{
+    if (drag.lj) {
+        const TListJob *now = jlHandler ? jlHandler->FindActiveJob(drag.book(), drag.bday()) : nullptr;
+        return driverdroprule::DraggedJobMoved(*drag.lj, now, ListOf(drag));
+    }
+    // A driver's record lives for the whole run; he is dragged out of the
+    // list he is shown in.
+    if (drag.drv)
+        return driverdroprule::DriverMoved(*drag.drv, true, drag.drvLoggedOff);
+    return {};
+}
+
 bool Route(QEvent *event, const Accepts &hovers, const Accepts &lands, const Drop &drop)
 {
+    DropGuard::install();
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *de = static_cast<QDragMoveEvent *>(event);
-        if (hovers(TDragDrop::From(de->mimeData()), de->position().toPoint()))
+        const TDragDrop *d = TDragDrop::From(de->mimeData());
+        // A list that turns a drag away as it comes in hears nothing more of
+        // it, not even a move onto the place that takes it: a drag of ours
+        // is let in, and each move (the first follows at once) says whether
+        // it may land there.
+        if (hovers(d, de->position().toPoint()) || (d && event->type() == QEvent::DragEnter))
             de->acceptProposedAction();
         else
             de->ignore();
@@ -78,11 +145,14 @@ const bool carrierResetRegistered = platform::addStateReset(platform::StateLayer
 
 void Start(QObject *source, TDragDrop *data, Qt::DropActions actions)
 {
+    DropGuard::install();
     auto *drag = new QDrag(source);
     drag->setMimeData(data);
     // A drag started from a drop another carries (none should be) ends with
     // the first.
     const bool first = !std::exchange(underway, true);
+    if (first)
+        emit DragWatch::instance()->started();
     if (carrier()) {
         carrier()(*drag);
         drag->deleteLater();
@@ -182,11 +252,24 @@ private:
 
 void SayRefused(QWidget *over, QPoint at, const QString &why)
 {
-    QWidget *window = over->window();
-    auto *note = window->findChild<RefusalNote *>(kRefusalNote, Qt::FindDirectChildrenOnly);
-    if (!note)
-        note = new RefusalNote(window);
-    note->say(over->mapToGlobal(at), why);
+    QMetaObject::invokeMethod(
+        qApp,
+        [over = QPointer<QWidget>(over), at, why] {
+            if (!over)
+                return;
+            QWidget *window = over->window();
+            auto *note = window->findChild<RefusalNote *>(kRefusalNote, Qt::FindDirectChildrenOnly);
+            if (!note)
+                note = new RefusalNote(window);
+            note->say(over->mapToGlobal(at), why);
+        },
+        Qt::QueuedConnection);
+}
+
+void Refuse(QDropEvent *drop, QWidget *over, const QString &why)
+{
+    drop->ignore();
+    SayRefused(over, drop->position().toPoint(), why);
 }
 
 QString RefusalSaid()

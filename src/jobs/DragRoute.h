@@ -6,6 +6,7 @@
 #include <functional>
 
 class QDrag;
+class QDropEvent;
 class QEvent;
 class QMouseEvent;
 class QString;
@@ -21,9 +22,16 @@ using Accepts = std::function<bool(const TDragDrop *drag, QPoint at)>;
 // Takes a drag that was accepted at the point.
 using Drop = std::function<void(const TDragDrop &drag, QPoint at)>;
 
-// Answers a drag-enter, drag-move or drop on a list: `hovers` answers
-// drag-enter and drag-move, `lands` the drop, which `drop` then takes.
+// Answers a drag-enter, drag-move or drop on a list: `hovers` answers each
+// drag-move (a drag of ours always comes in, so that its moves are heard),
+// `lands` the drop, which `drop` then takes.
 // Returns false for any other event, which the caller handles.
+//
+// Whatever list it lands on, the drop of a job or a driver that is no longer
+// what the hand took (the job left the list it was dragged from, or went to
+// another driver; the driver logged off) is refused before any list sees
+// it, and why is said beside the pointer: what the drop sends is for the
+// thing dragged, never for what has taken its place meanwhile.
 bool Route(QEvent *event, const Accepts &hovers, const Accepts &lands, const Drop &drop);
 // The same for a list that asks `accepts` at every move and at the drop.
 bool Route(QEvent *event, const Accepts &accepts, const Drop &drop);
@@ -39,13 +47,15 @@ void Start(QObject *source, TDragDrop *data, Qt::DropActions actions = Qt::MoveA
 // A drag started by Start is under way: carried by the hand, not yet
 // dropped or cancelled.
 bool Underway();
-// Tells as the drag under way ends (dropped or cancelled).
+// Tells as a drag begins and as the drag under way ends (dropped or cancelled).
 class DragWatch : public QObject {
     Q_OBJECT
 public:
     static DragWatch *instance();
 
 signals:
+    // A drag begins: a list it may land on holds what it shows from here.
+    void started();
     void ended();
 
 private:
@@ -58,10 +68,17 @@ private:
 using Carrier = std::function<Qt::DropAction(QDrag &drag)>;
 void CarryDrags(Carrier carrier);
 
+// Why the job or the driver a drag carries is no longer as the drag took it
+// (above); empty while it is, and for a drag that carries neither.
+QString NoLongerAsTaken(const TDragDrop &drag);
+
 // A drop refused, said in words beside the point of `over` where it was let
-// go, where the despatcher looks as he lets go; up until his next press, key
+// go, where the despatcher looks as he lets go, once the drag is over (its
+// release would take the words away at once); up until his next press, key
 // or wheel, or a few seconds.
 void SayRefused(QWidget *over, QPoint at, const QString &why);
+// A drop refused where it landed on `over`: nothing takes it, and why is said.
+void Refuse(QDropEvent *drop, QWidget *over, const QString &why);
 // The words said of the last drop refused while they show; empty when none.
 QString RefusalSaid();
 

@@ -1,6 +1,7 @@
 #include "jobs/DriverDropRule.h"
 
 #include "jobs/TListJob.h"
+#include "jobs/TdriverDetails.h"
 #include "link/Preferences.h"
 
 namespace driverdroprule {
@@ -11,6 +12,17 @@ QString DriverShown(const TListJob &job)
 {
     const QString shown = job.despno.trimmed();
     return shown.isEmpty() ? QString::number(job.drno) : shown;
+}
+
+QString Held(const TListJob &job)
+{
+    return job.time_a.isValid() ? QStringLiteral("allocated") : QStringLiteral("preallocated");
+}
+
+// One wording whatever the list: the job's driver named as the lists show him.
+QString HeldBy(const TListJob &job)
+{
+    return QStringLiteral("Job %1 is %2 to driver %3").arg(job.ShownNumber(), Held(job), DriverShown(job));
 }
 
 }
@@ -27,13 +39,37 @@ QString DriverDropRefused(const TListJob &job, int driver, DriverOnJob list)
         return {};
     // One wording whether the driver dropped is the job's own or another:
     // the job's own is named.
-    const QString held = job.time_a.isValid() ? QStringLiteral("allocated") : QStringLiteral("preallocated");
-    return QStringLiteral("Job %1 is %2 to driver %3").arg(job.ShownNumber(), held, DriverShown(job));
+    return HeldBy(job);
 }
 
 QString JobLeftBeforeDrop(const TListJob &job)
 {
     return QStringLiteral("Job %1 has left the list").arg(job.ShownNumber());
+}
+
+QString DraggedJobMoved(const TListJob &then, const TListJob *now, DraggedFrom from)
+{
+    if (!now)
+        return JobLeftBeforeDrop(then);
+    if (now->drno != then.drno || now->time_a.isValid() != then.time_a.isValid()) {
+        if (now->drno > 0)
+            return HeldBy(*now);
+        return QStringLiteral("Job %1 is no longer %2 to driver %3").arg(then.ShownNumber(), Held(then), DriverShown(then));
+    }
+    const bool stayed = from == DraggedFrom::Manifests ? now->manid == then.manid
+                        : from == DraggedFrom::Box
+                            ? now->drno2 == then.drno2 && QString(now->boxstat) == QString(then.boxstat)
+                            : true;
+    return stayed ? QString() : JobLeftBeforeDrop(then);
+}
+
+QString DriverMoved(const TdriverDetails &driver, bool listed, bool loggedOffThen)
+{
+    if (!listed)
+        return QStringLiteral("Driver %1 has left the list").arg(driver.GetDriverDisplayNumber());
+    if (driver.drloggedon == dsLoggedOff && !loggedOffThen)
+        return QStringLiteral("Driver %1 has logged off").arg(driver.GetDriverDisplayNumber());
+    return {};
 }
 
 }

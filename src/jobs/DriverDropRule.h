@@ -3,11 +3,12 @@
 #include <QString>
 
 class TListJob;
+class TdriverDetails;
 
-// A driver (or an asset) dragged onto a job's row in any list of jobs: the
-// one rule for what such a drop may do with the job, and for a drop that
-// may do nothing, the words that tell the despatcher why. The words name
-// the job as the lists show it.
+// What a drop may do with the job or the driver it lands on or carries, and
+// for a drop that may do nothing, the words that tell the despatcher why.
+// The words name the job as the lists show it, and the driver by his
+// display number.
 namespace driverdroprule {
 
 // How a list of jobs takes a driver dropped on one of them.
@@ -24,5 +25,22 @@ QString DriverDropRefused(const TListJob &job, int driver, DriverOnJob list);
 // Why a drop on the row of a job that left the list while the drag was on
 // its way (the row held in place, greyed) sends nothing.
 QString JobLeftBeforeDrop(const TListJob &job);
+
+// The list a job was dragged from, which says what of the job's place
+// counts: every list its driver and whether he is confirmed; the manifest
+// builder's and the run sheet builder's lists its manifest too; the drop
+// box its box and the driver it is preallocated to there.
+enum class DraggedFrom { Work, Manifests, Box };
+
+// Why the drop of a job dragged from a list, as it was when the drag began
+// (then), sends nothing now that it is as now holds it (null when it left
+// the active work): it left, or went to another driver, while the hand was
+// on its way. Empty when the job is where it was.
+QString DraggedJobMoved(const TListJob &then, const TListJob *now, DraggedFrom from);
+
+// Why the drop of a driver dragged, or on a driver aimed at, sends nothing:
+// he left the list shown (listed false), or logged off since the drag began
+// (loggedOffThen his state then). Empty when he is as he was.
+QString DriverMoved(const TdriverDetails &driver, bool listed, bool loggedOffThen);
 
 }

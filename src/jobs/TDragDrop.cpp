@@ -1,5 +1,6 @@
 #include "jobs/TDragDrop.h"
 
+#include "jobs/TdriverDetails.h"
 #include "link/TAsset.h"
 #include "link/tman.h"
 
@@ -16,4 +17,10 @@ QString TDragDrop::MimeType()
 const TDragDrop *TDragDrop::From(const QMimeData *data)
 {
     return qobject_cast<const TDragDrop *>(data);
+}
+
+void TDragDrop::carryDriver(TdriverDetails *driver)
+{
+    drv = driver;
+    drvLoggedOff = driver && driver->drloggedon == dsLoggedOff;
 }

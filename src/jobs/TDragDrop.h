@@ -15,7 +15,9 @@ class TAsset;
 // The one drag object of every job, stop, driver and asset drag between the
 // panels, carried in-process. The panel the drag leaves fills it; drop
 // targets test the source flags. The dragged job and stop are copies, so a
-// drop that waits for the server never holds the cache's own object.
+// drop that waits for the server never holds the cache's own object: the job
+// as it was when the drag began, which the drop compares with the job as it
+// is now (dragroute).
 class TDragDrop : public QMimeData {
     Q_OBJECT
 
@@ -42,10 +44,14 @@ public:
     std::shared_ptr<TrsAction> rsAction;
     std::shared_ptr<tmanjob> mj;
     TdriverDetails *drv = nullptr; // driver records live for the whole run
+    bool drvLoggedOff = false;     // the driver was logged off as the drag began
     std::shared_ptr<TAsset> asset;
     std::optional<TListJobStop> stop;
     QList<TMultijob> multiple;
     int fromRow = 0;
+
+    // Carries the driver, as he is at the drag's start.
+    void carryDriver(TdriverDetails *driver);
 
     // The dragged job's key (0, 0 when no job is carried), to look the
     // cache's current job up again at the drop.

@@ -10,7 +10,9 @@
 #include "drivers/DriverListOptions.h"
 #include "drivers/Frames/DriverButtonBoard.h"
 #include "drivers/Frames/TFrameDriverList.h"
+#include "jobs/DragRoute.h"
 #include "jobs/ListCacheHooks.h"
+#include "jobs/TJobListHandler.h"
 #include "jobs/TDragDrop.h"
 #include "link/Globals.h"
 #include "platform/Registry.h"
@@ -470,9 +472,33 @@ TEST_F(DriverListPanelTest, GroupedButtonsTakeDropsOfJobsAndStartDriverDrags)
     job.lj = TListJob();
     job.lj->book = 77;
     job.lj->bday = Day();
-    panel->QueueDrop(1, job, driverdrop::Target::Grouped, QPoint());
+    panel->QueueDrop(panel->drivers()[1].drno, job, driverdrop::Target::Grouped, QPoint());
     EXPECT_TRUE(__global_indragdrop);
     ASSERT_TRUE(waitFor([] { return !__global_indragdrop; }));
+}
+
+// The drop on a driver is carried out once the drag is over: what the lists
+// brought in between counts as much as what came before the drop. A job
+// preallocated meanwhile to another driver is left alone, and why is said
+// where the drop was let go.
+TEST_F(DriverListPanelTest, AQueuedDropGoesOnlyForTheJobAsItWasDropped)
+{
+    for (int n : {1, 2})
+        AddDriver(n);
+    make();
+    QCoreApplication::processEvents();
+    PushJob(QStringLiteral("book=\"78\" bday=\"%1\"").arg(Day()));
+    ASSERT_TRUE(jlHandler->FindActiveJob(78, Day()));
+    TDragDrop job;
+    job.fromUnalloc = true;
+    job.lj = *jlHandler->FindActiveJob(78, Day());
+    const QPoint at = panel->Board->buttonRect(1).center();
+    panel->QueueDrop(panel->drivers()[1].drno, job, driverdrop::Target::Grouped, QPoint(), panel->Board, at);
+    PushJob(QStringLiteral("book=\"78\" bday=\"%1\" driver=\"1\"").arg(Day()));
+    ASSERT_EQ(jlHandler->FindActiveJob(78, Day())->drno, 1);
+    ASSERT_TRUE(waitFor([] { return !__global_indragdrop; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dragroute::RefusalSaid(), QStringLiteral("Job 78 is preallocated to driver 1"));
 }
 
 TEST_F(DriverListPanelTest, AGroupedButtonPressBecomesADragPastItsListsDistance)
@@ -515,21 +541,25 @@ TEST_F(DriverListPanelTest, TheDetailedAndListGridsWelcomeAnyDragOverADriverAndT
     for (int n = 1; n <= 8; ++n)
         AddDriver(n)->drJobs = 1;
     make(480);
+    // A job of the active work, as the unallocated work carries it.
+    PushJob(QStringLiteral("book=\"77\" bday=\"%1\"").arg(Day()));
+    ASSERT_TRUE(jlHandler->FindActiveJob(77, Day()));
     TDragDrop job;
     job.fromUnalloc = true;
-    job.lj = TListJob();
-    job.lj->book = 77;
-    job.lj->bday = Day();
+    job.lj = *jlHandler->FindActiveJob(77, Day());
     TDragDrop driver;
     driver.drv = GetDriverDetails(2);
     QMimeData text;
     text.setText(QStringLiteral("not ours"));
-    // A drag enters a view where it is welcome; its moves and its drop go
-    // to that view until it leaves.
+    // A drag comes into a view and moves there (the first move follows its
+    // coming in at once); its moves and its drop go to that view until it
+    // leaves. Whether the move is taken says where it is welcome.
     const auto hovered = [](QWidget *view, QPoint at, const QMimeData &data) {
         QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view, &enter);
-        return enter.isAccepted();
+        QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        return move.isAccepted();
     };
     const auto dropped = [&](QWidget *view, QPoint enteredAt, QPoint at, const QMimeData &data) {
         EXPECT_TRUE(hovered(view, enteredAt, text));

@@ -1,5 +1,8 @@
 #include "jobs/DragRoute.h"
+#include "jobs/DriverDropRule.h"
 #include "jobs/TDragDrop.h"
+#include "jobs/TListJob.h"
+#include "jobs/TdriverDetails.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -8,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -33,6 +38,8 @@ Routed RouteOne(QEvent::Type type, const QMimeData *data, bool accepts, bool asM
     std::unique_ptr<QDropEvent> event;
     if (type == QEvent::Drop)
         event = std::make_unique<QDropEvent>(QPointF(at), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    else if (type == QEvent::DragEnter)
+        event = std::make_unique<QDragEnterEvent>(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     else
         event = std::make_unique<QDragMoveEvent>(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
     event->ignore();
@@ -69,6 +76,10 @@ TEST(DragRoute, MovesAskTheListAndDropsFollowTheCheck)
         bool accepted;
     };
     const Case cases[] = {
+        // A list that refuses the drag as it comes in would hear nothing more
+        // of it, not even a move onto the place that takes it.
+        {"a drag of ours comes in where the list refuses it", QEvent::DragEnter, &ours, false, false, 1, 0, true},
+        {"a foreign drag does not", QEvent::DragEnter, &foreign, false, false, 1, 0, false},
         {"a move it accepts", QEvent::DragMove, &ours, true, false, 1, 0, true},
         {"a move it refuses", QEvent::DragMove, &ours, false, false, 1, 0, false},
         {"a foreign move is asked as none", QEvent::DragMove, &foreign, false, false, 1, 0, false},
@@ -130,4 +141,72 @@ TEST(DragRoute, APressBecomesADragOnceItHasGoneTheDragDistance)
     EXPECT_FALSE(arm.follow(&away)) << "a right press does not arm";
     arm.press(QPoint(10, 10), false);
     EXPECT_FALSE(arm.starts(&away)) << "a press the list refused";
+}
+
+// What of a dragged job's place counts depends on the list it was dragged
+// from: its driver and his confirmation everywhere, its manifest for the
+// builders' lists, its box and box driver for the drop box. A change that
+// does not count never refuses the drop.
+TEST(DragRoute, ADraggedJobMovedIsToldByTheListItCameFrom)
+{
+    using driverdroprule::DraggedFrom;
+    TListJob then;
+    then.book = 501;
+    then.bday = 1261217;
+    const auto with = [&](const std::function<void(TListJob &)> &change) {
+        TListJob j = then;
+        change(j);
+        return j;
+    };
+    const QDateTime noon(QDate(2026, 12, 17), QTime(12, 0));
+    const TListJob preallocated = with([](TListJob &j) { j.drno = 7; j.despno = QStringLiteral("B7"); });
+    const TListJob confirmed = with([&](TListJob &j) {
+        j.drno = 7;
+        j.despno = QStringLiteral("B7");
+        j.time_a = noon;
+    });
+    struct Case {
+        const char *what;
+        TListJob from;
+        std::optional<TListJob> now; // none: gone from the active work
+        DraggedFrom list;
+        QString why;
+    };
+    const Case cases[] = {
+        {"as it was", then, then, DraggedFrom::Work, {}},
+        {"gone", then, std::nullopt, DraggedFrom::Work, "Job 501 has left the list"},
+        {"preallocated meanwhile", then, preallocated, DraggedFrom::Work, "Job 501 is preallocated to driver B7"},
+        {"its preallocation confirmed", preallocated, confirmed, DraggedFrom::Work, "Job 501 is allocated to driver B7"},
+        {"moved to another driver", confirmed, with([&](TListJob &j) { j.drno = 9; j.time_a = noon; }),
+         DraggedFrom::Work, "Job 501 is allocated to driver 9"},
+        {"given back", confirmed, then, DraggedFrom::Work, "Job 501 is no longer allocated to driver B7"},
+        {"its preallocation taken off", preallocated, then, DraggedFrom::Work,
+         "Job 501 is no longer preallocated to driver B7"},
+        {"put on a manifest, from the work", then, with([](TListJob &j) { j.manid = 3; }), DraggedFrom::Work, {}},
+        {"put on a manifest, from a builder", then, with([](TListJob &j) { j.manid = 3; }), DraggedFrom::Manifests,
+         "Job 501 has left the list"},
+        {"another ready time, from a builder", then, with([&](TListJob &j) { j.time = noon; }), DraggedFrom::Manifests, {}},
+        {"split, from the work", confirmed, with([&](TListJob &j) { j = confirmed; j.drno2 = 9; }), DraggedFrom::Work, {}},
+        {"preallocated in its box", then, with([](TListJob &j) { j.drno2 = 9; }), DraggedFrom::Box,
+         "Job 501 has left the list"},
+        {"taken out of its box", with([](TListJob &j) { j.boxstat = QStringLiteral("B"); }), then, DraggedFrom::Box,
+         "Job 501 has left the list"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(driverdroprule::DraggedJobMoved(c.from, c.now ? &*c.now : nullptr, c.list), c.why);
+    }
+}
+
+TEST(DragRoute, ADriverMovedIsToldAsHeLeftOrLoggedOff)
+{
+    TdriverDetails d;
+    d.drNumber = 104;
+    d.despno = QStringLiteral("G4");
+    d.drloggedon = dsClear;
+    EXPECT_EQ(driverdroprule::DriverMoved(d, true, false), QString());
+    EXPECT_EQ(driverdroprule::DriverMoved(d, false, false), QStringLiteral("Driver G4 has left the list"));
+    d.drloggedon = dsLoggedOff;
+    EXPECT_EQ(driverdroprule::DriverMoved(d, true, false), QStringLiteral("Driver G4 has logged off"));
+    EXPECT_EQ(driverdroprule::DriverMoved(d, true, true), QString()) << "logged off as the drag began";
 }

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -59,24 +60,41 @@ public:
     }
     // A drag the window system carries over the hand's window, as it does
     // into a window of ours while a drag is under way: it comes in (at the
-    // first move), moves with the pointer and drops. Each goes to the window,
-    // which finds the widget under the pointer that takes drops. drop() says
-    // whether the drop was taken.
+    // first move, and as the hand goes on to another window, leaving the
+    // one it was over), moves with the pointer and drops. Each goes to the
+    // window, which finds the widget under the pointer that takes drops.
+    // drop() says whether the drop was taken.
     void dragOver(QWidget *on, QPoint at, const QMimeData *data)
     {
         const QPointF local = m_window->mapFromGlobal(on->mapToGlobal(QPointF(at)));
+        if (m_dragging && m_dragIn != m_window) {
+            QDragLeaveEvent leave;
+            if (m_dragIn)
+                QCoreApplication::sendEvent(m_dragIn, &leave);
+            m_dragging = false;
+        }
         if (!std::exchange(m_dragging, true)) {
+            m_dragIn = m_window;
             QDragEnterEvent enter(local.toPoint(), kDragActions, data, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(m_window, &enter);
         }
         QDragMoveEvent move(local.toPoint(), kDragActions, data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(m_window, &move);
+        m_moveTaken = move.isAccepted();
         QCoreApplication::processEvents();
     }
+    // Let go where the last move was taken, the drop goes in; elsewhere the
+    // drag leaves, as the window system has it.
     bool drop(QWidget *on, QPoint at, const QMimeData *data)
     {
         dragOver(on, at, data);
         m_dragging = false;
+        if (!m_moveTaken) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(m_window, &leave);
+            QCoreApplication::processEvents();
+            return false;
+        }
         QDropEvent drop(m_window->mapFromGlobal(on->mapToGlobal(QPointF(at))), kDragActions, data, Qt::LeftButton,
                         Qt::NoModifier);
         QCoreApplication::sendEvent(m_window, &drop);
@@ -119,6 +137,8 @@ private:
     QWindow *m_window;
     qint64 m_time;
     bool m_dragging = false;
+    bool m_moveTaken = false;   // the last move was taken where it came
+    QPointer<QWindow> m_dragIn; // the window the drag is over
 };
 
 }

@@ -844,7 +844,7 @@ bool TFrameUnallocated::eventFilter(QObject *watched, QEvent *event)
     }
     default:
         if (dragroute::Route(
-                event, [this](const TDragDrop *d, QPoint) { return JobListDragOver(d); },
+                event, [this](const TDragDrop *d, QPoint at) { return JobListDragOverAt(d, at); },
                 [this](const TDragDrop &d, QPoint at) { JobListDragDrop(d, at); }))
             return true;
         break;

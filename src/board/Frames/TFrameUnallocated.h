@@ -69,6 +69,11 @@ public:
     // Whether a drag may start from the current row.
     bool JobListStartDrag() const;
     static bool JobListDragOver(const TDragDrop *d);
+    // Whether a drag the panel takes does something dropped at pos: a job
+    // with a driver goes back to unallocated work wherever it lands, a
+    // driver or an asset goes to the job of the row under it; anything else
+    // would do nothing, and is refused as it passes.
+    bool JobListDragOverAt(const TDragDrop *d, QPoint pos) const;
     // A drop at pos in the grid's viewport.
     void JobListDragDrop(const TDragDrop &d, QPoint pos);
 

@@ -195,6 +195,15 @@ bool TFrameUnallocated::JobListDragOver(const TDragDrop *d)
     return d && !d->fromUnalloc && !d->fromBox;
 }
 
+bool TFrameUnallocated::JobListDragOverAt(const TDragDrop *d, QPoint pos) const
+{
+    if (!JobListDragOver(d))
+        return false;
+    if (d->lj)
+        return d->lj->drno > 0;
+    return (d->drv || (d->fromAsset && d->asset)) && jobRowAt(pos);
+}
+
 void TFrameUnallocated::JobListDragDrop(const TDragDrop &d, QPoint pos)
 {
     if (!JobListDragOver(&d))

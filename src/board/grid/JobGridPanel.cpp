@@ -108,15 +108,7 @@ bool JobGridPanel::refusesRowDrop(QEvent *event)
         de->acceptProposedAction();
         return true;
     }
-    de->ignore();
-    // Once the drag is over: its release would take the words away at once.
-    QMetaObject::invokeMethod(
-        this,
-        [rows = QPointer<QWidget>(JobList->viewport()), at, why] {
-            if (rows)
-                dragroute::SayRefused(rows, at, why);
-        },
-        Qt::QueuedConnection);
+    dragroute::Refuse(de, JobList->viewport(), why);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "drivers/Frames/DriverStatePictures.h"
 #include "drivers/Frames/TFrameDriverList.h"
 #include "jobs/TDragDrop.h"
+#include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Preferences.h"
 
@@ -29,13 +30,13 @@ DriverButtonBoard::DriverButtonBoard(TFrameDriverList *panel, QWidget *parent) :
 void DriverButtonBoard::setLayout(driverlist::GroupedLayout layout)
 {
     m_layout = std::move(layout);
-    int most = -1;
+    int most = 0;
     for (const driverlist::GroupedItem &i : m_layout.items)
-        most = std::max(most, i.index);
+        most = std::max(most, i.drno);
     m_buttonOf.assign(size_t(most + 1), -1);
     for (size_t k = 0; k < m_layout.items.size(); ++k)
-        if (!m_layout.items[k].heading)
-            m_buttonOf[size_t(m_layout.items[k].index)] = int(k);
+        if (!m_layout.items[k].heading && m_layout.items[k].drno > 0)
+            m_buttonOf[size_t(m_layout.items[k].drno)] = int(k);
     // The scroll box gives the board its viewport's size, or this height when more.
     setMinimumHeight(m_layout.height);
     update();
@@ -48,9 +49,10 @@ QSize DriverButtonBoard::sizeHint() const
 
 QRect DriverButtonBoard::buttonRect(int index) const
 {
-    if (index < 0 || index >= int(m_buttonOf.size()) || m_buttonOf[size_t(index)] < 0)
+    const TdriverDetails *d = m_panel->driverAt(index);
+    if (!d || d->drNumber >= int(m_buttonOf.size()) || m_buttonOf[size_t(d->drNumber)] < 0)
         return {};
-    return m_layout.items[size_t(m_buttonOf[size_t(index)])].rect;
+    return m_layout.items[size_t(m_buttonOf[size_t(d->drNumber)])].rect;
 }
 
 std::pair<size_t, size_t> DriverButtonBoard::itemsBetween(int top, int bottom) const
@@ -64,15 +66,27 @@ std::pair<size_t, size_t> DriverButtonBoard::itemsBetween(int top, int bottom) c
     return {size_t(first - items.begin()), size_t(last - items.begin())};
 }
 
-int DriverButtonBoard::driverAt(QPoint p) const
+const driverlist::GroupedItem *DriverButtonBoard::buttonAt(QPoint p) const
 {
     const auto [from, to] = itemsBetween(p.y(), p.y());
     for (size_t k = from; k < to; ++k) {
         const driverlist::GroupedItem &i = m_layout.items[k];
         if (!i.heading && i.rect.contains(p))
-            return i.index;
+            return &i;
     }
-    return -1;
+    return nullptr;
+}
+
+int DriverButtonBoard::driverAt(QPoint p) const
+{
+    const driverlist::GroupedItem *i = buttonAt(p);
+    return i ? m_panel->indexOfDriver(i->drno) : -1;
+}
+
+int DriverButtonBoard::driverNumberAt(QPoint p) const
+{
+    const driverlist::GroupedItem *i = buttonAt(p);
+    return i ? i->drno : 0;
 }
 
 void DriverButtonBoard::paintEvent(QPaintEvent *event)
@@ -101,22 +115,31 @@ void DriverButtonBoard::paintEvent(QPaintEvent *event)
         }
         if (!i.rect.intersects(clip))
             continue;
-        const TdriverDetails *d = m_panel->driverAt(i.index);
-        if (!d || i.index >= int(m_panel->drivers().size()))
+        const int index = m_panel->indexOfDriver(i.drno);
+        const TdriverDetails *d = GetDriverDetails(i.drno);
+        if (!d)
             continue;
+        // A driver who left the list since the board was laid out (a drag
+        // keeps it) is drawn where he was, greyed.
+        const bool listed = index >= 0;
         QStyleOptionButton b;
         b.initFrom(this);
         b.rect = i.rect;
-        b.state = QStyle::State_Enabled | QStyle::State_Raised;
-        if (i.index == m_panel->selected)
+        b.state = listed ? QStyle::State_Enabled | QStyle::State_Raised : QStyle::State_Raised;
+        if (listed && index == m_panel->selected)
             b.state |= QStyle::State_On | QStyle::State_Sunken;
         style()->drawControl(QStyle::CE_PushButtonBevel, &b, &g, this);
-        const QPixmap &pic = DriverStatePicture(wide, m_panel->drivers()[size_t(i.index)].imageIndex);
         const QRect inner = i.rect.adjusted(3, 2, -3, -2);
-        g.drawPixmap(inner.x(), inner.y() + (inner.height() - pic.height()) / 2, pic);
-        const QRect text = inner.adjusted(pic.width() + 2, 0, 0, 0);
+        QRect text = inner;
+        if (listed) {
+            const QPixmap &pic = DriverStatePicture(wide, m_panel->drivers()[size_t(index)].imageIndex);
+            g.drawPixmap(inner.x(), inner.y() + (inner.height() - pic.height()) / 2, pic);
+            text = inner.adjusted(pic.width() + 2, 0, 0, 0);
+        }
         g.setFont(buttonFont);
-        g.setPen(d->drloggedon == dsLoggedOff ? QColor(160, 0, 0) : QColor(Qt::black));
+        g.setPen(!listed                          ? QColor(0xA0, 0xA0, 0xA0)
+                 : d->drloggedon == dsLoggedOff ? QColor(160, 0, 0)
+                                                : QColor(Qt::black));
         g.drawText(text, (showName ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter, m_panel->buttonCaption(*d));
     }
 }
@@ -155,7 +178,7 @@ bool DriverButtonBoard::hovers(const TDragDrop *d, QPoint p) const
 {
     if (!d)
         return false;
-    if (driverAt(p) >= 0)
+    if (driverNumberAt(p) > 0)
         return d->lj.has_value();
     // The empty area shows work from the work lists as welcome; dropping there does nothing.
     return d->fromUnalloc || d->fromBox;
@@ -171,8 +194,8 @@ bool DriverButtonBoard::event(QEvent *event)
     case QEvent::DragLeave:
     case QEvent::Drop: {
         const auto hover = [this](const TDragDrop *d, QPoint p) { return hovers(d, p); };
-        const auto indexAt = [this](QPoint p) { return driverAt(p); };
-        if (m_panel->routeDriverDrop(event, hover, indexAt, driverdrop::Target::Grouped,
+        const auto driverNumber = [this](QPoint p) { return driverNumberAt(p); };
+        if (m_panel->routeDriverDrop(event, hover, driverNumber, driverdrop::Target::Grouped, this,
                                      parentWidget() ? parentWidget() : this))
             return true;
         break;

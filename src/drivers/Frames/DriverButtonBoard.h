@@ -12,7 +12,9 @@ class TFrameDriverList;
 // The grouped view: a button per driver in rows under the vehicle group
 // headings, drawn in one widget so that a fleet of thousands lays out and
 // paints in a moment. Clicks, right clicks, drags and drops go to the panel
-// by the index of the driver under the mouse.
+// by the index of the driver under the mouse. Each button stands for its
+// driver by number, so that a layout the panel keeps while a drag is under
+// way shows every driver where he was, one who left the list greyed.
 class DriverButtonBoard : public QWidget {
     Q_OBJECT
 public:
@@ -20,8 +22,11 @@ public:
 
     void setLayout(driverlist::GroupedLayout layout);
     const driverlist::GroupedLayout &layoutItems() const { return m_layout; }
-    // The driver index under a point of the board; -1 for none.
+    // The driver index under a point of the board; -1 for none, and for a
+    // driver who left the list since the board was laid out.
     int driverAt(QPoint p) const;
+    // The number of the driver whose button is drawn at the point; 0 for none.
+    int driverNumberAt(QPoint p) const;
     // A driver's button, empty when it has none.
     QRect buttonRect(int index) const;
     QSize sizeHint() const override;
@@ -38,10 +43,12 @@ private:
     bool hovers(const TDragDrop *d, QPoint p) const;
     // The items whose top lies between the two heights, by binary search.
     std::pair<size_t, size_t> itemsBetween(int top, int bottom) const;
+    // The button drawn at the point; null for none.
+    const driverlist::GroupedItem *buttonAt(QPoint p) const;
 
     TFrameDriverList *m_panel;
     driverlist::GroupedLayout m_layout;
-    std::vector<int> m_buttonOf; // driver index -> item index
+    std::vector<int> m_buttonOf; // driver number -> item index
     dragroute::Arm m_dragArm;
     int m_pressed = -1;
 };

@@ -13,6 +13,8 @@
 #include "drivers/LateWork.h"
 #include "jobactions/Screens/TFRecommend.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/DragRoute.h"
+#include "jobs/DriverDropRule.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -255,6 +257,20 @@ void TFrameDriverList::buildWidgets()
     LateJobCheck->setInterval(60000);
     connect(LateJobCheck, &QTimer::timeout, this, [this] { LateJobCheckTimer(); });
     m_feed = new DriverListFeed([this](const QSet<int> &drivers) { flush(drivers); }, this);
+    // A drop on a driver is for the driver aimed at, as he was then.
+    connect(dragroute::DragWatch::instance(), &dragroute::DragWatch::started, this, [this] {
+        m_loggedOnAsDragBegan.clear();
+        for (const TFrmDriverContainer &c : m_drivers)
+            if (const TdriverDetails *d = GetDriverDetails(c.drno); d && d->drloggedon != dsLoggedOff)
+                m_loggedOnAsDragBegan.insert(c.drno);
+    });
+    connect(dragroute::DragWatch::instance(), &dragroute::DragWatch::ended, this, [this] {
+        if (!std::exchange(m_layoutWaits, false))
+            return;
+        layoutBoard();
+        RefreshDetailedDriverList();
+        repaintViews();
+    });
 
     setView(driverlist::View::Grouped);
     connectOptions();
@@ -950,8 +966,20 @@ void TFrameDriverList::repaintDrivers(const QSet<int> &drivers)
             Board->update(r);
 }
 
+bool TFrameDriverList::layoutWaits()
+{
+    if (!dragroute::Underway())
+        return false;
+    m_layoutWaits = true;
+    return true;
+}
+
 void TFrameDriverList::layoutBoard()
 {
+    if (layoutWaits()) {
+        Board->update();
+        return;
+    }
     const QSize button = driverlist::ButtonSize(FontSize->value(), ShowName->isChecked(), groupedShowSuburb->isChecked());
     std::vector<const TdriverDetails *> shown;
     shown.reserve(m_drivers.size());
@@ -1008,6 +1036,10 @@ int TFrameDriverList::detailedColumns() const
 
 void TFrameDriverList::RefreshDetailedDriverList()
 {
+    if (layoutWaits()) {
+        DriverGrid->viewport()->update();
+        return;
+    }
     const driverlist::GridShape s = driverlist::DetailedShape(DriverGrid->width(), int(m_drivers.size()));
     m_gridModel->setDrivers(driverNumbers(), s.columns);
 }
@@ -1174,6 +1206,14 @@ void TFrameDriverList::RightClickDriver(int index, QPoint, driverdrop::Target ta
     }
 }
 
+QString TFrameDriverList::AimedDriverMoved(int drno) const
+{
+    const TdriverDetails *d = GetDriverDetails(drno);
+    if (!d)
+        return QStringLiteral("Driver %1 has left the list").arg(drno);
+    return driverdroprule::DriverMoved(*d, indexOfDriver(drno) >= 0, !m_loggedOnAsDragBegan.contains(drno));
+}
+
 void TFrameDriverList::DropOnDriver(int index, const TDragDrop &drag, driverdrop::Target target, QPoint at)
 {
     const TdriverDetails *d = driverAt(index);
@@ -1192,7 +1232,7 @@ std::unique_ptr<TDragDrop> TFrameDriverList::DriverDragObject(int index, Qt::Key
     auto drag = std::make_unique<TDragDrop>();
     drag->fromUnalloc = false;
     drag->fromBox = false;
-    drag->drv = dlHandler->GetDriverDetails(d->drNumber);
+    drag->carryDriver(dlHandler->GetDriverDetails(d->drNumber));
     return drag;
 }
 

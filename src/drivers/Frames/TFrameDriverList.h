@@ -124,9 +124,16 @@ public:
     void DoubleClickDriver(int index);
     void RightClickDriver(int index, QPoint screen, driverdrop::Target target);
     void DropOnDriver(int index, const TDragDrop &drag, driverdrop::Target target, QPoint at);
-    // A view's drop: the drag flag goes up at once and the drop runs once the
-    // drag has finished.
-    void QueueDrop(int index, const TDragDrop &drag, driverdrop::Target target, QPoint at);
+    // A view's drop on the driver (by number) drawn at the point `where` of
+    // `over`: the drag flag goes up at once and the drop runs once the drag
+    // has finished, for him and the job dragged while both are as the drag
+    // found them; otherwise nothing goes, and why is said at the point.
+    // `at` is where the split question opens.
+    void QueueDrop(int drno, const TDragDrop &drag, driverdrop::Target target, QPoint at, QWidget *over = nullptr,
+                   QPoint where = {});
+    // Why a drop on the driver drawn in a view sends nothing: he left the
+    // list, or logged off, since the drag began; empty when he is as he was.
+    QString AimedDriverMoved(int drno) const;
     // The drag of a driver out of the panel; null when refused.
     std::unique_ptr<TDragDrop> DriverDragObject(int index, Qt::KeyboardModifiers mods) const;
     void StartDriverDrag(int index, Qt::KeyboardModifiers mods);
@@ -236,10 +243,13 @@ signals:
     void rebuilt();
 
 public:
-    // The drags over any of its views: `hovers` says where one is welcome; a
-    // job dropped on the driver indexAt finds (-1: none) is queued for him.
-    bool routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers, const std::function<int(QPoint)> &indexAt,
-                         driverdrop::Target target, QWidget *view);
+    // The drags over any of its views (over: the widget their points are
+    // in): `hovers` says where one is welcome; a job dropped on the driver
+    // drawn where driverNumberAt says (0: none) is queued for him. view is
+    // the view the split question opens by.
+    bool routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers,
+                         const std::function<int(QPoint)> &driverNumberAt, driverdrop::Target target, QWidget *over,
+                         QWidget *view);
     // The colour of the selected driver's cell, as a colour.
     QColor selectedColour() const;
     int allocatedOf(int drno) const;
@@ -286,7 +296,13 @@ private:
     void repaintDrivers(const QSet<int> &drivers);
     // True when the picture or the work shown changed.
     bool renewContainer(TFrmDriverContainer &c, const TdriverDetails &d);
+    // The grouped view lays its drivers out anew, and the detailed one
+    // (RefreshDetailedDriverList), unless a drag is under way: then they
+    // keep where each driver stands until it ends, as the list view's rows
+    // hold (RowAnchor).
     void layoutBoard();
+    // A drag is under way: the views' layout waits for its end.
+    bool layoutWaits();
     void updateVacantGrid();
     void placeVacantPanel();
     void selectDriverByIndex(int index, Qt::KeyboardModifiers mods);
@@ -332,6 +348,10 @@ private:
     // drag that press may become.
     int m_pressIndex = -1;
     dragroute::Arm m_dragArm;
+    // The views wait for the drag under way to end to be laid out anew.
+    bool m_layoutWaits = false;
+    // The drivers shown logged on as the last drag began.
+    QSet<int> m_loggedOnAsDragBegan;
     quint64 m_jobListener = 0;
 };
 

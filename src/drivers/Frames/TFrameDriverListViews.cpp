@@ -8,32 +8,45 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
+#include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
 
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTableView>
 
 #include <utility>
 
-void TFrameDriverList::QueueDrop(int index, const TDragDrop &drag, driverdrop::Target target, QPoint at)
+void TFrameDriverList::QueueDrop(int drno, const TDragDrop &drag, driverdrop::Target target, QPoint at, QWidget *over,
+                                 QPoint where)
 {
-    const TdriverDetails *d = driverAt(index);
-    if (!d || !drag.lj)
+    if (!drag.lj || indexOfDriver(drno) < 0)
         return;
     __global_indragdrop = true;
     auto copy = std::make_shared<TDragDrop>();
     copy->fromUnalloc = drag.fromUnalloc;
     copy->fromBox = drag.fromBox;
     copy->fromAlloc = drag.fromAlloc;
+    copy->fromMAlloc = drag.fromMAlloc;
+    copy->fromMUnalloc = drag.fromMUnalloc;
+    copy->fromRsUnalloc = drag.fromRsUnalloc;
     copy->lj = drag.lj;
     copy->multiple = drag.multiple;
-    const int drno = d->drNumber;
     QPointer<TFrameDriverList> self(this);
-    QTimer::singleShot(0, QCoreApplication::instance(), [self, copy, drno, target, at] {
-        const int i = self ? self->indexOfDriver(drno) : -1;
-        if (i >= 0)
-            self->DropOnDriver(i, *copy, target, at);
+    const QPointer<QWidget> told(over);
+    QTimer::singleShot(0, QCoreApplication::instance(), [self, copy, drno, target, at, told, where] {
+        // What the list channel brought since the drop counts as much as
+        // what came before it.
+        if (self) {
+            QString why = self->AimedDriverMoved(drno);
+            if (why.isEmpty())
+                why = dragroute::NoLongerAsTaken(*copy);
+            if (why.isEmpty())
+                self->DropOnDriver(self->indexOfDriver(drno), *copy, target, at);
+            else if (told)
+                dragroute::SayRefused(told, where, why);
+        }
         __global_indragdrop = false;
     });
 }
@@ -112,10 +125,16 @@ bool TFrameDriverList::gridEvent(QEvent *event)
         DoubleClickDriver(indexAt(me->position().toPoint()));
         return true;
     }
-    default:
+    default: {
+        // The tiles stand for the drivers they showed as the drag began.
+        const auto driverNumberAt = [&](QPoint p) {
+            const QModelIndex cell = DriverGrid->indexAt(p);
+            return cell.isValid() ? m_gridModel->driverAt(cell.row(), cell.column()) : 0;
+        };
         return routeDriverDrop(
-            event, [&](const TDragDrop *, QPoint at) { return indexAt(at) >= 0; }, indexAt,
-            driverdrop::Target::Detailed, DriverGrid);
+            event, [&](const TDragDrop *, QPoint at) { return driverNumberAt(at) > 0; }, driverNumberAt,
+            driverdrop::Target::Detailed, DriverGrid->viewport(), DriverGrid);
+    }
     }
 }
 
@@ -132,13 +151,37 @@ bool TFrameDriverList::endsPress(int index)
 }
 
 bool TFrameDriverList::routeDriverDrop(QEvent *event, const dragroute::Accepts &hovers,
-                                       const std::function<int(QPoint)> &indexAt, driverdrop::Target target,
-                                       QWidget *view)
+                                       const std::function<int(QPoint)> &driverNumberAt, driverdrop::Target target,
+                                       QWidget *over, QWidget *view)
 {
-    // Any drag is welcome over a driver; only a job is taken.
+    // Any drag is welcome where hovers says so; only a job on a driver is
+    // taken, and a drop that takes nothing says why.
+    if (event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const int drno = driverNumberAt(drop->position().toPoint());
+        const TDragDrop *d = TDragDrop::From(drop->mimeData());
+        if (d && d->lj && drno <= 0) {
+            dragroute::Refuse(drop, over, QStringLiteral("No driver here for job %1").arg(d->lj->ShownNumber()));
+            return true;
+        }
+        if (d && drno > 0) {
+            QString why = AimedDriverMoved(drno);
+            if (why.isEmpty() && !d->lj)
+                if (const TdriverDetails *driver = GetDriverDetails(drno))
+                    why = QStringLiteral("Only a job can be dropped on driver %1").arg(driver->GetDriverDisplayNumber());
+            if (why.isEmpty())
+                why = driverdrop::DropDoesNothing(*d);
+            if (!why.isEmpty()) {
+                dragroute::Refuse(drop, over, why);
+                return true;
+            }
+        }
+    }
     return dragroute::Route(
-        event, hovers, [&](const TDragDrop *d, QPoint at) { return d && d->lj && indexAt(at) >= 0; },
-        [&](const TDragDrop &d, QPoint at) { QueueDrop(indexAt(at), d, target, view->mapToGlobal(QPoint(0, 0))); });
+        event, hovers, [&](const TDragDrop *d, QPoint at) { return d && d->lj && driverNumberAt(at) > 0; },
+        [&](const TDragDrop &d, QPoint at) {
+            QueueDrop(driverNumberAt(at), d, target, view->mapToGlobal(QPoint(0, 0)), over, at);
+        });
 }
 
 bool TFrameDriverList::listEvent(QEvent *event)
@@ -197,6 +240,12 @@ bool TFrameDriverList::listEvent(QEvent *event)
         return true;
     }
     default: {
+        // The driver drawn on a row: one who left the list while the rows
+        // were held stays there, greyed.
+        const auto driverNumberAt = [&](QPoint p) {
+            const DriverRow *row = m_listModel->shownRowAt(DriverList->indexAt(p).row());
+            return row && !row->group ? row->key : 0;
+        };
         // A group's row follows the drag too, though nothing lands on it.
         const auto hovers = [&](const TDragDrop *, QPoint at) {
             const QModelIndex row = DriverList->indexAt(at);
@@ -204,7 +253,8 @@ bool TFrameDriverList::listEvent(QEvent *event)
                 DriverList->setCurrentIndex(row);
             return row.isValid();
         };
-        return routeDriverDrop(event, hovers, indexAt, driverdrop::Target::List, DriverList);
+        return routeDriverDrop(event, hovers, driverNumberAt, driverdrop::Target::List, DriverList->viewport(),
+                               DriverList);
     }
     }
 }

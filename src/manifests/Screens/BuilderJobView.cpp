@@ -1,8 +1,12 @@
 #include "manifests/Screens/BuilderJobView.h"
 
 #include "board/grid/GridView.h"
+#include "board/grid/JobGridModel.h"
 #include "jobs/DragRoute.h"
+#include "jobs/DriverDropRule.h"
 #include "jobs/TDragDrop.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TListJob.h"
 #include "platform/EnterKey.h"
 
 #include <QDragMoveEvent>
@@ -71,6 +75,27 @@ void BuilderJobView::keyPressEvent(QKeyEvent *event)
 // as the drag passes.
 bool BuilderJobView::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::Drop && dropsOnJobRow) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const int row = rowAt(drop->position().toPoint().y());
+        const auto *jobs = dynamic_cast<const JobGridModel *>(model());
+        const SJob *held = jobs && jobs->goneAt(row) ? jobs->shownRowAt(row) : nullptr;
+        if (held && TDragDrop::From(drop->mimeData())) {
+            // The job as the row drew it, else as the lists hold it now.
+            std::optional<TListJob> left;
+            if (const TListJob *drawn = jobs->shownJobAt(row))
+                left = *drawn;
+            else if (jlHandler)
+                left = jlHandler->CopyJob(held->key.book, held->key.bday);
+            if (!left) {
+                left.emplace();
+                left->book = held->key.book;
+                left->bday = held->key.bday;
+            }
+            dragroute::Refuse(drop, viewport(), driverdroprule::JobLeftBeforeDrop(*left));
+            return true;
+        }
+    }
     const bool drag = dragroute::Route(
         event, [this](const TDragDrop *d, QPoint at) { return d && dragOver && dragOver(*d, rowAt(at.y())); },
         dragroute::AsMoved,

@@ -26,6 +26,9 @@ public:
     std::function<void()> dragEnded;
     // Enter on the grid.
     std::function<void()> enterPressed;
+    // A drop lands on the job of the row under it (not only on the grid):
+    // a row held in place after its job left takes nothing, and says why.
+    bool dropsOnJobRow = false;
 
     int rowAtPoint(const QPoint &p) const;
 

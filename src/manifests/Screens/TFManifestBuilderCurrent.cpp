@@ -255,6 +255,7 @@ void TFManifestBuilder::connectCurrent()
     currentGrid->startDrag = [this] { return dragFromManifest(); };
     currentGrid->dragOver = [this](const TDragDrop &drag, int row) { return overManifest(drag, row); };
     currentGrid->dropped = [this](const TDragDrop &drag, int row) { dropOnManifest(drag, row); };
+    currentGrid->dropsOnJobRow = true;
     currentGrid->dragEnded = [this] { clearDrop(); };
     currentGrid->enterPressed = [this] {
         const TListJob *job = manifestJobAt(currentGrid->currentIndex().row());

@@ -425,6 +425,10 @@ bool TFrunSheetBuilder::overRunSheet(const TDragDrop &drag, int row)
 {
     if (!drag.fromRsUnalloc && !drag.fromRSAlloc)
         return false;
+    // Of the sheet's own lines only an action moves: a stop line has
+    // nowhere to go, and is refused as it passes.
+    if (drag.fromRSAlloc && !(drag.dispLine && drag.dispLine->Linetype == lineTypeAction))
+        return false;
     const int lines = int(sheet.displayList.size());
     const bool below = row < 0 || row >= lines;
     dragdroprow = below ? lines + 1 : row + 1;
@@ -445,7 +449,6 @@ void TFrunSheetBuilder::dropOnRunSheet(const TDragDrop &drag, int row)
     if (drag.fromRsUnalloc && drag.lj) {
         sheet.dropJob(*drag.lj);
     } else if (drag.fromRSAlloc && drag.dispLine && drag.dispLine->Linetype == lineTypeAction) {
-        // A stop line dragged elsewhere stays where it is.
         sheet.moveAction(std::any_cast<TrsAction *>(drag.dispLine->LineObject),
                          target >= int(sheet.displayList.size()) ? -1 : target);
     }
