@@ -50,7 +50,7 @@ std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize too
 void ShowRowToolbar(QWidget &bar, const QTableView &view, int row, QPoint at)
 {
     const auto *grid = qobject_cast<const GridModel *>(view.model());
-    platform::ToolbarActsOn(bar, grid ? grid->rowIdentity(row) : qHash(view.model()->index(row, 0)));
+    platform::ToolbarActsOn(bar, grid ? grid->rowIdentity(row) : 0);
     bar.move(at);
     bar.show();
     bar.raise();
