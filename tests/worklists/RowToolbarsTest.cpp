@@ -342,8 +342,8 @@ TEST_F(RowToolbarsTest, AToolbarThatCameUnderARestingPointerTakesNoPressAtOnce)
                  unallocated->FocusMe();
          },
          false},
-        {"its toolbar turned to another job", [](JobGridPanel &p, const JobKey &) { QTest::keyClick(p.JobList, Qt::Key_Up); },
-         true},
+        {"its toolbar turned to another job",
+         [](JobGridPanel &p, const JobKey &) { QTest::keyClick(p.JobList, Qt::Key_Up); }, true},
     };
     int base = 400;
     for (const Way &way : ways) {

@@ -113,10 +113,11 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
     // A key that moves the choice selects as a click does: Confirm goes with
     // the choice, never left beside a row it no longer acts on. A press's own
     // choice waits for its click.
-    connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
-        if (QGuiApplication::mouseButtons() == Qt::NoButton && current.isValid() && current.row() == chosenRow())
-            JobListClick();
-    });
+    connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (QGuiApplication::mouseButtons() == Qt::NoButton && current.isValid() && current.row() == chosenRow())
+                    JobListClick();
+            });
     connect(btnConfirm, &QPushButton::clicked, this, &TFDespatcherCheckList::btnConfirmClick);
     // The button stays by its row as the grid scrolls, or hides with it.
     connect(JobList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
