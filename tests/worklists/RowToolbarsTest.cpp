@@ -356,10 +356,13 @@ TEST_F(RowToolbarsTest, AToolbarThatCameUnderARestingPointerTakesNoPressAtOnce)
             const int normal = grid->verticalHeader()->defaultSectionSize();
             // The button under the pointer, and what it sends.
             auto *unallocated = dynamic_cast<TFrameUnallocated *>(panel.get());
-            QAbstractButton *button = unallocated ? unallocated->rowToolbar()->SpeedButton1 : nullptr;
-            for (QToolButton *b : bar->findChildren<QToolButton *>())
-                if (!unallocated && b->toolTip() == QStringLiteral("Complete (F3)"))
-                    button = b;
+            QAbstractButton *button = nullptr;
+            if (unallocated)
+                button = unallocated->rowToolbar()->SpeedButton1;
+            else
+                for (QToolButton *b : bar->findChildren<QToolButton *>())
+                    if (b->toolTip() == QStringLiteral("Complete (F3)"))
+                        button = b;
             ASSERT_TRUE(button);
             const QString command = unallocated ? QStringLiteral("confirm") : QStringLiteral("complete");
             int pressed = 0;
@@ -430,7 +433,6 @@ TEST_F(RowToolbarsTest, AToolbarThatCameUnderARestingPointerTakesNoPressAtOnce)
         }
     }
 }
-
 
 // The keyboard went elsewhere, closing the open row and its toolbar; a
 // double click below the last row gives the grid the keyboard back, yet
