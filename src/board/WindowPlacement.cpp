@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -118,6 +119,9 @@ void CheckFramed(QWidget *w)
         PlaceWhole(w, kept);
 }
 
+// The width a dialog was widened to for its title.
+constexpr const char *kTitleWidth = "corvaneTitleWidth";
+
 // A dialog as wide as its whole title, within its screen: the title bar
 // would cut it ("Password Requirec").
 void WidenForTitle(QWidget *w, const QRect &room)
@@ -133,7 +137,26 @@ void WidenForTitle(QWidget *w, const QRect &room)
     if (w->maximumWidth() < wanted)
         w->setMaximumWidth(wanted);
     w->setMinimumWidth(wanted);
+    w->setProperty(kTitleWidth, wanted);
     w->resize(wanted, w->height());
+}
+
+// A dialog held as wide as its title still grows as its layout would have
+// it when what it shows comes to need more room (a driver's name set beside
+// his number as the box is left): a minimum width of its own keeps its
+// layout from raising it. Asked as the layout is to be done again.
+void FollowLayoutPastTitle(QWidget *w)
+{
+    const int title = w->property(kTitleWidth).toInt();
+    QLayout *layout = w->layout();
+    if (title <= 0 || !layout || layout->sizeConstraint() != QLayout::SetDefaultConstraint)
+        return;
+    // Done now, as the window would do it, so that its inner layouts count
+    // what they hold now.
+    layout->activate();
+    const int least = std::max(title, layout->totalMinimumSize().width());
+    if (w->minimumWidth() != least)
+        w->setMinimumWidth(least);
 }
 
 // Sees every widget's show before the window system does.
@@ -146,11 +169,15 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::LayoutRequest)
             return false;
         if (!watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
             return false;
         auto *w = static_cast<QWidget *>(watched);
+        if (type == QEvent::LayoutRequest) {
+            FollowLayoutPastTitle(w);
+            return false;
+        }
         if (type == QEvent::Show && !event->spontaneous()) {
             WidenForTitle(w, home(w));
             FitWindowToScreen(w, AvailableScreenAreas(), home(w));

@@ -3,6 +3,7 @@
 #include "platform/AnswerWait.h"
 #include "platform/DoubleClick.h"
 #include "platform/StateReset.h"
+#include "platform/SteadyClock.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -37,6 +39,49 @@ bool takesPresses(const QWidget *w)
 // counts as come.
 constexpr qsizetype kStirredAtMost = 4096;
 
+// The window system's clock, which stamps the hand's events, read at any
+// moment: a change on the screen is timed on it against the presses that
+// follow, however late a busy console handles them. It is the steady clock
+// less the least lag seen between an event's stamp and its coming here. That
+// lag may grow by a millisecond a second (the clock of a window system on
+// another machine drifting), and is learnt afresh when the stamps go back
+// (their clock wrapped).
+class EventClock {
+public:
+    void forget() { m_known = false; }
+
+    // An event of the hand stamped `stamp` comes in now.
+    void heard(quint64 stamp)
+    {
+        const qint64 steady = SteadyMSecs();
+        const qint64 lag = steady - qint64(stamp);
+        if (!m_known || qint64(stamp) < m_lastStamp || lag <= grown(steady)) {
+            m_least = lag;
+            m_leastAt = steady;
+            m_known = true;
+        }
+        m_lag = grown(steady);
+        m_lastStamp = qint64(stamp);
+    }
+
+    // Empty before the hand's first event.
+    std::optional<quint64> now() const
+    {
+        if (!m_known)
+            return std::nullopt;
+        return quint64(std::max<qint64>(0, SteadyMSecs() - m_lag));
+    }
+
+private:
+    qint64 grown(qint64 steady) const { return m_least + (steady - m_leastAt) / 1000; }
+
+    bool m_known = false;
+    qint64 m_least = 0;
+    qint64 m_leastAt = 0;
+    qint64 m_lag = 0;
+    qint64 m_lastStamp = 0;
+};
+
 class PressGuard : public QObject {
 public:
     PressGuard() { setObjectName(QStringLiteral("PressGuard")); }
@@ -44,6 +89,8 @@ public:
     // No press before: a fresh start (each test's).
     void forget()
     {
+        m_clock.forget();
+        m_toolbars.clear();
         m_last.reset();
         m_stirred.clear();
         m_flood = false;
@@ -54,18 +101,48 @@ public:
         m_following = false;
     }
 
-    // Widgets shown or moved since the last press.
+    // Widgets shown or moved since the last press, and what stirred in or
+    // around a toolbar.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::Show && type != QEvent::Move) || !watched->isWidgetType())
+        if ((type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move && type != QEvent::Resize)
+            || !watched->isWidgetType())
             return false;
-        noteStirred(static_cast<QWidget *>(watched), type == QEvent::Move ? static_cast<QMoveEvent *>(event) : nullptr);
+        auto *w = static_cast<QWidget *>(watched);
+        if (!m_toolbars.empty())
+            toolbarStirred(w);
+        if (type == QEvent::Show || type == QEvent::Move)
+            noteStirred(w, type == QEvent::Move ? static_cast<QMoveEvent *>(event) : nullptr);
         return false;
+    }
+
+    void toolbarActsOn(QWidget &bar, size_t item)
+    {
+        Toolbar *t = toolbarOf(&bar);
+        if (!t) {
+            m_toolbars.emplace_back();
+            t = &m_toolbars.back();
+            t->bar = &bar;
+            t->item = item;
+            settleSoon(*t);
+            return;
+        }
+        if (t->item != item) {
+            t->item = item;
+            settleSoon(*t);
+        }
     }
 
     bool takesAway(QObject *receiver, QEvent *event)
     {
+        // The clock the hand's events are stamped on, from events of its own
+        // (not those Qt makes up, as a pointer put somewhere by the program).
+        if (event->spontaneous()) {
+            const auto &me = *static_cast<const QMouseEvent *>(event);
+            if (me.source() == Qt::MouseEventNotSynthesized)
+                m_clock.heard(me.timestamp());
+        }
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
@@ -113,6 +190,162 @@ private:
         bool shown = false;
         QPoint back; // from where it stands to where it stood at the press
     };
+    // A toolbar's button as last seen settled on the screen, once the turn
+    // that changed it was over (a move there and back within a turn never
+    // showed). Times are the event clock's; empty is before the hand's first
+    // event.
+    struct Standing {
+        QPointer<QAbstractButton> button;
+        bool shown = false;
+        QRect at; // in its window
+        // When it came where it stands: shown there, or its toolbar turned
+        // to another item.
+        std::optional<quint64> cameAt;
+        // When it last moved, and where it stood throughout the moves in
+        // quick succession up to then, where it stands included.
+        std::optional<quint64> movedAt;
+        QRect stood;
+    };
+    struct Toolbar {
+        QPointer<QWidget> bar;
+        size_t item = 0;
+        // What its buttons were last seen standing for, and how; seen is
+        // false before the first sight.
+        bool seen = false;
+        size_t itemSeen = 0;
+        std::vector<Standing> buttons;
+        bool due = false; // stirred since
+        std::optional<quint64> stirredAt;
+    };
+
+    Toolbar *toolbarOf(const QWidget *bar)
+    {
+        for (Toolbar &t : m_toolbars)
+            if (t.bar == bar)
+                return &t;
+        return nullptr;
+    }
+
+    // The toolbar w is or stands in.
+    Toolbar *toolbarHolding(const QWidget *w)
+    {
+        for (; w; w = w->parentWidget()) {
+            if (Toolbar *t = toolbarOf(w))
+                return t;
+            if (w->isWindow())
+                break;
+        }
+        return nullptr;
+    }
+
+    // w was shown, hidden, moved or resized: the toolbar it is, stands in,
+    // or holds (its window moving moves nothing under the pointer) is to be
+    // seen again.
+    void toolbarStirred(const QWidget *w)
+    {
+        for (Toolbar &t : m_toolbars)
+            if (t.bar && (t.bar == w || t.bar->isAncestorOf(w) || (!w->isWindow() && w->isAncestorOf(t.bar))))
+                settleSoon(t);
+    }
+
+    // Seen again once the turn is over, or before a press asks, as it
+    // stood at its last stir: the press may have come meanwhile.
+    void settleSoon(Toolbar &t)
+    {
+        t.due = true;
+        t.stirredAt = m_clock.now();
+        if (std::exchange(m_settleDue, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_settleDue = false;
+                std::erase_if(m_toolbars, [](const Toolbar &t) { return !t.bar; });
+                for (Toolbar &t : m_toolbars)
+                    if (t.due)
+                        settle(t);
+            },
+            Qt::QueuedConnection);
+    }
+
+    static const Standing *standingOf(const std::vector<Standing> &buttons, const QAbstractButton *b)
+    {
+        const auto it = std::find_if(buttons.begin(), buttons.end(), [b](const Standing &s) { return s.button == b; });
+        return it == buttons.end() ? nullptr : &*it;
+    }
+
+    // What the toolbar's buttons stand for and where, as they stand now,
+    // against how they were last seen.
+    void settle(Toolbar &t)
+    {
+        t.due = false;
+        QWidget *bar = t.bar;
+        if (!bar)
+            return;
+        const std::optional<quint64> now = t.stirredAt;
+        const bool turned = !t.seen || t.item != t.itemSeen;
+        QList<QAbstractButton *> all = bar->findChildren<QAbstractButton *>();
+        if (auto *self = qobject_cast<QAbstractButton *>(bar))
+            all.prepend(self);
+        std::vector<Standing> next;
+        for (QAbstractButton *b : all) {
+            Standing s;
+            s.button = b;
+            s.shown = b->isVisible();
+            if (s.shown)
+                s.at = QRect(b->mapTo(b->window(), QPoint()), b->size());
+            const Standing *was = standingOf(t.buttons, b);
+            if (s.shown && (turned || !was || !was->shown)) {
+                s.cameAt = now;
+                s.stood = s.at;
+            } else if (s.shown) {
+                s.cameAt = was->cameAt;
+                s.movedAt = was->movedAt;
+                s.stood = was->stood;
+                if (was->at != s.at) {
+                    const bool inARow = s.movedAt && now && WithinDoubleClick(*s.movedAt, *now);
+                    s.stood = (inARow ? s.stood : was->at) & s.at;
+                    s.movedAt = now;
+                }
+            }
+            next.push_back(s);
+        }
+        // A button that went from over another (the "»" over those it
+        // stands for) left that one in its place.
+        for (const Standing &went : t.buttons) {
+            const Standing *is = went.shown ? standingOf(next, went.button) : nullptr;
+            if (!went.shown || (is && is->shown && is->at == went.at))
+                continue;
+            for (Standing &s : next) {
+                const Standing *was = standingOf(t.buttons, s.button);
+                if (s.shown && s.button != went.button && was && was->shown && was->at.intersects(went.at))
+                    s.cameAt = now;
+            }
+        }
+        t.buttons = std::move(next);
+        t.itemSeen = t.item;
+        t.seen = true;
+    }
+
+    // Whether the press on w is on a toolbar's button that came under it, or
+    // moved there, or took another item, within the double-click interval.
+    bool cameUnderThePress(QWidget *w, const QMouseEvent &press)
+    {
+        auto *button = qobject_cast<QAbstractButton *>(w);
+        Toolbar *t = button ? toolbarHolding(button) : nullptr;
+        if (!t)
+            return false;
+        if (t->due)
+            settle(*t);
+        const Standing *s = standingOf(t->buttons, button);
+        if (!s || !s->shown)
+            return false;
+        const quint64 at = press.timestamp();
+        if (s->cameAt && WithinDoubleClick(*s->cameAt, at))
+            return true;
+        const QPoint point = w->mapTo(w->window(), press.position().toPoint());
+        return s->movedAt && WithinDoubleClick(*s->movedAt, at) && !s->stood.contains(point);
+    }
 
     void noteStirred(QWidget *w, const QMoveEvent *move)
     {
@@ -189,10 +422,10 @@ private:
     void judge(QWidget *w, const QMouseEvent &press)
     {
         const QPointF global = press.globalPosition();
-        const bool takenAway =
-            m_last && WithinDoubleClick(m_last->at, press.timestamp()) && tookThePlace(w, global);
+        const bool tookPlace = m_last && WithinDoubleClick(m_last->at, press.timestamp()) && tookThePlace(w, global);
+        const bool takenAway = tookPlace || cameUnderThePress(w, press);
         QWidget *to = nullptr;
-        if (takenAway) {
+        if (tookPlace) {
             QWidget *before = m_last->under;
             if (before && before != w && before->isAncestorOf(w) && before->isVisible() && !stirred(before)
                 && before->rect().contains(before->mapFromGlobal(global).toPoint()))
@@ -210,9 +443,10 @@ private:
         now.under = w;
         now.underKnown = w->rect().contains(press.position().toPoint());
         if (takenAway) {
-            // For the next quick press the hand still aims where it did.
-            now.under = to ? to : m_last->under.data();
-            now.underKnown = to || m_last->underKnown;
+            // For the next quick press the hand still aims where it did: at
+            // what stood there before, which has gone.
+            now.under = to ? to : tookPlace ? m_last->under.data() : nullptr;
+            now.underKnown = to || !tookPlace || m_last->underKnown;
         }
         m_stirred.clear();
         m_flood = false;
@@ -230,6 +464,9 @@ private:
         QCoreApplication::sendEvent(m_to, &there);
     }
 
+    EventClock m_clock;
+    std::vector<Toolbar> m_toolbars;
+    bool m_settleDue = false;
     std::optional<Press> m_last; // the last press taken or judged
     QHash<const QWidget *, Stir> m_stirred; // shown or moved since it
     bool m_flood = false;
@@ -268,6 +505,12 @@ void InstallPressGuard()
     guard->setParent(app);
     app->installEventFilter(guard);
     installed() = guard;
+}
+
+void ToolbarActsOn(QWidget &toolbar, size_t item)
+{
+    if (PressGuard *guard = installed())
+        guard->toolbarActsOn(toolbar, item);
 }
 
 bool PressGuardTakesAway(QObject *receiver, QEvent *event)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+
 class QEvent;
 class QObject;
+class QWidget;
 
 namespace platform {
 
@@ -28,8 +31,26 @@ namespace platform {
 // (moved a few pixels by a layout, or its window raised under the pointer),
 // and a button the hand went on to elsewhere, however new.
 //
+// A row toolbar's buttons (or a lone button standing for a toolbar) follow
+// the same rule in time, whatever the press before: a press on one is not
+// taken within the double-click interval of its coming under the pointer
+// (the toolbar shown there, or a button of it shown or uncovered there), of
+// its moving from where it did not stand under the pointer, or of its
+// toolbar turning to another item. The hand aimed at what stood there
+// before: a row, or the button of another job. A chosen row moved by a key
+// or by another panel's choice brings its toolbar under a pointer that has
+// not moved. Such a press goes nowhere, nor do the rest of its click and a
+// quick second press at the same point. Changes are timed on the clock that
+// stamps the hand's events, so that a busy console judges "quick" as the
+// hand made it.
+//
 // Installed once on the application, with the console; again changes nothing.
 void InstallPressGuard();
+
+// The toolbar (or lone button) now acts on item, what its row stands for
+// (the grid's row identity): told at each placing of it, it is watched as
+// a row toolbar from the first.
+void ToolbarActsOn(QWidget &toolbar, size_t item);
 
 // Whether the guard takes event, on its way to receiver, away: asked by the
 // console's application before it hands a mouse event on.

@@ -3,6 +3,7 @@
 // delivery window, stops and the allocated manifests.
 #include "ManifestFixture.h"
 
+#include "board/WindowPlacement.h"
 #include "board/grid/JobGridModel.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
@@ -23,6 +24,7 @@
 #include "support/ModalWatch.h"
 #include "support/ScreenOfItsOwn.h"
 #include "support/ShownTexts.h"
+#include "support/TextsShownWhole.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,6 +33,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
@@ -438,6 +441,51 @@ TEST_F(ManifestBuilderTest, AllocateManifestOnANewManifestTellsWhyOrOpensItsDial
     EXPECT_TRUE(lastCommand(QStringLiteral("allocateManifest"))
                     .startsWith(QStringLiteral("manifest command=allocateManifest user=anna manid=%1 driver=12 ").arg(made)));
     EXPECT_EQ(boxIndexOf(made), -1) << "allocated, it left the box";
+}
+
+// The driver's name and the days he has worked, set beside the driver field
+// as it is left, show whole: the dialog, as wide as its title when it
+// showed, grows for them as a laid-out window does.
+TEST_F(ManifestBuilderTest, TheAllocationDialogShowsTheDriversNameWhole)
+{
+    // As the console fits every window it shows.
+    InstallWindowFitting();
+    const auto fitted = qScopeGuard([] { RemoveWindowFitting(); });
+    const struct {
+        int number;
+        const char *first, *last;
+        int days;
+    } drivers[] = {{14, "Greg", "Lee", 1}, {15, "Margaretha", "Vandenberghe-Ostrowski", 6}, {16, "Bo", "Li", 12}};
+    for (const auto &d : drivers) {
+        pugi::xml_document doc;
+        doc.load_string(QStringLiteral("<driver dr_number='%1' dr_fname='%2' dr_sname='%3'/>")
+                            .arg(d.number)
+                            .arg(QLatin1String(d.first), QLatin1String(d.last))
+                            .toUtf8()
+                            .constData());
+        auto details = std::make_unique<TdriverDetails>(doc.document_element());
+        details->drDaysWorked = d.days;
+        dlHandler->AddDriver(std::move(details));
+    }
+    builder->ComboBox1->setCurrentIndex(boxIndexOf(southId));
+    ASSERT_TRUE(rows(builder->currentGrid, {703}));
+    QStringList labels, cut;
+    ModalWatch<TFManifestAllocate> allocate([&](TFManifestAllocate &dialog) {
+        for (const auto &d : drivers) {
+            dialog.DriverNumber->setFocus();
+            dialog.DriverNumber->selectAll();
+            QTest::keyClicks(dialog.DriverNumber, QString::number(d.number));
+            QTest::keyClick(dialog.DriverNumber, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            labels << dialog.driverName->text();
+            cut << corvane::test::TextsCut(&dialog);
+        }
+        dialog.Button2->click();
+    });
+    builder->btnAllocate->click();
+    EXPECT_EQ(labels, (QStringList{"Greg Lee(worked 1 days)", "Margaretha Vandenberghe-Ostrowski(worked 6 days)",
+                                   "Bo Li(worked 12 days)"}));
+    EXPECT_EQ(cut, QStringList());
 }
 
 TEST_F(ManifestBuilderTest, AllocatedManifestsOfAnyIdAreListedOnce)

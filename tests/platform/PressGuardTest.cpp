@@ -7,6 +7,8 @@
 #include "support/Hand.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -193,6 +195,95 @@ TEST(PressGuard, WhatCameUnderThePointerTakesNoPressOfTheDoubleClick)
         hand.wait(1000);
         hand.click(b.rows, kAim);
         EXPECT_EQ(b.pressed, c.pressed + 1) << "something to press came there";
+    }
+}
+
+// A row toolbar's button takes no press within the double-click interval of
+// its coming under the pointer, however long ago the press before: the
+// hand aimed at what stood there. It is the button's once the interval is
+// over, and at once when it only moved a few pixels for the same item.
+TEST(PressGuard, ARowToolbarsButtonThatCameUnderThePointerTakesNoPressAtOnce)
+{
+    platform::InstallPressGuard();
+    struct Toolbar {
+        Toolbar()
+        {
+            window.setGeometry(100, 100, 400, 300);
+            rows = new Area(&window);
+            rows->setGeometry(window.rect());
+            bar = new QFrame(rows);
+            auto *layout = new QHBoxLayout(bar);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(0);
+            for (const char *text : {"Complete", "Pickup"}) {
+                auto *b = new QToolButton(bar);
+                b->setText(QString::fromLatin1(text));
+                b->setFixedSize(80, 24);
+                layout->addWidget(b);
+                QObject::connect(b, &QAbstractButton::pressed, [this] { ++pressed; });
+            }
+            complete = static_cast<QToolButton *>(layout->itemAt(0)->widget());
+            pickup = static_cast<QToolButton *>(layout->itemAt(1)->widget());
+            // The toolbar's "»", over its second button.
+            more = new QToolButton(bar);
+            more->setGeometry(80, 0, 80, 24);
+            more->hide();
+            QObject::connect(more, &QAbstractButton::pressed, [this] { ++pressed; });
+            placeAt(kAim - QPoint(40, 12));
+            window.show();
+            QApplication::setActiveWindow(&window);
+        }
+        // Placed for the item, the first button over the point aimed at.
+        void placeAt(QPoint at, size_t item = 1)
+        {
+            platform::ToolbarActsOn(*bar, item);
+            bar->move(at);
+            bar->show();
+            bar->adjustSize();
+        }
+        QWidget window;
+        Area *rows;
+        QFrame *bar;
+        QToolButton *complete, *pickup, *more;
+        int pressed = 0;
+    };
+    struct Case {
+        const char *what;
+        std::function<void(Toolbar &)> before, change;
+        int pressedAtOnce;
+    };
+    const Case cases[] = {
+        {"shown under the pointer", [](Toolbar &t) { t.bar->hide(); }, [](Toolbar &t) { t.bar->show(); }, 0},
+        {"moved under the pointer", [](Toolbar &t) { t.placeAt(QPoint(0, 250)); },
+         [](Toolbar &t) { t.placeAt(kAim - QPoint(40, 12)); }, 0},
+        {"turned to another item where it stands", nullptr, [](Toolbar &t) { t.placeAt(kAim - QPoint(40, 12), 2); }, 0},
+        {"the button aimed at gone, the next one sliding into its place", nullptr,
+         [](Toolbar &t) {
+             t.complete->hide();
+             t.bar->adjustSize();
+         },
+         0},
+        {"its \u00BB gone from over the button", [](Toolbar &t) { t.placeAt(kAim - QPoint(120, 12)); t.more->show(); },
+         [](Toolbar &t) { t.more->hide(); }, 0},
+        {"moved a few pixels for the same item", nullptr, [](Toolbar &t) { t.placeAt(kAim - QPoint(36, 10)); }, 1},
+        {"standing as it stood", nullptr, [](Toolbar &t) { t.placeAt(kAim - QPoint(40, 12)); }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Toolbar t;
+        if (c.before)
+            c.before(t);
+        QCoreApplication::processEvents();
+        Hand hand(t.rows);
+        // A press long before, elsewhere.
+        hand.click(t.rows, QPoint(5, 5));
+        hand.wait(1000);
+        c.change(t);
+        hand.click(t.rows, kAim);
+        EXPECT_EQ(t.pressed, c.pressedAtOnce);
+        hand.wait(1000);
+        hand.click(t.rows, kAim);
+        EXPECT_EQ(t.pressed, c.pressedAtOnce + 1) << "once the double-click time is over";
     }
 }
 

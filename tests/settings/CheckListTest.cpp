@@ -12,8 +12,10 @@
 #include "support/Hand.h"
 #include "support/HeadingsOnHide.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -299,4 +301,55 @@ TEST_F(CheckListTest, ConfirmTakesNoPressTheClickOnItsRowBroughtUnderThePointer)
     hand.click(grid->viewport(), onConfirm);
     settle();
     EXPECT_EQ(masks(), 1);
+}
+
+// A key moves the choice to the next job under a pointer resting where
+// Confirm comes for it: Confirm goes with the choice, and a press on it at
+// once was aimed at the row that stood there, not at Confirm; once the
+// double-click time is over Confirm clears the job it stands by.
+TEST_F(CheckListTest, ConfirmAKeyBroughtUnderARestingPointerTakesNoPressAtOnce)
+{
+    // Wide, so that however slowly the machine runs the quick press is within it.
+    const int window = 60 * 1000;
+    const int interval = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(window);
+    const auto restore = qScopeGuard([interval] { QApplication::setDoubleClickInterval(interval); });
+    push(0, 101, 5, 11, "DN");
+    push(0, 102, 5, 12, "DN");
+    ShowDespatchCheckList();
+    settle();
+    ASSERT_EQ(rows(), (QStringList{"group", "101", "102"}));
+    QTableView *grid = FDespatcherCheckList->JobList;
+    QWidget *view = grid->viewport();
+    QPushButton *confirm = FDespatcherCheckList->btnConfirm;
+    const auto cleared = [this] {
+        QStringList books;
+        for (const devserver::Received &r : received(QStringLiteral("despatch"), QStringLiteral("job")))
+            books << QString::fromUtf8(parsed(r).child("job").attribute("book").value());
+        return books;
+    };
+    const auto onRow = [&](int row) { return grid->visualRect(grid->model()->index(row, 1)).topLeft() + QPoint(4, 4); };
+    corvane::test::Hand hand(grid);
+    hand.click(view, onRow(2));
+    settle();
+    const QPoint at = confirm->geometry().center();
+    hand.wait(window + 1);
+    hand.click(view, onRow(1));
+    settle();
+    ASSERT_FALSE(confirm->geometry().contains(at)) << "Confirm stands elsewhere";
+
+    QTest::mouseMove(view, at);
+    hand.wait(window + 1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    settle();
+    ASSERT_EQ(RowChoice::of(grid)->chosenRow(), 2);
+    EXPECT_TRUE(confirm->isVisible() && confirm->geometry().contains(at)) << "Confirm went with the choice";
+    hand.click(view, at);
+    settle();
+    EXPECT_EQ(cleared(), QStringList()) << "the press was aimed at the row standing there";
+    EXPECT_EQ(RowChoice::of(grid)->chosenRow(), 2);
+    hand.wait(window + 1);
+    hand.click(view, at);
+    settle();
+    EXPECT_EQ(cleared(), QStringList{QStringLiteral("102")});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestClock.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -18,7 +20,8 @@ namespace corvane::test {
 // at the window, which finds the widget under the pointer (a button that
 // has just come there, say) and makes a double click of two quick presses
 // in one place. The hand keeps its own clock, so that "quick" is what it
-// says and never how busy the machine is.
+// says and never how busy the machine is: the console's steady clock moves
+// with it.
 class Hand {
 public:
     // over: a widget of the window the hand works in.
@@ -104,8 +107,12 @@ public:
     // The hand goes on to another window, its clock running on: what was
     // under the pointer has closed, say.
     void moveOver(QWidget *other) { m_window = other->window()->windowHandle(); }
-    // Time passing before the next press.
-    void wait(int ms) { m_time += ms; }
+    // Time passing before the next press, for the console too.
+    void wait(int ms)
+    {
+        m_time += ms;
+        MoveSteadyClockOn(ms);
+    }
     // The window closed from its frame (the title bar's close, Alt+F4), as
     // the window system asks it: the window's own close runs and, taken, the
     // window goes.

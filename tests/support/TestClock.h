@@ -7,6 +7,7 @@
 // main puts the clock back to the real one before every test.
 
 #include "link/Clock.h"
+#include "platform/SteadyClock.h"
 
 #include <QDateTime>
 
@@ -25,6 +26,14 @@ inline QDateTime FixClockAt(const QTime &time = WorkingHour())
     const QDateTime at(LocalToday(), time);
     SetLocalClockForTest(at);
     return at;
+}
+
+// The machine's steady clock (platform/SteadyClock.h), which the test main
+// holds still in every test, moved on: time passing for the console as for
+// the hand (support/Hand.h moves it as it waits).
+inline void MoveSteadyClockOn(qint64 ms)
+{
+    platform::SetSteadyClockForTest(platform::SteadyMSecs() + ms);
 }
 
 }

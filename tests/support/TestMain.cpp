@@ -5,6 +5,7 @@
 #include "platform/PrivateFolder.h"
 #include "platform/Registry.h"
 #include "platform/StateReset.h"
+#include "platform/SteadyClock.h"
 #include "platform/WebPage.h"
 
 #include <QApplication>
@@ -97,6 +98,10 @@ public:
         dialogs().clear();
         platform::Dialogs::setResponder(&dialogs());
         platform::resetProcessState();
+        // The machine's steady clock stands still: what the console times
+        // against the hand's events is told by the hand's own clock, which
+        // moves it on as the hand waits (support/TestClock.h).
+        platform::SetSteadyClockForTest(qint64(0));
     }
     void OnTestEnd(const ::testing::TestInfo &) override
     {

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
@@ -309,6 +310,129 @@ TEST_F(RowToolbarsTest, AButtonAClickBroughtUnderThePointerTakesNoPressAtOnce)
     }
 }
 
+
+// The chosen row moved by a key, or by another panel's choice, brings its
+// toolbar under a pointer that has not moved: a press there at once was
+// aimed at what stood there before, and takes no button; nor does a press on
+// a button whose toolbar turned to another job under the pointer, the same
+// button still under it. Once the double-click time is over the button acts
+// on its own job.
+TEST_F(RowToolbarsTest, AToolbarThatCameUnderARestingPointerTakesNoPressAtOnce)
+{
+    // Wide, so that however slowly the machine runs the quick press is within it.
+    const int window = 60 * 1000;
+    const int interval = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(window);
+    const auto restore = qScopeGuard([interval] { QApplication::setDoubleClickInterval(interval); });
+    struct Way {
+        const char *what;
+        // The way the choice moves from the first job to the second.
+        std::function<void(JobGridPanel &, const JobKey &)> choose;
+        // The pointer rests where the button stands for the second job, and
+        // for the first: the button came there as its toolbar turned, not moved.
+        bool turned;
+    };
+    const Way ways[] = {
+        {"a key", [](JobGridPanel &p, const JobKey &) { QTest::keyClick(p.JobList, Qt::Key_Down); }, false},
+        {"another panel's choice",
+         [](JobGridPanel &p, const JobKey &k) {
+             p.SelectJob(k.book, k.bday);
+             // Unallocated Work opens the row chosen elsewhere as the focus key brings the keyboard.
+             if (auto *unallocated = dynamic_cast<TFrameUnallocated *>(&p))
+                 unallocated->FocusMe();
+         },
+         false},
+        {"its toolbar turned to another job",
+         [](JobGridPanel &p, const JobKey &) { QTest::keyClick(p.JobList, Qt::Key_Up); }, true},
+    };
+    int base = 400;
+    for (const Way &way : ways) {
+        for (const Case &c : panelsWithJobs(base += 100, 5)) {
+            SCOPED_TRACE(std::string(c.what) + ", " + way.what);
+            c.open();
+            QTableView *grid = panel->JobList;
+            QWidget *rows = grid->viewport();
+            QWidget *bar = panel->ControlPanel;
+            const int normal = grid->verticalHeader()->defaultSectionSize();
+            // The button under the pointer, and what it sends.
+            auto *unallocated = dynamic_cast<TFrameUnallocated *>(panel.get());
+            QAbstractButton *button = nullptr;
+            if (unallocated)
+                button = unallocated->rowToolbar()->SpeedButton1;
+            else
+                for (QToolButton *b : bar->findChildren<QToolButton *>())
+                    if (b->toolTip() == QStringLiteral("Complete (F3)"))
+                        button = b;
+            ASSERT_TRUE(button);
+            const QString command = unallocated ? QStringLiteral("confirm") : QStringLiteral("complete");
+            int pressed = 0;
+            for (QAbstractButton *b : bar->findChildren<QAbstractButton *>())
+                QObject::connect(b, &QAbstractButton::pressed, b, [&pressed] { ++pressed; });
+            const auto sent = [&] {
+                QStringList out;
+                for (const QString &e : corvane::test::ReceivedElements(server))
+                    if (e.startsWith(QStringLiteral("job command=") + command + QLatin1Char(' ')))
+                        out << e.section(QLatin1Char(' '), 2, 2);
+                return out;
+            };
+            const auto chosen = [&] {
+                const SJob *r = panel->chosenJobRow();
+                return r ? r->key.book : 0;
+            };
+            std::vector<JobKey> jobs;
+            for (int r = 0; r < panel->model()->rowCount(); ++r)
+                if (const SJob *j = panel->model()->rowAt(r); j && !j->group)
+                    jobs.push_back(j->key);
+            ASSERT_GE(jobs.size(), 3u);
+            const JobKey from = way.turned ? jobs[1] : jobs[0];
+            const JobKey to = way.turned ? jobs[0] : jobs[1];
+            const auto onButton = [&] {
+                QCoreApplication::processEvents();
+                return QRect(button->mapTo(rows, QPoint()), button->size());
+            };
+            const auto topOf = [&](const JobKey &k) {
+                return QPoint(40, grid->rowViewportPosition(panel->model()->rowOf(k)) + normal / 2);
+            };
+            Hand hand(grid);
+
+            // Where the button stands for each job, with the other's row closed.
+            hand.click(rows, topOf(to));
+            ASSERT_TRUE(standsAtTheFootOf(to.book));
+            const QRect forTo = onButton();
+            hand.wait(window + 1);
+            hand.click(rows, topOf(from));
+            ASSERT_TRUE(standsAtTheFootOf(from.book));
+            const QRect forFrom = onButton();
+            const QPoint at = way.turned ? (forTo & forFrom).center() : forTo.center();
+            if (way.turned)
+                ASSERT_FALSE((forTo & forFrom).isEmpty()) << "the toolbar is taller than a closed row";
+            else
+                ASSERT_FALSE(bar->geometry().contains(at)) << "no toolbar under the pointer before";
+
+            // The pointer rests; long after its last press the choice moves.
+            QTest::mouseMove(rows, at);
+            hand.wait(window + 1);
+            server.clearReceived();
+            way.choose(*panel, to);
+            ASSERT_TRUE(standsAtTheFootOf(to.book));
+            ASSERT_TRUE(onButton().contains(at)) << "the button under the pointer";
+            ASSERT_EQ(chosen(), to.book);
+            hand.click(rows, at);
+            EXPECT_EQ(pressed, 0) << "the press was aimed at what stood there before";
+            EXPECT_EQ(chosen(), to.book) << "nor did it choose a row";
+            EXPECT_TRUE(standsAtTheFootOf(to.book));
+
+            hand.wait(window + 1);
+            hand.click(rows, at);
+            EXPECT_EQ(pressed, 1);
+            EXPECT_TRUE(waitFor([&] { return !sent().isEmpty(); })) << "nothing sent";
+            EXPECT_EQ(sent(), QStringList{QStringLiteral("book=%1").arg(to.book)}) << "for its own job";
+
+            panel->detach();
+            panel.reset();
+        }
+    }
+}
 
 // The keyboard went elsewhere, closing the open row and its toolbar; a
 // double click below the last row gives the grid the keyboard back, yet

@@ -351,9 +351,7 @@ bool JobGridPanel::placeRowToolbar(const RowToolbarRule &rule)
         return false;
     }
     ControlPanel->resize(ControlPanel->sizeHint());
-    ControlPanel->move(*at);
-    ControlPanel->show();
-    ControlPanel->raise();
+    ShowRowToolbar(*ControlPanel, *JobList, row, *at);
     ShowToolbarOverflow(*ControlPanel, JobList->viewport()->width() - at->x());
     return true;
 }

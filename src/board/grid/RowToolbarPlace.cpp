@@ -1,5 +1,8 @@
 #include "board/grid/RowToolbarPlace.h"
 
+#include "board/grid/GridModel.h"
+#include "platform/PressGuard.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
@@ -42,6 +45,15 @@ std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize too
         return QPoint(left, below);
     const int above = top + 2 - toolbar.height();
     return fits(above) ? std::optional<QPoint>(QPoint(left, above)) : std::nullopt;
+}
+
+void ShowRowToolbar(QWidget &bar, const QTableView &view, int row, QPoint at)
+{
+    const auto *grid = qobject_cast<const GridModel *>(view.model());
+    platform::ToolbarActsOn(bar, grid ? grid->rowIdentity(row) : 0);
+    bar.move(at);
+    bar.show();
+    bar.raise();
 }
 
 namespace {

@@ -26,6 +26,12 @@ struct RowToolbarRule {
 // at the grid's foot while the row reaches there.
 std::optional<QPoint> RowToolbarPlace(const QTableView &view, int row, QSize toolbar, const RowToolbarRule &rule);
 
+// Puts the toolbar (or a lone button standing for one) at at in the view's
+// rows, over them, for row: from now on its buttons act on that row's item,
+// and take no press that a change under the pointer brought them (the
+// press guard's rule of row toolbars).
+void ShowRowToolbar(QWidget &bar, const QTableView &view, int row, QPoint at);
+
 // A toolbar wider than the room it has (from its left edge to the view's
 // right edge) gets a "»" button at the edge of that room, over the buttons
 // the edge cuts; its menu offers those buttons, each entry clicking its

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -109,6 +110,14 @@ TFDespatcherCheckList::TFDespatcherCheckList(QWidget *parent)
 
     connect(RadioButton1, &QRadioButton::toggled, this, [this] { AddGroups(); });
     connect(JobList, &QTableView::clicked, this, &TFDespatcherCheckList::JobListClick);
+    // A key that moves the choice selects as a click does: Confirm goes with
+    // the choice, never left beside a row it no longer acts on. A press's own
+    // choice waits for its click.
+    connect(JobList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (QGuiApplication::mouseButtons() == Qt::NoButton && current.isValid() && current.row() == chosenRow())
+                    JobListClick();
+            });
     connect(btnConfirm, &QPushButton::clicked, this, &TFDespatcherCheckList::btnConfirmClick);
     // The button stays by its row as the grid scrolls, or hides with it.
     connect(JobList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -294,9 +303,7 @@ void TFDespatcherCheckList::ShowConfirmButton()
         btnConfirm->hide();
         return;
     }
-    btnConfirm->move(*at);
-    btnConfirm->show();
-    btnConfirm->raise();
+    ShowRowToolbar(*btnConfirm, *JobList, row, *at);
 }
 
 void TFDespatcherCheckList::btnConfirmClick()
