@@ -201,13 +201,13 @@ TEST_F(SetTimeRatePickerTest, EscapeClosesTheListLeavingTheCodeAsTyped)
 
 // Leaving the code box, the list showing, takes the rate under its
 // highlight as the one chosen and closes the list, also when Down opened it
-// and nothing was typed; then the code typed is taken as the box's leaving
-// takes any: a code that is none is refused, the line's own code changes
+// and nothing was typed, and so does Enter on a highlight that is not what
+// was typed; then the code typed is taken as the box's leaving takes any: a code that is none is refused, the line's own code changes
 // nothing, another code is priced once, and on the free line a new line
 // comes without a price.
 TEST_F(SetTimeRatePickerTest, LeavingTheCodeTakesTheHighlightThenTheCodeTyped)
 {
-    enum Leave { ByTab, ByClick };
+    enum Leave { ByTab, ByClick, ByEnter };
     const struct {
         const char *what;
         int line;
@@ -219,6 +219,7 @@ TEST_F(SetTimeRatePickerTest, LeavingTheCodeTakesTheHighlightThenTheCodeTyped)
         bool refused;
     } cases[] = {
         {"the start of a code, Tab", 1, "S<Down><Down>", ByTab, "WP", "HR", 0, true},
+        {"no code's start, Enter", 1, "X", ByEnter, "HR", "HR", 0, true},
         {"another code, a click on line 2", 1, "STD", ByClick, "STD", "STD", 1, false},
         {"the line's own code, Tab", 1, "HR", ByTab, "HR", "HR", 0, false},
         {"nothing typed, the list opened by Down, Tab", 1, "<Down>", ByTab, "HR", "HR", 0, false},
@@ -231,8 +232,8 @@ TEST_F(SetTimeRatePickerTest, LeavingTheCodeTakesTheHighlightThenTheCodeTyped)
             QLineEdit *code = f->field(1, c.line);
             TypeKeys(f->windowHandle(), QString::fromLatin1(c.typed));
             ASSERT_TRUE(shownList(*f));
-            if (c.leave == ByTab) {
-                TypeKeys(f->windowHandle(), QStringLiteral("<Tab>"));
+            if (c.leave != ByClick) {
+                TypeKeys(f->windowHandle(), QString::fromLatin1(c.leave == ByTab ? "<Tab>" : "<Enter>"));
             } else {
                 QLineEdit *other = f->field(1, 2);
                 Hand(f.get()).click(other, other->rect().center());
