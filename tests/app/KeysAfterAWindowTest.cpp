@@ -265,7 +265,7 @@ TEST_F(KeysAfterAWindowTest, AFormsDropDownListLeavesTheKeysInTheFormWhenItClose
          },
          "S",
          [] {
-             // A job of the day on its way, its delivery's lines priced.
+             // A job of the day given to a driver.
              const TListJob *job = nullptr;
              std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
                  if (!job && j.drno > 0)
