@@ -296,7 +296,8 @@ TEST_F(KeysAfterAWindowTest, AFormsDropDownListLeavesTheKeysInTheFormWhenItClose
                 Hand hand(form);
                 hand.click(box, box->rect().center());
                 TypeKeys(form->windowHandle(), QString::fromLatin1(c.opens));
-                TDropDownPicker *list = nullptr;
+                // A list chosen from is let go as it closes.
+                QPointer<TDropDownPicker> list;
                 ASSERT_TRUE(waitFor([&] {
                     for (TDropDownPicker *p : form->findChildren<TDropDownPicker *>())
                         if (p->isVisible())
@@ -310,7 +311,7 @@ TEST_F(KeysAfterAWindowTest, AFormsDropDownListLeavesTheKeysInTheFormWhenItClose
                     // row and Enter picks it.
                     TypeKeys(form->windowHandle(), QStringLiteral("<Down><Down><Enter>"));
                 }
-                ASSERT_TRUE(waitFor([&] { return !list->isVisible(); })) << "the list stayed";
+                ASSERT_TRUE(waitFor([&] { return !list || !list->isVisible(); })) << "the list stayed";
                 ASSERT_TRUE(form->isVisible()) << "the form closed with its list";
                 EXPECT_TRUE(form->isAncestorOf(QApplication::focusWidget())) << "the keyboard left the form";
                 settle();
