@@ -109,6 +109,13 @@ void InstallPickers()
     p.ModifyNote = [](int book, TNote &note, const QString &name) { return ModifyNote(book, note, name); };
     p.RunRateSearch = runRateSearch;
     p.RateSearchVisible = [] { return ratePopup().popup && ratePopup().popup->isVisible(); };
+    p.RateSearchRate = []() -> std::optional<TRate> {
+        const RatePopup &r = ratePopup();
+        const int row = r.popup && r.popup->isVisible() ? r.popup->selectedRow() : -1;
+        if (row < 0 || row >= int(r.rates.size()))
+            return std::nullopt;
+        return r.rates[std::size_t(row)];
+    };
     p.FocusRateSearch = [] { return ratePopup().popup && ratePopup().popup->TakeKeys(); };
     p.HideRateSearch = hideRateSearch;
     p.MoveRateSearch = [] {

@@ -50,6 +50,9 @@ struct TJobEditPickers {
                        std::function<void(QLineEdit *edit, const TRate &rate)> chosen)>
         RunRateSearch;
     std::function<bool()> RateSearchVisible;
+    // The rate at a shown pop-up's current row; none when none shows or its
+    // row is no rate.
+    std::function<std::optional<TRate>()> RateSearchRate;
     // Moves the focus into a visible pop-up; false when there is none.
     std::function<bool()> FocusRateSearch;
     std::function<void()> HideRateSearch;
@@ -70,6 +73,7 @@ struct TJobEditPickers {
         fn("ModifyNote", ModifyNote, HookFiller::JobActions);
         fn("RunRateSearch", RunRateSearch, HookFiller::JobActions);
         fn("RateSearchVisible", RateSearchVisible, HookFiller::JobActions);
+        fn("RateSearchRate", RateSearchRate, HookFiller::JobActions);
         fn("FocusRateSearch", FocusRateSearch, HookFiller::JobActions);
         fn("HideRateSearch", HideRateSearch, HookFiller::JobActions);
         fn("MoveRateSearch", MoveRateSearch, HookFiller::JobActions);

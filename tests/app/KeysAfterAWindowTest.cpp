@@ -8,6 +8,7 @@
 #include "board/grid/JobGridModel.h"
 #include "board/grid/RowAnchor.h"
 #include "jobs/TJobListHandler.h"
+#include "jobs/TListJob.h"
 #include "link/LayoutOptions.h"
 #include "support/Hand.h"
 #include "support/ShownWindows.h"
@@ -18,6 +19,7 @@
 #include "manifests/Screens/TFNewManifest.h"
 #include "manifests/Screens/TFNewManifestStop.h"
 #include "timeprice/PricingSummaryRules.h"
+#include "timeprice/Screens/TFSetTime.h"
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
 
 #include <QApplication>
@@ -231,26 +233,48 @@ TEST_F(KeysAfterAWindowTest, ThePricingSummarysCellTakesNoKeyWhenAWindowItOpened
 }
 
 // The builders' suburb pop-ups (New Manifest's Start Suburb, New Manifest
-// Stop's suburb) opened as the hand enters the box, closed by Escape and by
-// a row picked: the keyboard stays in the form where it was seen, and a 7
-// typed next with Tab after it send nothing.
-TEST_F(KeysAfterAWindowTest, TheBuildersSuburbListsLeaveTheKeysInTheFormWhenTheyClose)
+// Stop's suburb) opened as the hand enters the box, and Set Time's rate list
+// opened as a code is typed on its free line, closed by Escape and by a row
+// picked: the keyboard stays in the form where it was seen, and a 7 typed
+// next with Tab after it send nothing.
+TEST_F(KeysAfterAWindowTest, AFormsDropDownListLeavesTheKeysInTheFormWhenItCloses)
 {
     const struct {
         const char *what;
         const char *form;
-        QLineEdit *(*box)(QWidget *form); // its suburb box
+        QLineEdit *(*box)(QWidget *form); // the box its list serves
+        const char *opens;                // typed in the box once clicked
         std::function<void()> open;
     } cases[] = {
-        {"New Manifest", "TFNewManifest", [](QWidget *f) { return static_cast<TFNewManifest *>(f)->StartSuburb; },
+        {"New Manifest", "TFNewManifest", [](QWidget *f) { return static_cast<TFNewManifest *>(f)->StartSuburb; }, "",
          [] {
              tman m;
              bool dontBill = false;
              CreateNewManifest(m, dontBill, nullptr, [](const tman &, bool) { return CommandAnswer{}; });
          }},
         {"New Manifest Stop", "TFNewManifestStop",
-         [](QWidget *f) { return static_cast<TFNewManifestStop *>(f)->suburbName; },
+         [](QWidget *f) { return static_cast<TFNewManifestStop *>(f)->suburbName; }, "",
          [] { CreateNewManifestStop(1, 1, 0); }},
+        {"Set Time", "TFSetTime",
+         [](QWidget *f) {
+             auto *times = static_cast<TFSetTime *>(f);
+             for (int line = 1; line <= TFSetTime::Lines; ++line)
+                 if (times->field(1, line)->isVisible() && times->field(1, line)->text().isEmpty())
+                     return times->field(1, line);
+             return static_cast<QLineEdit *>(nullptr);
+         },
+         "S",
+         [] {
+             // A job of the day given to a driver.
+             const TListJob *job = nullptr;
+             std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+                 if (!job && j.drno > 0)
+                     job = &j;
+             });
+             ASSERT_TRUE(job) << "no job on its way";
+             QDateTime start, finish;
+             SetJobTime(*job, start, finish, false);
+         }},
     };
     for (const auto &c : cases)
         for (const bool byEscape : {true, false}) {
@@ -268,15 +292,18 @@ TEST_F(KeysAfterAWindowTest, TheBuildersSuburbListsLeaveTheKeysInTheFormWhenThey
                 const auto close = qScopeGuard([form] { form->close(); });
                 ASSERT_TRUE(QTest::qWaitForWindowActive(form));
                 QLineEdit *box = c.box(form);
+                ASSERT_TRUE(box);
                 Hand hand(form);
                 hand.click(box, box->rect().center());
-                TDropDownPicker *list = nullptr;
+                TypeKeys(form->windowHandle(), QString::fromLatin1(c.opens));
+                // A list chosen from is let go as it closes.
+                QPointer<TDropDownPicker> list;
                 ASSERT_TRUE(waitFor([&] {
                     for (TDropDownPicker *p : form->findChildren<TDropDownPicker *>())
                         if (p->isVisible())
                             list = p;
                     return list != nullptr;
-                })) << "the suburbs' list did not open";
+                })) << "the list did not open";
                 if (byEscape) {
                     TypeKeys(form->windowHandle(), QStringLiteral("<Esc>"));
                 } else {
@@ -284,8 +311,9 @@ TEST_F(KeysAfterAWindowTest, TheBuildersSuburbListsLeaveTheKeysInTheFormWhenThey
                     // row and Enter picks it.
                     TypeKeys(form->windowHandle(), QStringLiteral("<Down><Down><Enter>"));
                 }
-                ASSERT_TRUE(waitFor([&] { return !list->isVisible(); })) << "the list stayed";
+                ASSERT_TRUE(waitFor([&] { return !list || !list->isVisible(); })) << "the list stayed";
                 ASSERT_TRUE(form->isVisible()) << "the form closed with its list";
+                EXPECT_TRUE(form->isAncestorOf(QApplication::focusWidget())) << "the keyboard left the form";
                 settle();
                 const qsizetype mark = site.server().received().size();
                 TypeKeys(form->windowHandle(), QStringLiteral("7<Tab>"));

@@ -2,6 +2,7 @@
 
 #include "jobactions/JobDetailsHooks.h"
 #include "jobactions/NoteStore.h"
+#include "jobedit/JobEditHooks.h"
 #include "jobs/Gst.h"
 #include "jobs/LineBreaks.h"
 #include "jobs/LineDoubts.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -414,6 +416,8 @@ void TFSetTime::connectLine(int line)
     connectTimeBox(field(2, line), [this, line] { timeExit(field(2, line)); });
     connectTimeBox(field(7, line), [this, line] { timeExit(field(7, line)); });
     onExit(1, &TFSetTime::codeExit);
+    field(1, line)->installEventFilter(this);
+    connect(field(1, line), &QLineEdit::textEdited, this, [this, line] { codeChange(line); });
     connectTimeBox(field(3, line), [this, line] { customerToExit(line); });
     connectTimeBox(field(8, line), [this, line] { driverToExit(line); });
     connect(field(4, line), &QLineEdit::editingFinished, this, [this, line] { breakExit(line, false); });
@@ -856,6 +860,14 @@ void TFSetTime::connectTimeBox(QLineEdit *box, std::function<void()> exit)
 
 bool TFSetTime::eventFilter(QObject *watched, QEvent *event)
 {
+    // Down in a code box hands a shown picker the box's keys, or opens one.
+    if (const int line = codeLineOf(watched);
+        line && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        const auto &focus = jobEditPickers().FocusRateSearch;
+        if (!(focus && focus()))
+            codeChange(line);
+        return true;
+    }
     if (event->type() != QEvent::FocusOut)
         return QDialog::eventFilter(watched, event);
     const auto found = std::find_if(m_timeBoxes.begin(), m_timeBoxes.end(),
@@ -1202,8 +1214,58 @@ bool TFSetTime::maySave()
     return false;
 }
 
+int TFSetTime::codeLineOf(const QObject *box) const
+{
+    for (int line = 1; line <= Lines; ++line)
+        if (field(1, line) == box)
+            return line;
+    return 0;
+}
+
+void TFSetTime::codeChange(int line)
+{
+    const auto &pickers = jobEditPickers();
+    if (!processExits || !customer || !pickers.RunRateSearch)
+        return;
+    const bool open = pickers.RateSearchVisible && pickers.RateSearchVisible();
+    pickers.RunRateSearch(field(1, line), customer->rates,
+                          [this](QLineEdit *edit, const TRate &rate) { RateSelectCallback(edit, rate); });
+    if (open && pickers.RateSearchRate)
+        if (std::optional<TRate> rate = pickers.RateSearchRate())
+            selected = std::move(rate);
+}
+
+void TFSetTime::RateSelectCallback(QLineEdit *edit, const TRate &rate)
+{
+    edit->setText(rate.code);
+    // Chosen by the hand: the box's leaving takes it as typed.
+    edit->setModified(true);
+    selected = rate;
+    focusNextChild();
+}
+
+void TFSetTime::closeRatePicker()
+{
+    const auto &pickers = jobEditPickers();
+    if (pickers.RateSearchRate)
+        if (std::optional<TRate> rate = pickers.RateSearchRate())
+            selected = std::move(rate);
+    if (pickers.HideRateSearch)
+        pickers.HideRateSearch();
+}
+
+void TFSetTime::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (const auto &move = jobEditPickers().MoveRateSearch)
+        move();
+}
+
 void TFSetTime::codeExit(int line)
 {
+    // Whichever way the box is left (for Cancel, or with its form closing),
+    // its picker goes.
+    closeRatePicker();
     if (!processExits || cancelActive())
         return;
     QLineEdit *edit = field(1, line);

@@ -89,6 +89,9 @@ public:
     bool runningPrice = false;
     bool closeWindow = false;
     bool processExits = false;
+    // The rate last chosen in the rate picker, or under its highlight as the
+    // code box was left.
+    std::optional<TRate> selected;
     QTimer Timer;
 
     // Once the form is closing, the focus leaving a cell is no edit of it.
@@ -146,6 +149,8 @@ protected:
     // Whether a box stands empty because it refused what was typed in it.
     static bool emptiedByRefusal(const QLineEdit *box);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // An open rate picker goes where its code box went.
+    void moveEvent(QMoveEvent *event) override;
     // Sends the save; false after showing why it failed. After a save that
     // got no answer it asks before sending again.
     bool save();
@@ -210,6 +215,14 @@ private:
     void priceIncExit(int line);
     void payExit(int line);
     void codeExit(int line);
+    // The rate picker of the code boxes: the job form's, through its hooks.
+    void codeChange(int line);
+    void RateSelectCallback(QLineEdit *edit, const TRate &rate);
+    // An open picker hidden and let go, the rate under its highlight taken
+    // as selected.
+    void closeRatePicker();
+    // The line 1..6 whose code box this is, or 0.
+    int codeLineOf(const QObject *box) const;
     void driverExit(int line);
     void driverTimesQuestion(int line);
     void showPriceColours(int line, const TService &s);
