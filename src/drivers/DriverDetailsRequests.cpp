@@ -1,5 +1,7 @@
 #include "drivers/DriverDetailsRequests.h"
 
+#include "jobs/TDriverListHandler.h"
+
 #include "link/DespatchCommand.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
@@ -48,6 +50,18 @@ CommandAnswer QueryPDA(int drno)
     request.number("driver", drno).attribute("message", QStringLiteral("QUERYPDA")).text("username", __global_zelusername);
     const bool answered = request.send(DCConvention::Sent);
     return AnswerOf(request, answered);
+}
+
+UnansweredSend::Send QueryPDAWords(int drno)
+{
+    const QString driver = GetDriverDisplayNumber(drno).trimmed();
+    return {.module = QStringLiteral("brelvinmobile"),
+            .element = QStringLiteral("sendmessage"),
+            .record = QStringLiteral("driver %1").arg(drno),
+            .fields = {{QStringLiteral("Driver"), driver}},
+            .what = QStringLiteral("the query to driver %1's PDA").arg(driver),
+            .happened = QStringLiteral("gone through"),
+            .verb = QStringLiteral("Send")};
 }
 
 bool SetDriverVehicle(int drno, const QString &vehicleCode)

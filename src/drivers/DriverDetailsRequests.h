@@ -3,6 +3,7 @@
 #include "drivers/DriverDetailsRules.h"
 #include "drivers/SignatureUploadRules.h"
 #include "jobs/CommandAnswer.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QDate>
 #include <QString>
@@ -18,6 +19,8 @@ namespace driverdetails {
 
 // "Query PDA": asks the driver's mobile to report its state.
 CommandAnswer QueryPDA(int drno);
+// The query as a send is known and said: "the query to driver 12's PDA".
+UnansweredSend::Send QueryPDAWords(int drno);
 // The driver's vehicle type and map colour; true when a reply came.
 bool SetDriverVehicle(int drno, const QString &vehicleCode);
 bool SetMapColour(int drno, const QString &colour);
