@@ -8,6 +8,7 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace driverdetails {
@@ -128,6 +129,18 @@ CommandAnswer UploadDriverFile(int drno, const QString &path, const signatureupl
         request.attribute(check.flag.toLatin1().constData(), QStringLiteral("true"));
     const bool answered = request.upload(check.contentType, path).send(DCConvention::Sent);
     return signatureupload::ReadUploadAnswer(answered, request.replyRoot());
+}
+
+UnansweredSend::Send DriverFileWords(int drno, const QString &path)
+{
+    const QString driver = GetDriverDisplayNumber(drno).trimmed();
+    return {.module = QStringLiteral("adddriverdocument"),
+            .element = QStringLiteral("sig"),
+            .record = QStringLiteral("driver %1").arg(drno),
+            .fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("File"), QDir::toNativeSeparators(path)}},
+            .what = QStringLiteral("the file \"%1\" for driver %2").arg(QFileInfo(path).fileName(), driver),
+            .happened = QStringLiteral("been uploaded"),
+            .verb = QStringLiteral("Upload")};
 }
 
 std::optional<std::vector<tlbl>> DriverAddInfo(int drNumber)

@@ -39,6 +39,8 @@ bool DeleteDriverFile(int drno, int id);
 // The file after a small document naming it and the driver, with the
 // content type its check gave; what the server made of it.
 CommandAnswer UploadDriverFile(int drno, const QString &path, const signatureupload::FileCheck &check);
+// The upload as a send is known and said: "the file \"VAN.JPG\" for driver 12".
+UnansweredSend::Send DriverFileWords(int drno, const QString &path);
 
 // The site's additional information on the driver; nothing when the
 // exchange failed.
