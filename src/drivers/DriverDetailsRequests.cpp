@@ -1,7 +1,6 @@
 #include "drivers/DriverDetailsRequests.h"
 
 #include "jobs/TDriverListHandler.h"
-
 #include "link/DespatchCommand.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
