@@ -4,6 +4,7 @@
 #include "link/LayoutOptions.h"
 #include "link/ProxySettings.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QStringList>
 
@@ -66,9 +67,10 @@ QString DriversLabel(const QString &user)
 {
     return QStringLiteral("Drivers Available to \"%1\"").arg(user);
 }
-QString NewPasswordWords(const QString &user)
+// A new password, named among the fields without its value.
+unanswered::Field PasswordField(const QString &user)
 {
-    return QStringLiteral("a new password for %1").arg(user);
+    return {QStringLiteral("Password"), QStringLiteral("a new password for %1").arg(user)};
 }
 
 // What a look-up says of the passwords a change gave, which it cannot read
@@ -157,7 +159,7 @@ void UsersOnFile(UnansweredSend::Send &words, const std::vector<TUser> &before, 
         }
         // Named among the fields, without its value.
         if (newPassword)
-            words.fields.push_back({QStringLiteral("Password"), NewPasswordWords(u.user)});
+            words.fields.push_back(PasswordField(u.user));
     };
     for (const TUser &u : after) {
         const auto old = UserNamed(before, u.user);
@@ -236,10 +238,79 @@ std::optional<unanswered::Finding> LookUpUsers(const unanswered::Entry &entry)
                                now);
 }
 
+namespace {
+
+// A despatch users' change as an earlier build put it on file, with the
+// SHA-256 digest of each user's password ("password" in each change and in
+// what each user was before), made as this build writes it: the digests go,
+// and each password the change gave is named as a new entry names it (its
+// look-up then says it may have to be set again). False when it held none.
+bool WithoutPasswordDigests(unanswered::Entry &entry)
+{
+    const QString digestKey = QStringLiteral("password");
+    const QString userKey = QStringLiteral("user");
+    QJsonArray changes = entry.record.value(QStringLiteral("changes")).toArray();
+    QJsonArray before = entry.record.value(QStringLiteral("before")).toArray();
+    bool held = false;
+    const auto digestBefore = [&before, &digestKey, &userKey](const QString &user) -> std::optional<QString> {
+        for (const QJsonValue &b : before)
+            if (b.toObject().value(userKey).toString().compare(user, Qt::CaseInsensitive) == 0)
+                return b.toObject().value(digestKey).toString();
+        return std::nullopt;
+    };
+    // The digest of no password at all, which a user added without one had.
+    const QString noPassword =
+        QString::fromLatin1(QCryptographicHash::hash(QByteArray(), QCryptographicHash::Sha256).toHex());
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        QJsonObject c = changes[i].toObject();
+        if (!c.contains(digestKey))
+            continue;
+        held = true;
+        const QString user = c.value(userKey).toString(), how = c.value(QStringLiteral("change")).toString();
+        const QString digest = c.take(digestKey).toString();
+        bool newPassword = false;
+        if (how == QLatin1String("added")) {
+            newPassword = digest != noPassword;
+        } else if (how == QLatin1String("changed")) {
+            const std::optional<QString> was = digestBefore(user);
+            newPassword = !was || *was != digest;
+        }
+        if (newPassword) {
+            c.insert(QStringLiteral("newPassword"), true);
+            // After the user's own fields, where a new entry names it.
+            const QStringList own{UserLabel(user), CustomersLabel(user), DriversLabel(user)};
+            const auto last = std::find_if(entry.fields.rbegin(), entry.fields.rend(),
+                                           [&own](const unanswered::Field &f) { return own.contains(f.label); });
+            entry.fields.insert(last == entry.fields.rend() ? entry.fields.end() : last.base(), PasswordField(user));
+        }
+        changes[i] = c;
+    }
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        QJsonObject b = before[i].toObject();
+        if (!b.contains(digestKey))
+            continue;
+        held = true;
+        b.remove(digestKey);
+        before[i] = b;
+    }
+    if (!held)
+        return false;
+    entry.record.insert(QStringLiteral("changes"), changes);
+    entry.record.insert(QStringLiteral("before"), before);
+    // Words kept from a look-up then say nothing of the passwords: it is
+    // looked up afresh.
+    entry.said.clear();
+    entry.now.clear();
+    return true;
+}
+
+}
+
 void RegisterLookUps()
 {
     unanswered::RegisterLookUp(QLatin1String(DeviceLookUpKind), LookUpDevice);
     unanswered::RegisterLookUp(QLatin1String(UsersLookUpKind), LookUpUsers);
+    unanswered::RegisterUpgrade(QLatin1String(UsersLookUpKind), WithoutPasswordDigests);
 }
 
 }

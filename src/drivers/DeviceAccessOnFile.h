@@ -26,6 +26,10 @@ void UsersOnFile(UnansweredSend::Send &words, const std::vector<TUser> &before, 
 
 std::optional<unanswered::Finding> LookUpDevice(const unanswered::Entry &entry);
 std::optional<unanswered::Finding> LookUpUsers(const unanswered::Entry &entry);
+// The look-ups; and a despatch users' change as an earlier build put it on
+// file, with the digest of each user's password, is made as this build
+// writes it the moment a start reads it (a password it gave is then said to
+// be set again).
 void RegisterLookUps();
 
 }

@@ -1,11 +1,13 @@
 #include "drivers/DriverDetailsRequests.h"
 
+#include "jobs/TDriverListHandler.h"
 #include "link/DespatchCommand.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace driverdetails {
@@ -48,6 +50,18 @@ CommandAnswer QueryPDA(int drno)
     request.number("driver", drno).attribute("message", QStringLiteral("QUERYPDA")).text("username", __global_zelusername);
     const bool answered = request.send(DCConvention::Sent);
     return AnswerOf(request, answered);
+}
+
+UnansweredSend::Send QueryPDAWords(int drno)
+{
+    const QString driver = GetDriverDisplayNumber(drno).trimmed();
+    return {.module = QStringLiteral("brelvinmobile"),
+            .element = QStringLiteral("sendmessage"),
+            .record = QStringLiteral("driver %1").arg(drno),
+            .fields = {{QStringLiteral("Driver"), driver}},
+            .what = QStringLiteral("the query to driver %1's PDA").arg(driver),
+            .happened = QStringLiteral("gone through"),
+            .verb = QStringLiteral("Send")};
 }
 
 bool SetDriverVehicle(int drno, const QString &vehicleCode)
@@ -114,6 +128,18 @@ CommandAnswer UploadDriverFile(int drno, const QString &path, const signatureupl
         request.attribute(check.flag.toLatin1().constData(), QStringLiteral("true"));
     const bool answered = request.upload(check.contentType, path).send(DCConvention::Sent);
     return signatureupload::ReadUploadAnswer(answered, request.replyRoot());
+}
+
+UnansweredSend::Send DriverFileWords(int drno, const QString &path)
+{
+    const QString driver = GetDriverDisplayNumber(drno).trimmed();
+    return {.module = QStringLiteral("adddriverdocument"),
+            .element = QStringLiteral("sig"),
+            .record = QStringLiteral("driver %1").arg(drno),
+            .fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("File"), QDir::toNativeSeparators(path)}},
+            .what = QStringLiteral("the file \"%1\" for driver %2").arg(QFileInfo(path).fileName(), driver),
+            .happened = QStringLiteral("been uploaded"),
+            .verb = QStringLiteral("Upload")};
 }
 
 std::optional<std::vector<tlbl>> DriverAddInfo(int drNumber)

@@ -3,6 +3,7 @@
 #include "drivers/DriverDetailsRules.h"
 #include "drivers/SignatureUploadRules.h"
 #include "jobs/CommandAnswer.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QDate>
 #include <QString>
@@ -18,6 +19,8 @@ namespace driverdetails {
 
 // "Query PDA": asks the driver's mobile to report its state.
 CommandAnswer QueryPDA(int drno);
+// The query as a send is known and said: "the query to driver 12's PDA".
+UnansweredSend::Send QueryPDAWords(int drno);
 // The driver's vehicle type and map colour; true when a reply came.
 bool SetDriverVehicle(int drno, const QString &vehicleCode);
 bool SetMapColour(int drno, const QString &colour);
@@ -36,6 +39,8 @@ bool DeleteDriverFile(int drno, int id);
 // The file after a small document naming it and the driver, with the
 // content type its check gave; what the server made of it.
 CommandAnswer UploadDriverFile(int drno, const QString &path, const signatureupload::FileCheck &check);
+// The upload as a send is known and said: "the file \"VAN.JPG\" for driver 12".
+UnansweredSend::Send DriverFileWords(int drno, const QString &path);
 
 // The site's additional information on the driver; nothing when the
 // exchange failed.

@@ -45,19 +45,6 @@ QString SendFailureText(const QString &what, const CommandAnswer &answer)
     return QStringLiteral("Failed to send %1 [%2]").arg(what, answer.reason);
 }
 
-UnansweredSend::Send MessageWords(int drno, const QString &text, const QString &kind)
-{
-    const QString driver = GetDriverDisplayNumber(drno).trimmed();
-    return {.module = kMobileModule,
-            .element = QStringLiteral("sendmessage"),
-            .record = QStringLiteral("driver %1").arg(drno),
-            .fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Message"), text}},
-            .what = QStringLiteral("the %1 to driver %2").arg(kind, driver),
-            .happened = QStringLiteral("gone through"),
-            .verb = QStringLiteral("Send"),
-            .inFull = QStringLiteral("the %1 \"%2\" to driver %3").arg(kind, text.trimmed(), driver)};
-}
-
 namespace {
 
 const char kDriverMessageKind[] = "driver-message";

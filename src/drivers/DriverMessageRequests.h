@@ -1,7 +1,8 @@
 #pragma once
 
 #include "jobs/CommandAnswer.h"
-#include "jobs/UnansweredSend.h"
+#include "jobs/DriverMessageWords.h"
+#include "jobs/UnansweredJournal.h"
 
 #include <QAnyStringView>
 #include <QString>
@@ -31,10 +32,6 @@ void AcknowledgeDriverMessages(const std::vector<std::pair<int, int>> &keys);
 CommandAnswer ReadSendReply(bool answered, const pugi::xml_node &root, QAnyStringView element);
 // The text a send the server refused shows: what failed, then its reason.
 QString SendFailureText(const QString &what, const CommandAnswer &answer);
-// What is said of a text to driver drno that got no answer ("the message
-// to driver 12 may have gone through"); kind names the text. The next start
-// says the text in full ("the message \"please ring base\" to driver 12").
-UnansweredSend::Send MessageWords(int drno, const QString &text, const QString &kind = QStringLiteral("message"));
 // The same text as one part of an act of several requests, sent again at
 // the next start (when never sent) as SendDriverMessage sends it.
 unanswered::Part DriverMessagePart(int drno, const QString &text);

@@ -45,6 +45,12 @@ QHash<QString, PartSender> &JournalPartSenders()
     return table;
 }
 
+QHash<QString, Upgrade> &JournalUpgrades()
+{
+    static QHash<QString, Upgrade> table;
+    return table;
+}
+
 // This run: the name its entries and its lock file carry, and the lock it
 // holds on that file for as long as it runs. The kernel lets go of the lock
 // however the process ends, so a lock that can be taken is a run that ended.
@@ -292,6 +298,33 @@ QString TakeJournalEntry(const platform::DurableFolder &folder, const QString &i
     return taken;
 }
 
+// An entry this run has taken, read; what an earlier build wrote into it
+// that this one would not goes from it on disk before anything else is done
+// with it.
+std::optional<Entry> ReadTakenEntry(const platform::DurableFolder &folder, const QString &taken)
+{
+    std::optional<Entry> e = ReadJournalEntry(folder, taken);
+    if (!e)
+        return e;
+    e->id = taken;
+    if (const Upgrade upgrade = JournalUpgrades().value(e->kind); upgrade && upgrade(*e))
+        StoreJournalEntry(*e);
+    return e;
+}
+
+// An entry of another server, left on file for a console of that server,
+// but made as this build writes it: taken for the moment (no other start
+// may take it meanwhile), written anew and given back under its own name.
+void UpgradeLeftEntry(const platform::DurableFolder &folder, const QString &id, const std::optional<JournalName> &name)
+{
+    const QString taken = TakeJournalEntry(folder, id, name);
+    if (taken.isEmpty())
+        return;
+    ReadTakenEntry(folder, taken);
+    if (folder.rename(JournalFileOf(taken), JournalFileOf(id)))
+        g_journalTaken.remove(taken);
+}
+
 // The lock files of runs that ended and left nothing more on file.
 void RemoveEndedRunLocks(const platform::DurableFolder &folder)
 {
@@ -487,6 +520,11 @@ void RegisterPartSender(const QString &kind, PartSender send)
     JournalPartSenders().insert(kind, std::move(send));
 }
 
+void RegisterUpgrade(const QString &kind, Upgrade upgrade)
+{
+    JournalUpgrades().insert(kind, std::move(upgrade));
+}
+
 QString Write(const QString &kind, const QString &what, const QString &happened, const QJsonObject &record,
               QString *why)
 {
@@ -626,17 +664,19 @@ std::vector<Entry> LeftFromBefore()
         case JournalOwner::Running:
             continue;
         case JournalOwner::Gone: {
-            const std::optional<Entry> e = ReadJournalEntry(folder, id);
-            if (e && !e->server.isEmpty() && !SameServer(e->server, server, e->address, address))
+            std::optional<Entry> e = ReadJournalEntry(folder, id);
+            if (e && !e->server.isEmpty() && !SameServer(e->server, server, e->address, address)) {
+                if (const Upgrade upgrade = JournalUpgrades().value(e->kind); upgrade && upgrade(*e))
+                    UpgradeLeftEntry(folder, id, name);
                 continue;
+            }
             taken = TakeJournalEntry(folder, id, name);
             if (taken.isEmpty())
                 continue; // another start took it
             break;
         }
         }
-        if (std::optional<Entry> e = ReadJournalEntry(folder, taken)) {
-            e->id = taken;
+        if (std::optional<Entry> e = ReadTakenEntry(folder, taken)) {
             left.push_back(std::move(*e));
         } else {
             Entry unreadable;

@@ -116,6 +116,14 @@ using LookUp = std::function<std::optional<Finding>(const Entry &)>;
 // The look-up of a kind, given by the library whose window writes it.
 void RegisterLookUp(const QString &kind, LookUp lookUp);
 
+// Makes an entry of a kind, as a build before this one wrote it, as this
+// one writes it: true when it changed it. What an earlier build put on file
+// that this one would not (a password's digest) goes from the entry on disk
+// the moment a start reads it, before it is looked up, said, or left for a
+// console of another server.
+using Upgrade = std::function<bool(Entry &)>;
+void RegisterUpgrade(const QString &kind, Upgrade upgrade);
+
 // Sends a part that was never sent, as its window would have, once the
 // despatcher has said so at the next start, answering as the request did;
 // its request holds what the earlier part's answer gave.

@@ -209,6 +209,7 @@ protected:
             {"Accept or Reject", exactly("the answer accepting the log-off, \"Yes, go now\", to driver " + driver)},
             {"Direct Driver", exactly("the message \"Go to the depot\" to driver " + driver)},
             {"Notify Extras", exactly("the notice of extra charges on job " + book + " (") + ".*5.*\\)"},
+            {"Driver Details' Query PDA", exactly("the query to driver " + driver + "'s PDA")},
             {"Driver Hours' Add", "the replacement of driver 0*" + exactly(driver + "'s shift from 22:10 on ") + ".+"},
         };
         std::vector<SenderRow> rows{
@@ -392,6 +393,14 @@ protected:
                          add = b;
                  return Sender{w.get(), add, "zelpsmallfiles", "xmlsave", w};
              }},
+            {"Driver Details' Query PDA", "Sending…", "the query to driver " + driver + "'s PDA may have gone through",
+             false,
+             [=] {
+                 ShowDriverDetails(drno);
+                 QApplication::setActiveWindow(FDriverDetails);
+                 return Sender{FDriverDetails, FDriverDetails->btnQueryPDA, "brelvinmobile", "sendmessage", nullptr};
+             },
+             false, {QStringLiteral("Query has been sent to driver %1's PDA").arg(drno)}},
             {"Driver Hours' Add", "Adding…", "the shift from 22:10 may have been added", true,
              [=] {
                  ShowDriverDetails(drno);

@@ -9,6 +9,7 @@
 #include "drivers/DeviceAccessRules.h"
 #include "drivers/Screens/TFDeviceAccess.h"
 #include "drivers/Screens/TFDeviceHistory.h"
+#include "jobs/UnansweredJournal.h"
 #include "link/Globals.h"
 #include "link/IosTools.h"
 #include "link/LayoutOptions.h"
@@ -19,6 +20,9 @@
 #include "support/XlsxReader.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QComboBox>
 #include <QHeaderView>
@@ -743,5 +747,96 @@ TEST_F(DeviceAccessWindowTest, ADespatchUsersChangeLeftUnansweredIsLookedUpWitho
         const std::optional<unanswered::Finding> found = deviceaccess::LookUpUsers(entry);
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(found->said, c.said);
+    }
+}
+
+// A despatch users' change an earlier build left unanswered held the
+// SHA-256 digest of each user's password. The moment a start reads it,
+// before it is looked up or said, it is written anew without them, whether
+// this start says it or leaves it for a console of another server; a
+// password it gave is then said to be set again, as for a change left
+// unanswered now.
+TEST_F(DeviceAccessWindowTest, AnEarlierBuildsDespatchUsersEntryLosesItsPasswordDigestsWhenRead)
+{
+    deviceaccess::RegisterLookUps();
+    const auto digest = [](const char *password) {
+        return QCryptographicHash::hash(password, QCryptographicHash::Sha256).toHex();
+    };
+    // "depot" given a new password, "night" added, "acme" as it was.
+    const std::vector<QByteArray> digests{digest("s3cret"), digest("n3w-Pass"), digest("pw"), digest("owl2")};
+    const auto oldEntry = [&](const QString &server) {
+        return QStringLiteral(
+                   R"j({"fields":[["User \"depot\"","changed"],["Customers Available to \"depot\"","ACME"],)j"
+                   R"j(["Drivers Available to \"depot\"","101"],["User \"night\"","added"],)j"
+                   R"j(["Customers Available to \"night\"","ACME"],["Drivers Available to \"night\"",""]],)j"
+                   R"j("happened":"been saved","kind":"despatch-users","record":{"before":[{"change":"","customers":"ACME",)j"
+                   R"j("drivers":"101","password":"%1","user":"depot"},{"change":"","customers":"ACME,BETA","drivers":"",)j"
+                   R"j("password":"%3","user":"acme"}],"changes":[{"change":"changed","customers":"ACME","drivers":"101",)j"
+                   R"j("password":"%2","user":"depot"},{"change":"added","customers":"ACME","drivers":"","password":"%4",)j"
+                   R"j("user":"night"}]},"server":"%5","what":"the list of despatch users (\"depot\" changed, \"night\" added)"})j")
+            .arg(QString::fromLatin1(digests[0]), QString::fromLatin1(digests[1]), QString::fromLatin1(digests[2]),
+                 QString::fromLatin1(digests[3]), server)
+            .toUtf8();
+    };
+    const QDir folder(unanswered::Folder());
+    // Every entry's bytes, by name.
+    const auto onFile = [&folder] {
+        std::map<QString, QByteArray> files;
+        for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+            QFile f(folder.filePath(name));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            files[name] = f.readAll();
+        }
+        return files;
+    };
+    const auto expectNoDigest = [&](const std::map<QString, QByteArray> &files) {
+        for (const auto &[name, bytes] : files)
+            for (const QByteArray &d : digests)
+                EXPECT_FALSE(bytes.contains(d)) << name.toStdString() << " still holds " << d.toStdString() << ":\n"
+                                                << bytes.toStdString();
+    };
+    const struct {
+        const char *name;
+        QString server;
+        bool saidHere;
+    } cases[] = {
+        {"sent to this server", unanswered::ThisServer(), true},
+        {"sent to another server", QStringLiteral("elsewhere.example:8990"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+        const QString name = QStringLiteral("00000000000001-rendedrun-1.json");
+        QFile planted(folder.filePath(name));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write(oldEntry(c.server));
+        planted.close();
+        ASSERT_TRUE(planted.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+        unanswered::ForgetThisRun();
+        corvane::test::dialogs().clear();
+        const std::vector<unanswered::Entry> left = unanswered::LeftFromBefore();
+        const std::map<QString, QByteArray> read = onFile();
+        ASSERT_EQ(read.size(), 1u) << "the entry is kept";
+        expectNoDigest(read);
+        if (!c.saidHere) {
+            EXPECT_TRUE(left.empty());
+            EXPECT_EQ(read.begin()->first, name) << "left for its own server under its own name";
+            QFile::remove(folder.filePath(name));
+            continue;
+        }
+        ASSERT_EQ(left.size(), 1u);
+        unanswered::SayLeftFromBefore();
+        ASSERT_EQ(corvane::test::dialogs().shown().size(), 1u) << corvane::test::dialogs().shownTexts().join('|').toStdString();
+        const platform::DialogRecord &said = corvane::test::dialogs().shown().front();
+        EXPECT_EQ(said.text.toStdString(),
+                  QStringLiteral("When the console last ended, no answer had come for the list of despatch users "
+                                 "(\"depot\" changed, \"night\" added), and the list of despatch users is as it was: make "
+                                 "the change again in Device Access if it is still wanted. No password is kept on file: "
+                                 "type the new passwords for depot and night again.")
+                      .toStdString());
+        EXPECT_TRUE(said.details.contains(QStringLiteral("Password: a new password for depot"))) << said.details.toStdString();
+        EXPECT_TRUE(said.details.contains(QStringLiteral("Password: a new password for night"))) << said.details.toStdString();
+        EXPECT_FALSE(said.details.contains(QStringLiteral("a new password for acme"))) << said.details.toStdString();
     }
 }

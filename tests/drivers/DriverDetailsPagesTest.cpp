@@ -9,6 +9,7 @@
 #include "jobs/TdriverDetails.h"
 #include "link/JobDay.h"
 #include "support/GridRowFits.h"
+#include "support/TimeOutWhenHeld.h"
 #include "support/XlsxReader.h"
 
 #include "DriverDetailsFixture.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using corvane::test::At;
 using corvane::test::Day;
@@ -348,6 +351,43 @@ TEST_F(DriverDetailsPagesTest, DriverFilesAreUploadedOnlyWhenTheServerTakesThem)
     page.AddFileClick();
     EXPECT_EQ(BoxTexts(), QStringList({"The file was not uploaded\rDisk full"}));
     EXPECT_EQ(page.model->items().size(), 2u);
+
+    // No answer is no refusal: the file may be on the server. The same file
+    // again goes only when the despatcher says so, No ready.
+    server.registerHandler("adddriverdocument", QString(), [](const devserver::Request &) {
+        return devserver::Reply::zel("<sig STATUS='SUCCESS'/>");
+    });
+    {
+        const TimeOutWhenHeld timeOut(server);
+        server.holdRequests("adddriverdocument", "sig");
+        dialogs().clear();
+        dialogs().queueText(PagesFile(dir, "form.pdf", 10));
+        page.AddFileClick();
+        ASSERT_EQ(timeOut.held(), 1);
+    }
+    server.releaseHeld();
+    EXPECT_EQ(BoxTexts(), QStringList({"No answer came in time, so the file \"form.pdf\" for driver 12 may have been "
+                                       "uploaded.\rIt is not sent again unless you say so."}));
+    EXPECT_EQ(dialogs().shown().back().icon, platform::DialogIcon::Warning);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        dialogs().clear();
+        dialogs().queueText(PagesFile(dir, "form.pdf", 10));
+        if (yes)
+            dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        page.AddFileClick();
+        const auto question = std::find_if(dialogs().shown().begin(), dialogs().shown().end(), [](const platform::DialogRecord &r) {
+            return r.buttons == platform::DialogButtons::YesNo;
+        });
+        ASSERT_NE(question, dialogs().shown().end()) << BoxTexts().join('|').toStdString();
+        const platform::DialogRecord &asked = *question;
+        EXPECT_EQ(asked.text, "No answer came when the file \"form.pdf\" for driver 12 was sent, so it may have been "
+                              "uploaded already.\rUpload it again?");
+        EXPECT_EQ(asked.defaultButton, platform::DialogAnswer::No);
+        EXPECT_EQ(Requests("sig").size(), yes ? 4u : 3u);
+        EXPECT_TRUE(page.btnAdd->isEnabled());
+    }
+    EXPECT_EQ(BoxTexts().last(), "File uploaded successfully");
 
     page.FileList->setCurrentIndex(page.model->index(0, 0));
     page.DeleteFileClick();

@@ -134,8 +134,9 @@ TEST_F(DriverDetailsWindowTest, QueryPDAAndLogOnSayWhatTheServerDid)
         w->QueryPDAClick();
         EXPECT_EQ(timeOut.held(), 1);
     }
-    ASSERT_EQ(dialogs().shownTexts().size(), 1);
-    EXPECT_TRUE(dialogs().shownTexts().first().contains("did not answer"));
+    // No answer is no failure: it may have reached the mobile.
+    EXPECT_EQ(dialogs().shownTexts(), QStringList({"No answer came in time, so the query to driver 12's PDA may have gone "
+                                                   "through.\rIt is not sent again unless you say so."}));
 
     // Logged off: the button logs him on, and its caption follows the server.
     dialogs().clear();

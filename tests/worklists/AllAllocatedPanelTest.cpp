@@ -297,7 +297,9 @@ TEST_F(AllAllocatedPanelTest, EachCommandAsTheServerReceivesIt)
 // The toolbar's "Direct" sends its text without blanks at its ends, however
 // the quick message is set, and says what came of it: a note at the
 // pointer naming the driver and the text when the server took it, a box
-// when it refused or did not answer.
+// when it refused or did not answer. No window shows the text, so a missing
+// answer names it; a second press after one asks, with No ready, before the
+// text goes again.
 TEST_F(AllAllocatedPanelTest, DirectSaysWhatCameOfItsMessage)
 {
     allocatedJob(401, 7, QStringLiteral("froms=\"NEWTOWN\" tos=\"GLEBE\""));
@@ -320,7 +322,9 @@ TEST_F(AllAllocatedPanelTest, DirectSaysWhatCameOfItsMessage)
         {"   ", takes, pickup, "Sent to driver 7: " + pickup, ""},
         {" Go now ", takes, "Go now " + pickup, "Sent to driver 7: Go now " + pickup, ""},
         {"", refuses, pickup, "", "The message to driver 7 was not sent.\rNo mobile for that driver"},
-        {"", hangsUp, pickup, "", "No answer came in time, so the message to driver 7 may have gone through.\r" + pickup},
+        {"", hangsUp, pickup, "",
+         "No answer came in time, so the message \"" + pickup
+             + "\" to driver 7 may have gone through.\rIt is not sent again unless you say so."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string("quick message \"") + c.quick + "\", " + c.box.toStdString());
@@ -337,6 +341,28 @@ TEST_F(AllAllocatedPanelTest, DirectSaysWhatCameOfItsMessage)
         EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.note);
         EXPECT_EQ(corvane::test::dialogs().shownTexts(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
     }
+
+    // Pressed again after the missing answer: asked first, and on No (the
+    // answer ready) nothing goes; on Yes it goes once.
+    server.registerHandler(QStringLiteral("brelvinmobile"), QStringLiteral("sendmessage"), takes);
+    const QString asked = "No answer came when the message \"" + pickup
+                          + "\" to driver 7 was sent, so it may have gone through already.\rSend it again?";
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        corvane::test::dialogs().clear();
+        if (yes)
+            corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        server.clearReceived();
+        QTest::mouseClick(panel->SpeedButton8, Qt::LeftButton);
+        ASSERT_EQ(corvane::test::dialogs().shown().size(), 1u) << corvane::test::dialogs().shownTexts().join('|').toStdString();
+        const platform::DialogRecord &question = corvane::test::dialogs().shown().front();
+        EXPECT_EQ(question.text, asked);
+        EXPECT_EQ(question.buttons, platform::DialogButtons::YesNo);
+        EXPECT_EQ(question.defaultButton, platform::DialogAnswer::No);
+        EXPECT_EQ(ReceivedElements(server, true),
+                  yes ? QStringList{"sendmessage driver=7 message=" + pickup + " username=kate"} : QStringList());
+    }
+    EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), "Sent to driver 7: " + pickup);
 }
 
 TEST_F(AllAllocatedPanelTest, NarrowedTheWholeListButtonsShowWholeOrUnderMore)

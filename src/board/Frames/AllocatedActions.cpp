@@ -5,6 +5,7 @@
 #include "board/TFZELDespatch.h"
 #include "jobs/CommandAnswer.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/DriverMessageWords.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TStop.h"
@@ -169,22 +170,17 @@ void MessageDriverAbout(const TListJob &job, int k)
         return;
     const int driver = job.drno;
     const QString who = GetDriverDisplayNumber(driver).trimmed();
-    // Its words after the warning are the message itself.
-    UnansweredSend::Sending sending({.module = QStringLiteral("brelvinmobile"),
-                                     .element = QStringLiteral("sendmessage"),
-                                     .record = QStringLiteral("driver %1").arg(driver),
-                                     .fields = {{QStringLiteral("Driver"), who},
-                                                {QStringLiteral("Job"), QString::number(job.book)},
-                                                {QStringLiteral("Message"), text}},
-                                     .what = QStringLiteral("the message to driver %1").arg(who),
-                                     .happened = QStringLiteral("gone through"),
-                                     .hint = text,
-                                     .inFull = QStringLiteral("the message \"%1\" to driver %2").arg(text, who)});
-    const CommandAnswer sent = sending.took(SendQuickMessage(driver, text));
-    if (!sent.answered) {
-        UnansweredSend().noAnswer(sent, sending);
+    // Known as the same text from any window is; said whole, as no window
+    // shows it.
+    UnansweredSend::Send message = MessageWords(driver, text);
+    message.what = message.inFull;
+    UnansweredSend unanswered;
+    if (!unanswered.maySend(message))
         return;
-    }
+    UnansweredSend::Sending sending(message);
+    const CommandAnswer sent = sending.took(SendQuickMessage(driver, text));
+    if (unanswered.noAnswer(sent, sending))
+        return;
     if (!sent.accepted) {
         platform::Dialogs::error(CommandFailureText(QStringLiteral("The message to driver %1 was not sent.").arg(who), sent));
         return;

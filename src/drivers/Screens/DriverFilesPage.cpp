@@ -3,6 +3,8 @@
 #include "drivers/DriverDetailsGrids.h"
 #include "drivers/DriverDetailsRequests.h"
 #include "drivers/Screens/TFDriverDetails.h"
+#include "jobs/UnansweredSend.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -98,7 +100,17 @@ bool DriverFilesPage::UploadFile(const QString &path)
         enableButtons(true);
         return false;
     }
-    const CommandAnswer answer = driverdetails::UploadDriverFile(m_host->currentDriver, path, check);
+    const int drno = m_host->currentDriver;
+    const UnansweredSend::Send upload = driverdetails::DriverFileWords(drno, path);
+    UnansweredSend unanswered;
+    if (!unanswered.maySend(upload))
+        return false;
+    const QPointer<DriverFilesPage> alive = this;
+    UnansweredSend::Sending sending(upload);
+    const CommandAnswer answer = sending.took(platform::WaitForAnswer(
+        this, btnAdd, QStringLiteral("Uploading…"), [&] { return driverdetails::UploadDriverFile(drno, path, check); }));
+    if (!alive || unanswered.noAnswer(answer, sending))
+        return false;
     // Only what the server took is said to be uploaded.
     if (!answer.accepted)
         platform::Dialogs::error(QStringLiteral("The file was not uploaded\r") + answer.reason);

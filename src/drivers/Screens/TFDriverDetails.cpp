@@ -27,6 +27,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "jobs/UnansweredSend.h"
 #include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/LinkWatch.h"
@@ -35,6 +36,7 @@
 #include "link/ReferenceData.h"
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
@@ -694,14 +696,18 @@ void TFDriverDetails::QueryPDAClick()
         return;
     const int drno = currentDriver;
     const QPointer<TFDriverDetails> alive = this;
-    const CommandAnswer a = driverdetails::QueryPDA(drno);
-    if (!alive)
+    const UnansweredSend::Send query = driverdetails::QueryPDAWords(drno);
+    UnansweredSend unanswered;
+    if (!unanswered.maySend(query) || !alive)
         return;
-    // Said only when the server took it: a lost request is no query sent.
+    UnansweredSend::Sending sending(query);
+    const CommandAnswer a = sending.took(platform::WaitForAnswer(this, btnQueryPDA, QStringLiteral("Sending…"),
+                                                                 [drno] { return driverdetails::QueryPDA(drno); }));
+    if (!alive || unanswered.noAnswer(a, sending))
+        return;
+    // Said only when the server took it.
     if (a.accepted)
         platform::Dialogs::information(QStringLiteral("Query has been sent to driver %1's PDA").arg(drno));
-    else if (!a.answered)
-        platform::Dialogs::error(QStringLiteral("The query could not be sent to driver %1's PDA: the server did not answer").arg(drno));
     else
         platform::Dialogs::error(QStringLiteral("The query could not be sent to driver %1's PDA\r%2").arg(drno).arg(a.reason));
 }
