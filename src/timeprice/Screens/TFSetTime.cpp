@@ -18,6 +18,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
+#include "link/TypedBoxes.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
@@ -542,11 +543,15 @@ void TFSetTime::DisplayServicesFromMyJob()
     const TListJob *lj = listJob();
     const int count = delivery ? int(std::min<std::size_t>(delivery->SServices.size(), Lines)) : 0;
     shownLines = count;
+    // The box being typed in keeps what is typed there (a price may come in
+    // meanwhile); its exit takes it as it is left, as it takes every other.
+    const auto show = [](QLineEdit *box, const QString &text) { ShowTextAgain(box, text, TypedKept::Held); };
+    const auto showAmount = [](QLineEdit *box, Currency amount) { ShowAmountAgain(box, amount, TypedKept::Held); };
     for (int line = 1; line <= count; ++line) {
         TService &s = delivery->SServices[std::size_t(line - 1)];
         for (int c = 1; c <= m_columns; ++c)
             field(c, line)->setVisible(columnShown[std::size_t(c)]);
-        field(1, line)->setText(s.Code);
+        show(field(1, line), s.Code);
         desc[std::size_t(line)]->setText(s.desc);
         if (s.basis.isNull() || s.basis == QLatin1Char(' ')) {
             const TRate *rate = customer ? customer->GetRate(s.Code) : nullptr;
@@ -568,25 +573,25 @@ void TFSetTime::DisplayServicesFromMyJob()
             }
         }
         const bool cSet = s.cstart.isValid() || s.cfinish.isValid();
-        field(2, line)->setText(cSet ? timeText(s.cstart) : QString());
-        field(3, line)->setText(cSet ? timeText(s.cfinish) : QString());
+        show(field(2, line), cSet ? timeText(s.cstart) : QString());
+        show(field(3, line), cSet ? timeText(s.cfinish) : QString());
         const bool dSet = s.dstart.isValid() || s.dfinish.isValid();
-        field(7, line)->setText(dSet ? timeText(s.dstart) : QString());
-        field(8, line)->setText(dSet ? timeText(s.dfinish) : QString());
-        field(4, line)->setText(durationText(s.cbreak));
-        field(9, line)->setText(durationText(s.dbreak));
+        show(field(7, line), dSet ? timeText(s.dstart) : QString());
+        show(field(8, line), dSet ? timeText(s.dfinish) : QString());
+        show(field(4, line), durationText(s.cbreak));
+        show(field(9, line), durationText(s.dbreak));
         if (m_columns == ReturnColumns) {
-            field(14, line)->setText(durationText(s.creturn));
-            field(15, line)->setText(durationText(s.dreturn));
+            show(field(14, line), durationText(s.creturn));
+            show(field(15, line), durationText(s.dreturn));
         }
         const bool timeBased = s.IsTimeBased();
-        field(5, line)->setText(quantityText(s.qty, timeBased));
-        field(10, line)->setText(quantityText(s.dqty, timeBased));
+        show(field(5, line), quantityText(s.qty, timeBased));
+        show(field(10, line), quantityText(s.dqty, timeBased));
         // Each box keeps the exact amount it shows, so what is not typed over
         // goes back as it came in any locale.
-        ShowAmountIn(field(6, line), s.charge);
-        ShowAmountIn(field(13, line), s.charge + s.gst);
-        ShowAmountIn(field(11, line), s.dpay);
+        showAmount(field(6, line), s.charge);
+        showAmount(field(13, line), s.charge + s.gst);
+        showAmount(field(11, line), s.dpay);
         manPrice[std::size_t(line)]->setChecked(s.f10);
         if (PrefmanualPricedTimeBasedJobs)
             manPrice[std::size_t(line)]->show();
@@ -595,14 +600,14 @@ void TFSetTime::DisplayServicesFromMyJob()
         if (line == 1 || !lj) {
             const int drno = line == 1 ? (lj ? lj->drno : myJob.driver) : s.drno;
             if (drno > 0)
-                field(12, line)->setText(QString::asprintf("%.4d", drno));
+                show(field(12, line), QString::asprintf("%.4d", drno));
         } else {
             if (s.drno > 0) {
                 myJob.multiDrno[std::size_t(line - 1)] = s.drno;
                 s.drno = 0;
             }
             const int drno = myJob.multiDrno[std::size_t(line - 1)];
-            field(12, line)->setText(QString::asprintf("%.4d", drno > 0 ? drno : lj->drno));
+            show(field(12, line), QString::asprintf("%.4d", drno > 0 ? drno : lj->drno));
         }
 
         const auto times = [](QLineEdit *a, QLineEdit *b, QTime from, QTime to) {
@@ -623,7 +628,7 @@ void TFSetTime::DisplayServicesFromMyJob()
     }
     for (int line = count + 1; line <= Lines; ++line) {
         for (int c = 1; c <= m_columns; ++c) {
-            field(c, line)->clear();
+            show(field(c, line), QString());
             field(c, line)->setVisible(c == 1 && line == count + 1);
         }
         desc[std::size_t(line)]->clear();
@@ -1277,6 +1282,8 @@ void TFSetTime::codeExit(int line)
     if (code.isEmpty()) {
         if (s && delivery) {
             delivery->SServices.erase(delivery->SServices.begin() + (line - 1));
+            // Taken: the box shows the line that comes up into its place.
+            edit->setModified(false);
             DisplayServicesFromMyJob();
             const CommandAnswer check = checkCodesAfterDelete() ? CheckRateCodes(myJob) : CommandAnswer{};
             if (check.refused()) {
@@ -1332,6 +1339,7 @@ void TFSetTime::codeExit(int line)
     takeRate(added);
     rateTaken(line, added, *rate, true);
     delivery->SServices.push_back(added);
+    edit->setModified(false);
     DisplayServicesFromMyJob();
     done();
 }
