@@ -268,6 +268,7 @@ void TFSetTime::build()
     Button4->setGeometry(8, 385, 80, 25);
     Button4->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    Button1->installEventFilter(this);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button4, &QPushButton::clicked, this, [this] { addNote(); });
 
@@ -865,6 +866,18 @@ void TFSetTime::connectTimeBox(QLineEdit *box, std::function<void()> exit)
 
 bool TFSetTime::eventFilter(QObject *watched, QEvent *event)
 {
+    // The keyboard moving on to OK goes to a new line's driver box instead,
+    // once, its text chosen as Tab chooses it; a click on OK is OK's.
+    if (watched == Button1 && event->type() == QEvent::FocusIn && changeFocus) {
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+        if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) {
+            QLineEdit *driver = std::exchange(changeFocus, nullptr);
+            if (!driver->isHidden() && driver->isEnabled()) {
+                driver->setFocus(why);
+                return true;
+            }
+        }
+    }
     // Down in a code box hands a shown picker the box's keys, or opens one.
     if (const int line = codeLineOf(watched);
         line && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
@@ -1341,6 +1354,8 @@ void TFSetTime::codeExit(int line)
     delivery->SServices.push_back(added);
     edit->setModified(false);
     DisplayServicesFromMyJob();
+    if (QLineEdit *driver = field(12, line); !driver->isHidden() && driver->isEnabled())
+        changeFocus = driver;
     done();
 }
 
