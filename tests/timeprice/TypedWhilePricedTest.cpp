@@ -11,6 +11,7 @@
 #include "jobedit/Screens/TFSetTimeOGU.h"
 #include "jobedit/Screens/TFSetTimeSollen.h"
 #include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "support/Hand.h"
 #include "support/HeldAnswer.h"
@@ -28,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,9 +45,9 @@ struct PriceRequest {
 constexpr PriceRequest PricePay{"despatch", "pricepay", "price"};
 constexpr PriceRequest Quote{"booking", "booking", ""};
 
-// Job 1003 (Beta Freight, rates HR, STD and WP): line 1 is HR from 07:00 to
-// 11:30, line 2 WP without times, with a driver of its own (15, the job's);
-// both hourly.
+// Job 1003 (Beta Freight, rates HR, STD and WP), in the job list with its
+// driver 15: line 1 is HR from 07:00 to 11:30, line 2 WP without times; both
+// hourly.
 class TypedWhilePricedTest : public SetTimeFixture<TFSetTime> {
 protected:
     void SetUp() override
@@ -55,6 +57,9 @@ protected:
         InstallPickers();
         PrefAllowMultiDriver = true;
         PrefmanualPricedTimeBasedJobs = true;
+        pugi::xml_document listed;
+        listed.load_string("<item><job book=\"1003\" bday=\"1210107\" client=\"BETA\" driver=\"15\"/></item>");
+        jlHandler->JobListHandler(0, listed.document_element(), 0);
         ResetDriverListHandler();
         auto driver = std::make_unique<TdriverDetails>();
         driver->drNumber = 20;
@@ -109,12 +114,14 @@ protected:
     }
 
     // "1:15" typed over what trigger holds, and a click on target: the price
-    // of the change is held while keys are typed into target. Then what
-    // target shows once the price has come is as typed, the keyboard and the
-    // cursor where they were; Tab leaves it, and its exit prices it once
-    // (where the form's exit prices at all).
+    // of the change is held while keys are typed into target.
+    // Left there and then (leftMeanwhile), the change has its own price.
+    // Otherwise what target shows once the price has come is as typed, the
+    // keyboard and the cursor where they were; Tab leaves it, and its exit
+    // prices it once (where the form's exit prices at all).
     void typeWhilePriced(QWidget *form, QLineEdit *trigger, QLineEdit *target, const QString &keys,
-                         const PriceRequest &request, const std::function<bool()> &priced, bool pricesOnLeaving = true)
+                         const PriceRequest &request, const std::function<bool()> &priced, bool leftMeanwhile,
+                         bool pricesOnLeaving = true)
     {
         server.clearReceived();
         dialogs().clear();
@@ -128,19 +135,104 @@ protected:
                             TypeKeys(form->windowHandle(), QStringLiteral("<Ctrl+A>") + keys + QStringLiteral("<Left>"));
                             typed = target->text();
                             cursor = target->cursorPosition();
+                            if (leftMeanwhile)
+                                TypeKeys(form->windowHandle(), QStringLiteral("<Tab>"));
                         });
         hand.click(target, target->rect().center());
         ASSERT_TRUE(waitFor([&] { return held.held() == 1 && priced(); })) << "no price came: " << sent();
         EXPECT_EQ(typed, keys) << "the keys went to " << corvane::test::Named(QApplication::focusWidget()).toStdString();
-        EXPECT_EQ(target->text(), typed) << "what was typed is gone";
-        EXPECT_EQ(QApplication::focusWidget(), target);
-        EXPECT_EQ(target->cursorPosition(), cursor);
-        EXPECT_EQ(prices(request), 1) << sent();
-
-        TypeKeys(form->windowHandle(), QStringLiteral("<Tab>"));
-        ASSERT_TRUE(waitFor(priced)) << sent();
+        if (!leftMeanwhile) {
+            EXPECT_EQ(target->text(), typed) << "what was typed is gone";
+            EXPECT_EQ(QApplication::focusWidget(), target);
+            EXPECT_EQ(target->cursorPosition(), cursor);
+            EXPECT_EQ(prices(request), 1) << sent();
+            TypeKeys(form->windowHandle(), QStringLiteral("<Tab>"));
+            ASSERT_TRUE(waitFor(priced)) << sent();
+        }
         EXPECT_EQ(prices(request), pricesOnLeaving ? 2 : 1) << "leaving the box: " << sent();
         EXPECT_EQ(dialogs().shownTexts(), QStringList());
+    }
+
+    // A box of a line of a Set Time form that takes the line's value typed.
+    struct Column {
+        const char *what;
+        // The box typed in, or none where the form has no such box.
+        std::function<QLineEdit *(TFSetTime &)> box;
+        int line;
+        const char *keys;
+        // The line priced by hand, so that its typed amount stands.
+        bool manual;
+        // Whether the form holds what was typed, once the box is left.
+        std::function<bool(TFSetTime &)> taken;
+    };
+    std::vector<Column> columns()
+    {
+        const auto vkr = [](TFSetTime &f) { return dynamic_cast<TFSetTimeVKR *>(&f); };
+        return {
+            {"the code, its rate list open", [](TFSetTime &f) { return f.field(1, 2); }, 2, "STD", false,
+             [](TFSetTime &f) { return f.lineService(2)->Code == QLatin1String("STD"); }},
+            {"the quantity", [](TFSetTime &f) { return f.field(5, 2); }, 2, "45", false,
+             [](TFSetTime &f) { return f.lineService(2)->qty != Currency::fromUnits(30); }},
+            {"the customer To Time", [](TFSetTime &f) { return f.field(3, 1); }, 1, "1200", false,
+             [](TFSetTime &f) { return f.lineService(1)->cfinish == QTime(12, 0); }},
+            {"the driver To Time", [](TFSetTime &f) { return f.field(8, 1); }, 1, "1215", false,
+             [](TFSetTime &f) { return f.lineService(1)->dfinish == QTime(12, 15); }},
+            // Priced as typed; the hourly rate of a site that has one may price it again.
+            {"Price (Ex)", [](TFSetTime &f) { return f.field(6, 2); }, 2, "12.34", true,
+             [this](TFSetTime &) { return XMLGetNodeCents(pricedLine(2), "fee") == Currency::fromCents(1234); }},
+            {"Driver Pay", [](TFSetTime &f) { return f.field(11, 2); }, 2, "7.50", true,
+             [](TFSetTime &f) { return f.lineService(2)->dpay == Currency::fromCents(750); }},
+            {"the driver", [](TFSetTime &f) { return f.field(12, 2); }, 2, "20", false,
+             [](TFSetTime &f) { return f.myJob.multiDrno[1] == 20; }},
+            {"the pay rate", [vkr](TFSetTime &f) { return vkr(f) ? vkr(f)->payRate(2) : nullptr; }, 2, "31.50", false,
+             [](TFSetTime &f) { return f.lineService(2)->overridePayRate == Currency::fromCents(3150); }},
+            {"a depot time", [vkr](TFSetTime &f) { return vkr(f) ? vkr(f)->startJob() : nullptr; }, 1, "0615", false,
+             [](TFSetTime &f) { return f.myJob.startJob.time() == QTime(6, 15); }},
+            {"the pickup return",
+             [](TFSetTime &f) {
+                 auto *returns = dynamic_cast<TFSetTimeWithReturn *>(&f);
+                 return returns ? returns->pickupReturn(1) : nullptr;
+             },
+             1, "20", false, [](TFSetTime &f) { return f.lineService(1)->preturn == 20; }},
+        };
+    }
+
+    // In every form of every kind, each column's box typed in while the price
+    // of another line's change is held.
+    void typeInEveryColumn(bool leftMeanwhile)
+    {
+        for (const TimeFormKind &kind : TimeFormKinds())
+            for (const Column &c : columns()) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + c.what);
+                store.seed(day());
+                std::unique_ptr<TFSetTime> f = kind.make();
+                f->hasListJob = true;
+                f->loadBook = 1003;
+                f->loadbday = 1210107;
+                ASSERT_TRUE(f->LoadJob());
+                f->FormShow();
+                QLineEdit *box = c.box(*f);
+                if (!box || box->isHidden())
+                    continue;
+                showActive(f.get());
+                TFSetTime *form = f.get();
+                const auto priced = [form] { return !form->runningPrice && !form->Timer.isActive(); };
+                if (c.manual) {
+                    // Priced by hand, the line's amounts take typing once the
+                    // line rules have run again.
+                    if (!f->manual(c.line)->isHidden() && !f->manual(c.line)->isChecked())
+                        f->manual(c.line)->click();
+                    if (auto *returns = dynamic_cast<TFSetTimeWithReturn *>(form);
+                        returns && !returns->manoverride()->isChecked())
+                        returns->manoverride()->click();
+                    f->RunPrice();
+                    ASSERT_TRUE(waitFor(priced));
+                }
+                ASSERT_TRUE(box->isEnabled() && !box->isReadOnly());
+                typeWhilePriced(form, f->field(5, c.line == 1 ? 2 : 1), box, QString::fromLatin1(c.keys), PricePay,
+                                priced, leftMeanwhile);
+                EXPECT_TRUE(c.taken(*f)) << "the line did not take what was typed";
+            }
     }
 
 private:
@@ -153,82 +245,15 @@ private:
 // and is priced once more.
 TEST_F(TypedWhilePricedTest, TheBoxBeingTypedInKeepsItsTypingWhenThePriceComes)
 {
-    const struct {
-        const char *what;
-        // The box typed in, or none where the form has no such box.
-        std::function<QLineEdit *(TFSetTime &)> box;
-        int line;
-        const char *keys;
-        // The line priced by hand, so that its typed amount stands.
-        bool manual;
-        std::function<bool(TFSetTime &)> taken;
-    } columns[] = {
-        {"the code, its rate list open", [](TFSetTime &f) { return f.field(1, 2); }, 2, "STD", false,
-         [](TFSetTime &f) { return f.lineService(2)->Code == QLatin1String("STD"); }},
-        {"the quantity", [](TFSetTime &f) { return f.field(5, 2); }, 2, "45", false,
-         [](TFSetTime &f) { return f.lineService(2)->qty != Currency::fromUnits(30); }},
-        {"the customer To Time", [](TFSetTime &f) { return f.field(3, 1); }, 1, "1200", false,
-         [](TFSetTime &f) { return f.lineService(1)->cfinish == QTime(12, 0); }},
-        {"the driver To Time", [](TFSetTime &f) { return f.field(8, 1); }, 1, "1215", false,
-         [](TFSetTime &f) { return f.lineService(1)->dfinish == QTime(12, 15); }},
-        // Priced as typed; the hourly rate of a site that has one may price it again.
-        {"Price (Ex)", [](TFSetTime &f) { return f.field(6, 2); }, 2, "12.34", true,
-         [this](TFSetTime &) { return XMLGetNodeCents(pricedLine(2), "fee") == Currency::fromCents(1234); }},
-        {"Driver Pay", [](TFSetTime &f) { return f.field(11, 2); }, 2, "7.50", true,
-         [](TFSetTime &f) { return f.lineService(2)->dpay == Currency::fromCents(750); }},
-        {"the driver", [](TFSetTime &f) { return f.field(12, 2); }, 2, "20", false,
-         [](TFSetTime &f) { return f.myJob.multiDrno[1] == 20; }},
-        {"the pay rate",
-         [](TFSetTime &f) {
-             auto *vkr = dynamic_cast<TFSetTimeVKR *>(&f);
-             return vkr ? vkr->payRate(2) : nullptr;
-         },
-         2, "31.50", false, [](TFSetTime &f) { return f.lineService(2)->overridePayRate == Currency::fromCents(3150); }},
-        {"a depot time",
-         [](TFSetTime &f) {
-             auto *vkr = dynamic_cast<TFSetTimeVKR *>(&f);
-             return vkr ? vkr->startJob() : nullptr;
-         },
-         1, "0615", false, [](TFSetTime &f) { return f.myJob.startJob.time() == QTime(6, 15); }},
-        {"the pickup return",
-         [](TFSetTime &f) {
-             auto *returns = dynamic_cast<TFSetTimeWithReturn *>(&f);
-             return returns ? returns->pickupReturn(1) : nullptr;
-         },
-         1, "20", false, [](TFSetTime &f) { return f.lineService(1)->preturn == 20; }},
-    };
-    for (const TimeFormKind &kind : TimeFormKinds())
-        for (const auto &c : columns) {
-            SCOPED_TRACE(std::string(kind.name) + ", " + c.what);
-            store.seed(day());
-            XMLSetAttribute(XMLNextSibling(XMLFindChild(XMLFindChild(store.booking(1003, 1210107), "stopaddress"), "service"),
-                                           "service"),
-                            "drno", QStringLiteral("15"));
-            std::unique_ptr<TFSetTime> f = kind.make();
-            f->loadBook = 1003;
-            f->loadbday = 1210107;
-            ASSERT_TRUE(f->LoadJob());
-            f->FormShow();
-            QLineEdit *box = c.box(*f);
-            if (!box || box->isHidden())
-                continue;
-            showActive(f.get());
-            if (c.manual) {
-                // Priced by hand, the line's amounts take typing once the
-                // line rules have run again.
-                if (!f->manual(c.line)->isHidden() && !f->manual(c.line)->isChecked())
-                    f->manual(c.line)->click();
-                if (auto *returns = dynamic_cast<TFSetTimeWithReturn *>(f.get()); returns && !returns->manoverride()->isChecked())
-                    returns->manoverride()->click();
-                f->RunPrice();
-                ASSERT_TRUE(waitFor([&] { return !f->runningPrice; }));
-            }
-            ASSERT_TRUE(box->isEnabled() && !box->isReadOnly());
-            TFSetTime *form = f.get();
-            typeWhilePriced(form, f->field(5, c.line == 1 ? 2 : 1), box, QString::fromLatin1(c.keys), PricePay,
-                            [form] { return !form->runningPrice; });
-            EXPECT_TRUE(c.taken(*f)) << "the line did not take what was typed";
-        }
+    typeInEveryColumn(false);
+}
+
+// The same box typed in and left before that price comes: the line keeps
+// what was typed, and its own price follows. The price that comes priced the
+// job as it was sent, before the change.
+TEST_F(TypedWhilePricedTest, AValueTakenWhileAPriceIsOnItsWayIsNotUndoneByIt)
+{
+    typeInEveryColumn(true);
 }
 
 // The firms' time forms show their rows again after a price the same way:
@@ -272,7 +297,7 @@ TEST_F(TypedWhilePricedTest, AFirmFormsRowBeingTypedInKeepsItsTypingWhenThePrice
                 continue;
             TFFirmJobModify *form = f.get();
             typeWhilePriced(form, f->serviceFields[0].qty, box, QString::fromLatin1(c.keys), kind.request,
-                            [form] { return !form->reprice.running(); }, c.pricesOnLeaving);
+                            [form] { return !form->reprice.running(); }, false, c.pricesOnLeaving);
             EXPECT_TRUE(c.taken(f->myJob.Stops[1].SServices[1])) << "the row's line did not take what was typed";
         }
 }

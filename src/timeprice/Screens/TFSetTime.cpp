@@ -1406,14 +1406,18 @@ void TFSetTime::TimerTimer()
     beforeRePrice();
     const int covered = m_changes;
     const QPointer<TFSetTime> alive(this);
-    const bool came = myJob.PricePay();
+    // A change made while the answer was on its way (a box typed in and
+    // left) is not undone by it: the answer priced the job as it was sent,
+    // and the change's own price follows, the form's own steps with it.
+    const bool came = myJob.PricePay([this, &alive, covered] { return alive && m_changes == covered; });
     if (!alive)
         return;
     // The OK carries on from here and waits for its own answer.
     m_okWait.reset();
     if (came)
         m_priced = covered;
-    afterRePrice();
+    if (m_changes == covered)
+        afterRePrice();
     DisplayServicesFromMyJob();
     runningPrice = false;
     if (m_closed)
