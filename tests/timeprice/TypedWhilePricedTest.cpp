@@ -341,4 +341,48 @@ TEST_F(TypedWhilePricedTest, ACodeTakenAsTheWindowLosesTheKeyboardShowsItsLineAf
     }
 }
 
+
+// A Manual box ticked (or cleared) by the hand stays as it was left when the
+// lines are shown again without a price: a line added on the free line, a
+// line above taken away (the box's line moves up with its tick), and when a
+// price comes in.
+TEST_F(TypedWhilePricedTest, AManualBoxStaysAsTheHandLeftItWhenTheLinesAreShownAgain)
+{
+    const struct {
+        const char *what;
+        int line;       // whose Manual box is clicked
+        const char *keys; // in the code box of line codeLine, then Tab
+        int codeLine;
+        int shownOn;    // the box's line after
+    } cases[] = {
+        {"a line added on the free line", 1, "STD", 3, 1},
+        {"the line above taken away", 2, "<Ctrl+A><Back>", 1, 1},
+        {"a price come in", 1, "", 0, 1},
+    };
+    for (const TimeFormKind &kind : TimeFormKinds())
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.what);
+            store.seed(day());
+            std::unique_ptr<TFSetTime> f = kind.make();
+            f->loadBook = 1003;
+            f->loadbday = 1210107;
+            ASSERT_TRUE(f->LoadJob());
+            f->FormShow();
+            if (f->manual(c.line)->isHidden())
+                continue;
+            showActive(f.get());
+            Hand(f.get()).click(f->manual(c.line), f->manual(c.line)->rect().center());
+            const bool ticked = f->manual(c.line)->isChecked();
+            if (c.codeLine) {
+                QLineEdit *code = f->field(1, c.codeLine);
+                Hand(f.get()).click(code, code->rect().center());
+                TypeKeys(f->windowHandle(), QString::fromLatin1(c.keys) + QStringLiteral("<Tab>"));
+            } else {
+                f->RunPrice();
+            }
+            ASSERT_TRUE(waitFor([&] { return !f->runningPrice; })) << sent();
+            EXPECT_EQ(f->manual(c.shownOn)->isChecked(), ticked);
+        }
+}
+
 }

@@ -435,6 +435,10 @@ void TFSetTime::connectLine(int line)
         connect(field(15, line), &QLineEdit::editingFinished, this, [this, line] { returnExit(line, true); });
     }
     connect(manPrice[std::size_t(line)], &QCheckBox::toggled, this, [this, line](bool on) {
+        // The line holds its tick from now on: the lines shown again (a new
+        // line, one gone, a price come in) show it ticked as it was left.
+        if (TService *s = lineService(line))
+            s->f10 = on;
         for (int c : {6, 11, 13})
             field(c, line)->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
         openPriceInc(line);

@@ -235,6 +235,8 @@ void TFSetTimeWithReturn::setButtons()
 void TFSetTimeWithReturn::afterLinesShown()
 {
     for (int line = 1; line <= Lines; ++line) {
+        // The one override box stands for the lines' Manual boxes.
+        manual(line)->hide();
         const TService *s = lineService(line);
         m_preturn[std::size_t(line)]->setVisible(s != nullptr);
         m_rate[std::size_t(line)]->setVisible(s != nullptr);
