@@ -13,7 +13,7 @@ class QString;
 // Which boxes keep what the despatcher typed in them since they last showed
 // a value.
 enum class TypedKept {
-    // None: a fresh showing (another leg, another job).
+    // A fresh showing (another leg, another job): every box shows its value.
     None,
     // The box that holds its window's keyboard: the form takes every other
     // box as it is left.
