@@ -65,7 +65,10 @@ public:
     // refused, when given, takes the server's reason when it answered that it
     // holds no pay details for the job (left empty otherwise).
     bool LoadExtraPayInfo(QString *refused = nullptr);
-    bool PricePay();
+    // take, when given, is asked once the answer is in: false leaves the job
+    // as it is (it changed while the answer was on its way, which priced it
+    // as it was sent). True when an answer came, taken or not.
+    bool PricePay(const std::function<bool()> &take = {});
     bool PriceGlimstrowJob();
     // Takes the pay of a `pricepay` reply into the lines; xml is the reply's
     // root (FZELP->xml.document_element()). notimes leaves the lines' times,

@@ -119,7 +119,8 @@ bool TZELJob::PriceJob()
 
 // A pay pricing request; the job goes with it when it is to be priced, and
 // the times of the lines are read only from a plain load.
-static bool sendPricePay(TZELJob &job, const QString &command, bool withJob, QString *refused = nullptr)
+static bool sendPricePay(TZELJob &job, const QString &command, bool withJob, QString *refused = nullptr,
+                         const std::function<bool()> &take = {})
 {
     if (!FZELP)
         return false;
@@ -142,6 +143,8 @@ static bool sendPricePay(TZELJob &job, const QString &command, bool withJob, QSt
                 *refused = QStringLiteral("The server refused it.");
         }
     }
+    if (take && !take())
+        return true;
     return job.LoadPricePayDetails(request.replyRoot(), withJob);
 }
 
@@ -150,9 +153,9 @@ bool TZELJob::LoadExtraPayInfo(QString *refused)
     return sendPricePay(*this, QStringLiteral("load"), false, refused);
 }
 
-bool TZELJob::PricePay()
+bool TZELJob::PricePay(const std::function<bool()> &take)
 {
-    return sendPricePay(*this, QStringLiteral("price"), true);
+    return sendPricePay(*this, QStringLiteral("price"), true, nullptr, take);
 }
 
 bool TZELJob::PriceGlimstrowJob()

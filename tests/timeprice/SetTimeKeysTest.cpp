@@ -10,10 +10,16 @@
 #include "jobedit/Screens/TFSetTimeOGU.h"
 #include "jobedit/Screens/TFSetTimeSollen.h"
 #include "jobs/JobFields.h"
+#include "jobs/TDriverListHandler.h"
+#include "jobs/TJobListHandler.h"
+#include "jobs/TdriverDetails.h"
 #include "link/ZELTools.h"
+#include "jobactions/PickerHooks.h"
+#include "jobedit/JobEditHooks.h"
 #include "support/Hand.h"
 #include "support/TestMain.h"
 #include "support/TextsShownWhole.h"
+#include "support/TypedKeys.h"
 #include "timeprice/Screens/TFSetTime.h"
 
 #include <QAbstractButton>
@@ -403,6 +409,64 @@ TEST_F(SetTimeKeysTest, ARefusedTimeIsSaidOnceEachWayOutAndNothingOfItIsKept)
         o.finish();
         shownForm = nullptr;
     }
+}
+
+
+// A code typed on the free line adds a line. The keyboard moved on towards
+// OK, by Tab or by Enter, lands in the new line's driver box instead, its
+// number chosen to be typed over; once: moved on from there it reaches OK.
+// Nothing is priced or saved meanwhile. The forms without a driver box let
+// the keyboard reach OK.
+TEST_F(SetTimeKeysTest, ANewLinesDriverTakesTheKeyboardOnceOnTheWayToOk)
+{
+    InstallPickers();
+    PrefAllowMultiDriver = true;
+    // Job 1003 in the job list, its driver 15.
+    pugi::xml_document listed;
+    listed.load_string("<item><job book=\"1003\" bday=\"1210107\" client=\"BETA\" driver=\"15\"/></item>");
+    jlHandler->JobListHandler(0, listed.document_element(), 0);
+    ResetDriverListHandler();
+    auto driver = std::make_unique<TdriverDetails>();
+    driver->drNumber = 15;
+    driver->drno = driver->despno = QStringLiteral("15");
+    dlHandler->AddDriver(std::move(driver));
+
+    for (const TimeFormKind &kind : TimeFormKinds())
+        for (const char *key : {"<Tab>", "<Enter>"}) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + key);
+            const bool hasDriverBox = kind.name == std::string("Set Time") || kind.name == std::string("Set Time Orvel");
+            store.seed(day());
+            std::unique_ptr<TFSetTime> made = kind.make();
+            made->hasListJob = true;
+            std::unique_ptr<TFSetTime> f = shown(std::move(made), 1003);
+            server.clearReceived();
+            dialogs().clear();
+            QWidget *ok = f->okButton();
+            QLineEdit *driverBox = f->field(12, 3);
+            click(f->field(1, 3));
+            corvane::test::TypeKeys(f->windowHandle(), QStringLiteral("STD"));
+            // On towards OK; a press on OK would save.
+            for (int n = 0; n < 20 && f->focusWidget() != ok && f->focusWidget() != driverBox; ++n)
+                corvane::test::TypeKeys(f->windowHandle(), QString::fromLatin1(key));
+            ASSERT_TRUE(f->lineService(3));
+            EXPECT_EQ(f->lineService(3)->Code, QStringLiteral("STD"));
+            if (hasDriverBox) {
+                ASSERT_EQ(f->focusWidget(), driverBox)
+                    << "the keyboard is in " << corvane::test::Named(f->focusWidget()).toStdString();
+                EXPECT_EQ(driverBox->text(), QStringLiteral("0015"));
+                EXPECT_EQ(driverBox->selectedText(), driverBox->text());
+                for (int n = 0; n < 20 && f->focusWidget() != ok; ++n) {
+                    corvane::test::TypeKeys(f->windowHandle(), QStringLiteral("<Tab>"));
+                    ASSERT_NE(f->focusWidget(), driverBox) << "sent to the driver box again";
+                }
+            }
+            EXPECT_EQ(f->focusWidget(), ok) << "the keyboard is in "
+                                            << corvane::test::Named(f->focusWidget()).toStdString();
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_TRUE(waitFor([&] { return !f->runningPrice; }));
+            EXPECT_EQ(server.received().size(), 0) << sent();
+            EXPECT_EQ(dialogs().shownTexts(), QStringList());
+        }
 }
 
 }

@@ -107,15 +107,18 @@ TEST_F(WithReturnTest, SaveOnACostedJobClosesWithCancel)
 
 // Code, description, rate, pickup return, times, drop return, break,
 // quantity, clear, prices: whatever the column settings of other forms say.
+// No line has a Manual box of its own, manual pricing allowed or not: the
+// one override box stands for them.
 TEST_F(WithReturnTest, LineCellsInTheirOrder)
 {
     struct Case {
-        bool timeModPays, noBreakMins, paysFirst;
-    } cases[] = {{true, false, false}, {false, true, false}, {true, false, true}};
+        bool timeModPays, noBreakMins, paysFirst, manualPricing;
+    } cases[] = {{true, false, false, false}, {false, true, false, true}, {true, false, true, true}};
     for (const Case &c : cases) {
         PrefTimeModPays = c.timeModPays;
         PrefNoBreakMins = c.noBreakMins;
         PrefPaysFirst = c.paysFirst;
+        PrefmanualPricedTimeBasedJobs = c.manualPricing;
         auto f = open(1003);
         const QList<QWidget *> cells{f->field(1, 1), f->description(1), f->rate(1),      f->pickupReturn(1),
                                      f->field(2, 1), f->field(3, 1),    f->field(14, 1), f->field(4, 1),
@@ -130,6 +133,8 @@ TEST_F(WithReturnTest, LineCellsInTheirOrder)
         EXPECT_FALSE(f->field(1, 3)->isHidden());
         for (QWidget *w : QList<QWidget *>{f->field(5, 3), f->clearButton(3), f->pickupReturn(3)})
             EXPECT_TRUE(w->isHidden());
+        for (int line = 1; line <= TFSetTime::Lines; ++line)
+            EXPECT_TRUE(f->manual(line)->isHidden()) << line;
         PrefTimeModPays = true;
         PrefNoBreakMins = PrefPaysFirst = false;
     }

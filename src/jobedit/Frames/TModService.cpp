@@ -1,9 +1,9 @@
 #include "jobedit/Frames/TModService.h"
 
-#include "jobedit/Screens/JobFormWidgets.h"
 #include "jobedit/ServiceLineRules.h"
 #include "jobs/TCustomer.h"
 #include "jobs/TService.h"
+#include "link/TypedBoxes.h"
 #include "link/ZELTools.h"
 
 #include <QLineEdit>
@@ -16,16 +16,17 @@ void SetEditable(QLineEdit *edit, bool editable, bool tabStop)
 
 void TModService::SetService(const TService *svc, const TCustomer *customer, const Look &look, bool again)
 {
-    using jobform::showAmount;
-    using jobform::showValue;
+    // Showing the same stop again leaves what the despatcher typed and the
+    // form has not taken yet.
+    const TypedKept kept = again ? TypedKept::All : TypedKept::None;
     m_hasService = svc != nullptr;
     if (!svc) {
         for (QLineEdit *e : {code, desc, qty, TEx, TInc})
-            showValue(e, QString(), again);
+            ShowTextAgain(e, QString(), kept);
         TInc->setVisible(!look.usa);
         return;
     }
-    showValue(code, svc->Code, again);
+    ShowTextAgain(code, svc->Code, kept);
     QString description = svc->desc;
     if (description.isEmpty() && !svc->Code.trimmed().isEmpty() && customer)
         if (const TRate *r = customer->GetRate(svc->Code))
@@ -37,7 +38,7 @@ void TModService::SetService(const TService *svc, const TCustomer *customer, con
     SetEditable(TEx, svc->f10 || look.overrideOn, false);
 
     const QuantityDisplay shown = ServiceQuantityDisplay(svc->basis, svc->qty, look.usa);
-    showValue(qty, shown.text, again);
+    ShowTextAgain(qty, shown.text, kept);
     if (!shown.editable) {
         SetEditable(qty, false, false);
         SetEditable(TEx, true, true);
@@ -45,7 +46,7 @@ void TModService::SetService(const TService *svc, const TCustomer *customer, con
     }
     if (qty->hasFocus() && !qty->isModified())
         qty->selectAll();
-    showAmount(TEx, svc->charge, again);
+    ShowAmountAgain(TEx, svc->charge, kept);
     TInc->setVisible(!look.usa);
-    showAmount(TInc, svc->charge + svc->gst, again);
+    ShowAmountAgain(TInc, svc->charge + svc->gst, kept);
 }

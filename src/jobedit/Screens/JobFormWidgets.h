@@ -39,41 +39,6 @@ inline QLineEdit *lineEdit(QWidget *parent, int maxLength = 0, bool upper = fals
     return e;
 }
 
-// Shows what the form holds in an edit. Showing the same stop again leaves
-// alone an edit the despatcher has typed into and the form has not taken yet.
-inline void showValue(QLineEdit *e, const QString &value, bool again)
-{
-    if (again && e->isModified())
-        return;
-    if (e->text() != value)
-        e->setText(value);
-    e->setModified(false);
-}
-
-// The same for a box that shows a figure and reads it back: the box keeps
-// the exact value shown until someone types in it. A box with the keyboard
-// has its new figure chosen, so that what is typed next replaces it.
-inline void showAmount(QLineEdit *e, Currency amount, bool again)
-{
-    if (again && e->isModified())
-        return;
-    ShowAmountIn(e, amount);
-    e->setModified(false);
-    if (e->hasFocus())
-        e->selectAll();
-}
-
-// A figure with as many decimals as it has (up to four): "40", "1,250.5".
-inline void showFigure(QLineEdit *e, Currency value, bool again)
-{
-    if (again && e->isModified())
-        return;
-    ShowFigureIn(e, value, FigureDecimals(value, 4));
-    e->setModified(false);
-    if (e->hasFocus())
-        e->selectAll();
-}
-
 inline QLineEdit *readOnlyEdit(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);

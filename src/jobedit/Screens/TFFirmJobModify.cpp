@@ -17,6 +17,7 @@
 #include "jobs/Suburbs.h"
 #include "link/LayoutOptions.h"
 #include "link/FigureFields.h"
+#include "link/TypedBoxes.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
@@ -193,6 +194,7 @@ void TFFirmJobModify::FormShow()
 void TFFirmJobModify::InitLegs()
 {
     deleteStopBoxes();
+    m_shownStop = -1;
     const int n = int(myJob.Stops.size());
     for (int i = 0; i < n; ++i) {
         auto *box = new TStopAddress(111 + TStopAddress::Pitch * i, strip, i + 1, false);
@@ -347,9 +349,13 @@ bool TFFirmJobModify::isMoneyGreen(const QLineEdit *e) const
 void TFFirmJobModify::ShowServices(int stopIndex)
 {
     const TStop *drp = myJob.GetStopNo(stopIndex);
+    // The same stop shown again (a price came, a line went) leaves the box
+    // being typed in as it is; its exit takes it as it is left.
+    const TypedKept kept = stopIndex == m_shownStop ? TypedKept::Held : TypedKept::None;
+    m_shownStop = stopIndex;
     for (int i = 0; i < 6; ++i) {
         const TService *line = drp && i < int(drp->SServices.size()) ? &drp->SServices[std::size_t(i)] : nullptr;
-        SetService(i, line);
+        SetService(i, line, kept);
     }
     if (coloursFixedPrice())
         showFixedPrice(myJob.IsFixedPrice());
@@ -367,20 +373,20 @@ void TFFirmJobModify::showTotals(int stopIndex)
     }
 }
 
-void TFFirmJobModify::SetService(int row, const TService *svc)
+void TFFirmJobModify::SetService(int row, const TService *svc, TypedKept kept)
 {
     TFirmService &r = serviceFields[std::size_t(row)];
     r.hasService = svc != nullptr;
     if (!svc) {
         for (QLineEdit *e : {r.code, r.desc, r.qty})
-            e->clear();
+            ShowTextAgain(e, QString(), kept);
         // Empty amounts as shown: a row passed through adds no line.
         for (QLineEdit *e : {r.TEx, r.TInc, r.dpay})
             if (e)
-                ShowEmptyFigureIn(e);
+                ShowAgain(e, kept, [e] { ShowEmptyFigureIn(e); });
         return;
     }
-    r.code->setText(svc->Code);
+    ShowTextAgain(r.code, svc->Code, kept);
     r.desc->setText(svc->desc);
     SetEditable(r.qty, true, true);
     SetEditable(r.TEx, svc->f10, false);
@@ -394,12 +400,12 @@ void TFFirmJobModify::SetService(int row, const TService *svc)
             SetEditable(r.TInc, true, true);
         SetEditable(r.qty, false, false);
     }
-    r.qty->setText(quantityShown(*svc));
-    ShowAmountIn(r.TEx, svc->charge);
+    ShowTextAgain(r.qty, quantityShown(*svc), kept);
+    ShowAmountAgain(r.TEx, svc->charge, kept);
     if (r.TInc)
-        ShowAmountIn(r.TInc, svc->charge + svc->gst);
+        ShowAmountAgain(r.TInc, svc->charge + svc->gst, kept);
     if (r.dpay)
-        ShowAmountIn(r.dpay, svc->dpay);
+        ShowAmountAgain(r.dpay, svc->dpay, kept);
 }
 
 TJobFormDialog::RowEdits TFFirmJobModify::rowEdits(int row) const

@@ -17,6 +17,7 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TStopAddress;
+enum class TypedKept;
 
 // One service row of a firm's job-modify form: code, description, quantity,
 // the amounts without and with GST (where the form has that column) and the
@@ -101,8 +102,9 @@ protected:
 
     // What each form adds to the opening, after the frame's steps.
     virtual void formShown() {}
-    // The row display; the frame's is the Brox form's.
-    virtual void SetService(int row, const TService *svc);
+    // The row display; the frame's is the Brox form's. kept: which boxes
+    // keep what is typed in them (the leg shown again after a price).
+    virtual void SetService(int row, const TService *svc, TypedKept kept);
     // Whether time quantities show as hours and minutes ("1:30").
     virtual bool hoursAndMinutes() const { return true; }
     // The totals after a leg's rows are shown.
@@ -154,6 +156,8 @@ private:
     bool beginStopChange(bool adding);
     void afterStopsChanged(int showLeg, bool price);
 
+    // The stop whose lines the rows show; none after the stops change.
+    int m_shownStop = -1;
     UnansweredSend m_unanswered;
     // The save under way, on file from before it goes.
     UnansweredSend::Sending *m_saving = nullptr;

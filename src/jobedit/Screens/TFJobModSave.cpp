@@ -21,6 +21,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
+#include "link/TypedBoxes.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
@@ -499,7 +500,7 @@ void TFJobMod::CubicClick()
         return;
     stop->weight = weight;
     stop->pieces = pieces;
-    showFigure(Weight, Currency::fromUnits(weight), false);
-    showFigure(Pieces, Currency::fromUnits(pieces), false);
+    ShowFigureAgain(Weight, Currency::fromUnits(weight), TypedKept::None);
+    ShowFigureAgain(Pieces, Currency::fromUnits(pieces), TypedKept::None);
 }
 

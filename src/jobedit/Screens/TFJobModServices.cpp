@@ -17,6 +17,7 @@
 #include "link/TFZELP.h"
 #include "link/FieldRules.h"
 #include "link/FigureFields.h"
+#include "link/TypedBoxes.h"
 #include "link/ZELTools.h"
 
 #include <QApplication>
@@ -49,12 +50,13 @@ void TFJobMod::ShowServices(int stopIndex)
     // typing in one of its fields.
     const bool again = stopIndex == m_shownStop;
     m_shownStop = stopIndex;
-    showFigure(Pieces, Currency::fromUnits(drp->pieces), again);
-    showFigure(Weight, Currency::fromUnits(drp->weight), again);
+    const TypedKept kept = again ? TypedKept::All : TypedKept::None;
+    ShowFigureAgain(Pieces, Currency::fromUnits(drp->pieces), kept);
+    ShowFigureAgain(Weight, Currency::fromUnits(drp->weight), kept);
     const bool firstLeg = stopIndex == 1;
-    showValue(Ref1, LegFieldText(drp->ref1, myJob.ref1, firstLeg), again);
-    showValue(Ref2, LegFieldText(drp->ref2, myJob.ref2, firstLeg), again);
-    showValue(Ownno, LegFieldText(drp->ownno, myJob.ownno, firstLeg), again);
+    ShowTextAgain(Ref1, LegFieldText(drp->ref1, myJob.ref1, firstLeg), kept);
+    ShowTextAgain(Ref2, LegFieldText(drp->ref2, myJob.ref2, firstLeg), kept);
+    ShowTextAgain(Ownno, LegFieldText(drp->ownno, myJob.ownno, firstLeg), kept);
     if (myJob.overriderating && !man0->isHidden() && overrideFromJob())
         man0->setChecked(true);
 

@@ -205,9 +205,9 @@ void TFSetTimeOGU::legShown()
     DelTotalTime->setText(span(delArrive, delLeave));
 }
 
-void TFSetTimeOGU::SetService(int row, const TService *svc)
+void TFSetTimeOGU::SetService(int row, const TService *svc, TypedKept kept)
 {
-    TFFirmJobModify::SetService(row, svc);
+    TFFirmJobModify::SetService(row, svc, kept);
     if (!svc)
         return;
     TFirmService &r = serviceFields[std::size_t(row)];

@@ -40,7 +40,7 @@ public:
 
 protected:
     void formShown() override;
-    void SetService(int row, const TService *svc) override;
+    void SetService(int row, const TService *svc, TypedKept kept) override;
     void showTotals(int stopIndex) override;
     bool coloursFixedPrice() const override { return false; }
     void legShown() override;

@@ -18,6 +18,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
+#include "link/TypedBoxes.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
@@ -267,6 +268,7 @@ void TFSetTime::build()
     Button4->setGeometry(8, 385, 80, 25);
     Button4->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    Button1->installEventFilter(this);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button4, &QPushButton::clicked, this, [this] { addNote(); });
 
@@ -433,6 +435,10 @@ void TFSetTime::connectLine(int line)
         connect(field(15, line), &QLineEdit::editingFinished, this, [this, line] { returnExit(line, true); });
     }
     connect(manPrice[std::size_t(line)], &QCheckBox::toggled, this, [this, line](bool on) {
+        // The line holds its tick from now on: the lines shown again (a new
+        // line, one gone, a price come in) show it ticked as it was left.
+        if (TService *s = lineService(line))
+            s->f10 = on;
         for (int c : {6, 11, 13})
             field(c, line)->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
         openPriceInc(line);
@@ -542,11 +548,15 @@ void TFSetTime::DisplayServicesFromMyJob()
     const TListJob *lj = listJob();
     const int count = delivery ? int(std::min<std::size_t>(delivery->SServices.size(), Lines)) : 0;
     shownLines = count;
+    // The box being typed in keeps what is typed there (a price may come in
+    // meanwhile); its exit takes it as it is left, as it takes every other.
+    const auto show = [](QLineEdit *box, const QString &text) { ShowTextAgain(box, text, TypedKept::Held); };
+    const auto showAmount = [](QLineEdit *box, Currency amount) { ShowAmountAgain(box, amount, TypedKept::Held); };
     for (int line = 1; line <= count; ++line) {
         TService &s = delivery->SServices[std::size_t(line - 1)];
         for (int c = 1; c <= m_columns; ++c)
             field(c, line)->setVisible(columnShown[std::size_t(c)]);
-        field(1, line)->setText(s.Code);
+        show(field(1, line), s.Code);
         desc[std::size_t(line)]->setText(s.desc);
         if (s.basis.isNull() || s.basis == QLatin1Char(' ')) {
             const TRate *rate = customer ? customer->GetRate(s.Code) : nullptr;
@@ -568,25 +578,25 @@ void TFSetTime::DisplayServicesFromMyJob()
             }
         }
         const bool cSet = s.cstart.isValid() || s.cfinish.isValid();
-        field(2, line)->setText(cSet ? timeText(s.cstart) : QString());
-        field(3, line)->setText(cSet ? timeText(s.cfinish) : QString());
+        show(field(2, line), cSet ? timeText(s.cstart) : QString());
+        show(field(3, line), cSet ? timeText(s.cfinish) : QString());
         const bool dSet = s.dstart.isValid() || s.dfinish.isValid();
-        field(7, line)->setText(dSet ? timeText(s.dstart) : QString());
-        field(8, line)->setText(dSet ? timeText(s.dfinish) : QString());
-        field(4, line)->setText(durationText(s.cbreak));
-        field(9, line)->setText(durationText(s.dbreak));
+        show(field(7, line), dSet ? timeText(s.dstart) : QString());
+        show(field(8, line), dSet ? timeText(s.dfinish) : QString());
+        show(field(4, line), durationText(s.cbreak));
+        show(field(9, line), durationText(s.dbreak));
         if (m_columns == ReturnColumns) {
-            field(14, line)->setText(durationText(s.creturn));
-            field(15, line)->setText(durationText(s.dreturn));
+            show(field(14, line), durationText(s.creturn));
+            show(field(15, line), durationText(s.dreturn));
         }
         const bool timeBased = s.IsTimeBased();
-        field(5, line)->setText(quantityText(s.qty, timeBased));
-        field(10, line)->setText(quantityText(s.dqty, timeBased));
+        show(field(5, line), quantityText(s.qty, timeBased));
+        show(field(10, line), quantityText(s.dqty, timeBased));
         // Each box keeps the exact amount it shows, so what is not typed over
         // goes back as it came in any locale.
-        ShowAmountIn(field(6, line), s.charge);
-        ShowAmountIn(field(13, line), s.charge + s.gst);
-        ShowAmountIn(field(11, line), s.dpay);
+        showAmount(field(6, line), s.charge);
+        showAmount(field(13, line), s.charge + s.gst);
+        showAmount(field(11, line), s.dpay);
         manPrice[std::size_t(line)]->setChecked(s.f10);
         if (PrefmanualPricedTimeBasedJobs)
             manPrice[std::size_t(line)]->show();
@@ -595,14 +605,14 @@ void TFSetTime::DisplayServicesFromMyJob()
         if (line == 1 || !lj) {
             const int drno = line == 1 ? (lj ? lj->drno : myJob.driver) : s.drno;
             if (drno > 0)
-                field(12, line)->setText(QString::asprintf("%.4d", drno));
+                show(field(12, line), QString::asprintf("%.4d", drno));
         } else {
             if (s.drno > 0) {
                 myJob.multiDrno[std::size_t(line - 1)] = s.drno;
                 s.drno = 0;
             }
             const int drno = myJob.multiDrno[std::size_t(line - 1)];
-            field(12, line)->setText(QString::asprintf("%.4d", drno > 0 ? drno : lj->drno));
+            show(field(12, line), QString::asprintf("%.4d", drno > 0 ? drno : lj->drno));
         }
 
         const auto times = [](QLineEdit *a, QLineEdit *b, QTime from, QTime to) {
@@ -623,7 +633,7 @@ void TFSetTime::DisplayServicesFromMyJob()
     }
     for (int line = count + 1; line <= Lines; ++line) {
         for (int c = 1; c <= m_columns; ++c) {
-            field(c, line)->clear();
+            show(field(c, line), QString());
             field(c, line)->setVisible(c == 1 && line == count + 1);
         }
         desc[std::size_t(line)]->clear();
@@ -860,6 +870,18 @@ void TFSetTime::connectTimeBox(QLineEdit *box, std::function<void()> exit)
 
 bool TFSetTime::eventFilter(QObject *watched, QEvent *event)
 {
+    // The keyboard moving on to OK goes to a new line's driver box instead,
+    // once, its text chosen as Tab chooses it; a click on OK is OK's.
+    if (watched == Button1 && event->type() == QEvent::FocusIn && changeFocus) {
+        const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+        if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) {
+            QLineEdit *driver = std::exchange(changeFocus, nullptr);
+            if (!driver->isHidden() && driver->isEnabled()) {
+                driver->setFocus(why);
+                return true;
+            }
+        }
+    }
     // Down in a code box hands a shown picker the box's keys, or opens one.
     if (const int line = codeLineOf(watched);
         line && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
@@ -1277,6 +1299,8 @@ void TFSetTime::codeExit(int line)
     if (code.isEmpty()) {
         if (s && delivery) {
             delivery->SServices.erase(delivery->SServices.begin() + (line - 1));
+            // Taken: the box shows the line that comes up into its place.
+            edit->setModified(false);
             DisplayServicesFromMyJob();
             const CommandAnswer check = checkCodesAfterDelete() ? CheckRateCodes(myJob) : CommandAnswer{};
             if (check.refused()) {
@@ -1332,7 +1356,10 @@ void TFSetTime::codeExit(int line)
     takeRate(added);
     rateTaken(line, added, *rate, true);
     delivery->SServices.push_back(added);
+    edit->setModified(false);
     DisplayServicesFromMyJob();
+    if (QLineEdit *driver = field(12, line); !driver->isHidden() && driver->isEnabled())
+        changeFocus = driver;
     done();
 }
 
@@ -1383,14 +1410,18 @@ void TFSetTime::TimerTimer()
     beforeRePrice();
     const int covered = m_changes;
     const QPointer<TFSetTime> alive(this);
-    const bool came = myJob.PricePay();
+    // A change made while the answer was on its way (a box typed in and
+    // left) is not undone by it: the answer priced the job as it was sent,
+    // and the change's own price follows, the form's own steps with it.
+    const bool came = myJob.PricePay([this, &alive, covered] { return alive && m_changes == covered; });
     if (!alive)
         return;
     // The OK carries on from here and waits for its own answer.
     m_okWait.reset();
     if (came)
         m_priced = covered;
-    afterRePrice();
+    if (m_changes == covered)
+        afterRePrice();
     DisplayServicesFromMyJob();
     runningPrice = false;
     if (m_closed)

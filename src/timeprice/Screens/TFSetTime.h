@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -236,6 +237,10 @@ private:
     int m_changes = 0, m_priced = 0, m_oldPriceTakenAt = -1;
     std::unique_ptr<platform::AnswerWait> m_okWait; // an OK waiting for the price
     bool m_closed = false;
+    // The driver box of a line just added, which the keyboard moving on
+    // goes to once instead of OK: the new line's driver is looked at before
+    // the form is finished.
+    QPointer<QLineEdit> changeFocus;
     int m_columns = Columns;
     // The time boxes and their exits; the box whose leaving is being taken.
     std::vector<std::pair<QLineEdit *, std::function<void()>>> m_timeBoxes;

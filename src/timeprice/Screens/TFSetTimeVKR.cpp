@@ -4,6 +4,7 @@
 #include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
 #include "link/Preferences.h"
+#include "link/TypedBoxes.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
@@ -147,16 +148,19 @@ void TFSetTimeVKR::afterLinesShown()
             QLineEdit *e = m_rates[std::size_t(side)][std::size_t(line)];
             e->setVisible(s != nullptr);
             const Currency rate = s ? (side == 0 ? s->overrideChargeRate : s->overridePayRate) : Currency();
-            if (rate > Currency())
-                ShowAmountIn(e, rate);
-            else
-                ShowEmptyFigureIn(e);
+            // As the lines' boxes: the one being typed in keeps what is typed.
+            ShowAgain(e, TypedKept::Held, [e, rate] {
+                if (rate > Currency())
+                    ShowAmountIn(e, rate);
+                else
+                    ShowEmptyFigureIn(e);
+            });
         }
     }
     Q_UNUSED(delivery);
     const QDateTime times[4] = {myJob.startJob, myJob.finishJob, myJob.startJobDriver, myJob.finishJobDriver};
     for (int i = 0; i < 4; ++i)
-        m_depot[std::size_t(i)]->setText(ZELPrintTime(times[i]));
+        ShowTextAgain(m_depot[std::size_t(i)], ZELPrintTime(times[i]), TypedKept::Held);
 }
 
 void TFSetTimeVKR::afterRePrice()

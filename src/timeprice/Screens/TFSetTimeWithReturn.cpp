@@ -4,6 +4,7 @@
 #include "jobactions/JobDetailsHooks.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
+#include "link/TypedBoxes.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
 #include "timeprice/SetTimeRequests.h"
@@ -234,6 +235,8 @@ void TFSetTimeWithReturn::setButtons()
 void TFSetTimeWithReturn::afterLinesShown()
 {
     for (int line = 1; line <= Lines; ++line) {
+        // The one override box stands for the lines' Manual boxes.
+        manual(line)->hide();
         const TService *s = lineService(line);
         m_preturn[std::size_t(line)]->setVisible(s != nullptr);
         m_rate[std::size_t(line)]->setVisible(s != nullptr);
@@ -244,7 +247,7 @@ void TFSetTimeWithReturn::afterLinesShown()
             m_rate[std::size_t(line)]->clear();
             continue;
         }
-        m_preturn[std::size_t(line)]->setText(durationText(s->preturn));
+        ShowTextAgain(m_preturn[std::size_t(line)], durationText(s->preturn), TypedKept::Held);
         const TRate *r = customer ? customer->GetRate(s->Code) : nullptr;
         m_rate[std::size_t(line)]->setText(r ? RateCostText(r->cost) : QString());
         description(line)->setText(r ? r->desc : QString());
