@@ -670,7 +670,11 @@ TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreasPlaceAndReportARefusal)
     form.Button3->click();
     dialogs().queueAnswer(DialogAnswer::Ok);
     form.Button2Click();
-    EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("failed to contact server"));
+    // No answer is no failure: the server may have moved them all the same.
+    EXPECT_EQ(dialogs().shownTexts().last(),
+              QStringLiteral("No answer came in time, so the ready time %1 for job 1234 may have been set.\rLook at "
+                             "the jobs' ready times before setting them again.")
+                  .arg(newTime.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
     __global_servareas = {};
 }
 
