@@ -25,10 +25,15 @@
 #include "drivers/Screens/TFMessageAllDrivers.h"
 #include "drivers/Screens/TFMessageDriver.h"
 #include "drivers/Screens/DriverMessageEdit.h"
+#include "jobactions/ActionRequests.h"
 #include "jobactions/Screens/TFDespatchNote.h"
+#include "jobactions/Screens/TFDriverSplitJob.h"
+#include "jobactions/Screens/TFDriverSplitJobAdvanced.h"
+#include "jobactions/Screens/TFFrmJobDetailsEMail.h"
 #include "jobactions/Screens/TFGeneratePermanents.h"
 #include "jobactions/Screens/TFModifyStopTimes.h"
 #include "jobactions/Screens/TFNote.h"
+#include "jobactions/Screens/TFProjectInfo.h"
 #include "jobactions/Screens/TFSetSuburb.h"
 #include "jobactions/Screens/TFSetadvanceTime.h"
 #include "jobactions/Screens/TFVehicle.h"
@@ -77,6 +82,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -210,6 +216,12 @@ protected:
         if (!job || !listed || !done || !spare || !toAllocate || !toDeallocate || !waiting || drno <= 0
             || job->Stops.empty())
             return {};
+        int other = 0;
+        for (const auto &d : dlHandler->driverList())
+            if (!other && d->drNumber > 0 && d->drNumber != listed->drno)
+                other = d->drNumber;
+        if (other <= 0)
+            return {};
         const QString today = unanswered::DayWords(LocalToday());
         const QString readyAt = QDateTime(LocalToday().addDays(1), QTime(8, 0)).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
         const QString driver = GetDriverDisplayNumber(drno).trimmed();
@@ -250,6 +262,14 @@ protected:
              exactly("the deallocation of manifest " + QString::number(toDeallocate->second) + " from driver " + driver)},
             {"Despatcher Check List's Confirm", exactly("the check of job " + book + " off the check list")},
             {"Completed Job Check's mark", exactly("the marking of job " + QString::number(done->book) + " as checked")},
+            {"Project Info's Apply", exactly("the invoice description of job " + QString::number(job->book) + "'s project")},
+            {"Project Info's Add Existing Job",
+             exactly("the addition of job " + QString::number(waiting->book) + " to job " + QString::number(job->book)
+                     + "'s project")},
+            {"E-Mail Job Details", exactly("the e-mail of job " + book + "'s details to \"ops@example.com\"")},
+            {"Split Job's Assign Multi Driver", exactly("the drivers ") + ".*" + exactly(" of job " + book + "'s services")},
+            {"Split Job Details' Ok",
+             exactly("the split of job " + book + " between drivers ") + ".+, " + exactly(QString::number(other))},
         };
         std::vector<SenderRow> rows{
             {"Despatch Note", "Saving…", "the despatch note of job " + book + " may have been changed", false,
@@ -548,6 +568,49 @@ protected:
                  // Modify and Job Times mark it after their forms; this one marks it at once.
                  w->MarkAsCosted->show();
                  return Sender{w.get(), w->MarkAsCosted, "despatch", "job", w, "mask"};
+             }},
+            {"Project Info's Apply", "Saving…",
+             "the invoice description of job " + QString::number(job->book) + "'s project may have been saved", false,
+             [=] {
+                 CreateProject(job->book, job->bday); // a project already, or one now
+                 auto w = std::make_shared<TFProjectInfo>(job->book, job->bday);
+                 EXPECT_TRUE(w->LoadProject());
+                 w->InvoiceDescription->setPlainText(QStringLiteral("Monthly run"));
+                 return Sender{w.get(), w->btnApply, "despatch", "project", w, "savenote"};
+             }},
+            {"Project Info's Add Existing Job", "Adding…",
+             "the addition of job " + QString::number(waiting->book) + " to job " + QString::number(job->book)
+                 + "'s project may have gone through",
+             true,
+             [=] {
+                 CreateProject(job->book, job->bday);
+                 auto w = std::make_shared<TFProjectInfo>(job->book, job->bday);
+                 EXPECT_TRUE(w->LoadProject());
+                 w->Edit1->setText(QString::number(waiting->book));
+                 return Sender{w.get(), w->Button2, "despatch", "project", w, "addjob"};
+             },
+             true},
+            {"E-Mail Job Details", "Sending…", "the e-mail of job " + book + "'s details may have gone through", false,
+             [=] {
+                 auto w = std::make_shared<TFFrmJobDetailsEMail>();
+                 w->LoadAddresses(listed->book, DateFromJobDay(listed->bday), listed->drno);
+                 w->email->setCurrentText(QStringLiteral("ops@example.com"));
+                 return Sender{w.get(), w->Button1, "despatch", "email", w, "send"};
+             }},
+            {"Split Job's Assign Multi Driver", "Assigning…", "the drivers of job " + book + "'s services may have been assigned",
+             false,
+             [=] {
+                 auto w = std::make_shared<TFDriverSplitJob>(*listed);
+                 w->FormShow();
+                 w->pages->setCurrentIndex(1);
+                 return Sender{w.get(), w->Button3, "despatch", "multidriver", w};
+             }},
+            {"Split Job Details' Ok", "Saving…", "the split of job " + book + " may have been saved", false,
+             [=] {
+                 auto w = std::make_shared<TFDriverSplitJobAdvanced>();
+                 EXPECT_TRUE(w->LoadJob(listed->book, listed->bday, other));
+                 w->FormShow();
+                 return Sender{w.get(), w->Button1, "despatch", "advancedsplit", w, "advancedsplit"};
              }},
         };
         const std::map<std::string, std::pair<std::function<void(const Sender &)>, QString>> retyped{
@@ -887,6 +950,11 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
          {"    Manifest: .+"}},
         {"Despatcher Check List's Confirm", mayHave, {"    Job: \\d+", "    Driver: \\d+"}},
         {"Completed Job Check's mark", mayHave, {"    Job: \\d+"}},
+        {"Project Info's Apply", mayHave, {"    Invoice Description: Monthly run"}},
+        {"Project Info's Add Existing Job", mayHave, {"    Job: \\d+", "    Job Date: .+"}},
+        {"E-Mail Job Details", mayHave, {"    E-Mail Address: ops@example.com"}},
+        {"Split Job's Assign Multi Driver", mayHave, {"    Job: \\d+"}},
+        {"Split Job Details' Ok", mayHave, {"    Driver \\d+: .*"}},
     };
     if (qEnvironmentVariableIsSet(kKilledWhileWaiting)) {
         platform::PrivateFolder::setPlace(qEnvironmentVariable(kKilledWhileWaiting));
