@@ -190,7 +190,7 @@ CommandAnswerWith<ReadyTimeCounts> ReadReadyTimeAnswers(const pugi::xml_node &ro
 
 // ---- proof of delivery --------------------------------------------------------------------
 
-bool RaisePODQuery(const TListJob &job, const QString &message)
+CommandAnswer RaisePODQuery(const TListJob &job, const QString &message)
 {
     DespatchCommand request = actionRequest("query", QStringLiteral("newquery"));
     request.book(job.book)
@@ -201,7 +201,10 @@ bool RaisePODQuery(const TListJob &job, const QString &message)
         .attribute("raised", QStringLiteral("2"))
         .attribute("destination", QStringLiteral("1"))
         .attribute("msg", message);
-    return request.send(DCConvention::Sent) && request.accepted();
+    CommandAnswer a;
+    a.answered = request.send(DCConvention::Sent);
+    a.accepted = a.answered && request.accepted();
+    return a;
 }
 
 // ---- projects -------------------------------------------------------------------------------

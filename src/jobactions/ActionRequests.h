@@ -70,9 +70,8 @@ CommandAnswerWith<ReadyTimeCounts> ReadReadyTimeAnswers(const pugi::xml_node &ro
 
 // ---- proof of delivery ----------------------------------------------------------------------
 
-// `query` "newquery" from the despatcher to bookings about the job; true
-// when the server took it.
-bool RaisePODQuery(const TListJob &job, const QString &message);
+// `query` "newquery" from the despatcher to bookings about the job.
+CommandAnswer RaisePODQuery(const TListJob &job, const QString &message);
 
 // ---- projects -----------------------------------------------------------------------------
 
