@@ -190,7 +190,7 @@ CommandAnswerWith<ReadyTimeCounts> ReadReadyTimeAnswers(const pugi::xml_node &ro
 
 // ---- proof of delivery --------------------------------------------------------------------
 
-bool RaisePODQuery(const TListJob &job, const QString &message)
+CommandAnswer RaisePODQuery(const TListJob &job, const QString &message)
 {
     DespatchCommand request = actionRequest("query", QStringLiteral("newquery"));
     request.book(job.book)
@@ -201,7 +201,10 @@ bool RaisePODQuery(const TListJob &job, const QString &message)
         .attribute("raised", QStringLiteral("2"))
         .attribute("destination", QStringLiteral("1"))
         .attribute("msg", message);
-    return request.send(DCConvention::Sent) && request.accepted();
+    CommandAnswer a;
+    a.answered = request.send(DCConvention::Sent);
+    a.accepted = a.answered && request.accepted();
+    return a;
 }
 
 // ---- projects -------------------------------------------------------------------------------
@@ -231,27 +234,38 @@ ProjectDetails ReadProject(const pugi::xml_node &project)
     return d;
 }
 
-std::optional<int> CreateProject(int book, const QDate &day)
+CommandAnswerWith<int> CreateProject(int book, const QDate &day)
 {
     DespatchCommand request = actionRequest("project", QStringLiteral("createproject"));
+    request.saying(QStringLiteral("Adding…"));
     request.book(book).number("bday", JobDayFromDate(day));
-    if (!request.send(DCConvention::Sent) || !IsSuccess(request.replyFirst()))
-        return std::nullopt;
-    const int id = XMLGetNodeInteger(request.replyFirst(), u"projectid");
-    return id != 0 ? std::optional<int>(id) : std::nullopt;
+    CommandAnswerWith<int> a;
+    a.answered = request.send(DCConvention::Sent);
+    if (!a.answered)
+        return a;
+    a.reason = XMLGetNodeString(request.replyFirst(), u"REASON");
+    if (IsSuccess(request.replyFirst()))
+        a.value = XMLGetNodeInteger(request.replyFirst(), u"projectid");
+    a.accepted = a.value != 0;
+    return a;
 }
 
-bool SaveProjectNote(int projectid, const QString &text)
+CommandAnswer SaveProjectNote(int projectid, const QString &text)
 {
     DespatchCommand request = actionRequest("project", QStringLiteral("savenote"));
+    request.saying(QStringLiteral("Saving…"));
     request.number("projectid", projectid);
     request.element().text().set(XMLFromQString(text).constData());
-    return request.send(DCConvention::Sent) && IsSuccess(request.replyFirst());
+    CommandAnswer a;
+    a.answered = request.send(DCConvention::Sent);
+    a.accepted = a.answered && IsSuccess(request.replyFirst());
+    return a;
 }
 
 CommandAnswer AddProjectJob(int projectid, int book, int jobDay, const QString &customer)
 {
     DespatchCommand request = actionRequest("project", QStringLiteral("addjob"));
+    request.saying(QStringLiteral("Adding…"));
     if (customer.isNull())
         request.book(book).number("projectid", projectid).number("bday", jobDay);
     else
@@ -267,13 +281,18 @@ CommandAnswer AddProjectJob(int projectid, int book, int jobDay, const QString &
 
 // ---- splitting --------------------------------------------------------------------------------
 
-void SendMultiDrivers(int book, int jobDay, const std::array<int, 5> &drivers)
+CommandAnswer SendMultiDrivers(int book, int jobDay, const std::array<int, 5> &drivers)
 {
     DespatchCommand request = actionRequest("multidriver", QString());
+    request.saying(QStringLiteral("Assigning…"));
     request.book(book).bday(jobDay);
     for (std::size_t i = 0; i < drivers.size(); ++i)
         request.number(QStringLiteral("mdrno%1").arg(i + 1).toLatin1().constData(), drivers[i]);
     request.send(DCConvention::Always);
+    // Whatever the reply says, it came.
+    CommandAnswer a;
+    a.answered = a.accepted = request.answered();
+    return a;
 }
 
 bool LoadAdvancedSplit(int book, const QDate &day, JobSplit &split)
@@ -287,6 +306,7 @@ CommandAnswer SaveAdvancedSplit(int book, const QDate &day, int driver, std::opt
                                 const JobSplit &split, int columns, int skip)
 {
     DespatchCommand request = actionRequest("advancedsplit", QStringLiteral("advancedsplit"));
+    request.saying(QStringLiteral("Saving…"));
     request.book(book).attribute("bday", XMLGetStringJobDayYYYYMMDD(JobDayFromDate(day))).number("driver", driver);
     if (newdriver)
         request.number("newdriver", *newdriver);

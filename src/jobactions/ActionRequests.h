@@ -70,9 +70,8 @@ CommandAnswerWith<ReadyTimeCounts> ReadReadyTimeAnswers(const pugi::xml_node &ro
 
 // ---- proof of delivery ----------------------------------------------------------------------
 
-// `query` "newquery" from the despatcher to bookings about the job; true
-// when the server took it.
-bool RaisePODQuery(const TListJob &job, const QString &message);
+// `query` "newquery" from the despatcher to bookings about the job.
+CommandAnswer RaisePODQuery(const TListJob &job, const QString &message);
 
 // ---- projects -----------------------------------------------------------------------------
 
@@ -90,19 +89,20 @@ struct ProjectDetails {
 // server refused.
 std::optional<ProjectDetails> LoadProject(int book, const QDate &day);
 ProjectDetails ReadProject(const pugi::xml_node &project);
-// `project` "createproject" for the job: the new project's id, none unless
-// the server made one.
-std::optional<int> CreateProject(int book, const QDate &day);
+// `project` "createproject" for the job: the new project's id (0 when the
+// server made none).
+CommandAnswerWith<int> CreateProject(int book, const QDate &day);
 // `project` "savenote": the project's invoice description.
-bool SaveProjectNote(int projectid, const QString &text);
+CommandAnswer SaveProjectNote(int projectid, const QString &text);
 // `project` "addjob": an existing job (with its customer) or a new one
 // (customer null); the reason is the server's REASON.
 CommandAnswer AddProjectJob(int projectid, int book, int jobDay, const QString &customer);
 
 // ---- splitting ------------------------------------------------------------------------------
 
-// `multidriver`: the job's five drivers; the reply is not examined.
-void SendMultiDrivers(int book, int jobDay, const std::array<int, 5> &drivers);
+// `multidriver`: the job's five drivers; the reply is not examined: taken
+// when one came.
+CommandAnswer SendMultiDrivers(int book, int jobDay, const std::array<int, 5> &drivers);
 // `advancedsplit` "loadadvancedsplit": applies the stored split to split;
 // false when there is none.
 bool LoadAdvancedSplit(int book, const QDate &day, JobSplit &split);

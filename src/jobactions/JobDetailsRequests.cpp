@@ -229,9 +229,14 @@ std::optional<QStringList> LoadJobEmailAddresses(int book, const QDate &day)
     return addresses;
 }
 
-void SendJobDetailsEmail(int book, const QDate &day, const QString &address)
+CommandAnswer SendJobDetailsEmail(int book, const QDate &day, const QString &address)
 {
     DespatchCommand request(QStringLiteral("despatch"), "email", QStringLiteral("send"), DetailsTimeout);
+    request.saying(QStringLiteral("Sending…"));
     request.book(book).bdayYearFirst(day).attribute("email", address);
     request.send(DCConvention::Always);
+    // Whatever the reply says, it came.
+    CommandAnswer a;
+    a.answered = a.accepted = request.answered();
+    return a;
 }

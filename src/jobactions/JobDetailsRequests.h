@@ -84,5 +84,6 @@ CommandAnswer RemoveJobAsset(int book, const QDate &day, int asset);
 // `email` "query": the job's e-mail addresses the server knows; none when no
 // reply came.
 std::optional<QStringList> LoadJobEmailAddresses(int book, const QDate &day);
-// `email` "send" of the job's details to the address; the reply is not examined.
-void SendJobDetailsEmail(int book, const QDate &day, const QString &address);
+// `email` "send" of the job's details to the address; the reply is not
+// examined: taken when one came.
+CommandAnswer SendJobDetailsEmail(int book, const QDate &day, const QString &address);

@@ -91,7 +91,6 @@ CommandAnswer AddAssetToJob(const TListJob &job, const TAsset &asset);
 CommandAnswer PreAllocateBoxJobReported(int drno, const TListJob &job);
 CommandAnswer DeallocateBoxJobReported(const TListJob &job);
 CommandAnswer AllocateBoxJobReported(int drno, int book, int bday, bool overr, int splitperc);
-CommandAnswer SendJobToBoxReported(const TListJob &job, int boxno);
 CommandAnswer AddAssetReported(const TListJob &job, const TAsset &asset);
 bool DCPreAllocateBoxJob(int drno, const TListJob &job);
 bool DCDeallocateBoxJob(const TListJob &job);

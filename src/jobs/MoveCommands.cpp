@@ -117,13 +117,6 @@ CommandAnswer AllocateBoxJobReported(int drno, int book, int bday, bool overr, i
     return a;
 }
 
-CommandAnswer SendJobToBoxReported(const TListJob &job, int boxno)
-{
-    const CommandAnswer a = SendJobToBox(job, boxno);
-    ReportCommandAnswer(QStringLiteral("Failed to send job %1 to the box").arg(job.book), a);
-    return a;
-}
-
 CommandAnswer AddAssetReported(const TListJob &job, const TAsset &asset)
 {
     const CommandAnswer a = AddAssetToJob(job, asset);

@@ -1,8 +1,10 @@
 #include "jobs/ShownFields.h"
 
+#include "link/Clock.h"
 #include "platform/RefusedBoxes.h"
 
 #include <QAbstractButton>
+#include <QDate>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLayout>
@@ -70,6 +72,11 @@ Fields FormFields(const QFormLayout *form)
         }
     }
     return out;
+}
+
+QString DayWords(const QDate &day)
+{
+    return day.toString(day.year() == LocalToday().year() ? QStringLiteral("d MMMM") : QStringLiteral("d MMMM yyyy"));
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "jobs/UnansweredJournal.h"
 
+class QDate;
 class QFormLayout;
 class QLayout;
 class QWidget;
@@ -20,5 +21,8 @@ QString FieldLabel(QString caption);
 // Every row of the form with a caption, in order; a row of a box alone
 // (a check box) by its own text.
 Fields FormFields(const QFormLayout *form);
+// A day as a sentence says it: "18 December", with its year when it is not
+// this year's ("3 January 2027").
+QString DayWords(const QDate &day);
 
 }

@@ -384,6 +384,8 @@ CommandAnswer DeleteStop(int manid, int sequence)
 CommandAnswer AllocateManifest(int manid, int driver, int allocationDay, const std::vector<TListJob> &jobs)
 {
     ManifestRequest r(ManifestCommand::AllocateManifest);
+    r.leaveNoAnswerToCaller();
+    r.frame().saying(QStringLiteral("Allocating…"));
     r.frame().optr("user").number("manid", manid).number("driver", driver).number("allocationDate", allocationDay);
     for (const TListJob &j : jobs) {
         pugi::xml_node e = r.child("job");
@@ -399,6 +401,8 @@ CommandAnswer AllocateManifest(int manid, int driver, int allocationDay, const s
 CommandAnswer DeallocateManifest(int manid, int driver)
 {
     ManifestRequest r(ManifestCommand::DeallocateManifest);
+    r.leaveNoAnswerToCaller();
+    r.frame().saying(QStringLiteral("Deallocating…"));
     r.frame().optr("user").number("manid", manid).number("driver", driver);
     return r.send();
 }

@@ -2,6 +2,7 @@
 
 #include "board/ManifestServices.h"
 #include "manifests/DocketOnFile.h"
+#include "manifests/ManifestAllocationOnFile.h"
 #include "manifests/ManifestBuilderHooks.h"
 #include "manifests/ManifestOutputsInstall.h"
 #include "manifests/ManifestSmsRequests.h"
@@ -23,6 +24,7 @@ void InstallManifests()
     // next start, when the despatcher says so.
     RegisterSmsPartSender();
     RegisterDocketLookUp();
+    RegisterManifestAllocationLookUp();
 }
 
 void ResetManifestsState()

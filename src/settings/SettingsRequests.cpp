@@ -35,36 +35,52 @@ QString RefusalReason(const DespatchCommand &cmd)
     return QStringLiteral("The server refused");
 }
 
+CommandAnswer answerOf(const DespatchCommand &cmd, bool taken)
+{
+    CommandAnswer a;
+    a.answered = cmd.answered();
+    a.accepted = taken;
+    if (a.answered && !taken)
+        a.reason = RefusalReason(cmd);
+    return a;
 }
 
-bool SendCheckListConfirm(int book, int bday, int driver, QString *error)
+}
+
+CommandAnswer SendCheckListConfirm(int book, int bday, int driver)
 {
     DespatchCommand cmd(QStringLiteral("mask"));
     cmd.book(book).bday(bday).driver(driver).optr().attribute("mask", QStringLiteral("clear"))
         .attribute("mode", QStringLiteral("despatchchecklist"));
-    if (cmd.send(DCConvention::RefusedOnly))
-        return true;
-    if (error)
-        *error = RefusalReason(cmd);
-    return false;
+    return answerOf(cmd, cmd.send(DCConvention::RefusedOnly));
 }
 
-bool AddCheckListNote(int book, int bday)
+QString CheckListNoteText()
 {
+    return QStringLiteral("Despatcher %1 checked job off despatcher check list").arg(__global_zelusername);
+}
+
+CommandAnswer AddCheckListNote(int book, int bday)
+{
+    CommandAnswer a;
     if (!FZELP)
-        return false;
+        return a;
     TFZELP::Note note;
     note.created = GetTimeNow();
     note.code = PrefDefaultNoteCode.left(10);
     note.optr = __global_zelusername.left(20);
-    note.note = QStringLiteral("Despatcher %1 checked job off despatcher check list").arg(__global_zelusername);
-    return FZELP->AddZELPNote(book, bday, &note);
+    note.note = CheckListNoteText();
+    a.accepted = FZELP->AddZELPNote(book, bday, &note, &a.answered);
+    return a;
 }
 
-bool SendDiaryEntry(const DiaryEntry &entry, QString *error)
+CommandAnswer SendDiaryEntry(const DiaryEntry &entry)
 {
-    if (entry.days.isEmpty())
-        return true;
+    if (entry.days.isEmpty()) {
+        CommandAnswer nothing;
+        nothing.answered = nothing.accepted = true;
+        return nothing;
+    }
     DespatchCommand cmd(QStringLiteral("calendar"), "add", QString(), CalendarTimeout);
     bool first = true;
     for (const calendarrules::DiaryDay &d : entry.days) {
@@ -82,11 +98,7 @@ bool SendDiaryEntry(const DiaryEntry &entry, QString *error)
             cmd.attribute("allday", QStringLiteral("True"));
         cmd.dateTime("start", d.start).dateTime("finish", d.finish);
     }
-    if (cmd.send(DCConvention::RefusedOnly))
-        return true;
-    if (error)
-        *error = RefusalReason(cmd);
-    return false;
+    return answerOf(cmd, cmd.send(DCConvention::RefusedOnly));
 }
 
 QString SuburbLocateAddress()

@@ -3,6 +3,7 @@
 // The requests of the settings windows: the check list's confirmation, the
 // diary entries of the calendar and the suburb locate service.
 
+#include "jobs/CommandAnswer.h"
 #include "settings/CalendarRules.h"
 
 #include <QByteArray>
@@ -13,11 +14,11 @@
 #include <optional>
 
 // Asks the server to clear the job's despatcher check flag ("mask" of mode
-// "despatchchecklist"). False, with the reason, when no reply came or the
-// server refused.
-bool SendCheckListConfirm(int book, int bday, int driver, QString *error = nullptr);
-// The note that records who checked the job off.
-bool AddCheckListNote(int book, int bday);
+// "despatchchecklist"); a refusal with the server's reason.
+CommandAnswer SendCheckListConfirm(int book, int bday, int driver);
+// The note that records who checked the job off, and its text.
+CommandAnswer AddCheckListNote(int book, int bday);
+QString CheckListNoteText();
 
 // One diary entry of the calendar, sent as one element per day.
 struct DiaryEntry {
@@ -27,8 +28,8 @@ struct DiaryEntry {
     int group = 1;
     QList<calendarrules::DiaryDay> days;
 };
-// False, with the reason, when no reply came or the server refused.
-bool SendDiaryEntry(const DiaryEntry &entry, QString *error = nullptr);
+// A refusal with the server's reason.
+CommandAnswer SendDiaryEntry(const DiaryEntry &entry);
 
 // The suburb locate service: its address is the machine setting
 // "SuburbLocateUrl"; empty when not set.

@@ -25,10 +25,17 @@
 #include "drivers/Screens/TFMessageAllDrivers.h"
 #include "drivers/Screens/TFMessageDriver.h"
 #include "drivers/Screens/DriverMessageEdit.h"
+#include "jobactions/ActionRequests.h"
 #include "jobactions/Screens/TFDespatchNote.h"
+#include "jobactions/Screens/TFDriverSplitJob.h"
+#include "jobactions/Screens/TFDriverSplitJobAdvanced.h"
+#include "jobactions/Screens/TFFrmJobDetailsEMail.h"
+#include "jobactions/Screens/TFGeneratePermanents.h"
 #include "jobactions/Screens/TFModifyStopTimes.h"
 #include "jobactions/Screens/TFNote.h"
+#include "jobactions/Screens/TFProjectInfo.h"
 #include "jobactions/Screens/TFSetSuburb.h"
+#include "jobactions/Screens/TFSetadvanceTime.h"
 #include "jobactions/Screens/TFVehicle.h"
 #include "jobedit/Frames/TStopAddress.h"
 #include "jobedit/JobFormRequests.h"
@@ -42,6 +49,8 @@
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestRequests.h"
+#include "manifests/Screens/ManifestGridModel.h"
+#include "manifests/Screens/TFManifestAllocate.h"
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "manifests/Screens/TFManifestHistory.h"
 #include "manifests/Screens/TFNewManifest.h"
@@ -50,6 +59,12 @@
 #include "platform/PrivateFolder.h"
 #include "platform/QuitSignals.h"
 #include "platform/Shell.h"
+#include "board/grid/RowChoice.h"
+#include "jobs/ShownFields.h"
+#include "link/Clock.h"
+#include "settings/Frames/TFDespatcherCheckList.h"
+#include "settings/Screens/TFDespatchCalendar.h"
+#include "worklists/Screens/TFCheckCompleted.h"
 #include "timeprice/Screens/TFSetTime.h"
 #include "worklists/Screens/TFQueryHandleNotify.h"
 #include "worklists/Screens/TFQueryJob.h"
@@ -67,11 +82,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QCloseEvent>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -119,6 +136,17 @@ protected:
             jlHandler->ForEachCompletedJob(first);
         else
             jlHandler->ForEachActiveJob(first);
+        return pick;
+    }
+    // A job no driver has yet, as Set Advance Time lists it.
+    static std::optional<TListJob> unallocatedJob()
+    {
+        std::optional<TListJob> pick;
+        jlHandler->ForEachActiveJob([&](const TListJob &j) {
+            if (!pick && j.drno <= 0 && !j.time_a.isValid() && j.sa >= 0 && j.sa < ServiceAreaSlots
+                && !__global_servareas[std::size_t(j.sa)].isEmpty())
+                pick = j;
+        });
         return pick;
     }
     // The same, as the job windows load it.
@@ -171,6 +199,8 @@ protected:
         // it goes names it. None: what goes again is what went.
         std::function<void(const Sender &)> retype = {};
         QString retyped = {};
+        // The answer that goes on past the question asked first.
+        platform::DialogAnswer go = platform::DialogAnswer::Yes;
     };
     // The windows, opened ready to send.
     std::vector<SenderRow> senderRows() const
@@ -179,9 +209,21 @@ protected:
         const std::optional<TListJob> listed = listJob(false);
         const std::optional<TZELJob> done = boardJob(true);
         const std::optional<std::pair<int, int>> spare = emptyManifest();
+        const std::optional<std::pair<int, int>> toAllocate = emptyManifest();
+        const std::optional<std::pair<int, int>> toDeallocate = emptyManifest();
+        const std::optional<TListJob> waiting = unallocatedJob();
         const int drno = loggedOnDriver();
-        if (!job || !listed || !done || !spare || drno <= 0 || job->Stops.empty())
+        if (!job || !listed || !done || !spare || !toAllocate || !toDeallocate || !waiting || drno <= 0
+            || job->Stops.empty())
             return {};
+        int other = 0;
+        for (const auto &d : dlHandler->driverList())
+            if (!other && d->drNumber > 0 && d->drNumber != listed->drno)
+                other = d->drNumber;
+        if (other <= 0)
+            return {};
+        const QString today = unanswered::DayWords(LocalToday());
+        const QString readyAt = QDateTime(LocalToday().addDays(1), QTime(8, 0)).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
         const QString driver = GetDriverDisplayNumber(drno).trimmed();
         const QString book = QString::number(listed->book);
         const auto exactly = [](const QString &text) { return QRegularExpression::escape(text); };
@@ -211,6 +253,23 @@ protected:
             {"Notify Extras", exactly("the notice of extra charges on job " + book + " (") + ".*5.*\\)"},
             {"Driver Details' Query PDA", exactly("the query to driver " + driver + "'s PDA")},
             {"Driver Hours' Add", "the replacement of driver 0*" + exactly(driver + "'s shift from 22:10 on ") + ".+"},
+            {"Generate Permanents", exactly("the generation of permanents for " + today)},
+            {"Set Advance Time", exactly("the ready time " + readyAt + " for job " + QString::number(waiting->book))},
+            {"Diary Entry", exactly("the diary entry \"Depot closed\" for " + today)},
+            {"Allocate Manifest",
+             exactly("the allocation of manifest " + QString::number(toAllocate->second) + " to driver " + driver)},
+            {"Deallocate Manifest",
+             exactly("the deallocation of manifest " + QString::number(toDeallocate->second) + " from driver " + driver)},
+            {"Despatcher Check List's Confirm", exactly("the check of job " + book + " off the check list")},
+            {"Completed Job Check's mark", exactly("the marking of job " + QString::number(done->book) + " as checked")},
+            {"Project Info's Apply", exactly("the invoice description of job " + QString::number(job->book) + "'s project")},
+            {"Project Info's Add Existing Job",
+             exactly("the addition of job " + QString::number(waiting->book) + " to job " + QString::number(job->book)
+                     + "'s project")},
+            {"E-Mail Job Details", exactly("the e-mail of job " + book + "'s details to \"ops@example.com\"")},
+            {"Split Job's Assign Multi Driver", exactly("the drivers ") + ".*" + exactly(" of job " + book + "'s services")},
+            {"Split Job Details' Ok",
+             exactly("the split of job " + book + " between drivers ") + ".+, " + exactly(QString::number(other))},
         };
         std::vector<SenderRow> rows{
             {"Despatch Note", "Saving…", "the despatch note of job " + book + " may have been changed", false,
@@ -413,6 +472,146 @@ protected:
                  // The shift's add: a delete of the same start may go first.
                  return Sender{FDriverDetails, page.btnAdd, "despatch", "drhours", nullptr, "add"};
              }},
+            {"Generate Permanents", "Generating…", "the generation of permanents for " + today + " may have gone through",
+             false,
+             [=] {
+                 auto w = std::make_shared<TFGeneratePermanents>(false);
+                 return Sender{w.get(), w->Button1, "despatch", "genpermanent", w};
+             },
+             true, {QStringLiteral("Permenants have been generated and will be appearing\rin despatch shortely.")}},
+            {"Set Advance Time", "Setting…",
+             "the ready time " + readyAt + " for job " + QString::number(waiting->book) + " may have been set", false,
+             [=] {
+                 TFSetadvanceTime::settleMs = 0;
+                 auto w = std::make_shared<TFSetadvanceTime>();
+                 w->saBox->setCurrentIndex(w->saBox->findText(__global_servareas[std::size_t(waiting->sa)]));
+                 w->updatelist();
+                 for (int i = 0; i < w->ListView1->topLevelItemCount(); ++i)
+                     if (w->ListView1->topLevelItem(i)->text(0) == QString::number(waiting->book))
+                         w->ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+                 return Sender{w.get(), w->Button2, "despatch", "job", w, "setreqtime"};
+             },
+             true, {QStringLiteral("Jobs updated, 1 successful, 0 failed.")}},
+            {"Diary Entry", "Saving…", "the diary entry for " + today + " may have been saved", false,
+             [=] {
+                 auto w = std::make_shared<TFShowCalOptions>(LocalToday());
+                 w->name->setText(QStringLiteral("Depot closed"));
+                 w->finishHour->setCurrentText(QStringLiteral("5"));
+                 w->finishAmPm->setCurrentIndex(1);
+                 return Sender{w.get(), w->ok, "calendar", "add", w};
+             }},
+            {"Allocate Manifest", "Allocating…",
+             "the allocation of manifest " + QString::number(toAllocate->second) + " to driver " + driver
+                 + " may have gone through",
+             false,
+             [=] {
+                 // The dialog holds the jobs it is given by reference.
+                 auto jobs = std::make_shared<std::vector<TListJob>>();
+                 auto *d = new TFManifestAllocate(*jobs, toAllocate->first, toAllocate->second,
+                                                  ConvertDateTimeToLong(LocalToday().startOfDay()), QStringLiteral("Spare run"));
+                 const std::shared_ptr<TFManifestAllocate> w(d, [jobs](TFManifestAllocate *gone) { delete gone; });
+                 w->DriverNumber->setText(driver);
+                 return Sender{w.get(), w->Button1, "despatch", "manifest", w, "allocateManifest"};
+             }},
+            {"Deallocate Manifest", "Deallocating…",
+             "the deallocation of manifest " + QString::number(toDeallocate->second) + " from driver " + driver
+                 + " may have gone through",
+             false,
+             [=] {
+                 EXPECT_TRUE(ManifestRequests::AllocateManifest(toDeallocate->first, drno, JobDayFromDate(LocalToday()), {}));
+                 auto w = std::make_shared<TFManifestBuilder>();
+                 w->ShowBuilder();
+                 // As Load lists it, with allocated work open on it.
+                 CommandAnswerWith<std::vector<tman>> held = ManifestRequests::ListManifests({toDeallocate->first});
+                 EXPECT_EQ(held.value.size(), 1u);
+                 w->aManifests = std::move(held.value);
+                 w->activeModel->showManifests(&w->aManifests);
+                 w->activeManifestsSelect(0);
+                 return Sender{w.get(), w->btnDeallocateManifest, "despatch", "manifest", w, "deallocateManifest"};
+             },
+             true},
+            {"Despatcher Check List's Confirm", "Confirming…", "the check of job " + book + " off the check list may have gone through",
+             false,
+             [=] {
+                 // The job as the lists push it, flagged for the check.
+                 pugi::xml_document item;
+                 item.load_string(QStringLiteral("<item><job book=\"%1\" bday=\"%2\" driver=\"%3\" bflags=\"D\" "
+                                                 "timea=\"%4\"/></item>")
+                                      .arg(listed->book)
+                                      .arg(listed->bday)
+                                      .arg(listed->drno)
+                                      .arg(GetTimeNow().toString(QStringLiteral("ddMMyyyyHHmm")))
+                                      .toUtf8()
+                                      .constData());
+                 jlHandler->JobListHandler(0, item.document_element(), 0);
+                 auto w = std::make_shared<TFDespatcherCheckList>();
+                 w->FormCreate();
+                 w->show();
+                 QCoreApplication::processEvents();
+                 for (int row = 0; row < w->model->rowCount(); ++row)
+                     if (!w->model->rowAt(row)->group && w->model->rowAt(row)->key.book == listed->book) {
+                         RowChoice::of(w->JobList)->choose(row);
+                         w->JobListClick();
+                     }
+                 EXPECT_FALSE(w->btnConfirm->isHidden());
+                 return Sender{w.get(), w->btnConfirm, "despatch", "job", w, "mask"};
+             }},
+            {"Completed Job Check's mark", "Marking…",
+             "the marking of job " + QString::number(done->book) + " as checked may have gone through", false,
+             [=] {
+                 auto w = std::make_shared<TFCheckCompleted>();
+                 w->show();
+                 QCoreApplication::processEvents();
+                 for (int row = 0; row < int(w->rows().size()); ++row)
+                     if (w->rows()[std::size_t(row)].book == done->book)
+                         RowChoice::of(w->CompletedJobList)->choose(row);
+                 // Modify and Job Times mark it after their forms; this one marks it at once.
+                 w->MarkAsCosted->show();
+                 return Sender{w.get(), w->MarkAsCosted, "despatch", "job", w, "mask"};
+             }},
+            {"Project Info's Apply", "Saving…",
+             "the invoice description of job " + QString::number(job->book) + "'s project may have been saved", false,
+             [=] {
+                 CreateProject(job->book, job->bday); // a project already, or one now
+                 auto w = std::make_shared<TFProjectInfo>(job->book, job->bday);
+                 EXPECT_TRUE(w->LoadProject());
+                 w->InvoiceDescription->setPlainText(QStringLiteral("Monthly run"));
+                 return Sender{w.get(), w->btnApply, "despatch", "project", w, "savenote"};
+             }},
+            {"Project Info's Add Existing Job", "Adding…",
+             "the addition of job " + QString::number(waiting->book) + " to job " + QString::number(job->book)
+                 + "'s project may have gone through",
+             true,
+             [=] {
+                 CreateProject(job->book, job->bday);
+                 auto w = std::make_shared<TFProjectInfo>(job->book, job->bday);
+                 EXPECT_TRUE(w->LoadProject());
+                 w->Edit1->setText(QString::number(waiting->book));
+                 return Sender{w.get(), w->Button2, "despatch", "project", w, "addjob"};
+             },
+             true},
+            {"E-Mail Job Details", "Sending…", "the e-mail of job " + book + "'s details may have gone through", false,
+             [=] {
+                 auto w = std::make_shared<TFFrmJobDetailsEMail>();
+                 w->LoadAddresses(listed->book, DateFromJobDay(listed->bday), listed->drno);
+                 w->email->setCurrentText(QStringLiteral("ops@example.com"));
+                 return Sender{w.get(), w->Button1, "despatch", "email", w, "send"};
+             }},
+            {"Split Job's Assign Multi Driver", "Assigning…", "the drivers of job " + book + "'s services may have been assigned",
+             false,
+             [=] {
+                 auto w = std::make_shared<TFDriverSplitJob>(*listed);
+                 w->FormShow();
+                 w->pages->setCurrentIndex(1);
+                 return Sender{w.get(), w->Button3, "despatch", "multidriver", w};
+             }},
+            {"Split Job Details' Ok", "Saving…", "the split of job " + book + " may have been saved", false,
+             [=] {
+                 auto w = std::make_shared<TFDriverSplitJobAdvanced>();
+                 EXPECT_TRUE(w->LoadJob(listed->book, listed->bday, other));
+                 w->FormShow();
+                 return Sender{w.get(), w->Button1, "despatch", "advancedsplit", w, "advancedsplit"};
+             }},
         };
         const std::map<std::string, std::pair<std::function<void(const Sender &)>, QString>> retyped{
             {"Despatch Note",
@@ -448,8 +647,13 @@ protected:
             {"Add Signature",
              {[](const Sender &s) { static_cast<TFAddSignature *>(s.window)->PrintedName->setText("J Smyth"); },
               "\"J Smyth\""}},
+            {"Diary Entry",
+             {[](const Sender &s) { static_cast<TFShowCalOptions *>(s.window)->name->setText("Depot open late"); },
+              "\"Depot open late\""}},
         };
         for (SenderRow &row : rows) {
+            if (row.window == std::string("Set Advance Time"))
+                row.go = platform::DialogAnswer::Ok;
             row.onFile = onFile.at(row.window);
             row.ownEntry = row.window == std::string("Driver Hours' Add");
             if (const auto it = retyped.find(row.window); it != retyped.end()) {
@@ -593,9 +797,9 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
             });
         });
         if (row.asksFirst)
-            dialogs().queueAnswer(platform::DialogAnswer::Yes);
+            dialogs().queueAnswer(row.go);
         QTest::mouseClick(s.press, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return held->held() >= 1; }));
+        ASSERT_TRUE(waitFor([&] { return held->held() >= 1; })) << dialogs().shownTexts().join('|').toStdString();
         EXPECT_TRUE(pressedAgain);
         EXPECT_EQ(held->held(), 1);
         EXPECT_EQ(sentOf(s, held->command()), 1) << "one press, one request";
@@ -659,7 +863,7 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsRefusesASendThatCannotBePutOnFile
         clearReceived();
         ASSERT_TRUE(failure.spoil());
         if (row.asksFirst)
-            dialogs().queueAnswer(platform::DialogAnswer::Yes);
+            dialogs().queueAnswer(row.go);
         QTest::mouseClick(s.press, Qt::LeftButton);
         corvane::test::watchDisk(nullptr);
         QFile::remove(folder);
@@ -733,6 +937,24 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
         {"Direct Driver", mayHave, {"    Driver: \\d+", "    Message: Go to the depot"}},
         {"Accept or Reject", mayHave, {"    Answer: Accept", "    Reply: Yes, go now"}},
         {"Notify Extras", mayHave, {"    Extra Weight: 5"}},
+        {"Generate Permanents", mayHave, {"    Generate for Day: .+"}},
+        {"Set Advance Time", mayHave, {"    Jobs: \\d+", "    New time: \\d\\d/\\d\\d/\\d{4} 08:00"}},
+        {"Diary Entry", mayHave, {"    Name: Depot closed", "    Group: .+"}},
+        // The manifest is read back: the site started again has it as made, unallocated.
+        {"Allocate Manifest",
+         QStringLiteral(", and manifest \\d+ is not allocated to driver \\d+: allocate it again from the Manifest "
+                        "Builder if it is still wanted\\."),
+         {"    Driver Number: \\d+ .+", "    Manifest Number: \\d+"}},
+        {"Deallocate Manifest",
+         QStringLiteral(", but it went through: manifest \\d+ is no longer allocated to driver \\d+\\."),
+         {"    Manifest: .+"}},
+        {"Despatcher Check List's Confirm", mayHave, {"    Job: \\d+", "    Driver: \\d+"}},
+        {"Completed Job Check's mark", mayHave, {"    Job: \\d+"}},
+        {"Project Info's Apply", mayHave, {"    Invoice Description: Monthly run"}},
+        {"Project Info's Add Existing Job", mayHave, {"    Job: \\d+", "    Job Date: .+"}},
+        {"E-Mail Job Details", mayHave, {"    E-Mail Address: ops@example.com"}},
+        {"Split Job's Assign Multi Driver", mayHave, {"    Job: \\d+"}},
+        {"Split Job Details' Ok", mayHave, {"    Driver \\d+: .*"}},
     };
     if (qEnvironmentVariableIsSet(kKilledWhileWaiting)) {
         platform::PrivateFolder::setPlace(qEnvironmentVariable(kKilledWhileWaiting));
@@ -749,7 +971,7 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
         else
             QObject::connect(&site.server(), &devserver::DevServer::requestHeld, s.window, waits);
         if (row->asksFirst)
-            dialogs().queueAnswer(platform::DialogAnswer::Yes);
+            dialogs().queueAnswer(row->go);
         QTest::mouseClick(s.press, Qt::LeftButton);
         ADD_FAILURE() << "the console was to be killed while it waited";
         return;
@@ -868,7 +1090,7 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
         clearReceived();
         hold(s);
         if (row.asksFirst)
-            dialogs().queueAnswer(platform::DialogAnswer::Yes);
+            dialogs().queueAnswer(row.go);
         QStringList onFileWhileTold;
         dialogs().whileOpen = [&](const platform::DialogRecord &shown) {
             if (shown.text.startsWith(QStringLiteral("No answer came in time")))
@@ -912,7 +1134,7 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
                 const Sender fresh = openShown(row);
                 ASSERT_TRUE(fresh.window && fresh.press);
                 if (row.asksFirst)
-                    dialogs().queueAnswer(platform::DialogAnswer::Yes);
+                    dialogs().queueAnswer(row.go);
                 QTest::mouseClick(fresh.press, Qt::LeftButton);
                 QStringList asked = dialogs().shownTexts();
                 if (row.asksFirst && !asked.isEmpty())

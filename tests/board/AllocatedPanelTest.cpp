@@ -9,6 +9,7 @@
 #include "support/WaitingLines.h"
 
 #include "board/Frames/AllocatedCells.h"
+#include "board/Frames/AllocatedActions.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/Frames/AllocatedOrder.h"
 #include "board/Frames/JobActionHooks.h"
@@ -717,6 +718,56 @@ TEST_F(AllocatedPanelTest, MenuActionsAndKeysReachTheirDialogs)
         EXPECT_EQ(reached, QStringList{c.reached}) << c.action.toStdString();
         EXPECT_TRUE(sent().isEmpty()) << c.action.toStdString() << ": a cancelled dialog sends nothing";
     }
+}
+
+// The futile note goes once the job is marked futile, after its dialog has
+// closed: a refusal says it failed, a missing answer that it may have been
+// saved, named whole, and the very same note again is asked about, No ready.
+TEST_F(AllocatedPanelTest, TheFutileNoteSaysWhatCameOfIt)
+{
+    PrefEnableFutile = true;
+    serverJob(461, "driver=\"7\" timea=\"" + XMLGetStringDateTime(Today(9, 0)) + "\"");
+    const TListJob job = *cached(461);
+    allocatedHooks().SetFutile = [](int, int, const TListJob &, int &futileno, QString &reason) {
+        futileno = 12;
+        reason = QStringLiteral("No one home");
+        return true;
+    };
+    const auto futile = [&] { allocated::MarkFutile(job, 0, 0); };
+    const QString note = QStringLiteral("the futile note \"Futile: 12 No one home\" for job 461");
+    const struct {
+        const char *what;
+        devserver::Reply reply;
+        QString said;
+    } cases[] = {
+        {"saved", devserver::Reply::zel(QStringLiteral("<notes STATUS=\"SUCCESS\"/>")), QString()},
+        {"refused", devserver::Reply::zel(QStringLiteral("<notes STATUS=\"FAILED\"/>")), QStringLiteral("Failed to create note")},
+        {"no answer", devserver::Reply::hangUp(),
+         "No answer came in time, so " + note + " may have been saved.\rIt is not sent again unless you say so."},
+    };
+    const auto notesSent = [&] {
+        int n = 0;
+        for (const auto &r : server.received())
+            n += r.module == QLatin1String("notes");
+        return n;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.registerHandler(QStringLiteral("notes"), QStringLiteral("notes"), [&](const devserver::Request &) { return c.reply; });
+        corvane::test::dialogs().clear();
+        server.clearReceived();
+        futile();
+        EXPECT_EQ(sent().value(0), QStringLiteral("futile 7")) << "marked futile first";
+        EXPECT_EQ(notesSent(), 1);
+        EXPECT_EQ(corvane::test::dialogs().shownTexts(), c.said.isEmpty() ? QStringList() : QStringList{c.said});
+    }
+    corvane::test::dialogs().clear();
+    server.clearReceived();
+    futile();
+    ASSERT_EQ(corvane::test::dialogs().shown().size(), 1u);
+    EXPECT_TRUE(corvane::test::dialogs().shown().front().text.startsWith("No answer came when " + note + " was sent"));
+    EXPECT_EQ(corvane::test::dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
+    EXPECT_EQ(notesSent(), 0);
 }
 
 // The grid's focus brings the row toolbar back to the chosen row, opened

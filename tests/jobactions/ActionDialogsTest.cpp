@@ -364,6 +364,30 @@ TEST_F(ActionDialogsTest, PODDialogAndQuery)
                                          "destination=1 msg=POD Taken, please notify customer. Signed for by J Smith at 14:05"});
     script(QStringLiteral("query"), QStringLiteral("FAILED"));
     EXPECT_FALSE(SendPODQuery(job, 0, QDateTime(), QStringLiteral("J Smith")));
+    EXPECT_TRUE(dialogs().shownTexts().isEmpty()) << "a refusal is not said";
+
+    // No window shows the query: a missing answer names it whole, and the
+    // same query again is asked about first, No ready.
+    hangUp(QStringLiteral("query"));
+    const QDateTime signedAt(QDate(2021, 1, 7), QTime(15, 10));
+    EXPECT_FALSE(SendPODQuery(job, 0, signedAt, QStringLiteral("R Lee")));
+    const QString query = QStringLiteral("the POD query \"POD Taken, please notify customer. Signed for by R Lee at 15:10\" "
+                                         "on job 1234");
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"No answer came in time, so " + query
+                                                  + " may have gone through.\rIt is not sent again unless you say so."});
+    script(QStringLiteral("query"), QStringLiteral("SUCCESS"));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        dialogs().clear();
+        const int before = requests();
+        if (yes)
+            dialogs().queueAnswer(DialogAnswer::Yes);
+        EXPECT_EQ(SendPODQuery(job, 0, signedAt, QStringLiteral("R Lee")), yes);
+        ASSERT_EQ(dialogs().shown().size(), 1u);
+        EXPECT_TRUE(dialogs().shown().front().text.startsWith("No answer came when " + query + " was sent"));
+        EXPECT_EQ(dialogs().shown().front().defaultButton, DialogAnswer::No);
+        EXPECT_EQ(requests(), before + (yes ? 1 : 0));
+    }
 
     job.stops.resize(3);
     job.stops[1].sub = QStringLiteral("ALBION");
@@ -670,7 +694,11 @@ TEST_F(ActionDialogsTest, AdvanceReadyTimesSendTheAreasPlaceAndReportARefusal)
     form.Button3->click();
     dialogs().queueAnswer(DialogAnswer::Ok);
     form.Button2Click();
-    EXPECT_EQ(dialogs().shownTexts().last(), QStringLiteral("failed to contact server"));
+    // No answer is no failure: the server may have moved them all the same.
+    EXPECT_EQ(dialogs().shownTexts().last(),
+              QStringLiteral("No answer came in time, so the ready time %1 for job 1234 may have been set.\rLook at "
+                             "the jobs' ready times before setting them again.")
+                  .arg(newTime.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
     __global_servareas = {};
 }
 

@@ -187,7 +187,7 @@ TEST_F(CalendarTest, LongEventsTypedGroupsAndFailures)
     late.OkClick();
     EXPECT_EQ(received(QStringLiteral("calendar"), QStringLiteral("add")).size(), 1);
 
-    // A refused entry is reported.
+    // A refused entry is reported, and stays as typed for another try.
     server.registerHandler(QStringLiteral("calendar"), QStringLiteral("add"), [](const devserver::Request &) {
         return devserver::Reply::zel(QStringLiteral("<add STATUS=\"FAILED\" REASON=\"diary full\"/>"));
     });
@@ -195,4 +195,5 @@ TEST_F(CalendarTest, LongEventsTypedGroupsAndFailures)
     refused.name->setText(QStringLiteral("Stocktake"));
     refused.OkClick();
     EXPECT_TRUE(dialogs().wasShown(QStringLiteral("The diary entry could not be saved: diary full")));
+    EXPECT_NE(refused.result(), QDialog::Accepted);
 }

@@ -534,9 +534,14 @@ TEST_F(DropBoxPanelTest, ARefusedOrUnansweredBoxCommandIsTold)
         int book;
         std::function<void()> act;
         const char *failed;
+        // Without an answer: what may have gone through; none where the
+        // server's missing answer is told as a failure.
+        const char *mayHave = nullptr;
+        const char *command = nullptr;
     };
     const Case cases[] = {
-        {"F2", 301, [&] { Key(QChar(), Qt::Key_F2); }, "Failed to allocate box job 301"},
+        {"F2", 301, [&] { Key(QChar(), Qt::Key_F2); }, "Failed to allocate box job 301",
+         "the allocation of box job 301 to driver 9", "boxallocate"},
         {"F5", 301, [&] { Key(QChar(), Qt::Key_F5); }, "Failed to take box job 301 back from its driver"},
         {"a typed driver", 302,
          [&] {
@@ -546,15 +551,16 @@ TEST_F(DropBoxPanelTest, ARefusedOrUnansweredBoxCommandIsTold)
          },
          "Failed to preallocate box job 302"},
         {"a job dropped into the box", 302, [&] { panel->BoxJobsDragDrop(intoTheBox, QPoint(2, 2)); },
-         "Failed to send job 402 to the box"},
+         "Failed to send job 402 to the box", "the move of job 402 into the Mascot box", "forcetobox"},
     };
     const struct {
         devserver::Reply reply;
         const char *told;
+        bool unanswered = false;
     } answers[] = {
         {devserver::Reply::zel(QStringLiteral("<job STATUS=\"FAILED\" ERROR=\"The hub is closed\"/>")), "The hub is closed"},
         {devserver::Reply::zel(QStringLiteral("<job STATUS=\"FAILED\"/>")), "The server refused it."},
-        {devserver::Reply::hangUp(), "The server did not answer."},
+        {devserver::Reply::hangUp(), "The server did not answer.", true},
     };
     for (const auto &answer : answers) {
         server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"),
@@ -563,9 +569,41 @@ TEST_F(DropBoxPanelTest, ARefusedOrUnansweredBoxCommandIsTold)
             FocusRow(c.book);
             dialogs().clear();
             c.act();
-            EXPECT_EQ(dialogs().shownTexts(), QStringList{QString::fromLatin1(c.failed) + QLatin1Char('\r') + QLatin1String(answer.told)})
-                << c.what << ", " << answer.told;
+            const QString told = answer.unanswered && c.mayHave
+                                     ? QStringLiteral("No answer came in time, so %1 may have gone through.\rIt is not "
+                                                      "sent again unless you say so.")
+                                           .arg(QLatin1String(c.mayHave))
+                                     : QString::fromLatin1(c.failed) + QLatin1Char('\r') + QLatin1String(answer.told);
+            EXPECT_EQ(dialogs().shownTexts(), QStringList{told}) << c.what << ", " << answer.told;
             EXPECT_FALSE(__global_indragdrop) << c.what;
+        }
+    }
+
+    // What may have gone through is asked about before it goes again, No
+    // ready: on No nothing goes, on Yes it goes once.
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), [](const devserver::Request &) {
+        return devserver::Reply::zel(QStringLiteral("<job STATUS=\"SUCCESS\"/>"));
+    });
+    for (const Case &c : cases) {
+        if (!c.mayHave)
+            continue;
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (yes ? ", Yes" : ", No"));
+            FocusRow(c.book);
+            dialogs().clear();
+            server.clearReceived();
+            if (yes)
+                dialogs().queueAnswer(platform::DialogAnswer::Yes);
+            c.act();
+            ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().shownTexts().join('|').toStdString();
+            const platform::DialogRecord &asked = dialogs().shown().front();
+            EXPECT_TRUE(asked.text.startsWith(QStringLiteral("No answer came when %1 was sent").arg(QLatin1String(c.mayHave))))
+                << asked.text.toStdString();
+            EXPECT_EQ(asked.defaultButton, platform::DialogAnswer::No);
+            int sent = 0;
+            for (const devserver::Received &r : server.received())
+                sent += r.command == QLatin1String(c.command);
+            EXPECT_EQ(sent, yes ? 1 : 0);
         }
     }
     PrefNoSplitHub = false;

@@ -224,8 +224,32 @@ void MarkFutile(const TListJob &job, int x, int y)
     note.optr = __global_zelusername.left(20);
     note.created = GetTimeNow();
     note.note = QStringLiteral("Futile: %1 %2").arg(futileno).arg(reason);
-    if (!FZELP || !FZELP->AddZELPNote(job.book, job.bday, &note))
-        platform::Dialogs::error(QStringLiteral("Failed to create note"));
+    // Said whole, as the dialog that took the reason is gone.
+    const QString what = QStringLiteral("the futile note \"%1\" for job %2").arg(note.note).arg(job.book);
+    const UnansweredSend::Send words{.module = QStringLiteral("notes"),
+                                     .element = QStringLiteral("notes"),
+                                     .record = QStringLiteral("job %1").arg(job.book),
+                                     .fields = {{QStringLiteral("Job"), QString::number(job.book)},
+                                                {QStringLiteral("Futile Number"), QString::number(futileno)},
+                                                {QStringLiteral("Reason"), reason}},
+                                     .what = what,
+                                     .happened = QStringLiteral("been saved"),
+                                     .verb = QStringLiteral("Save"),
+                                     .inFull = what};
+    UnansweredSend unanswered;
+    if (!unanswered.maySend(words))
+        return;
+    UnansweredSend::Sending sending(words);
+    // Without the link nothing went: said as failed.
+    CommandAnswer saved;
+    saved.answered = !FZELP;
+    if (FZELP)
+        saved.accepted = FZELP->AddZELPNote(job.book, job.bday, &note, &saved.answered);
+    saved = sending.took(saved);
+    if (unanswered.noAnswer(saved, sending))
+        return;
+    if (!saved.accepted)
+        platform::Dialogs::error(WithReason(QStringLiteral("Failed to create note\r"), saved.reason));
 }
 
 bool ChangeFees(const TListJob &job)

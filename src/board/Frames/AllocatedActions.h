@@ -70,8 +70,9 @@ void ShowJobInMain(const TListJob *job, bool force);
 void Recommend(const TListJob &job);
 // Marks the job futile where the site allows it: asks for the futile number
 // and reason at the screen point (x, y), sends the command and files a "FUT"
-// note; an error box when the note cannot be filed. Nothing when the
-// despatcher cancels.
+// note; an error box when the note cannot be filed, a warning that it may
+// have been saved when no answer came (the same note again is asked about
+// first). Nothing when the despatcher cancels.
 void MarkFutile(const TListJob &job, int x, int y);
 // The job form for changing the job's fees, where the site allows changes;
 // true when the job was changed.

@@ -215,16 +215,43 @@ void TFDriverSplitJob::Edit8Exit()
 
 bool TFDriverSplitJob::onMultiDriverPage() const { return pages->currentIndex() == 1; }
 
-void TFDriverSplitJob::AddMultiDrivers()
+bool TFDriverSplitJob::AddMultiDrivers()
 {
     std::array<int, 5> drivers{};
+    QStringList numbers;
+    unanswered::Fields typed{{QStringLiteral("Job"), QString::number(j->book)}};
     for (std::size_t r = 0; r < drivers.size(); ++r) {
         const QLineEdit *e = rows[r].driver;
         const TdriverDetails *d =
             !e->isHidden() && !e->text().trimmed().isEmpty() ? ValidateDriverNumber(e->text().trimmed()) : nullptr;
         drivers[r] = d ? d->drNumber : j->drno;
+        if (!e->isHidden()) {
+            typed.push_back({rows[r].service->text().trimmed(), e->text().trimmed()});
+            numbers << GetDriverDisplayNumber(drivers[r]).trimmed();
+        }
     }
-    SendMultiDrivers(j->book, j->bday, drivers);
+    const QPointer<TFDriverSplitJob> self(this);
+    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                                     .element = QStringLiteral("multidriver"),
+                                     .record = QStringLiteral("job %1").arg(j->book),
+                                     .fields = typed,
+                                     .what = QStringLiteral("the drivers of job %1's services").arg(j->book),
+                                     .happened = QStringLiteral("been assigned"),
+                                     .verb = QStringLiteral("Assign"),
+                                     .inFull = QStringLiteral("the drivers %1 of job %2's services")
+                                                   .arg(numbers.join(QStringLiteral(", ")))
+                                                   .arg(j->book)};
+    if (!m_unanswered.maySend(words) || !self)
+        return false;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer sent = sending.took(SendMultiDrivers(j->book, j->bday, drivers));
+    if (!self || m_unanswered.noAnswer(sent, sending))
+        return false;
+    if (!sent.accepted) {
+        platform::Dialogs::error(sent.reason);
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -247,6 +274,9 @@ void TFDriverSplitJob::done(int result)
         if (!Edit1Exit() || !TakeFieldWhole(Edit2, splitPercentageRule(), perc))
             return;
     }
+    // The services' drivers go before it closes: without an answer it stays.
+    if (result == QDialog::Accepted && onMultiDriverPage() && !AddMultiDrivers())
+        return;
     TActionDialog::done(result);
 }
 
@@ -272,10 +302,9 @@ int GetSplitJobDriver(const QPoint &p, const TListJob &lj, int &dperc, bool &mov
     PlaceInsideScreen(&form, p);
     if (form.exec() != QDialog::Accepted)
         return 0;
-    if (form.onMultiDriverPage()) {
-        form.AddMultiDrivers();
+    // Assigned per service as it closed.
+    if (form.onMultiDriverPage())
         return 0;
-    }
     dperc = int(WholeOf(ReadFigureAs(form.Edit2->text(), splitPercentageRule())).value_or(0));
     move = form.MoveJob->isChecked();
     return GetDriverNumber(form.Edit1->text().trimmed());

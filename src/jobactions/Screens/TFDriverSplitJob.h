@@ -37,8 +37,9 @@ public:
     bool Edit1Exit();
     void DrNoClick(int row);
     void Edit8Exit();
-    // Sends the extra services' drivers; the answer is not read.
-    void AddMultiDrivers();
+    // Sends the extra services' drivers; what the answer says is not read.
+    // False when it did not go, or no answer came.
+    bool AddMultiDrivers();
     bool onMultiDriverPage() const;
 
     QTabWidget *pages = nullptr;
@@ -60,6 +61,7 @@ public:
 
 private:
     std::unique_ptr<TListJob> j;
+    UnansweredSend m_unanswered;
 };
 
 // Opens the simple split at p (see the header's callers): the chosen

@@ -407,9 +407,35 @@ bool TFDriverSplitJobAdvanced::save()
         }
     }
     const bool boxed = myJob->box == QLatin1StringView("B") || myJob->box == QLatin1StringView("P");
-    const CommandAnswer answer = SaveAdvancedSplit(myJob->book, myJob->bday, myJob->driver,
-                                                   boxed ? std::nullopt : std::optional<int>(newdriver), split, columns, skip);
-    if (!answer.answered)
+    QStringList numbers;
+    unanswered::Fields typed = shownFields();
+    for (const std::unique_ptr<TDriverSplit> &column : drivers) {
+        numbers << column->EDriv->text().trimmed();
+        QStringList shares;
+        for (const QLineEdit *e : column->Eserv)
+            shares << e->text().trimmed();
+        typed.push_back({QStringLiteral("Driver %1").arg(column->EDriv->text().trimmed()), shares.join(QStringLiteral(" "))});
+    }
+    const QPointer<TFDriverSplitJobAdvanced> self(this);
+    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                                     .element = QStringLiteral("advancedsplit"),
+                                     .command = QStringLiteral("advancedsplit"),
+                                     .record = QStringLiteral("job %1").arg(myJob->book),
+                                     .fields = typed,
+                                     .what = QStringLiteral("the split of job %1").arg(myJob->book),
+                                     .happened = QStringLiteral("been saved"),
+                                     .verb = QStringLiteral("Save"),
+                                     .inFull = QStringLiteral("the split of job %1 between drivers %2")
+                                                   .arg(myJob->book)
+                                                   .arg(numbers.join(QStringLiteral(", ")))};
+    if (!m_unanswered.maySend(words) || !self)
+        return false;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer answer = sending.took(SaveAdvancedSplit(myJob->book, myJob->bday, myJob->driver,
+                                                                boxed ? std::nullopt : std::optional<int>(newdriver), split,
+                                                                columns, skip));
+    // Without an answer the split stays as typed.
+    if (!self || m_unanswered.noAnswer(answer, sending))
         return false;
     if (!answer.accepted) {
         platform::Dialogs::error(answer.reason);

@@ -78,6 +78,8 @@ private:
     JobSplit split;
     int newdriver = 0;
     QGridLayout *grid = nullptr;
+    // Any split of the job left unanswered, from this dialog or one before.
+    UnansweredSend m_unanswered{UnansweredSend::Scope::Record};
 };
 
 // Opens the advanced split at p for the job (job day YYYMMDD) with the

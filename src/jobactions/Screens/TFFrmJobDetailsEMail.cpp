@@ -7,12 +7,14 @@
 #include "jobs/TdriverDetails.h"
 #include "link/LayoutOptions.h"
 #include "platform/DefaultButton.h"
+#include "platform/Dialogs.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -59,6 +61,8 @@ TFFrmJobDetailsEMail::TFFrmJobDetailsEMail(QWidget *parent)
 
 void TFFrmJobDetailsEMail::LoadAddresses(int book, const QDate &bday, int drno)
 {
+    m_book = book;
+    m_bday = bday;
     const std::optional<QStringList> addresses = LoadJobEmailAddresses(book, bday);
     email->clear();
     email->setCurrentText(QString());
@@ -81,6 +85,34 @@ void TFFrmJobDetailsEMail::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+void TFFrmJobDetailsEMail::accept()
+{
+    const QPointer<TFFrmJobDetailsEMail> self(this);
+    const QString address = email->currentText();
+    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                                     .element = QStringLiteral("email"),
+                                     .command = QStringLiteral("send"),
+                                     .record = QStringLiteral("job %1").arg(m_book),
+                                     .fields = {{QStringLiteral("Job"), QString::number(m_book)},
+                                                {QStringLiteral("E-Mail Address"), address}},
+                                     .what = QStringLiteral("the e-mail of job %1's details").arg(m_book),
+                                     .happened = QStringLiteral("gone through"),
+                                     .inFull = QStringLiteral("the e-mail of job %1's details to \"%2\"").arg(m_book).arg(address)};
+    if (!m_unanswered.maySend(words) || !self)
+        return;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer sent = sending.took(SendJobDetailsEmail(m_book, m_bday, address));
+    if (!self || m_unanswered.noAnswer(sent, sending))
+        return;
+    // A refusal is only one that kept it from going; what the server made
+    // of it is not said.
+    if (!sent.accepted) {
+        platform::Dialogs::error(sent.reason);
+        return;
+    }
+    QDialog::accept();
+}
+
 void EMailJobDetails(int x, int y, int book, const QDate &bday, int drno)
 {
     TFFrmJobDetailsEMail form;
@@ -91,7 +123,5 @@ void EMailJobDetails(int x, int y, int book, const QDate &bday, int drno)
             top = screen->geometry().height() - form.height();
     PlaceWholeAt(&form, QPoint(x, top));
     form.LoadAddresses(book, bday, drno);
-    if (form.exec() == QDialog::Accepted) {
-        SendJobDetailsEmail(book, bday, form.email->currentText());
-    }
+    form.exec();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/UnansweredSend.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -24,9 +26,18 @@ public:
     QLabel *Label2 = nullptr, *despatchEmail = nullptr;
     QPushButton *Button1 = nullptr, *Button2 = nullptr, *driverBtn = nullptr, *despatchBtn = nullptr;
 
+    // "&Send": the mail goes, the dialog staying open with the address
+    // should no answer come.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    int m_book = 0;
+    QDate m_bday;
+    UnansweredSend m_unanswered;
 };
 
-// Opens the dialog at (x, y) for the job and sends "send" on OK.
+// Opens the dialog at (x, y) for the job; "&Send" sends "send".
 void EMailJobDetails(int x, int y, int book, const QDate &bday, int drno);

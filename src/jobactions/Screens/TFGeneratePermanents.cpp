@@ -2,10 +2,12 @@
 
 #include "board/FormEscape.h"
 #include "jobactions/ActionRequests.h"
+#include "jobs/ShownFields.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
 #include "link/XMLValues.h"
+#include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,16 +65,33 @@ void TFGeneratePermanents::accept()
     const QString question = GenerateNumbers ? QStringLiteral("Are you sure you want to generate pemermanents\r%1for %2")
                                                    .arg(GenerateNumbers->text(), shown)
                                              : QStringLiteral("Are you sure you want to generate permanents for %1").arg(shown);
-    if (!platform::Dialogs::destructiveQuestion(question))
+    const QPointer<TFGeneratePermanents> self(this);
+    const QString numbers = GenerateNumbers ? GenerateNumbers->text() : QString();
+    const QString which = GenerateNumbers ? QStringLiteral("permanents %1").arg(numbers.trimmed()) : QStringLiteral("permanents");
+    unanswered::Fields typed;
+    if (GenerateNumbers)
+        typed.push_back({QStringLiteral("Permanent Numbers"), numbers});
+    typed.push_back({QStringLiteral("Generate for Day"), shown});
+    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                                     .element = QStringLiteral("genpermanent"),
+                                     .record = QStringLiteral("day %1").arg(JobDayFromDate(day)),
+                                     .fields = typed,
+                                     .what = QStringLiteral("the generation of %1 for %2").arg(which, unanswered::DayWords(day)),
+                                     .happened = QStringLiteral("gone through"),
+                                     .verb = QStringLiteral("Generate"),
+                                     .hint = QStringLiteral("Look for them in despatch before generating them again.")};
+    // After a generation that got no answer, the question of sending it
+    // again stands for this one.
+    if ((!m_unanswered.pending() && (!platform::Dialogs::destructiveQuestion(question) || !self))
+        || !m_unanswered.maySend(words) || !self)
         return;
-
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer answer = sending.took(platform::WaitForAnswer(this, Button1, QStringLiteral("Generating…"), [&] {
+        return GeneratePermanents(GenerateNumbers ? std::optional<QString>(numbers) : std::nullopt, day);
+    }));
+    if (!self || m_unanswered.noAnswer(answer, sending))
+        return;
     // Only a generation the server confirmed is announced.
-    const CommandAnswer answer =
-        GeneratePermanents(GenerateNumbers ? std::optional<QString>(GenerateNumbers->text()) : std::nullopt, day);
-    if (!answer.answered) {
-        platform::Dialogs::error(QStringLiteral("Failed to generate permanents: no reply from the server"));
-        return;
-    }
     if (!answer.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to generate permanents: %1")
                                      .arg(answer.reason.isEmpty() ? QStringLiteral("refused by the server") : answer.reason));

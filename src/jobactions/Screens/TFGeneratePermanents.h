@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/UnansweredSend.h"
+
 #include <QDialog>
 
 class QDateEdit;
@@ -18,8 +20,11 @@ public:
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
 
-    // Asks, sends, reports; stays open on No or a failed request.
+    // Asks, sends, reports; stays open on No, a refusal or a missing answer.
     void accept() override;
+
+private:
+    UnansweredSend m_unanswered;
 };
 
 void RunGeneratePermanents();

@@ -14,10 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 ProjectWindowHooks &projectWindowHooks()
@@ -81,14 +83,14 @@ TFProjectInfo::TFProjectInfo(int jobno, const QDate &jobdate, QWidget *parent)
     });
 }
 
-void TFProjectInfo::LoadProject()
+bool TFProjectInfo::LoadProject()
 {
     jobs.clear();
     joblist->clearContents();
     joblist->setRowCount(1);
     const std::optional<ProjectDetails> project = ::LoadProject(currentBook, currentBDay);
     if (!project)
-        return;
+        return false;
     m_loading = true;
     if (project->invoice) {
         InvoiceDescription->setPlainText(*project->invoice);
@@ -104,41 +106,123 @@ void TFProjectInfo::LoadProject()
         projectID = r.projectid;
     }
     m_loading = false;
+    return true;
+}
+
+UnansweredSend::Found TFProjectInfo::projectHolds(int book, int jobDay)
+{
+    if (!LoadProject())
+        return UnansweredSend::Found::CannotTell;
+    const bool held = std::any_of(jobs.begin(), jobs.end(), [&](const TRef &r) { return r.book == book && r.bday == jobDay; });
+    return held ? UnansweredSend::Found::Yes : UnansweredSend::Found::No;
+}
+
+UnansweredSend::Send TFProjectInfo::projectWords(const QString &command, const QString &what) const
+{
+    return {.module = QStringLiteral("despatch"),
+            .element = QStringLiteral("project"),
+            .command = command,
+            .record = QStringLiteral("job %1's project").arg(currentBook),
+            .what = what,
+            .happened = QStringLiteral("gone through")};
 }
 
 void TFProjectInfo::btnApplyClick()
 {
-    if (SaveProjectNote(projectID, InvoiceDescription->toPlainText())) {
+    const QPointer<TFProjectInfo> self(this);
+    const QString text = InvoiceDescription->toPlainText();
+    UnansweredSend::Send words =
+        projectWords(QStringLiteral("savenote"), QStringLiteral("the invoice description of job %1's project").arg(currentBook));
+    words.fields = {{QStringLiteral("Invoice Description"), text}};
+    words.happened = QStringLiteral("been saved");
+    words.verb = QStringLiteral("Save");
+    if (!m_unansweredNote.maySend(words) || !self)
+        return;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer saved = sending.took(SaveProjectNote(projectID, text));
+    // Without an answer the description stays as typed, to be applied again.
+    if (!self || m_unansweredNote.noAnswer(saved, sending))
+        return;
+    if (saved) {
         btnApply->setEnabled(false);
         return;
     }
-    platform::Dialogs::error(QStringLiteral("Problems updating the invoice details for this project"));
+    platform::Dialogs::error(WithReason(QStringLiteral("Problems updating the invoice details for this project"), saved.reason));
 }
 
-bool TFProjectInfo::sendAddJob(int book, int jobDay, const QString &customer, QString *reason)
+TFProjectInfo::Added TFProjectInfo::sendAddJob(int book, int jobDay, const QString &customer, QString *reason)
 {
-    const CommandAnswer answer = AddProjectJob(projectID, book, jobDay, customer);
-    if (!answer.answered)
-        return false;
+    const QPointer<TFProjectInfo> self(this);
+    UnansweredSend::Send words =
+        projectWords(QStringLiteral("addjob"), QStringLiteral("the addition of job %1 to job %2's project").arg(book).arg(currentBook));
+    words.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Job Date"), DisplayZELDate(jobDay)}};
+    words.verb = QStringLiteral("Add");
+    switch (m_unansweredAdd.beforeSending(words, [&] { return projectHolds(book, jobDay); })) {
+    case UnansweredSend::Next::Hold:
+        return Added::Held;
+    case UnansweredSend::Next::Done:
+        return Added::Yes;
+    case UnansweredSend::Next::Send:
+        break;
+    }
+    if (!self)
+        return Added::Held;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer answer = sending.took(AddProjectJob(projectID, book, jobDay, customer));
+    if (!self || m_unansweredAdd.noAnswer(answer, sending))
+        return Added::NoAnswer;
     if (reason)
         *reason = answer.reason;
-    return answer.accepted;
+    return answer.accepted ? Added::Yes : Added::No;
+}
+
+bool TFProjectInfo::makeProject()
+{
+    const QPointer<TFProjectInfo> self(this);
+    if (!m_unansweredCreate.pending()
+        && (!platform::Dialogs::question(
+                QStringLiteral("This job is not currently a project\rAre you sure you want to make it a project job?"))
+            || !self))
+        return false;
+    UnansweredSend::Send words =
+        projectWords(QStringLiteral("createproject"), QStringLiteral("the making of job %1 into a project job").arg(currentBook));
+    words.fields = {{QStringLiteral("Job"), QString::number(currentBook)}};
+    words.verb = QStringLiteral("Make");
+    // Made all the same, the project lists the job.
+    switch (m_unansweredCreate.beforeSending(words, [&] {
+        return LoadProject() ? (jobs.empty() ? UnansweredSend::Found::No : UnansweredSend::Found::Yes)
+                             : UnansweredSend::Found::CannotTell;
+    })) {
+    case UnansweredSend::Next::Hold:
+        return false;
+    case UnansweredSend::Next::Done:
+        return self;
+    case UnansweredSend::Next::Send:
+        break;
+    }
+    if (!self)
+        return false;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswerWith<int> made = sending.took(CreateProject(currentBook, currentBDay));
+    if (!self || m_unansweredCreate.noAnswer(made, sending))
+        return false;
+    if (!made) {
+        platform::Dialogs::error(
+            WithReason(QStringLiteral("Problems adding job %1 to this project").arg(currentBook), made.reason));
+        return false;
+    }
+    projectID = made.value;
+    return true;
 }
 
 void TFProjectInfo::Button1Click()
 {
+    const QPointer<TFProjectInfo> self(this);
     int modelBook = currentBook;
     int modelDay = JobDayFromDate(currentBDay);
     if (jobs.empty()) {
-        if (!platform::Dialogs::question(
-                QStringLiteral("This job is not currently a project\rAre you sure you want to make it a project job?")))
+        if (!makeProject())
             return;
-        const std::optional<int> made = CreateProject(currentBook, currentBDay);
-        if (!made) {
-            platform::Dialogs::error(QStringLiteral("Problems adding job %1 to this project").arg(currentBook));
-            return;
-        }
-        projectID = *made;
     } else {
         const int row = joblist->currentRow();
         if (row < 0 || std::size_t(row) >= jobs.size())
@@ -149,17 +233,22 @@ void TFProjectInfo::Button1Click()
     int newBook = 0;
     QDate newDay;
     const auto &addJob = projectWindowHooks().RunAddJob;
-    if (!addJob || !addJob(modelBook, DateFromJobDay(modelDay), newBook, newDay)) {
-        LoadProject();
+    if (!addJob || !addJob(modelBook, DateFromJobDay(modelDay), newBook, newDay) || !self) {
+        if (self)
+            LoadProject();
         return;
     }
-    if (!sendAddJob(newBook, JobDayFromDate(newDay), QString(), nullptr))
+    const Added added = sendAddJob(newBook, JobDayFromDate(newDay), QString(), nullptr);
+    if (!self)
+        return;
+    if (added == Added::No)
         platform::Dialogs::error(QStringLiteral("Problems adding job %1 to this project").arg(newBook));
     LoadProject();
 }
 
 void TFProjectInfo::Button2Click()
 {
+    const QPointer<TFProjectInfo> self(this);
     const QString text = Edit1->text().trimmed();
     if (Edit1->text().isEmpty())
         return;
@@ -176,9 +265,9 @@ void TFProjectInfo::Button2Click()
             if (j.book == number)
                 matches.push_back(j);
         });
-    Edit1->clear();
     // A number the active list does not hold is not added.
     if (matches.empty()) {
+        Edit1->clear();
         platform::Dialogs::error(QStringLiteral("Job %1 is not an active job").arg(number));
         return;
     }
@@ -190,13 +279,25 @@ void TFProjectInfo::Button2Click()
             break;
         candidate = i;
     }
+    if (!self)
+        return;
     const TListJob &job = matches[candidate];
-    if (!platform::Dialogs::question(QStringLiteral("Confirm: Are you sure you want to add job %1 for %2 customer %3 to this project?")
-                                         .arg(number)
-                                         .arg(DisplayZELDate(job.bday), job.client)))
+    // After an addition that got no answer, the question of sending it
+    // again stands for this one.
+    if (!m_unansweredAdd.pending()
+        && (!platform::Dialogs::question(
+                QStringLiteral("Confirm: Are you sure you want to add job %1 for %2 customer %3 to this project?")
+                    .arg(number)
+                    .arg(DisplayZELDate(job.bday), job.client))
+            || !self))
         return;
     QString reason;
-    if (!sendAddJob(job.book, job.bday, job.client.isNull() ? QStringLiteral("") : job.client.str(), &reason)) {
+    const Added added = sendAddJob(job.book, job.bday, job.client.isNull() ? QStringLiteral("") : job.client.str(), &reason);
+    // Without an answer the number stays, for the press that finds out.
+    if (!self || added == Added::Held || added == Added::NoAnswer)
+        return;
+    Edit1->clear();
+    if (added == Added::No) {
         platform::Dialogs::error(QStringLiteral("Failed: ") + reason);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/UnansweredSend.h"
 #include "platform/HookRecord.h"
 
 #include <QDate>
@@ -55,15 +56,24 @@ public:
     QPushButton *Button2 = nullptr; // "Add Existing Job"
     QLineEdit *Edit1 = nullptr;
 
-    void LoadProject();
+    // False when the project could not be read.
+    bool LoadProject();
     void btnApplyClick();
     void Button1Click();
     void Button2Click();
 
-
 private:
-    bool sendAddJob(int book, int jobDay, const QString &customer, QString *reason);
+    enum class Added { Yes, No, NoAnswer, Held };
+    // The job added to the project, asked about first when an addition
+    // before got no answer (the project read again tells whether it went).
+    Added sendAddJob(int book, int jobDay, const QString &customer, QString *reason);
+    // A job that is not yet a project made into one: true once it is.
+    bool makeProject();
+    UnansweredSend::Found projectHolds(int book, int jobDay);
+    UnansweredSend::Send projectWords(const QString &command, const QString &what) const;
+
     bool m_loading = false;
+    UnansweredSend m_unansweredNote, m_unansweredCreate, m_unansweredAdd;
 };
 
 void ShowProjectWindow(int jobno, const QDate &jobdate);

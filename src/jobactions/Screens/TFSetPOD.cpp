@@ -3,6 +3,7 @@
 #include "jobactions/ActionRequests.h"
 #include "jobactions/ActionRules.h"
 #include "jobs/TListJob.h"
+#include "jobs/UnansweredSend.h"
 #include "link/LoginGlobals.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -102,5 +103,28 @@ bool SendPODQuery(const TListJob &job, int, const QDateTime &t, const QString &n
 {
     if (name.trimmed().isEmpty())
         return false;
-    return RaisePODQuery(job, PODQueryText(name, t));
+    const QString text = PODQueryText(name, t);
+    // Said whole, as no window shows it.
+    const QString query = QStringLiteral("the POD query \"%1\" on job %2").arg(text).arg(job.book);
+    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                                     .element = QStringLiteral("query"),
+                                     .command = QStringLiteral("newquery"),
+                                     .record = QStringLiteral("job %1").arg(job.book),
+                                     .fields = {{QStringLiteral("Job"), QString::number(job.book)},
+                                                {QStringLiteral("Signed for by"), name},
+                                                {QStringLiteral("At"), ZELPrintTime(t)}},
+                                     .what = query,
+                                     .happened = QStringLiteral("gone through"),
+                                     .inFull = query};
+    UnansweredSend unanswered;
+    if (!unanswered.maySend(words))
+        return false;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer raised = sending.took(RaisePODQuery(job, text));
+    if (unanswered.noAnswer(raised, sending))
+        return false;
+    // The server's refusal is not said; one that kept it from going is.
+    if (!sending.refusal().isEmpty())
+        platform::Dialogs::error(QStringLiteral("Failed to raise the POD query on job %1\r").arg(job.book) + sending.refusal());
+    return raised.accepted;
 }

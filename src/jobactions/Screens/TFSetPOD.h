@@ -33,5 +33,7 @@ public:
 bool SetPODInfo(const TListJob *job, int stopno, QDateTime &t, QString &name);
 bool SetReferenceInfo(const TListJob *job, int stopno, QDateTime &t, QString &name);
 // Asks the server to raise the query that tells the customer of the proof
-// of delivery; nothing for a blank name. True when the server accepted it.
+// of delivery; nothing for a blank name. True when the server accepted it;
+// without an answer, said as may have gone through, and the same query is
+// asked about before it goes again.
 bool SendPODQuery(const TListJob &job, int stopno, const QDateTime &t, const QString &name);

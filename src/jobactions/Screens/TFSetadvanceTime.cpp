@@ -8,6 +8,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
+#include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimeEdit>
@@ -145,25 +147,53 @@ void TFSetadvanceTime::Button2Click()
         DateTimePicker1->setFocus();
         return;
     }
-    if (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to update the time to %1 ?")
-                                                    .arg(newTime.toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
-                                                platform::DialogIcon::Question, platform::DialogButtons::OkCancel))
-        return;
     std::vector<const TListJob *> ticked;
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         if (ListView1->topLevelItem(i)->checkState(0) == Qt::Checked)
             ticked.push_back(&m_rows[std::size_t(i)]);
+    const QString shownTime = newTime.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QPointer<TFSetadvanceTime> self(this);
+    // After a change that got no answer, the question of sending it again
+    // stands for this one.
+    if (!m_unanswered.pending()
+        && (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to update the time to %1 ?")
+                                                        .arg(shownTime),
+                                                    platform::DialogIcon::Question, platform::DialogButtons::OkCancel)
+            || !self))
+        return;
     if (ticked.empty()) {
         platform::Dialogs::error(QStringLiteral("Please select at least one job to update"));
         return;
     }
+    QStringList books;
+    for (const TListJob *job : ticked)
+        books << QString::number(job->book);
+    const QString jobs = (ticked.size() == 1 ? QStringLiteral("job ") : QStringLiteral("jobs ")) + books.join(QStringLiteral(", "));
+    const UnansweredSend::Send words{
+        .module = QStringLiteral("despatch"),
+        .element = QStringLiteral("job"),
+        .command = QStringLiteral("setreqtime"),
+        .record = jobs,
+        .fields = {{QStringLiteral("Service area"), saBox->currentText()},
+                   {QStringLiteral("Customer"), custCode->text()},
+                   {QStringLiteral("New time"), shownTime},
+                   {QStringLiteral("Jobs"), books.join(QStringLiteral(", "))}},
+        .what = QStringLiteral("the ready time %1 for %2").arg(shownTime, jobs),
+        .happened = QStringLiteral("been set"),
+        .verb = QStringLiteral("Set"),
+        .hint = QStringLiteral("Look at the jobs' ready times before setting them again.")};
+    if (!m_unanswered.maySend(words) || !self)
+        return;
     // The server takes this request's area as the area's place in the list
     // of named areas, counted from 0, not as its number.
     const int area = saBox->currentIndex();
-    const CommandAnswerWith<ReadyTimeCounts> answer = SetReadyTimes(ticked, newTime, area);
-    if (!answer.answered) {
-        platform::Dialogs::error(QStringLiteral("failed to contact server"));
-    } else if (!answer.accepted) {
+    UnansweredSend::Sending sending(words);
+    const CommandAnswerWith<ReadyTimeCounts> answer = sending.took(platform::WaitForAnswer(
+        this, Button2, QStringLiteral("Setting…"), [&] { return SetReadyTimes(ticked, newTime, area); }));
+    // The jobs stay ticked as they were.
+    if (!self || m_unanswered.noAnswer(answer, sending))
+        return;
+    if (!answer.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to update the jobs: %1")
                                      .arg(answer.reason.isEmpty() ? QStringLiteral("refused by the server") : answer.reason));
     } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/UnansweredSend.h"
+
 #include <QDateTime>
 #include <QDialog>
 
@@ -40,6 +42,7 @@ public:
 
 private:
     std::vector<TListJob> m_rows;
+    UnansweredSend m_unanswered;
 };
 
 void CreateSetAdvanceTime();

@@ -5,6 +5,8 @@
 #include "jobs/TdriverDetails.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
+#include "jobs/ShownFields.h"
+#include "manifests/ManifestAllocationOnFile.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
 #include "platform/DefaultButton.h"
@@ -18,17 +20,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 TFManifestAllocate::TFManifestAllocate(const std::vector<TListJob> &jobs, int manid, int manno, int date,
                                        const QString &description, QWidget *parent)
-    : QDialog(parent), m_jobs(jobs), m_manid(manid)
+    : QDialog(parent), m_jobs(jobs), m_manid(manid), m_manno(manno)
 {
     formescape::EscapeAlwaysCloses(this);
     setWindowTitle(QStringLiteral("Allocate Manifest to Driver"));
     auto *layout = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
+    auto *form = m_form = new QFormLayout;
     DriverNumber = new QLineEdit(this);
     DriverNumber->setFixedWidth(80);
     driverName = new QLabel(this);
@@ -126,8 +129,18 @@ void TFManifestAllocate::done(int r)
         platform::Dialogs::error(QStringLiteral("Failed to find driver details"));
         return;
     }
-    if (ManifestRequests::AllocateManifest(m_manid, d->drNumber, JobDayFromDate(manifestDate->date()), m_jobs))
-        QDialog::done(r);
+    const QPointer<TFManifestAllocate> self(this);
+    const UnansweredSend::Send words =
+        ManifestAllocationWords(m_manid, m_manno, d->drNumber, unanswered::FormFields(m_form));
+    if (!m_unanswered.maySend(words) || !self)
+        return;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer allocated = sending.took(
+        ManifestRequests::AllocateManifest(m_manid, d->drNumber, JobDayFromDate(manifestDate->date()), m_jobs));
+    // Without an answer the dialog stays, with the driver typed.
+    if (!self || m_unanswered.noAnswer(allocated, sending) || !allocated)
+        return;
+    QDialog::done(r);
 }
 
 bool AllocateManifest(const std::vector<TListJob> &jobs, int manid, int manno, int date, const QString &description,

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "jobs/TListJob.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QDialog>
 
 #include <vector>
 
 class QDateEdit;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 
@@ -38,8 +40,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QFormLayout *m_form = nullptr;
     const std::vector<TListJob> &m_jobs;
     int m_manid;
+    int m_manno;
+    // Any allocation of this manifest left unanswered, from this dialog or
+    // one opened before.
+    UnansweredSend m_unanswered{UnansweredSend::Scope::Record};
 };
 
 // True when the manifest was allocated.

@@ -185,6 +185,9 @@ private:
     // A deletion whose answer did not come, and the manifest it was for.
     UnansweredSend m_unansweredDelete;
     int m_unansweredDeleteOf = 0;
+    // A deallocation left unanswered, of any manifest, from this window or another.
+    UnansweredSend m_unansweredDeallocation{UnansweredSend::Scope::Record};
+    int m_unansweredDeallocationOf = 0;
 };
 
 // The builder window, made on first opening and kept for the run.

@@ -9,6 +9,7 @@
 #include "jobs/TJobListHandler.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
+#include "manifests/ManifestAllocationOnFile.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
 #include "manifests/Screens/ManifestGridModel.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -174,11 +176,25 @@ void TFManifestBuilder::btnDeallocateManifestClick()
         return;
     const tman &m = aManifests[size_t(selectedManifest)];
     const int manid = m.manid, driver = m.manDriverNumber;
-    if (!platform::Dialogs::destructiveQuestion(
-            QStringLiteral("Are you sure you want to un-allocate manifest %1?").arg(m.manDescription)))
+    const QPointer<TFManifestBuilder> self(this);
+    const UnansweredSend::Send words = ManifestDeallocationWords(
+        manid, m.manno, driver, {{QStringLiteral("Manifest"), ManifestRules::GetManifestDescription(m)}});
+    // After a deallocation that got no answer, the question of sending it
+    // again stands for this one.
+    if (((m_unansweredDeallocationOf != manid || !m_unansweredDeallocation.pending())
+         && (!platform::Dialogs::destructiveQuestion(
+                 QStringLiteral("Are you sure you want to un-allocate manifest %1?").arg(m.manDescription))
+             || !self))
+        || !m_unansweredDeallocation.maySend(words) || !self)
         return;
-    if (ManifestRequests::DeallocateManifest(manid, driver))
-        btnLoadManifestsClick();
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer deallocated = sending.took(ManifestRequests::DeallocateManifest(manid, driver));
+    if (!self)
+        return;
+    m_unansweredDeallocationOf = manid;
+    if (m_unansweredDeallocation.noAnswer(deallocated, sending) || !deallocated)
+        return;
+    btnLoadManifestsClick();
 }
 
 bool TFManifestBuilder::overAllocated(const TDragDrop &drag, int row)

@@ -3,9 +3,11 @@
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "manifests/ClosedManifestsRequests.h"
+#include "manifests/ManifestAllocationOnFile.h"
 #include "manifests/ManifestExport.h"
 #include "manifests/ManifestReportRules.h"
 #include "manifests/ManifestRequests.h"
+#include "manifests/ManifestRules.h"
 #include "manifests/Reports/JobLabels.h"
 #include "manifests/Reports/ManifestReport.h"
 #include "manifests/Screens/ManifestGridModel.h"
@@ -142,15 +144,31 @@ void TFManifestHistory::manListSelectCell(int row)
 void TFManifestHistory::btnUnallocateClick()
 {
     const tman *m = selectedManifest();
-    if (!m
-        || !platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to un-allocate this manifest?")))
+    if (!m)
+        return;
+    const QPointer<TFManifestHistory> self(this);
+    const int asked = m->manid;
+    // After a deallocation that got no answer, the question of sending it
+    // again stands for this one.
+    if ((m_unansweredDeallocationOf != asked || !m_unansweredDeallocation.pending())
+        && (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to un-allocate this manifest?"))
+            || !self))
         return;
     // The list may have been loaded again while the question was open.
     m = selectedManifest();
     if (!m)
         return;
     const int manid = m->manid, driver = m->manDriverNumber;
-    if (!ManifestRequests::DeallocateManifest(manid, driver))
+    const UnansweredSend::Send words = ManifestDeallocationWords(
+        manid, m->manno, driver, {{QStringLiteral("Manifest"), ManifestRules::GetManifestDescription(*m)}});
+    if (!m_unansweredDeallocation.maySend(words) || !self)
+        return;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer deallocated = sending.took(ManifestRequests::DeallocateManifest(manid, driver));
+    if (!self)
+        return;
+    m_unansweredDeallocationOf = manid;
+    if (m_unansweredDeallocation.noAnswer(deallocated, sending) || !deallocated)
         return;
     manListSelectCell(-1);
     manStopsModel->clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/UnansweredSend.h"
 #include "link/tman.h"
 #include "manifests/Screens/ManifestWindowGrids.h"
 
@@ -49,6 +50,9 @@ public:
     void Button5Click();
 
 private:
+    // A deallocation left unanswered, of any manifest, from this window or another.
+    UnansweredSend m_unansweredDeallocation{UnansweredSend::Scope::Record};
+    int m_unansweredDeallocationOf = 0;
     const tman *selectedManifest() const;
 
     ManifestWindowGrids m_grids;

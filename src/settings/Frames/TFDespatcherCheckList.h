@@ -3,6 +3,7 @@
 #include "jobs/JobKey.h"
 #include "board/grid/SJob.h"
 #include "jobs/TListJob.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -69,6 +70,10 @@ private:
     bool m_sortedValid = false;
     bool m_sortedByDriver = false;
     QDateTime m_sortedAt;
+    // A confirmation left unanswered, asked about before that job's next;
+    // the note that follows one, on its own.
+    UnansweredSend m_unansweredConfirm{UnansweredSend::Scope::Record};
+    UnansweredSend m_unansweredNote{UnansweredSend::Scope::Send};
 };
 
 // The window while it is open; null otherwise.

@@ -3,7 +3,9 @@
 #include "board/TFZELDespatch.h"
 #include "board/grid/JobGridCells.h"
 #include "link/Clock.h"
+#include "jobs/ShownFields.h"
 #include "link/FieldRules.h"
+#include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "settings/CalendarRules.h"
@@ -22,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -305,7 +308,7 @@ TFShowCalOptions::TFShowCalOptions(const QDate &day, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("Ok"), this);
+    ok = new QPushButton(QStringLiteral("Ok"), this);
     platform::NameFinishingButton(ok);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     for (QPushButton *b : {ok, cancel}) {
@@ -362,9 +365,40 @@ void TFShowCalOptions::OkClick()
     entry.anyoneChange = anyone->isChecked();
     entry.group = *groupNumber;
     entry.days = DiaryDays(startDate->date(), *start, finishDate->date(), *finish);
-    QString error;
-    if (!SendDiaryEntry(entry, &error))
-        platform::Dialogs::error(QStringLiteral("The diary entry could not be saved: %1").arg(error));
+    const QString shownDays = n > 1 ? QStringLiteral("from %1 to %2")
+                                          .arg(unanswered::DayWords(startDate->date()), unanswered::DayWords(finishDate->date()))
+                                    : QStringLiteral("for %1").arg(unanswered::DayWords(startDate->date()));
+    const QString times = QStringLiteral("%1:%2 %3").arg(startHour->currentText(), startMinutes->currentText(),
+                                                          startAmPm->currentText());
+    const QString finishes = QStringLiteral("%1:%2 %3").arg(finishHour->currentText(), finishMinutes->currentText(),
+                                                             finishAmPm->currentText());
+    const UnansweredSend::Send words{
+        .module = QStringLiteral("calendar"),
+        .element = QStringLiteral("add"),
+        .fields = {{QStringLiteral("Name"), entry.name},
+                   {QStringLiteral("Description"), entry.detail},
+                   {QStringLiteral("Can be altered by anyone"), anyone->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No")},
+                   {QStringLiteral("Start"), startDate->text() + QStringLiteral(" ") + times},
+                   {QStringLiteral("Finish"), finishDate->text() + QStringLiteral(" ") + finishes},
+                   {QStringLiteral("Group"), group->currentText()}},
+        .what = QStringLiteral("the diary entry %1").arg(shownDays),
+        .happened = QStringLiteral("been saved"),
+        .verb = QStringLiteral("Save"),
+        .hint = QStringLiteral("Look for it in the calendar before saving it again."),
+        .inFull = QStringLiteral("the diary entry \"%1\" %2").arg(entry.name, shownDays)};
+    const QPointer<TFShowCalOptions> self(this);
+    if (!m_unanswered.maySend(words) || !self)
+        return;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer saved =
+        sending.took(platform::WaitForAnswer(this, ok, QStringLiteral("Saving…"), [&] { return SendDiaryEntry(entry); }));
+    // Refused or without an answer, the entry stays as typed.
+    if (!self || m_unanswered.noAnswer(saved, sending))
+        return;
+    if (!saved) {
+        platform::Dialogs::error(QStringLiteral("The diary entry could not be saved: %1").arg(saved.reason));
+        return;
+    }
     accept();
 }
 

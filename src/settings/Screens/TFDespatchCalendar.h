@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/UnansweredSend.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QWidget>
@@ -95,6 +97,10 @@ public:
     QComboBox *finishMinutes = nullptr;
     QComboBox *finishAmPm = nullptr;
     QComboBox *group = nullptr;
+    QPushButton *ok = nullptr;
+
+private:
+    UnansweredSend m_unanswered;
 };
 
 // Opens the calendar on the current month.

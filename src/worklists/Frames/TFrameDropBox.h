@@ -3,12 +3,14 @@
 #include "board/grid/JobGridPanel.h"
 #include "board/grid/SJob.h"
 #include "jobs/DragRoute.h"
+#include "jobs/UnansweredSend.h"
 #include "worklists/DropBoxCells.h"
 #include "worklists/DropBoxRules.h"
 
 #include <QDateTime>
 #include <QHash>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -92,12 +94,20 @@ private:
     bool UpdateJob(const JobKey &key, const TListJob &job);
     // The box allocation keys: F2, and "O" with override.
     void allocateKey(const TListJob &job, bool override);
+    // The job allocated from the box to the driver, or sent into the box of
+    // hub boxno: asked about first when one to that job got no answer.
+    void allocateFromBox(int driver, const TListJob &job, bool override);
+    void sendToBox(const TListJob &job, int boxno);
+    // One of those sent as every window sends; failed: what a refusal says failed.
+    void sendOfJob(const UnansweredSend::Send &words, const std::function<CommandAnswer()> &send, const QString &failed);
     void typedEnter(const std::optional<TListJob> &job);
     void setTyped(const QString &text);
     // The job row at a viewport point; null on a heading row or outside the rows.
     const SJob *jobRowAt(QPoint pos) const;
     std::vector<TListJob> printedCopies(int hub) const;
     void setActive(bool active);
+    // A job's allocation from the box or move into it left unanswered.
+    UnansweredSend m_unanswered{UnansweredSend::Scope::Record};
 
     DropBoxCells &m_cells = makeCells<DropBoxCells>(); // owned by the grid's model
     QHash<JobKey, SJob> m_jobs;

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTableView>
 
 namespace {
@@ -131,7 +132,50 @@ void TFrameDropBox::allocateKey(const TListJob &job, bool override)
             return;
         }
     }
-    AllocateBoxJobReported(target, job.book, job.bday, override, 0);
+    allocateFromBox(target, job, override);
+}
+
+void TFrameDropBox::allocateFromBox(int driver, const TListJob &job, bool override)
+{
+    const QString shown = GetDriverDisplayNumber(driver).trimmed();
+    sendOfJob({.module = QStringLiteral("despatch"),
+               .element = QStringLiteral("job"),
+               .command = QStringLiteral("boxallocate"),
+               .record = QStringLiteral("job %1").arg(job.book),
+               .fields = {{QStringLiteral("Job"), QString::number(job.book)}, {QStringLiteral("Driver"), shown}},
+               .what = QStringLiteral("the allocation of box job %1 to driver %2").arg(job.book).arg(shown),
+               .happened = QStringLiteral("gone through"),
+               .verb = QStringLiteral("Allocate")},
+              [&] { return AllocateBoxJob(driver, job.book, job.bday, override, 0); },
+              QStringLiteral("Failed to allocate box job %1").arg(job.book));
+}
+
+void TFrameDropBox::sendToBox(const TListJob &job, int boxno)
+{
+    const QString hub = boxno >= 0 && boxno < __global_hubs.size() ? __global_hubs[boxno] : QString();
+    sendOfJob({.module = QStringLiteral("despatch"),
+               .element = QStringLiteral("job"),
+               .command = QStringLiteral("forcetobox"),
+               .record = QStringLiteral("job %1").arg(job.book),
+               .fields = {{QStringLiteral("Job"), QString::number(job.book)}, {QStringLiteral("Box"), hub}},
+               .what = hub.isEmpty() ? QStringLiteral("the move of job %1 into the box").arg(job.book)
+                                     : QStringLiteral("the move of job %1 into the %2 box").arg(job.book).arg(hub),
+               .happened = QStringLiteral("gone through"),
+               .verb = QStringLiteral("Send")},
+              [&] { return SendJobToBox(job, boxno); }, QStringLiteral("Failed to send job %1 to the box").arg(job.book));
+}
+
+void TFrameDropBox::sendOfJob(const UnansweredSend::Send &words, const std::function<CommandAnswer()> &send,
+                              const QString &failed)
+{
+    const QPointer<TFrameDropBox> self(this);
+    if (!m_unanswered.maySend(words) || !self)
+        return;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer answer = sending.took(send());
+    if (!self || m_unanswered.noAnswer(answer, sending))
+        return;
+    ReportCommandAnswer(failed, answer);
 }
 
 void TFrameDropBox::typedEnter(const std::optional<TListJob> &job)
@@ -235,7 +279,7 @@ void TFrameDropBox::BoxJobsDragDrop(const TDragDrop &d, QPoint pos)
 void TFrameDropBox::DragJobToBox(const TListJob &job, QPoint at)
 {
     if (__global_hubs.size() <= 1) {
-        SendJobToBoxReported(job, 0);
+        sendToBox(job, 0);
         return;
     }
     droppedJob = job;
@@ -255,7 +299,7 @@ void TFrameDropBox::AllocateBoxJobMenuClick(int hub)
     const TListJob job = *droppedJob;
     droppedJob.reset();
     const BoxDropInProgress dropping;
-    SendJobToBoxReported(job, hub);
+    sendToBox(job, hub);
 }
 
 bool TFrameDropBox::eventFilter(QObject *watched, QEvent *event)

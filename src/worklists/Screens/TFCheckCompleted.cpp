@@ -11,6 +11,7 @@
 #include "board/WindowPlacement.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Preferences.h"
+#include "platform/AnswerWait.h"
 #include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "worklists/AllocatedListsRequests.h"
@@ -211,7 +212,7 @@ void TFCheckCompleted::ModifyClick()
     }
     const JobKey key{job->book, job->bday};
     if (allocatedHooks().RunModifyJob && allocatedHooks().RunModifyJob(*job, true, true))
-        offerMarkChecked(key);
+        offerMarkChecked(key, Modify);
 }
 
 void TFCheckCompleted::JobTimesClick()
@@ -222,22 +223,22 @@ void TFCheckCompleted::JobTimesClick()
     const JobKey key{job->book, job->bday};
     QDateTime start, finish;
     if (jobActionHooks().SetJobTime(*job, start, finish, false))
-        offerMarkChecked(key);
+        offerMarkChecked(key, JobTimes);
 }
 
 void TFCheckCompleted::MarkAsCostedClick()
 {
     if (const std::optional<TListJob> job = selectedJob())
-        markChecked(JobKey{job->book, job->bday});
+        markChecked(JobKey{job->book, job->bday}, MarkAsCosted);
 }
 
-void TFCheckCompleted::offerMarkChecked(const JobKey &key)
+void TFCheckCompleted::offerMarkChecked(const JobKey &key, QAbstractButton *pressed)
 {
     if (platform::Dialogs::question(QStringLiteral("Do you want to mark this job as checked?")))
-        markChecked(key);
+        markChecked(key, pressed);
 }
 
-void TFCheckCompleted::markChecked(const JobKey &key)
+void TFCheckCompleted::markChecked(const JobKey &key, QAbstractButton *pressed)
 {
     // The form and the question pumped the event loop: the job is looked up again.
     const TListJob *j = jlHandler ? static_cast<const TJobListHandler *>(jlHandler)->FindCompletedJob(key.book, key.bday)
@@ -245,7 +246,26 @@ void TFCheckCompleted::markChecked(const JobKey &key)
     if (!j)
         return;
     const TListJob job = *j;
-    const CommandAnswer o = worklistrequests::MarkJobAsChecked(job);
+    const QPointer<TFCheckCompleted> self(this);
+    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
+                                     .element = QStringLiteral("job"),
+                                     .command = QStringLiteral("mask"),
+                                     .record = QStringLiteral("job %1").arg(job.book),
+                                     .fields = {{QStringLiteral("Job"), QString::number(job.book)},
+                                                {QStringLiteral("Client"), job.client},
+                                                {QStringLiteral("Driver"), QString::number(job.drno)}},
+                                     .what = QStringLiteral("the marking of job %1 as checked").arg(job.book),
+                                     .happened = QStringLiteral("gone through"),
+                                     .verb = QStringLiteral("Mark"),
+                                     .hint = QStringLiteral("A job marked as checked leaves the list; it is not marked "
+                                                            "again unless you say so.")};
+    if (!m_unanswered.maySend(words) || !self)
+        return;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer o = sending.took(platform::WaitForAnswer(
+        this, pressed, QStringLiteral("Marking…"), [&] { return worklistrequests::MarkJobAsChecked(job); }));
+    if (!self || m_unanswered.noAnswer(o, sending))
+        return;
     if (!o)
         platform::Dialogs::error(QStringLiteral("Failed to mark job %1 as checked [%2]").arg(job.book).arg(o.reason));
     LoadCompletedWork();

@@ -2,6 +2,7 @@
 
 #include "board/grid/JobGridCells.h"
 #include "jobs/JobKey.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -64,13 +65,16 @@ private:
     void updateButtons();
     void onItem(int action, const JobKey &key, const TListJob *job);
     void showRows();
-    // Asks to mark the changed job as checked; on Yes marks it and loads again.
-    void offerMarkChecked(const JobKey &key);
-    void markChecked(const JobKey &key);
+    // Asks to mark the changed job as checked; on Yes marks it and loads
+    // again, the button pressed saying the window waits.
+    void offerMarkChecked(const JobKey &key, QAbstractButton *pressed);
+    void markChecked(const JobKey &key, QAbstractButton *pressed);
 
     JobGridModel *m_model = nullptr;
     JobListFeed *m_feed = nullptr;
     std::vector<JobKey> m_rows;
+    // A job's mark left unanswered, asked about before that job's next.
+    UnansweredSend m_unanswered{UnansweredSend::Scope::Record};
 };
 
 // The one open window; null while none is.
