@@ -3,19 +3,30 @@
 #include "link/FigureFields.h"
 
 #include <QLineEdit>
+#include <QVariant>
 
 namespace {
+
+const char *const AwaitsTaking = "awaitsTaking";
 
 bool holdsKeyboard(const QLineEdit *box)
 {
     return box->window()->focusWidget() == box;
 }
 
+bool keepsTyping(const QLineEdit *box, TypedKept kept)
+{
+    if (!box->isModified())
+        return false;
+    return kept == TypedKept::All ||
+           (kept == TypedKept::Held && (holdsKeyboard(box) || box->property(AwaitsTaking).toBool()));
+}
+
 }
 
 void ShowAgain(QLineEdit *box, TypedKept kept, const std::function<void()> &show)
 {
-    if (box->isModified() && (kept == TypedKept::All || (kept == TypedKept::Held && holdsKeyboard(box))))
+    if (keepsTyping(box, kept))
         return;
     const QString before = box->text();
     const int cursor = box->cursorPosition(), chosenFrom = box->selectionStart(),
@@ -32,6 +43,11 @@ void ShowAgain(QLineEdit *box, TypedKept kept, const std::function<void()> &show
         box->setSelection(chosenFrom + chosen, -chosen);
     else
         box->setSelection(chosenFrom, chosen);
+}
+
+void AwaitTaking(QLineEdit *box, bool awaits)
+{
+    box->setProperty(AwaitsTaking, awaits ? QVariant(true) : QVariant());
 }
 
 void ShowTextAgain(QLineEdit *box, const QString &text, TypedKept kept)

@@ -15,8 +15,9 @@ class QString;
 enum class TypedKept {
     // A fresh showing (another leg, another job): every box shows its value.
     None,
-    // The box that holds its window's keyboard: the form takes every other
-    // box as it is left.
+    // The box that holds its window's keyboard, and every box left while
+    // its form could not take it yet (AwaitTaking): the form takes every
+    // other box as it is left.
     Held,
     // Every box typed in and not taken yet: the form marks a box it takes as
     // shown (setModified(false)).
@@ -30,6 +31,10 @@ enum class TypedKept {
 // its new value chosen, so that what is typed next replaces it, as tabbing
 // into it chose it; one that does not change keeps its cursor and selection.
 void ShowAgain(QLineEdit *box, TypedKept kept, const std::function<void()> &show);
+// A box typed in and left while its form could not take it (a price was on
+// its way): it keeps what was typed, as the box holding the keyboard does,
+// until the form takes it (awaits false).
+void AwaitTaking(QLineEdit *box, bool awaits);
 void ShowTextAgain(QLineEdit *box, const QString &text, TypedKept kept);
 void ShowAmountAgain(QLineEdit *box, Currency amount, TypedKept kept);
 // A figure with as many decimals as it has (up to four): "40", "1,250.5".

@@ -23,6 +23,8 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "support/AmountBoxFits.h"
+#include "support/Hand.h"
+#include "support/HeldAnswer.h"
 #include "support/JobListPush.h"
 #include "support/ModalWatch.h"
 #include "support/RegionalFigures.h"
@@ -31,6 +33,7 @@
 #include "support/TestClock.h"
 #include "support/TestMain.h"
 #include "support/TestValues.h"
+#include "support/TypedKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -965,5 +968,107 @@ TEST_F(FirmFormsTest, AnUnreadableDurationIsRefusedInWordsAndTheLineKeepsItsMinu
             EXPECT_EQ(box->text(), held);
             EXPECT_EQ(firstLine(*sollen).qty, Currency::fromUnits(270));
             EXPECT_FALSE(sollen->Timer->isActive());
+        }
+}
+
+// A hand types a quantity in a row and Tabs on, which has the job priced;
+// while that price is held it types into a second box and leaves it (by Tab,
+// or by pressing OK). Once the answer is in, both boxes show what was typed,
+// and the second box's value is taken and priced in turn: the next price
+// asked for carries it, and the OK pressed meanwhile waits for that price and
+// saves both values.
+TEST_F(FirmFormsTest, ABoxLeftWhileAPriceIsOnItsWayKeepsWhatWasTypedAndIsPriced)
+{
+    using corvane::test::TypeKeys;
+    struct PriceCall {
+        const char *module, *element, *command;
+    };
+    const struct {
+        const char *form;
+        std::function<std::unique_ptr<TJobFormDialog>()> open;
+        std::function<QLineEdit *(TJobFormDialog &)> first, second;
+        QString firstKeys, secondKeys;
+        QString firstShown, secondShown; // as the boxes show the values taken
+        PriceCall price;
+        // What the price request and the save carry of each value typed.
+        QString firstCarried, secondCarried;
+    } cases[] = {
+        {"the job form",
+         [] {
+             auto f = std::make_unique<TFJobMod>();
+             f->SetupModify(*LoadJobByJobNo(1002, today()));
+             return std::unique_ptr<TJobFormDialog>(std::move(f));
+         },
+         [](TJobFormDialog &f) { return static_cast<TFJobMod &>(f).serviceFields[0].qty; },
+         [](TJobFormDialog &f) { return static_cast<TFJobMod &>(f).serviceFields[1].qty; }, "2", "55", "2.00", "55.00 kg",
+         {"booking", "booking", "QUOTE"}, "units=\"2\"", "units=\"55\""},
+        {"the Glimstrow form's waiting time",
+         [] {
+             auto f = std::make_unique<TFJobModGlimstrow>();
+             f->SetupModify(*LoadJobByJobNo(1002, today()));
+             return std::unique_ptr<TJobFormDialog>(std::move(f));
+         },
+         [](TJobFormDialog &f) { return static_cast<TFJobMod &>(f).serviceFields[0].qty; },
+         [](TJobFormDialog &f) { return static_cast<TFJobModGlimstrow &>(f).wtp; }, "2", "15", "2.00", "15",
+         {"despatch", "pricepay", "priceglimstrow"}, "units=\"2\"", "code=\"WP\""},
+    };
+    const auto prices = [this](const PriceCall &p) {
+        QStringList sent;
+        for (const devserver::Received &r : server.received())
+            if (r.element == QLatin1String(p.element) && r.command.compare(QLatin1String(p.command), Qt::CaseInsensitive) == 0)
+                sent << r.xmlText;
+        return sent;
+    };
+    for (const auto &c : cases)
+        for (const bool pressOk : {false, true}) {
+            SCOPED_TRACE(std::string(c.form) + (pressOk ? ", left by OK" : ", left by Tab"));
+            dialogs().clear();
+            std::unique_ptr<TJobFormDialog> f = c.open();
+            f->show();
+            f->activateWindow();
+            ASSERT_TRUE(corvane::test::waitFor([&] { return f->isActiveWindow(); }));
+            QLineEdit *first = c.first(*f), *second = c.second(*f);
+            first->setFocus();
+            ASSERT_TRUE(corvane::test::waitFor([&] { return first->hasFocus(); }));
+            TypeKeys(f->windowHandle(), QStringLiteral("<Ctrl+A>") + c.firstKeys);
+            server.clearReceived();
+            QString shownMeanwhile;
+            HeldAnswer held(server, QString::fromLatin1(c.price.module), QString::fromLatin1(c.price.element),
+                            QString::fromLatin1(c.price.command), [&] {
+                corvane::test::Hand hand(second);
+                hand.click(second, second->rect().center());
+                TypeKeys(f->windowHandle(), QStringLiteral("<Ctrl+A>") + c.secondKeys);
+                if (pressOk) {
+                    hand.wait(2000);
+                    hand.click(f->Button3, f->Button3->rect().center());
+                } else {
+                    TypeKeys(f->windowHandle(), QStringLiteral("<Tab>"));
+                }
+                shownMeanwhile = second->text();
+            });
+            TypeKeys(f->windowHandle(), QStringLiteral("<Tab>"));
+            const auto sent = [&] { return server.received().isEmpty() ? std::string("nothing") : commands().join(' ').toStdString(); };
+            ASSERT_TRUE(corvane::test::waitFor([&] { return held.held() == 1 && prices(c.price).size() == 2; }))
+                << "sent: " << sent();
+            EXPECT_EQ(shownMeanwhile, c.secondKeys);
+            const QStringList asked = prices(c.price);
+            EXPECT_TRUE(asked[0].contains(c.firstCarried)) << asked[0].toStdString();
+            EXPECT_FALSE(asked[0].contains(c.secondCarried)) << asked[0].toStdString();
+            EXPECT_TRUE(asked[1].contains(c.firstCarried) && asked[1].contains(c.secondCarried)) << asked[1].toStdString();
+            if (pressOk) {
+                ASSERT_TRUE(corvane::test::waitFor([&] { return f->result() == QDialog::Accepted; }))
+                    << "sent: " << sent() << "; shown: " << dialogs().shownTexts().join('|').toStdString();
+                QString replace;
+                for (const devserver::Received &r : server.received())
+                    if (r.element == QLatin1String("job") && r.command == QLatin1String("replace"))
+                        replace = r.xmlText;
+                EXPECT_TRUE(replace.contains(c.firstCarried) && replace.contains(c.secondCarried)) << replace.toStdString();
+            } else {
+                ASSERT_TRUE(corvane::test::waitFor([&] { return !f->reprice.running(); }));
+                EXPECT_EQ(first->text(), c.firstShown);
+                EXPECT_EQ(second->text(), c.secondShown);
+                EXPECT_TRUE(f->isVisible());
+            }
+            EXPECT_EQ(dialogs().shownTexts(), QStringList());
         }
 }

@@ -25,6 +25,7 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class TStopAddress;
+enum class TypedKept;
 
 // The job form: books a new job, books a copy of one, or modifies one. The
 // entries (JobMod.h) fill it and run it; the rules it calls live beside it
@@ -109,7 +110,13 @@ protected:
     // A rate code entered in a row (changed: the line took the rate): the
     // row's amounts opened or shut by the rate's basis, and the re-price.
     virtual void rateEntered(int row, const TRate &rate, bool changed);
-    virtual void servicesShown(int stopIndex) { Q_UNUSED(stopIndex); }
+    // After the rows of the leg's stop are shown; kept: which boxes keep
+    // what is typed in them.
+    virtual void servicesShown(int stopIndex, TypedKept kept)
+    {
+        Q_UNUSED(stopIndex);
+        Q_UNUSED(kept);
+    }
     bool overridePricing() const override { return overrideOn(); }
     void quantityEntered(TService &line, const Currency &qty) override;
     virtual CommandAnswer sendReplace();

@@ -10,6 +10,7 @@
 #include "link/FieldRules.h"
 #include "link/FigureFields.h"
 #include "link/Preferences.h"
+#include "link/TypedBoxes.h"
 #include "link/ZELTools.h"
 
 #include <QApplication>
@@ -117,7 +118,7 @@ void TFJobModGlimstrow::formShown()
     CheckBox4Click();
 }
 
-void TFJobModGlimstrow::servicesShown(int stopIndex)
+void TFJobModGlimstrow::servicesShown(int stopIndex, TypedKept kept)
 {
     const TStop *drp = myJob.GetStopNo(stopIndex);
     if (!drp)
@@ -132,10 +133,11 @@ void TFJobModGlimstrow::servicesShown(int stopIndex)
     for (int i = 0; i < 6; ++i) {
         const TService *line = i < int(drp->SServices.size()) ? &drp->SServices[std::size_t(i)] : nullptr;
         TModService &row = serviceFields[std::size_t(i)];
+        QLineEdit *pay = DAmountEx[std::size_t(i)];
         if (line)
-            ShowAmountIn(DAmountEx[std::size_t(i)], line->dpay);
+            ShowAmountAgain(pay, line->dpay, kept);
         else
-            DAmountEx[std::size_t(i)]->clear();
+            ShowTextAgain(pay, QString(), kept);
         // The amount with GST follows the amount without it; a hand price shows money green.
         const bool byAmount = line && (line->basis == QLatin1Char('$') || line->basis.toUpper() == QLatin1Char('E'));
         SetEditable(row.TInc, byAmount, byAmount);
@@ -151,15 +153,16 @@ void TFJobModGlimstrow::servicesShown(int stopIndex)
     TOtherPay->setText(PrintDollar(jobPay - legPay));
 
     wtp->setEnabled(stopIndex == 1);
-    wtp->clear();
-    wtd->clear();
+    QString waited[2];
     for (const TService &l : drp->SServices) {
         const QString minutes = QString::number(l.qty.raw() / Currency::Scale);
         if (l.Code.compare(QLatin1String("WP"), Qt::CaseInsensitive) == 0)
-            wtp->setText(minutes);
+            waited[0] = minutes;
         else if (l.Code.compare(QLatin1String("WD"), Qt::CaseInsensitive) == 0)
-            wtd->setText(minutes);
+            waited[1] = minutes;
     }
+    ShowTextAgain(wtp, waited[0], kept);
+    ShowTextAgain(wtd, waited[1], kept);
     CheckBox4Click();
 }
 
@@ -309,20 +312,17 @@ CommandAnswer TFJobModGlimstrow::sendReplace()
     return SendGlimstrowReplace(myJob, usernote ? &*usernote : nullptr, *autonote, man0->isChecked(), cubics);
 }
 
-bool TFJobModGlimstrow::eventFilter(QObject *watched, QEvent *event)
+void TFJobModGlimstrow::fieldExit(QObject *field)
 {
-    if (event->type() == QEvent::FocusOut) {
-        for (int i = 0; i < 6; ++i)
-            if (watched == DAmountEx[std::size_t(i)]) {
-                DAmountEx0Exit(i);
-                return false;
-            }
-        if (watched == wtp || watched == wtd) {
-            wtpExit(static_cast<QLineEdit *>(watched));
-            return false;
+    for (int i = 0; i < 6; ++i)
+        if (field == DAmountEx[std::size_t(i)]) {
+            DAmountEx0Exit(i);
+            return;
         }
-    }
-    return TFJobMod::eventFilter(watched, event);
+    if (field == wtp || field == wtd)
+        wtpExit(static_cast<QLineEdit *>(field));
+    else
+        TFJobMod::fieldExit(field);
 }
 
 // ---------------------------------------------------------------- entries

@@ -28,7 +28,7 @@ public:
 
 protected:
     void formShown() override;
-    void servicesShown(int stopIndex) override;
+    void servicesShown(int stopIndex, TypedKept kept) override;
     void quantityEntered(TService &line, const Currency &qty) override;
     bool entersUnchangedQuantity() const override { return true; }
     QString changeNoteText(TZELJob &before) override;
@@ -39,7 +39,8 @@ protected:
     CommandAnswer sendReplace() override;
     // The driver's quantity follows the customer's, so only the pay is the form's own.
     QWidget *payBox(int row) const override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The pays and the waiting times besides the job form's own.
+    void fieldExit(QObject *field) override;
 };
 
 // The form on a list job (loaded afresh, from the docket when asked) or on a

@@ -67,7 +67,7 @@ void TFJobMod::ShowServices(int stopIndex)
     }
     showFixedPrice(myJob.IsFixedPrice() && !overrideOn());
     ShowTotals(SumJobTotals(myJob, stopIndex));
-    servicesShown(stopIndex);
+    servicesShown(stopIndex, kept);
 }
 
 void TFJobMod::ShowTotals(const JobTotals &t)

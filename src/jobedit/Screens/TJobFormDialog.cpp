@@ -14,6 +14,7 @@
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
+#include "link/TypedBoxes.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
@@ -442,6 +443,7 @@ void TJobFormDialog::repriceTick(bool settleFirst)
     if (reprice.tick(overridePricing()) == RepriceControl::Tick::Price) {
         const bool was = processExits;
         processExits = false;
+        const bool pricing = std::exchange(m_pricing, true);
         const int covered = reprice.changes();
         came = priceJob();
         if (came) {
@@ -450,6 +452,7 @@ void TJobFormDialog::repriceTick(bool settleFirst)
                 QCoreApplication::processEvents();
             ShowServices(currentLeg + 1);
         }
+        m_pricing = pricing;
         processExits = was;
     } else {
         // The prices are typed by hand: none is awaited.
@@ -458,8 +461,44 @@ void TJobFormDialog::repriceTick(bool settleFirst)
     const bool press = reprice.finish();
     // The OK carries on from here and waits for its own answer.
     m_okWait.reset();
-    if (press && (came || oldPriceTaken()))
+    // What was typed meanwhile is taken now, and priced anew where it
+    // changes the job: the answer priced the job as it was sent.
+    const bool taken = takeFieldsLeftWhilePriced();
+    if (press && taken && (came || reprice.running() || oldPriceTaken()))
         OkClick();
+}
+
+void TJobFormDialog::awaitPrice(QObject *field, Qt::FocusReason why)
+{
+    auto *box = qobject_cast<QLineEdit *>(field);
+    // A box only passed through has nothing to take.
+    if (box && !box->isModified())
+        return;
+    for (const LeftField &left : m_leftWhilePriced)
+        if (left.field == field)
+            return;
+    if (box)
+        AwaitTaking(box, true);
+    m_leftWhilePriced.push_back({field, why});
+}
+
+bool TJobFormDialog::takeFieldsLeftWhilePriced()
+{
+    // Within another wait for prices, the fields wait for that one's end.
+    if (m_pricing)
+        return true;
+    bool refused = false;
+    for (const LeftField &left : std::exchange(m_leftWhilePriced, {})) {
+        if (auto *box = qobject_cast<QLineEdit *>(left.field.data()))
+            AwaitTaking(box, false);
+        // A box gone back to is taken when it is left again; a closed form takes nothing.
+        if (!left.field || left.field == focusWidget() || !isVisible())
+            continue;
+        leaveField(left.field, left.why);
+        // A box refusing what it holds says so, or takes the keyboard back.
+        refused = takeRefusal() || left.field == focusWidget() || refused;
+    }
+    return !refused && isVisible();
 }
 
 bool TJobFormDialog::deferOkWhilePricing()
@@ -643,28 +682,37 @@ bool TJobFormDialog::eventFilter(QObject *watched, QEvent *event)
     watched->event(event);
     if (!field)
         return true;
+    if (m_pricing)
+        awaitPrice(watched, why);
+    else
+        leaveField(watched, why);
+    return true;
+}
+
+void TJobFormDialog::leaveField(QObject *field, Qt::FocusReason why)
+{
     m_entryRefused = false;
-    const bool wasTabbed = std::exchange(m_tabbedAway, tabbed);
+    const bool wasTabbed = std::exchange(m_tabbedAway, why == Qt::TabFocusReason || why == Qt::BacktabFocusReason);
+    const int row = rowOf(field);
     if (row >= 0) {
         const RowEdits r = rowEdits(row);
-        if (watched == r.code) {
+        if (field == r.code) {
             m_codeLeftByClick = why == Qt::MouseFocusReason;
             CodeExit(row);
             m_codeLeftByClick = false;
-        } else if (watched == r.qty) {
+        } else if (field == r.qty) {
             QtyExit(row);
-        } else if (watched == r.TEx && !r.TEx->isReadOnly()) {
+        } else if (field == r.TEx && !r.TEx->isReadOnly()) {
             AmountExExit(row);
-        } else if (r.TInc && watched == r.TInc && !r.TInc->isReadOnly()) {
+        } else if (r.TInc && field == r.TInc && !r.TInc->isReadOnly()) {
             AmountIncExit(row);
         } else {
-            fieldExit(watched);
+            fieldExit(field);
         }
     } else {
-        fieldExit(watched);
+        fieldExit(field);
     }
     m_tabbedAway = wasTabbed;
-    return true;
 }
 
 void TJobFormDialog::keyPressEvent(QKeyEvent *event)

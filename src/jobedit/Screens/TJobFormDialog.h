@@ -7,6 +7,7 @@
 #include "jobs/TZELJob.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -120,7 +121,9 @@ protected:
     // Whether the prices are typed by hand, when the re-price does nothing.
     virtual bool overridePricing() const = 0;
     // The re-price timer's tick: the server's prices for the job (settling
-    // the events first where asked), then the OK that waited for them.
+    // the events first where asked), then the boxes typed in and left while
+    // they were on their way (their exits, priced anew), then the OK that
+    // waited for them.
     void repriceTick(bool settleFirst);
     // OK pressed while the prices are on their way, or while a change
     // awaits a price that did not come (asked for again now): it is carried
@@ -241,6 +244,15 @@ protected:
     void done(int r) override;
 
 private:
+    // A box left: its exit, by what the box is; why: how it was left.
+    void leaveField(QObject *field, Qt::FocusReason why);
+    // A box typed in and left while the prices are on their way keeps what
+    // was typed, for its exit to take once they are in.
+    void awaitPrice(QObject *field, Qt::FocusReason why);
+    // Their exits, in the order the boxes were left; false when one refused
+    // what it held or the form is closed, so that no OK waiting goes on.
+    bool takeFieldsLeftWhilePriced();
+
     void watchJob();
     // The job left the job lists: said at once, once the cache's notice is over.
     void jobLeft();
@@ -256,6 +268,13 @@ private:
     bool m_codeLeftByClick = false;
     bool m_tabbedAway = false; // the field being left was left by Tab or Shift+Tab
     bool m_entryRefused = false;
+    // The prices are on their way: the exits wait for them.
+    bool m_pricing = false;
+    struct LeftField {
+        QPointer<QObject> field;
+        Qt::FocusReason why;
+    };
+    std::vector<LeftField> m_leftWhilePriced;
     std::unique_ptr<LiveJobWatch> m_watch;
     std::unique_ptr<platform::AnswerWait> m_okWait; // an OK waiting for the prices
 };
