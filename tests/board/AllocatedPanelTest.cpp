@@ -902,6 +902,9 @@ TEST_F(AllocatedPanelTest, AJobHeldUnderThePointerWaitsOnlyWhileThePointerIsTher
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QApplication::setActiveWindow(panel.get());
+        // From elsewhere first: a move to where the pointer already is (the
+        // last case's resting place, in a repeated run) is no move at all.
+        QTest::mouseMove(panel->AllocHeading, QPoint(5, 5));
         QTest::mouseMove(rows, QPoint(30, grid->rowViewportPosition(0) + 5));
         ASSERT_TRUE(RowAnchor::of(grid)->holding());
         const int before = rowsShown();

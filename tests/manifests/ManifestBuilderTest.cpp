@@ -404,7 +404,10 @@ TEST_F(ManifestBuilderTest, AllocateManifestOnANewManifestTellsWhyOrOpensItsDial
         hand.wait(1000);
         hand.click(button, button->rect().center());
     };
+    // The hand works in each dialog once it has the keyboard: a Tab in a
+    // window not yet active moves the keyboard without leaving the box.
     ModalWatch<TFNewManifest> fill([](TFNewManifest &d) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d)) << "New Manifest never active";
         QTest::keyClicks(d.ManifestName, QStringLiteral("Harbour"));
         d.Driver->setFocus();
         QTest::keyClicks(d.Driver, QStringLiteral("12"));
@@ -429,6 +432,8 @@ TEST_F(ManifestBuilderTest, AllocateManifestOnANewManifestTellsWhyOrOpensItsDial
     ASSERT_TRUE(rows(builder->currentGrid, {701}));
     QStringList seen;
     ModalWatch<TFManifestAllocate> allocate([&](TFManifestAllocate &d) {
+        if (!QTest::qWaitForWindowActive(&d))
+            seen << QStringLiteral("never active");
         seen << d.windowTitle() << d.ManifestDescription->text() << d.totalStops->text();
         QTest::keyClicks(d.DriverNumber, QStringLiteral("12"));
         QTest::keyClick(d.DriverNumber, Qt::Key_Tab);
