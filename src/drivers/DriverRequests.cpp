@@ -116,6 +116,11 @@ UnansweredSend::Send ZoneChoiceWords(const QString &change, const std::vector<in
             .inFull = what};
 }
 
+CommandAnswer SendDriverZoneCommand(const DriverZoneCommand &command, const QString &details)
+{
+    return SendDriverZoneCommand(CommandOf(command.change.kind), command.drno, command.change.list, details);
+}
+
 unanswered::Part ZoneCommandPart(const DriverZoneCommand &command, const QString &details)
 {
     const QString driver = DriverText(command.drno);

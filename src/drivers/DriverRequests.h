@@ -38,6 +38,8 @@ struct DriverZoneCommand {
     int drno = 0;
     zonemoves::ZoneChange change;
 };
+// Sends it: its `mydrvs` "delete" or "insert".
+CommandAnswer SendDriverZoneCommand(const DriverZoneCommand &command, const QString &details);
 // A choice of the driver list's zone menus as a send: how it changes the
 // drivers' zone lists ("move", "copy", "removal"), which drivers, and the
 // zone as said ("zone \"North\"", "\"Driver Unavailable\""): "the move of

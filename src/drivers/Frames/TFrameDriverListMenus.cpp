@@ -154,10 +154,7 @@ bool TFrameDriverList::sendZoneChoice(UnansweredSend::Send words, const std::vec
     if (next != UnansweredSend::Next::Send || !self)
         return next == UnansweredSend::Next::Done;
     UnansweredSend::Sending sending(words);
-    const auto send = [&](const DriverZoneCommand &c) {
-        return SendDriverZoneCommand(c.change.kind == zonemoves::ZoneChange::Delete ? QStringLiteral("delete") : QStringLiteral("insert"),
-                                     c.drno, c.change.list, details);
-    };
+    const auto send = [&details](const DriverZoneCommand &c) { return SendDriverZoneCommand(c, details); };
     CommandAnswer answer;
     {
         const platform::AnswerWait wait(this, nullptr, QStringLiteral("Moving…"));
