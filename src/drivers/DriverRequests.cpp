@@ -141,9 +141,11 @@ unanswered::Part ZoneCommandPart(const DriverZoneCommand &command, const QString
 void RegisterZoneCommandSender()
 {
     unanswered::RegisterPartSender(QLatin1String(kZoneCommandKind), [](const unanswered::Part &part) {
-        return SendDriverZoneCommand(part.request.value(QStringLiteral("command")).toString(),
-                                     part.request.value(QStringLiteral("driver")).toInt(),
-                                     part.request.value(QStringLiteral("list")).toInt(),
-                                     part.request.value(QStringLiteral("details")).toString());
+        // The part names its command as the server does ("delete", "insert").
+        const bool out = part.request.value(QStringLiteral("command")).toString() == QLatin1String("delete");
+        const DriverZoneCommand command{part.request.value(QStringLiteral("driver")).toInt(),
+                                        {out ? zonemoves::ZoneChange::Delete : zonemoves::ZoneChange::Insert,
+                                         part.request.value(QStringLiteral("list")).toInt()}};
+        return SendDriverZoneCommand(command, part.request.value(QStringLiteral("details")).toString());
     });
 }
