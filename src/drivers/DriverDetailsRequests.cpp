@@ -42,6 +42,19 @@ CommandAnswer AnswerOf(const DespatchCommand &request, bool answered)
     return a;
 }
 
+// A request whose reply is not read: taken when one came.
+CommandAnswer Replied(bool answered)
+{
+    CommandAnswer a;
+    a.answered = a.accepted = answered;
+    return a;
+}
+
+QString DriverText(int drno)
+{
+    return GetDriverDisplayNumber(drno).trimmed();
+}
+
 }
 
 CommandAnswer QueryPDA(int drno)
@@ -54,7 +67,7 @@ CommandAnswer QueryPDA(int drno)
 
 UnansweredSend::Send QueryPDAWords(int drno)
 {
-    const QString driver = GetDriverDisplayNumber(drno).trimmed();
+    const QString driver = DriverText(drno);
     return {.module = QStringLiteral("brelvinmobile"),
             .element = QStringLiteral("sendmessage"),
             .record = QStringLiteral("driver %1").arg(drno),
@@ -64,18 +77,61 @@ UnansweredSend::Send QueryPDAWords(int drno)
             .verb = QStringLiteral("Send")};
 }
 
-bool SetDriverVehicle(int drno, const QString &vehicleCode)
+UnansweredSend::Send LogOnWords(int drno, bool on)
+{
+    const QString driver = DriverText(drno);
+    return {.module = DespatchModule,
+            .element = QStringLiteral("job"),
+            .command = QStringLiteral("logon"),
+            .record = QStringLiteral("driver %1").arg(drno),
+            .fields = {{QStringLiteral("Driver"), driver},
+                       {QStringLiteral("Log On or Off"), on ? QStringLiteral("On") : QStringLiteral("Off")}},
+            .what = (on ? QStringLiteral("the log-on of driver %1") : QStringLiteral("the log-off of driver %1")).arg(driver),
+            .happened = QStringLiteral("gone through"),
+            .verb = QStringLiteral("Send")};
+}
+
+CommandAnswer SetDriverVehicle(int drno, const QString &vehicleCode)
 {
     DespatchCommand request(DespatchModule, "job", QStringLiteral("drivervehicle"), DriverDetailsTimeout);
     request.number("drno", drno).text("vehicle", vehicleCode).text("optr", __global_zelusername);
-    return request.send(DCConvention::Sent);
+    return Replied(request.send(DCConvention::Sent));
 }
 
-bool SetMapColour(int drno, const QString &colour)
+CommandAnswer SetMapColour(int drno, const QString &colour)
 {
     DespatchCommand request(DespatchModule, "job", QStringLiteral("mapcolour"), DriverDetailsTimeout);
     request.number("drno", drno).attribute("colour", colour);
-    return request.send(DCConvention::Sent);
+    return Replied(request.send(DCConvention::Sent));
+}
+
+UnansweredSend::Send VehicleWords(int drno, const QString &vehicleName)
+{
+    const QString driver = DriverText(drno);
+    const QString name = vehicleName.trimmed().isEmpty() ? QStringLiteral("(none)") : vehicleName.trimmed();
+    return {.module = DespatchModule,
+            .element = QStringLiteral("job"),
+            .command = QStringLiteral("drivervehicle"),
+            .record = QStringLiteral("driver %1").arg(drno),
+            .fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Vehicle Type"), name}},
+            .what = QStringLiteral("the vehicle type of driver %1").arg(driver),
+            .happened = QStringLiteral("been changed"),
+            .verb = QStringLiteral("Change"),
+            .inFull = QStringLiteral("the vehicle type \"%1\" for driver %2").arg(name, driver)};
+}
+
+UnansweredSend::Send MapColourWords(int drno, const QString &choice)
+{
+    const QString driver = DriverText(drno);
+    return {.module = DespatchModule,
+            .element = QStringLiteral("job"),
+            .command = QStringLiteral("mapcolour"),
+            .record = QStringLiteral("driver %1").arg(drno),
+            .fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Override Map Clr"), choice}},
+            .what = QStringLiteral("the map colour of driver %1").arg(driver),
+            .happened = QStringLiteral("been changed"),
+            .verb = QStringLiteral("Change"),
+            .inFull = QStringLiteral("the map colour \"%1\" for driver %2").arg(choice, driver)};
 }
 
 std::optional<std::vector<MessageRow>> ListMessages(int drno, const QDate &day)
@@ -104,6 +160,22 @@ CommandAnswer SetPaperwork(int drno, const TPODJob &job)
     return ReadPaperworkAnswer(request.replyRoot());
 }
 
+UnansweredSend::Send PaperworkWords(int drno, const TPODJob &job)
+{
+    return {.module = DespatchModule,
+            .element = QStringLiteral("paperwork"),
+            .command = QStringLiteral("setpaperwork"),
+            .record = QStringLiteral("job %1 of day %2").arg(job.jobno).arg(job.docday),
+            .fields = {{QStringLiteral("Driver"), DriverText(drno)},
+                       {QStringLiteral("Booking"), QString::number(job.jobno)},
+                       {QStringLiteral("Client"), job.client},
+                       {QStringLiteral("From"), job.sfrom},
+                       {QStringLiteral("To"), job.sto}},
+            .what = QStringLiteral("the return of job %1's paperwork").arg(job.jobno),
+            .happened = QStringLiteral("gone through"),
+            .verb = QStringLiteral("Send")};
+}
+
 std::optional<std::vector<TDrFileList>> ListDriverFiles(int drno)
 {
     DespatchCommand request(DespatchModule, "job", QStringLiteral("driverfilelist"), DriverDetailsTimeout);
@@ -113,11 +185,26 @@ std::optional<std::vector<TDrFileList>> ListDriverFiles(int drno)
     return ReadDriverFiles(request.reply());
 }
 
-bool DeleteDriverFile(int drno, int id)
+CommandAnswer DeleteDriverFile(int drno, int id)
 {
     DespatchCommand request(DespatchModule, "job", QStringLiteral("driverfiledelete"), DriverDetailsTimeout);
     request.number("driver", drno).number("id", id);
-    return request.send(DCConvention::Sent);
+    return Replied(request.send(DCConvention::Sent));
+}
+
+UnansweredSend::Send DeleteFileWords(int drno, const TDrFileList &file)
+{
+    const QString driver = DriverText(drno);
+    return {.module = DespatchModule,
+            .element = QStringLiteral("job"),
+            .command = QStringLiteral("driverfiledelete"),
+            .record = QStringLiteral("driver file %1").arg(file.id),
+            .fields = {{QStringLiteral("Driver"), driver},
+                       {QStringLiteral("Filename"), file.filename},
+                       {QStringLiteral("Description"), file.description}},
+            .what = QStringLiteral("the deletion of the file \"%1\" of driver %2").arg(file.filename, driver),
+            .happened = QStringLiteral("gone through"),
+            .verb = QStringLiteral("Delete")};
 }
 
 CommandAnswer UploadDriverFile(int drno, const QString &path, const signatureupload::FileCheck &check)
@@ -132,7 +219,7 @@ CommandAnswer UploadDriverFile(int drno, const QString &path, const signatureupl
 
 UnansweredSend::Send DriverFileWords(int drno, const QString &path)
 {
-    const QString driver = GetDriverDisplayNumber(drno).trimmed();
+    const QString driver = DriverText(drno);
     return {.module = QStringLiteral("adddriverdocument"),
             .element = QStringLiteral("sig"),
             .record = QStringLiteral("driver %1").arg(drno),

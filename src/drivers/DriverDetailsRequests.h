@@ -21,9 +21,15 @@ namespace driverdetails {
 CommandAnswer QueryPDA(int drno);
 // The query as a send is known and said: "the query to driver 12's PDA".
 UnansweredSend::Send QueryPDAWords(int drno);
-// The driver's vehicle type and map colour; true when a reply came.
-bool SetDriverVehicle(int drno, const QString &vehicleCode);
-bool SetMapColour(int drno, const QString &colour);
+// "Log On" / "Log Off" as a send: "the log-off of driver 12".
+UnansweredSend::Send LogOnWords(int drno, bool on);
+// The driver's vehicle type and map colour: taken when a reply came, whose
+// content is not read.
+CommandAnswer SetDriverVehicle(int drno, const QString &vehicleCode);
+CommandAnswer SetMapColour(int drno, const QString &colour);
+// Each as a send, by the choice's name: "the vehicle type \"Van\" for driver 12".
+UnansweredSend::Send VehicleWords(int drno, const QString &vehicleName);
+UnansweredSend::Send MapColourWords(int drno, const QString &choice);
 
 // The messages of the driver's day; nothing when the exchange failed.
 std::optional<std::vector<MessageRow>> ListMessages(int drno, const QDate &day);
@@ -31,11 +37,15 @@ std::optional<std::vector<MessageRow>> ListMessages(int drno, const QDate &day);
 std::optional<std::vector<TPODJob>> ListPaperwork(int drno);
 // Marks the job's paperwork received.
 CommandAnswer SetPaperwork(int drno, const TPODJob &job);
+// That as a send: "the return of job 10852's paperwork".
+UnansweredSend::Send PaperworkWords(int drno, const TPODJob &job);
 
 // The driver's files; nothing on failure.
 std::optional<std::vector<TDrFileList>> ListDriverFiles(int drno);
-// True when the exchange completed.
-bool DeleteDriverFile(int drno, int id);
+// Taken when the exchange completed (the reply is not read).
+CommandAnswer DeleteDriverFile(int drno, int id);
+// That as a send: "the deletion of the file \"VAN.JPG\" of driver 12".
+UnansweredSend::Send DeleteFileWords(int drno, const TDrFileList &file);
 // The file after a small document naming it and the driver, with the
 // content type its check gave; what the server made of it.
 CommandAnswer UploadDriverFile(int drno, const QString &path, const signatureupload::FileCheck &check);

@@ -91,15 +91,55 @@ CommandAnswer BroadcastDriverMessage(const QString &text, const QStringList &dri
     return ReadSendReply(answered, cmd.replyRoot(), u"broadcastmessage");
 }
 
-void AcknowledgeDriverMessages(const std::vector<std::pair<int, int>> &keys)
+CommandAnswer AcknowledgeDriverMessages(const std::vector<std::pair<int, int>> &keys)
 {
-    if (keys.empty())
-        return;
+    CommandAnswer a;
+    if (keys.empty()) {
+        a.answered = a.accepted = true;
+        return a;
+    }
     DespatchCommand cmd(QStringLiteral("despatch"), "drmsg", QString(), -1);
     for (size_t i = 0; i < keys.size(); ++i) {
         if (i > 0)
             cmd.addElement("drmsg");
         cmd.number("id", keys[i].first).number("subid", keys[i].second);
     }
-    cmd.send(DCConvention::Sent);
+    a.answered = a.accepted = cmd.send(DCConvention::Sent);
+    return a;
+}
+
+UnansweredSend::Send AcknowledgeWords(const std::vector<TDriverQuery> &messages, const QDateTime &now, bool usa)
+{
+    QStringList keys;
+    QStringList drivers;
+    unanswered::Fields fields;
+    for (const TDriverQuery &m : messages) {
+        keys << QStringLiteral("%1/%2").arg(m.id).arg(m.subid);
+        const QString driver = drivermessages::CellText(m, drivermessages::ColDriver, now, usa).trimmed();
+        if (!driver.isEmpty() && !drivers.contains(driver))
+            drivers << driver;
+        const QString time = drivermessages::CellText(m, drivermessages::ColTime, now, usa);
+        fields.push_back({time.isEmpty() ? QStringLiteral("Message") : QStringLiteral("Message at %1").arg(time),
+                          drivermessages::CellText(m, drivermessages::ColMessage, now, usa).trimmed()});
+    }
+    const QString from = drivers.isEmpty()         ? QString()
+                         : drivers.size() == 1 ? QStringLiteral(" from driver %1").arg(drivers.front())
+                                               : QStringLiteral(" from drivers %1").arg(drivers.join(QStringLiteral(", ")));
+    QString what;
+    if (messages.size() == 1) {
+        const QString time = drivermessages::CellText(messages.front(), drivermessages::ColTime, now, usa);
+        what = QStringLiteral("the deletion of the message%1%2").arg(from, time.isEmpty() ? QString() : QStringLiteral(" at ") + time);
+    } else {
+        what = QStringLiteral("the deletion of the %1 messages%2").arg(messages.size()).arg(from);
+    }
+    if (!drivers.isEmpty())
+        fields.insert(fields.begin(), {drivers.size() == 1 ? QStringLiteral("Driver") : QStringLiteral("Drivers"),
+                                       drivers.join(QStringLiteral(", "))});
+    return {.module = QStringLiteral("despatch"),
+            .element = QStringLiteral("drmsg"),
+            .record = QStringLiteral("driver messages %1").arg(keys.join(QLatin1Char(','))),
+            .fields = std::move(fields),
+            .what = what,
+            .happened = QStringLiteral("gone through"),
+            .verb = QStringLiteral("Delete")};
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "drivers/DriverMessageRules.h"
 #include "jobs/CommandAnswer.h"
 #include "jobs/DriverMessageWords.h"
 #include "jobs/UnansweredJournal.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QAnyStringView>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +25,11 @@ CommandAnswer SendDriverMessage(int drno, const QString &text);
 CommandAnswer BroadcastDriverMessage(const QString &text, const QStringList &drivers);
 // Module "despatch", one `drmsg` element per message (id, subid): the
 // messages leave every console when the server deletes them. The reply is
-// not read. Nothing is sent for no messages.
-void AcknowledgeDriverMessages(const std::vector<std::pair<int, int>> &keys);
+// not read: taken when one came. Nothing is sent for no messages.
+CommandAnswer AcknowledgeDriverMessages(const std::vector<std::pair<int, int>> &keys);
+// That as a send, in the grid's words: "the deletion of the message from
+// driver 12 at 10:41", "the deletion of the 3 messages from driver 12".
+UnansweredSend::Send AcknowledgeWords(const std::vector<TDriverQuery> &messages, const QDateTime &now, bool usa);
 
 // The outcome of a send by its reply: taken when an answer came and its
 // element (when there is one) neither carries a STATUS other than success

@@ -6,6 +6,8 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace extracharges {
@@ -82,6 +84,30 @@ CommandAnswer DeleteModifications(const std::vector<int> &ids)
     if (!a.accepted)
         a.reason = XMLGetNodeString(answer, "description");
     return a;
+}
+
+UnansweredSend::Send DeleteWords(const std::vector<TDrivMods> &mods)
+{
+    QStringList numbers;
+    unanswered::Fields fields;
+    for (const TDrivMods &m : mods) {
+        numbers << QString::number(m.id);
+        QStringList about{QStringLiteral("driver %1").arg(m.drno), QStringLiteral("job %1").arg(m.doc)};
+        if (!KindListName(m.kind).isEmpty())
+            about.prepend(KindListName(m.kind));
+        fields.push_back({QStringLiteral("Confirmation No %1").arg(m.id), about.join(QStringLiteral(", "))});
+    }
+    const TDrivMods *one = mods.size() == 1 ? &mods.front() : nullptr;
+    const QString what = one ? QStringLiteral("the deletion of modification %1 (%2)").arg(one->id).arg(fields.front().value)
+                             : QStringLiteral("the deletion of modifications %1").arg(numbers.join(QStringLiteral(", ")));
+    return {.module = Isam,
+            .element = QStringLiteral("drivmods"),
+            .command = QStringLiteral("delete"),
+            .record = QStringLiteral("modifications %1").arg(numbers.join(QLatin1Char(','))),
+            .fields = std::move(fields),
+            .what = what,
+            .happened = QStringLiteral("gone through"),
+            .verb = QStringLiteral("Delete")};
 }
 
 bool RequestJobStatus(int book, const QDate &bday, std::function<void(const pugi::xml_node &replyRoot)> done,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/CommandAnswer.h"
+#include "jobs/UnansweredSend.h"
 #include "link/TDrivMods.h"
 
 #include <QDate>
@@ -28,6 +29,9 @@ std::vector<TDrivMods> LoadModifications(const QDate &day);
 // the reply's `drivmods` says "Success", else refused with its description.
 // No ids is taken at once.
 CommandAnswer DeleteModifications(const std::vector<int> &ids);
+// That as a send, by the modifications' confirmation numbers: "the deletion
+// of modification 3456 (Toll, driver 12, job 10852)".
+UnansweredSend::Send DeleteWords(const std::vector<TDrivMods> &mods);
 
 // The job status request for the job page, without waiting: done runs with
 // the reply's root (empty when none came). False when it could not be

@@ -28,6 +28,7 @@ void InstallMessaging()
     // at its next start, when the despatcher says so.
     RegisterDriverMessageSender();
     RegisterZoneMoveSender();
+    RegisterZoneCommandSender();
 }
 
 void ResetMessagingState()

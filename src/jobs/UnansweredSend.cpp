@@ -205,6 +205,13 @@ void UnansweredSend::Sending::sayNoAnswer(const QString &text)
         settle();
 }
 
+bool UnansweredSend::inDoubt(const Send &next) const
+{
+    if (m_scope == Scope::Window && m_mine && DoubtAbout(*m_mine, Scope::Send))
+        return true;
+    return DoubtAbout(next, m_scope == Scope::Record ? Scope::Record : Scope::Send).has_value();
+}
+
 bool UnansweredSend::pending() const
 {
     return m_mine && DoubtAbout(*m_mine, Scope::Send);

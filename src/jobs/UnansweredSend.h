@@ -227,6 +227,10 @@ public:
     Next beforeSending(const Send &next, const std::function<Found()> &find = {});
     // beforeSending() without finding out: whether to send.
     bool maySend(const Send &next) { return beforeSending(next) == Next::Send; }
+    // Whether next would be asked about before it goes. A window whose own
+    // question stands before a send (Are you sure?) asks this one in its
+    // place while it is in doubt.
+    bool inDoubt(const Send &next) const;
 
     // Whether a send of this window's is still in doubt.
     bool pending() const;

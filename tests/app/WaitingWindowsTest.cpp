@@ -16,14 +16,24 @@
 #include "devserver/DevSite.h"
 #include "devserver/DevicePeer.h"
 #include "drivers/DeviceAccessRules.h"
+#include "drivers/DriverDetailsGrids.h"
+#include "drivers/ExtraChargesRequests.h"
+#include "drivers/ExtraChargesRules.h"
+#include "drivers/Frames/DriverMessageList.h"
+#include "drivers/Frames/TFrameDriverList.h"
+#include "drivers/Frames/TFrameMessageList.h"
+#include "drivers/Screens/DriverDetailsPaperworkPage.h"
+#include "drivers/Screens/DriverFilesPage.h"
 #include "drivers/Screens/DriverHoursPage.h"
 #include "drivers/Screens/TFAcceptReject.h"
 #include "drivers/Screens/TFAddSignature.h"
 #include "drivers/Screens/TFDeviceAccess.h"
 #include "drivers/Screens/TFDirectDriver.h"
 #include "drivers/Screens/TFDriverDetails.h"
+#include "drivers/Screens/TFDriverMods.h"
 #include "drivers/Screens/TFMessageAllDrivers.h"
 #include "drivers/Screens/TFMessageDriver.h"
+#include "drivers/Screens/TFVehicleInfo.h"
 #include "drivers/Screens/DriverMessageEdit.h"
 #include "jobactions/ActionRequests.h"
 #include "jobactions/Screens/TFDespatchNote.h"
@@ -40,12 +50,15 @@
 #include "jobedit/Frames/TStopAddress.h"
 #include "jobedit/JobFormRequests.h"
 #include "jobedit/Screens/TFSetTimeSollen.h"
+#include "jobs/ListRefData.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/UnansweredJournal.h"
 #include "jobs/UnansweredSend.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
+#include "link/Preferences.h"
+#include "link/ReferenceData.h"
 #include "link/TFZELP.h"
 #include "link/ZELTools.h"
 #include "manifests/ManifestRequests.h"
@@ -81,6 +94,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QComboBox>
@@ -175,7 +191,18 @@ protected:
         std::shared_ptr<QObject> owner; // keeps the window alive for the row
         const char *command = "";
         const char *devicePath = nullptr;
+        // The hand's press where no button sends (press null): an item of a
+        // drop-down or a menu chosen, a key on a grid's row.
+        std::function<void()> act = {};
     };
+    static bool ready(const Sender &s) { return s.window && (s.press || s.act); }
+    static void pressOnce(const Sender &s)
+    {
+        if (s.act)
+            s.act();
+        else
+            QTest::mouseClick(s.press, Qt::LeftButton);
+    }
     // The windows that send, each with what it says of a send that got no
     // answer, and whether it reads back that the send went; a window that
     // asks before it sends is answered Yes, and says what it says when the
@@ -201,9 +228,12 @@ protected:
         QString retyped = {};
         // The answer that goes on past the question asked first.
         platform::DialogAnswer go = platform::DialogAnswer::Yes;
+        // What the button pressed says once the server took the send, when
+        // not what it said before: a button that follows what it did.
+        QString pressedAfter = {};
     };
     // The windows, opened ready to send.
-    std::vector<SenderRow> senderRows() const
+    std::vector<SenderRow> senderRows()
     {
         const std::optional<TZELJob> job = boardJob(false);
         const std::optional<TListJob> listed = listJob(false);
@@ -227,6 +257,39 @@ protected:
         const QString driver = GetDriverDisplayNumber(drno).trimmed();
         const QString book = QString::number(listed->book);
         const auto exactly = [](const QString &text) { return QRegularExpression::escape(text); };
+        // The drivers' windows: a completed job's paperwork, a file the site
+        // keeps for a driver, the day's first driver modification, a zone the
+        // driver is not in and a message from him.
+        const std::optional<TListJob> doneListed = listJob(true);
+        const QList<devserver::DriverDetailsServer::File> &files = site.driverDetails().files;
+        const std::vector<TDrivMods> mods = extracharges::LoadModifications(GetTimeNow().date());
+        // Every channel worked, as a fresh console's settings have it.
+        __global_channels.fill(true);
+        int zone = 0;
+        while (zone < int(__global_sazones.size()) && (!listref::ZoneWorked(zone) || TFrameDriverList::inZone(drno, zone)))
+            ++zone;
+        if (!doneListed || files.isEmpty() || mods.empty() || zone >= int(__global_sazones.size())
+            || __global_vehicles.size() < 2)
+            return {};
+        const int paperDriver = doneListed->drno;
+        const int paperBook = doneListed->book;
+        const devserver::DriverDetailsServer::File file = files.front();
+        const QString fileDriver = GetDriverDisplayNumber(file.drno).trimmed();
+        const TDrivMods mod = mods.front();
+        const QString modWords = QStringLiteral("the deletion of modification %1 (%2, driver %3, job %4)")
+                                     .arg(mod.id)
+                                     .arg(extracharges::KindListName(mod.kind))
+                                     .arg(mod.drno)
+                                     .arg(mod.doc);
+        // Registrations the truck box's look-up keeps as typed: the site's own.
+        QStringList trucks;
+        for (const std::shared_ptr<TAsset> &a : __global_assets)
+            if (a->acat.compare(QLatin1String("TRAILER"), Qt::CaseInsensitive) != 0 && !a->code.isEmpty() && a->code.size() <= 8)
+                trucks << a->code;
+        if (trucks.size() < 2)
+            return {};
+        const QString zoneName = __global_sazones[zone].name;
+        const QString secondVehicle = __global_vehicles[1].name;
         const std::map<std::string, QString> onFile{
             {"Despatch Note", exactly("the despatch note \"Ring before delivery\" for job " + book)},
             {"Vehicle Type", exactly("the vehicle type \"VAN\" for job " + book)},
@@ -270,6 +333,15 @@ protected:
             {"Split Job's Assign Multi Driver", exactly("the drivers ") + ".*" + exactly(" of job " + book + "'s services")},
             {"Split Job Details' Ok",
              exactly("the split of job " + book + " between drivers ") + ".+, " + exactly(QString::number(other))},
+            {"Driver Details' Log Off", exactly("the log-off of driver " + driver)},
+            {"Driver Details' Vehicle Type", exactly("the vehicle type \"" + secondVehicle + "\" for driver " + driver)},
+            {"Driver Details' Map Colour", exactly("the map colour \"White\" for driver " + driver)},
+            {"Driver Details' Return Paperwork", exactly("the return of job " + QString::number(paperBook) + "'s paperwork")},
+            {"Driver Details' Delete File", exactly("the deletion of the file \"" + file.filename + "\" of driver " + fileDriver)},
+            {"Change Vehicle Info", exactly("the rego \"" + trucks[0] + "\" and trailer rego \"TR10\" for driver " + driver)},
+            {"Driver Modifications' Delete", exactly(modWords)},
+            {"Driver List's Move", exactly("the move of driver " + driver + " to zone \"" + zoneName + "\"")},
+            {"Driver Messages' Delete", exactly("the deletion of the message from driver " + driver + " at 10:41")},
         };
         std::vector<SenderRow> rows{
             {"Despatch Note", "Saving…", "the despatch note of job " + book + " may have been changed", false,
@@ -611,6 +683,124 @@ protected:
                  EXPECT_TRUE(w->LoadJob(listed->book, listed->bday, other));
                  w->FormShow();
                  return Sender{w.get(), w->Button1, "despatch", "advancedsplit", w, "advancedsplit"};
+            // His state shows whether a log-off went: pressed again, the
+            // window reads it there.
+            {"Driver Details' Log Off", "Logging off…", "the log-off of driver " + driver + " may have gone through", true,
+             [=] {
+                 const std::shared_ptr<TFDriverDetails> w = driverDetailsOf(drno);
+                 return Sender{w.get(), w->btnLogOn, "despatch", "job", w, "logon"};
+             }},
+            {"Driver Details' Vehicle Type", "", "the vehicle type of driver " + driver + " may have been changed", false,
+             [=] {
+                 const std::shared_ptr<TFDriverDetails> w = driverDetailsOf(drno);
+                 QComboBox *box = w->VehicleType;
+                 return Sender{w.get(), nullptr, "despatch", "job", w, "drivervehicle", nullptr, [box] { chooseSecond(box); }};
+             }},
+            {"Driver Details' Map Colour", "", "the map colour of driver " + driver + " may have been changed", false,
+             [=] {
+                 const std::shared_ptr<TFDriverDetails> w = driverDetailsOf(drno);
+                 QComboBox *box = w->MapColour;
+                 return Sender{w.get(), nullptr, "despatch", "job", w, "mapcolour", nullptr, [box] { chooseSecond(box); }};
+             }},
+            // A window opened afresh reads the page anew: the job the server
+            // took is no longer there to be returned.
+            {"Driver Details' Return Paperwork", "Returning…",
+             "the return of job " + QString::number(paperBook) + "'s paperwork may have gone through", false,
+             [=] {
+                 const std::shared_ptr<TFDriverDetails> w = driverDetailsOf(paperDriver);
+                 w->ShowPage(TFDriverDetails::PagePaperwork);
+                 DriverDetailsPaperworkPage &page = *w->paperworkPage;
+                 const std::vector<driverdetails::TPODJob> &jobs = page.model->items();
+                 const auto at = std::find_if(jobs.begin(), jobs.end(),
+                                              [&](const driverdetails::TPODJob &j) { return j.jobno == paperBook; });
+                 page.PaperworkList->setCurrentIndex(at == jobs.end() ? QModelIndex()
+                                                                      : page.model->index(int(at - jobs.begin()), 0));
+                 return Sender{w.get(), page.btnReturn, "despatch", "paperwork", w, "setpaperwork"};
+             },
+             true},
+            {"Driver Details' Delete File", "Deleting…",
+             "the deletion of the file \"" + file.filename + "\" of driver " + fileDriver + " may have gone through", false,
+             [=] {
+                 const std::shared_ptr<TFDriverDetails> w = driverDetailsOf(file.drno);
+                 w->ShowPage(TFDriverDetails::PageFiles);
+                 DriverFilesPage &page = *w->filesPage;
+                 const std::vector<driverdetails::TDrFileList> &listed = page.model->items();
+                 const auto at = std::find_if(listed.begin(), listed.end(),
+                                              [&](const driverdetails::TDrFileList &f) { return f.id == file.id; });
+                 page.FileList->setCurrentIndex(at == listed.end() ? QModelIndex()
+                                                                   : page.model->index(int(at - listed.begin()), 0));
+                 return Sender{w.get(), page.btnDeleteFile, "despatch", "job", w, "driverfiledelete"};
+             }},
+            {"Change Vehicle Info", "Saving…", "the registrations of driver " + driver + " may have been changed", false,
+             [=] {
+                 auto w = std::make_shared<TFVehicleInfo>(*GetDriverDetails(drno));
+                 w->Rego->setText(trucks[0]);
+                 w->TRego->setText(QStringLiteral("TR10"));
+                 return Sender{w.get(), w->OkButton, "despatch", "setvehicle", w, "setvehicle"};
+             }},
+            {"Driver Modifications' Delete", "Deleting…", modWords + " may have gone through", false,
+             [=] {
+                 auto w = std::make_shared<TFDriverMods>();
+                 w->show();
+                 w->StartupTimer();
+                 // Its line, while the server holds it: a window opened afresh
+                 // after the deletion went has none to delete.
+                 QTreeWidgetItem *line = nullptr;
+                 for (int i = 0; i < w->List->topLevelItemCount() && !line; ++i) {
+                     w->List->setCurrentItem(w->List->topLevelItem(i));
+                     if (w->DetailsHeading->text() == QStringLiteral("Confirmation No %1").arg(mod.id))
+                         line = w->List->topLevelItem(i);
+                 }
+                 w->List->setCurrentItem(line);
+                 // Its job's page, which comes on its own connection.
+                 if (line)
+                     EXPECT_TRUE(waitFor([&] { return w->FeeButton->isEnabled(); }));
+                 return Sender{w.get(), w->Delete, "zelpisam", "drivmods", w, "delete"};
+             }},
+            // His zone lists show whether a move went: chosen again, the
+            // panel reads it there.
+            {"Driver List's Move", "", "the move of driver " + driver + " to zone \"" + zoneName + "\" may have gone through",
+             true,
+             [=] {
+                 // Every driver the site lists, whatever zones he is in.
+                 PrefDriversByChannel = false;
+                 const std::shared_ptr<TFrameDriverList> w(new TFrameDriverList, [](TFrameDriverList *p) {
+                     p->detach();
+                     delete p;
+                 });
+                 w->resize(320, 500);
+                 w->show();
+                 w->attach(nullptr);
+                 w->SelectDriver(drno);
+                 EXPECT_TRUE(w->LMDButton1->isVisibleTo(w.get())) << "the driver is listed";
+                 QToolButton *move = w->LMDButton1;
+                 QMenu *menu = w->AvailableChannels;
+                 return Sender{w.get(), nullptr, "despatch", "mydrvs", w, "insert", nullptr, [move, menu, zone] {
+                                   QTest::mouseClick(move, Qt::LeftButton);
+                                   if (menu->isVisible() && zone < menu->actions().size())
+                                       QTest::mouseClick(menu, Qt::LeftButton, {},
+                                                         menu->actionGeometry(menu->actions().at(zone)).center());
+                               }};
+             }},
+            {"Driver Messages' Delete", "", "the deletion of the message from driver " + driver + " at 10:41 may have gone through",
+             false,
+             [=] {
+                 PrefManagedDriverMessages = true;
+                 const std::shared_ptr<TFrameMessageList> w(new TFrameMessageList, [](TFrameMessageList *p) {
+                     p->detach();
+                     delete p;
+                 });
+                 w->setObjectName(QStringLiteral("FrameMessageList"));
+                 w->resize(640, 300);
+                 w->show();
+                 w->attach(nullptr);
+                 pushDriverMessage(drno, QStringLiteral("1041"));
+                 QTableView *grid = w->Grid;
+                 return Sender{w.get(), nullptr, "despatch", "drmsg", w, "", nullptr, [grid] {
+                                   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                                     grid->visualRect(grid->model()->index(0, 0)).center());
+                                   QTest::keyClick(grid, Qt::Key_Delete);
+                               }};
              }},
         };
         const std::map<std::string, std::pair<std::function<void(const Sender &)>, QString>> retyped{
@@ -650,12 +840,17 @@ protected:
             {"Diary Entry",
              {[](const Sender &s) { static_cast<TFShowCalOptions *>(s.window)->name->setText("Depot open late"); },
               "\"Depot open late\""}},
+            {"Change Vehicle Info",
+             {[other = trucks[1]](const Sender &s) { static_cast<TFVehicleInfo *>(s.window)->Rego->setText(other); },
+              '"' + trucks[1] + '"'}},
         };
         for (SenderRow &row : rows) {
             if (row.window == std::string("Set Advance Time"))
                 row.go = platform::DialogAnswer::Ok;
             row.onFile = onFile.at(row.window);
             row.ownEntry = row.window == std::string("Driver Hours' Add");
+            if (row.window == std::string("Driver Details' Log Off"))
+                row.pressedAfter = QStringLiteral("Log On");
             if (const auto it = retyped.find(row.window); it != retyped.end()) {
                 row.retype = it->second.first;
                 row.retyped = it->second.second;
@@ -664,11 +859,39 @@ protected:
         return rows;
     }
 
+    // Driver Details for the driver, a window of its own (the console keeps
+    // one, which the rows of Query PDA and the hours share).
+    static std::shared_ptr<TFDriverDetails> driverDetailsOf(int drno)
+    {
+        auto w = std::make_shared<TFDriverDetails>();
+        w->currentDriver = drno;
+        w->show();
+        return w;
+    }
+    // The drop-down's second item chosen by keys, from its first.
+    static void chooseSecond(QComboBox *box)
+    {
+        box->setCurrentIndex(0);
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    // A message from the driver at hhmm today, as the list "drmsg" pushes it.
+    static void pushDriverMessage(int drno, const QString &hhmm)
+    {
+        pugi::xml_document item;
+        item.load_string(QStringLiteral(R"(<item type="Insert" list="drmsg" id="770001" subid="0"><m driver="%1" )"
+                                        R"(mtype="MESSAGE: running late" suburb="RYDE" time="%2%3"/></item>)")
+                             .arg(drno)
+                             .arg(GetTimeNow().date().toString(QStringLiteral("ddMMyyyy")), hhmm)
+                             .toUtf8()
+                             .constData());
+        DriverMessageListEvent(lcInsert, item.document_element());
+    }
+
     // The row's window opened, shown and ready for a press.
     static Sender openShown(const SenderRow &row)
     {
         const Sender s = row.open();
-        if (!s.window || !s.press)
+        if (!ready(s))
             return s;
         s.window->show();
         QApplication::setActiveWindow(s.window);
@@ -778,8 +1001,8 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
         SCOPED_TRACE(row.window);
         dialogs().clear();
         const Sender s = openShown(row);
-        ASSERT_TRUE(s.window && s.press);
-        const QString pressedText = s.press->text();
+        ASSERT_TRUE(ready(s));
+        const QString pressedText = s.press ? s.press->text() : QString();
         clearReceived();
         WaitingLook seen;
         bool pressedAgain = false;
@@ -790,15 +1013,16 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
             seen = WaitingLook::of(s.window, s.press);
             onFileMeanwhile = onFileNow();
             QTimer::singleShot(0, s.window, [&] {
-                QTest::mouseClick(s.press, Qt::LeftButton);
-                QTest::keyClick(s.press, Qt::Key_Return);
+                pressOnce(s);
+                if (s.press)
+                    QTest::keyClick(s.press, Qt::Key_Return);
                 QTest::keyClick(s.window, Qt::Key_Enter);
                 pressedAgain = true;
             });
         });
         if (row.asksFirst)
             dialogs().queueAnswer(row.go);
-        QTest::mouseClick(s.press, Qt::LeftButton);
+        pressOnce(s);
         ASSERT_TRUE(waitFor([&] { return held->held() >= 1; })) << dialogs().shownTexts().join('|').toStdString();
         EXPECT_TRUE(pressedAgain);
         EXPECT_EQ(held->held(), 1);
@@ -808,7 +1032,9 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsWaitsForItsAnswerAndSendsOnce)
         EXPECT_TRUE(seen.buttonsOff);
         EXPECT_TRUE(seen.busyPointer);
         EXPECT_FALSE(platform::AnswerWait::waiting(s.window));
-        EXPECT_EQ(s.press->text(), pressedText);
+        if (s.press) {
+            EXPECT_EQ(s.press->text(), row.pressedAfter.isEmpty() ? pressedText : row.pressedAfter);
+        }
         QStringList said = dialogs().shownTexts();
         if (row.asksFirst && !said.isEmpty())
             said.removeFirst();
@@ -859,12 +1085,12 @@ TEST_F(WaitingWindowsTest, EveryWindowThatSendsRefusesASendThatCannotBePutOnFile
         SCOPED_TRACE(std::string(row.window) + ", " + failure.name);
         dialogs().clear();
         const Sender s = openShown(row);
-        ASSERT_TRUE(s.window && s.press);
+        ASSERT_TRUE(ready(s));
         clearReceived();
         ASSERT_TRUE(failure.spoil());
         if (row.asksFirst)
             dialogs().queueAnswer(row.go);
-        QTest::mouseClick(s.press, Qt::LeftButton);
+        pressOnce(s);
         corvane::test::watchDisk(nullptr);
         QFile::remove(folder);
         QDir(elsewhere).removeRecursively();
@@ -917,6 +1143,7 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
         QString said;         // after what was sent, as a pattern
         QStringList details;  // lines the details hold, as patterns
         bool byQuitToo = false; // ended by a logout's quit signal as well
+        bool act = false;       // several requests: said request by request
     } killed[] = {
         {"Message Driver", mayHave, {"    Driver: \\d+", "    Message: Call the office"}, true},
         {"Device Access' Save, to the device service",
@@ -955,13 +1182,23 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
         {"E-Mail Job Details", mayHave, {"    E-Mail Address: ops@example.com"}},
         {"Split Job's Assign Multi Driver", mayHave, {"    Job: \\d+"}},
         {"Split Job Details' Ok", mayHave, {"    Driver \\d+: .*"}},
+        {"Driver Details' Log Off", mayHave, {"    Driver: \\d+", "    Log On or Off: Off"}},
+        {"Driver Details' Vehicle Type", mayHave, {"    Driver: \\d+", "    Vehicle Type: .+"}},
+        {"Driver Details' Map Colour", mayHave, {"    Override Map Clr: White"}},
+        {"Driver Details' Return Paperwork", mayHave, {"    Booking: \\d+", "    Client: .*"}},
+        {"Driver Details' Delete File", mayHave, {"    Filename: .+"}},
+        {"Change Vehicle Info", mayHave, {"    Rego Number: .+", "    Trailer Rego: TR10"}},
+        {"Driver Modifications' Delete", mayHave, {"    Confirmation No \\d+: .*driver \\d+, job \\d+"}},
+        {"Driver List's Move", QStringLiteral(": .*driver \\d+ into .+ may have gone through\\."),
+         {"    Driver: \\d+", "    Zone: zone \".+\""}, false, true},
+        {"Driver Messages' Delete", mayHave, {"    Driver: \\d+", "    Message at 10:41: MESSAGE: running late RYDE"}},
     };
     if (qEnvironmentVariableIsSet(kKilledWhileWaiting)) {
         platform::PrivateFolder::setPlace(qEnvironmentVariable(kKilledWhileWaiting));
         const auto row = rowOf(qEnvironmentVariable(kChildConsoleRow));
         ASSERT_NE(row, rows.end());
         const Sender s = openShown(*row);
-        ASSERT_TRUE(s.window && s.press);
+        ASSERT_TRUE(ready(s));
         // A quit signal ends it as closing the window does: nothing is said then.
         platform::EndOnQuitSignals([w = QPointer<QWidget>(s.window)]() -> QWidget * { return w; });
         hold(s);
@@ -972,7 +1209,7 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
             QObject::connect(&site.server(), &devserver::DevServer::requestHeld, s.window, waits);
         if (row->asksFirst)
             dialogs().queueAnswer(row->go);
-        QTest::mouseClick(s.press, Qt::LeftButton);
+        pressOnce(s);
         ADD_FAILURE() << "the console was to be killed while it waited";
         return;
     }
@@ -1000,8 +1237,9 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
             unanswered::SayLeftFromBefore();
             ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
             const platform::DialogRecord &said = dialogs().shown().front();
-            EXPECT_TRUE(matchesWhole(QStringLiteral("When the console last ended, no answer had come for ") + row->onFile + k.said,
-                                     said.text))
+            const QString lastEnded = k.act ? QStringLiteral("When the console last ended, it was sending ")
+                                            : QStringLiteral("When the console last ended, no answer had come for ");
+            EXPECT_TRUE(matchesWhole(lastEnded + row->onFile + k.said, said.text))
                 << said.text.toStdString();
             // The details: what was sent, then every field on a line of its own.
             const QStringList lines = said.details.split(u'\n');
@@ -1086,7 +1324,7 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
         SCOPED_TRACE(row.window);
         dialogs().clear();
         const Sender s = openShown(row);
-        ASSERT_TRUE(s.window && s.press);
+        ASSERT_TRUE(ready(s));
         clearReceived();
         hold(s);
         if (row.asksFirst)
@@ -1096,7 +1334,7 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
             if (shown.text.startsWith(QStringLiteral("No answer came in time")))
                 onFileWhileTold = onFileNow();
         };
-        QTest::mouseClick(s.press, Qt::LeftButton);
+        pressOnce(s);
         dialogs().whileOpen = nullptr;
         ASSERT_EQ(heldCount(s), 1);
         const QString command = lastCommand(s);
@@ -1116,10 +1354,13 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
         EXPECT_TRUE(s.window->isVisible());
         release(s);
         ASSERT_EQ(sentOf(s, command), 1);
+        // What the server pushed as it took the request up has come: a
+        // window that reads back reads what the server now holds.
+        ASSERT_TRUE(settled());
 
         dialogs().clear();
         if (row.readsBack) {
-            QTest::mouseClick(s.press, Qt::LeftButton);
+            pressOnce(s);
             ASSERT_EQ(dialogs().shownTexts().size(), 1);
             const QString went = QStringLiteral(" all the same, so it was not sent again.");
             EXPECT_TRUE(dialogs().shownTexts().constFirst().endsWith(went))
@@ -1132,10 +1373,10 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
             // or the customer already.
             {
                 const Sender fresh = openShown(row);
-                ASSERT_TRUE(fresh.window && fresh.press);
+                ASSERT_TRUE(ready(fresh));
                 if (row.asksFirst)
                     dialogs().queueAnswer(row.go);
-                QTest::mouseClick(fresh.press, Qt::LeftButton);
+                pressOnce(fresh);
                 QStringList asked = dialogs().shownTexts();
                 if (row.asksFirst && !asked.isEmpty())
                     asked.removeFirst();
@@ -1151,7 +1392,7 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
                 dialogs().clear();
             }
             // Left to the answer it has ready.
-            QTest::mouseClick(s.press, Qt::LeftButton);
+            pressOnce(s);
             ASSERT_EQ(dialogs().shownTexts().size(), 1);
             EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(askedFirst));
             EXPECT_FALSE(dialogs().shownTexts().constFirst().endsWith(QStringLiteral(" now?")))
@@ -1165,7 +1406,7 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
                 row.retype(s);
             dialogs().clear();
             dialogs().queueAnswer(platform::DialogAnswer::Yes);
-            QTest::mouseClick(s.press, Qt::LeftButton);
+            pressOnce(s);
             ASSERT_FALSE(dialogs().shownTexts().isEmpty());
             EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(askedFirst));
             if (row.retype) {

@@ -103,10 +103,27 @@ TEST_F(DriverDetailsWindowTest, VehicleTypeAndMapColour)
     EXPECT_EQ(driver12->droverridecolour, "Pink"); // the server's next push brings it
 
     // With the server silent the driver's class changes all the same.
-    const TimeOutWhenHeld timeOut(server);
-    server.holdRequests("despatch", "job", "drivervehicle");
-    w->VehicleTypeChanged(0);
+    {
+        const TimeOutWhenHeld timeOut(server);
+        server.holdRequests("despatch", "job", "drivervehicle");
+        w->VehicleType->setCurrentIndex(0);
+        w->VehicleTypeChanged(0);
+        EXPECT_EQ(timeOut.held(), 1);
+    }
     EXPECT_EQ(driver12->drclass, "CAR");
+    // Another type chosen after it asks first, No ready; on No nothing goes
+    // and the drop-down goes back to the driver's class.
+    dialogs().clear();
+    w->VehicleType->setCurrentIndex(1);
+    w->VehicleTypeChanged(1);
+    ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().shownTexts().join('|').toStdString();
+    EXPECT_EQ(dialogs().shown().front().text,
+              "No answer came when the vehicle type \"Car\" for driver 12 was sent, so it may have been changed already.\r"
+              "Change the vehicle type \"Van\" for driver 12 now?");
+    EXPECT_EQ(dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
+    EXPECT_EQ(Requests("job", "drivervehicle").size(), 2u);
+    EXPECT_EQ(driver12->drclass, "CAR");
+    EXPECT_EQ(w->VehicleType->currentIndex(), 0);
 }
 
 TEST_F(DriverDetailsWindowTest, QueryPDAAndLogOnSayWhatTheServerDid)

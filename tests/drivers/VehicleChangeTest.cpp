@@ -112,7 +112,10 @@ TEST_F(VehicleChangeTest, ARefusedOrUnansweredChangeKeepsTheDialogAndTheDriverAs
         {"refused without a reason", QStringLiteral("<setvehicle STATUS=\"FAILED\"/>"),
          "Failed to update driver details. Please try again"},
         {"an answer without an element", QStringLiteral(""), "Failed to update driver details. Please try again"},
-        {"no answer", QString(), "Failed to update driver with new rego number\rThe server did not answer."},
+        // No answer is no refusal: the server may hold the new regos.
+        {"no answer", QString(),
+         "No answer came in time, so the registrations of driver B7 may have been changed.\rIt is not sent again unless "
+         "you say so."},
     };
     for (const Case &c : cases) {
         dialogs().clear();

@@ -4,6 +4,7 @@
 #include "drivers/DriverAllocation.h"
 #include "drivers/DriverListOptions.h"
 #include "drivers/DriverListRules.h"
+#include "drivers/DriverRequests.h"
 #include "drivers/VacantCarLists.h"
 #include "jobs/DragRoute.h"
 
@@ -173,6 +174,13 @@ public:
     void CopySelectedDriversToChannelClick(int list);
     void MoveSelectedDriversToChannelClick(int list);
     std::vector<int> checkedAvailableDrivers() const;
+    // A choice's zone as said: "zone \"North\"", "\"Driver Unavailable\"".
+    static QString zoneSaid(int list);
+    static std::vector<DriverZoneCommand> commandsOf(int drno, const zonemoves::ZoneChanges &changes);
+    // Sends a choice's commands in order as one send, the panel waiting;
+    // false when it did not go through (not sent, refused or unanswered,
+    // each said).
+    bool sendZoneChoice(UnansweredSend::Send words, const std::vector<DriverZoneCommand> &commands, const QString &details);
 
     static int zoneCount();
     static bool inZone(int drno, int zone);

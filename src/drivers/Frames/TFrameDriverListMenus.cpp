@@ -9,10 +9,13 @@
 #include "jobs/TdriverDetails.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
+#include "platform/Dialogs.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -101,7 +104,9 @@ void TFrameDriverList::CopyDriverToChannelClick(int list, bool checked)
     const TdriverDetails *d = driverAt(selected);
     if (!d)
         return;
-    SendZoneChanges(d->drNumber, zonemoves::CopyToZone(checked, list), QStringLiteral("from copy driver to channel click"));
+    const int drno = d->drNumber;
+    sendZoneChoice(ZoneChoiceWords(checked ? QStringLiteral("removal") : QStringLiteral("copy"), {drno}, zoneSaid(list)),
+                   commandsOf(drno, zonemoves::CopyToZone(checked, list)), QStringLiteral("from copy driver to channel click"));
 }
 
 void TFrameDriverList::MoveDriverToChannelClick(int list)
@@ -112,7 +117,70 @@ void TFrameDriverList::MoveDriverToChannelClick(int list)
     const int drno = d->drNumber;
     const zonemoves::ZoneChanges changes = zonemoves::MoveToZone([drno](int z) { return inZone(drno, z); },
                                                                  listref::ZoneWorked, zoneCount(), list);
-    SendZoneChanges(drno, changes, QStringLiteral("from move driver to channel click"));
+    sendZoneChoice(ZoneChoiceWords(QStringLiteral("move"), {drno}, zoneSaid(list)), commandsOf(drno, changes),
+                   QStringLiteral("from move driver to channel click"));
+}
+
+QString TFrameDriverList::zoneSaid(int list)
+{
+    if (list < 0)
+        return QStringLiteral("\"Driver Unavailable\"");
+    return QStringLiteral("zone \"%1\"").arg(list < __global_sazones.size() ? __global_sazones[list].name : QString::number(list));
+}
+
+std::vector<DriverZoneCommand> TFrameDriverList::commandsOf(int drno, const zonemoves::ZoneChanges &changes)
+{
+    std::vector<DriverZoneCommand> out;
+    for (const zonemoves::ZoneChange &c : changes)
+        out.push_back({drno, c});
+    return out;
+}
+
+bool TFrameDriverList::sendZoneChoice(UnansweredSend::Send words, const std::vector<DriverZoneCommand> &commands,
+                                      const QString &details)
+{
+    // Nothing to change: the drivers are where the choice puts them. The
+    // same choice that got no answer went, which is said.
+    if (commands.empty() && !UnansweredSend(UnansweredSend::Scope::Send).inDoubt(words))
+        return true;
+    // Several commands are one act on file, each marked as it goes.
+    if (commands.size() > 1)
+        for (const DriverZoneCommand &c : commands)
+            words.parts.push_back(ZoneCommandPart(c, details));
+    const QPointer<TFrameDriverList> self(this);
+    UnansweredSend unanswered(UnansweredSend::Scope::Record);
+    const UnansweredSend::Next next = unanswered.beforeSending(
+        words, [&commands] { return commands.empty() ? UnansweredSend::Found::Yes : UnansweredSend::Found::CannotTell; });
+    if (next != UnansweredSend::Next::Send || !self)
+        return next == UnansweredSend::Next::Done;
+    UnansweredSend::Sending sending(words);
+    const auto send = [&details](const DriverZoneCommand &c) { return SendDriverZoneCommand(c, details); };
+    CommandAnswer answer;
+    {
+        const platform::AnswerWait wait(this, nullptr, QStringLiteral("Moving…"));
+        if (words.parts.empty()) {
+            answer = sending.took(send(commands.front()));
+        } else {
+            // The first that gets no answer (or could not be marked as
+            // going) ends the act: the rest are not sent.
+            for (std::size_t i = 0; i < commands.size(); ++i) {
+                answer = sending.tookPart(i, sending.goes(i) ? send(commands[i]) : CommandAnswer{});
+                if (!answer.accepted)
+                    break;
+            }
+            if (answer.accepted)
+                sending.took(true);
+        }
+    }
+    if (!self || unanswered.noAnswer(answer, sending))
+        return false;
+    // The server's answers are not read: a refusal is the console's own,
+    // a choice that could not be put on file.
+    if (answer.refused()) {
+        platform::Dialogs::error(answer.reason);
+        return false;
+    }
+    return true;
 }
 
 void TFrameDriverList::FillAvailableDrivers()
@@ -141,17 +209,27 @@ std::vector<int> TFrameDriverList::checkedAvailableDrivers() const
 
 void TFrameDriverList::CopySelectedDriversToChannelClick(int list)
 {
-    for (int drno : checkedAvailableDrivers())
-        SendDriverZoneCommand(QStringLiteral("insert"), drno, list, QStringLiteral("from copy selected drivers to channel click"));
-    closeSelectionPanel();
+    const std::vector<int> drivers = checkedAvailableDrivers();
+    std::vector<DriverZoneCommand> commands;
+    for (int drno : drivers)
+        commands.push_back({drno, {zonemoves::ZoneChange::Insert, list}});
+    // Left open, with the drivers checked, when the choice did not go.
+    if (sendZoneChoice(ZoneChoiceWords(QStringLiteral("copy"), drivers, zoneSaid(list)), commands,
+                       QStringLiteral("from copy selected drivers to channel click")))
+        closeSelectionPanel();
 }
 
 void TFrameDriverList::MoveSelectedDriversToChannelClick(int list)
 {
-    for (int drno : checkedAvailableDrivers())
-        SendZoneChanges(drno, zonemoves::MoveSelectedToZone([drno](int z) { return inZone(drno, z); }, zoneCount(), list),
-                        QStringLiteral("from move selected drivers to channel click"));
-    closeSelectionPanel();
+    const std::vector<int> drivers = checkedAvailableDrivers();
+    std::vector<DriverZoneCommand> commands;
+    for (int drno : drivers)
+        for (const DriverZoneCommand &c :
+             commandsOf(drno, zonemoves::MoveSelectedToZone([drno](int z) { return inZone(drno, z); }, zoneCount(), list)))
+            commands.push_back(c);
+    if (sendZoneChoice(ZoneChoiceWords(QStringLiteral("move"), drivers, zoneSaid(list)), commands,
+                       QStringLiteral("from move selected drivers to channel click")))
+        closeSelectionPanel();
 }
 
 void TFrameDriverList::closeSelectionPanel()

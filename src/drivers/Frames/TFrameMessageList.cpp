@@ -15,6 +15,8 @@
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
+#include "platform/Dialogs.h"
 #include "platform/Registry.h"
 
 #include <QCheckBox>
@@ -24,6 +26,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -582,10 +585,10 @@ void TFrameMessageList::MessageToDriver(int drno, int maxid)
     if (PrefDontClearMessages)
         return;
     if (ManagedDriverMessages()) {
-        std::vector<std::pair<int, int>> keys;
+        std::vector<TDriverQuery> messages;
         for (int i : drivermessages::MessagesOfDriver(myDriverMessages, drno, maxid))
-            keys.emplace_back(myDriverMessages[size_t(i)].id, myDriverMessages[size_t(i)].subid);
-        AcknowledgeDriverMessages(keys);
+            messages.push_back(myDriverMessages[size_t(i)]);
+        acknowledge(messages);
         return;
     }
     for (const QPointer<TFrameMessageList> &p : QList<QPointer<TFrameMessageList>>(DriverMessageListFrames()))
@@ -598,12 +601,35 @@ void TFrameMessageList::MessageToDriver(int drno, int maxid)
 void TFrameMessageList::AcknowledgeOrRemove(const TDriverQuery &m)
 {
     if (ManagedDriverMessages()) {
-        AcknowledgeDriverMessages({{m.id, m.subid}});
+        acknowledge({m});
         return;
     }
     // By its key: the rows may have moved while a window was open.
     if (DeleteMessage(m.id, m.subid))
         UpdateGrid(int(myDriverMessages.size()) + 1);
+}
+
+void TFrameMessageList::acknowledge(const std::vector<TDriverQuery> &messages)
+{
+    if (messages.empty())
+        return;
+    std::vector<std::pair<int, int>> keys;
+    for (const TDriverQuery &m : messages)
+        keys.emplace_back(m.id, m.subid);
+    const UnansweredSend::Send words = AcknowledgeWords(messages, GetTimeNow(), __global_usa);
+    UnansweredSend unanswered;
+    const QPointer<TFrameMessageList> self(this);
+    if (!unanswered.maySend(words) || !self)
+        return;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer answer = sending.took(
+        platform::WaitForAnswer(this, nullptr, QStringLiteral("Deleting…"), [&keys] { return AcknowledgeDriverMessages(keys); }));
+    if (!self || unanswered.noAnswer(answer, sending))
+        return;
+    // The server's answer is not read: a refusal is the console's own, an
+    // acknowledgement that could not be put on file.
+    if (answer.refused())
+        platform::Dialogs::error(answer.reason);
 }
 
 void TFrameMessageList::ClearAllClick()

@@ -121,6 +121,8 @@ private:
     void takeMessagesOfBoard();
     // Acknowledges the message (managed) or removes it from this panel.
     void AcknowledgeOrRemove(const TDriverQuery &m);
+    // The messages acknowledged to the server, as one send.
+    void acknowledge(const std::vector<TDriverQuery> &messages);
     // The message grid row `row` (from 1) shows; null for none.
     const TDriverQuery *messageAt(int row) const;
     QPoint dialogPosition() const;

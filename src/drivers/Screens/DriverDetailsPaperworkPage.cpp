@@ -5,9 +5,11 @@
 #include "drivers/DriverDetailsGrids.h"
 #include "drivers/DriverDetailsRequests.h"
 #include "drivers/Screens/TFDriverDetails.h"
+#include "jobs/UnansweredSend.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
+#include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -83,11 +85,21 @@ void DriverDetailsPaperworkPage::ReturnPaperworkClick()
     if (!p)
         return;
     const driverdetails::TPODJob job = *p;
-    if (!platform::Dialogs::question(driverdetails::PaperworkQuestion(job)))
-        return;
+    const int drno = m_host->currentDriver;
+    const UnansweredSend::Send words = driverdetails::PaperworkWords(drno, job);
+    UnansweredSend unanswered(UnansweredSend::Scope::Record);
     const QPointer<DriverDetailsPaperworkPage> alive = this;
-    const CommandAnswer answer = driverdetails::SetPaperwork(m_host->currentDriver, job);
+    // After a return that got no answer, whether to send it again (No
+    // ready) is asked in place of whether to mark it.
+    if (unanswered.inDoubt(words) ? !unanswered.maySend(words)
+                                  : !platform::Dialogs::question(driverdetails::PaperworkQuestion(job)))
+        return;
     if (!alive)
+        return;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer answer = sending.took(platform::WaitForAnswer(
+        this, btnReturn, QStringLiteral("Returning…"), [drno, &job] { return driverdetails::SetPaperwork(drno, job); }));
+    if (!alive || unanswered.noAnswer(answer, sending))
         return;
     if (answer.refused()) {
         platform::Dialogs::error(answer.reason);

@@ -123,7 +123,22 @@ void DriverFilesPage::DeleteFileClick()
     const driverdetails::TDrFileList *f = current.isValid() ? model->at(current.row()) : nullptr;
     if (!f)
         return;
+    const driverdetails::TDrFileList file = *f;
+    const int drno = m_host->currentDriver;
+    const UnansweredSend::Send words = driverdetails::DeleteFileWords(drno, file);
+    UnansweredSend unanswered(UnansweredSend::Scope::Record);
     const QPointer<DriverFilesPage> alive = this;
-    if (driverdetails::DeleteDriverFile(m_host->currentDriver, f->id) && alive)
+    if (!unanswered.maySend(words) || !alive)
+        return;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer answer = sending.took(platform::WaitForAnswer(
+        this, btnDeleteFile, QStringLiteral("Deleting…"), [drno, &file] { return driverdetails::DeleteDriverFile(drno, file.id); }));
+    if (!alive || unanswered.noAnswer(answer, sending))
+        return;
+    // The server's answer is not read: a refusal is the console's own, a
+    // deletion that could not be put on file.
+    if (answer.refused())
+        platform::Dialogs::error(answer.reason);
+    else
         Load();
 }

@@ -529,7 +529,9 @@ bool TFDriverDetails::showHeader()
 
     const driverdetails::LogOnButton logOn = driverdetails::LogOnState(d->drloggedon);
     btnLogOn->setText(logOn.caption);
-    btnLogOn->setEnabled(logOn.enabled);
+    // A push while the window waits leaves its buttons off.
+    if (!platform::AnswerWait::waiting(this))
+        btnLogOn->setEnabled(logOn.enabled);
 
     DespatchNo->setText(h.despatchNo);
     DetailsShowField(DespatchNo, h.showDespatchNo);
@@ -576,12 +578,23 @@ bool TFDriverDetails::showHeader()
     currentBasis = d->payBasis;
     currentHourly = d->payQty;
 
-    MapColour->setCurrentIndex(driverdetails::MapColourIndex(d->droverridecolour));
+    showChoices(*d);
+    return true;
+}
+
+void TFDriverDetails::showChoices(const TdriverDetails &d)
+{
+    MapColour->setCurrentIndex(driverdetails::MapColourIndex(d.droverridecolour));
     QStringList codes;
     for (const TVehicle &v : __global_vehicles)
         codes << v.code;
-    VehicleType->setCurrentIndex(driverdetails::VehicleIndex(d->drclass, codes));
-    return true;
+    VehicleType->setCurrentIndex(driverdetails::VehicleIndex(d.drclass, codes));
+}
+
+void TFDriverDetails::showChoicesOf(int drno)
+{
+    if (const TdriverDetails *d = GetDriverDetails(drno); d && drno == currentDriver)
+        showChoices(*d);
 }
 
 void TFDriverDetails::LoadActiveWork()
@@ -738,12 +751,28 @@ void TFDriverDetails::LogOnClick()
     const bool on = driverdetails::LogsOn(d->drloggedon);
     const int drno = currentDriver;
     const QPointer<TFDriverDetails> alive = this;
-    const CommandAnswer answer = SetDriverLogOn(drno, on);
-    if (!alive)
+    const UnansweredSend::Send words = driverdetails::LogOnWords(drno, on);
+    // Any log-on or log-off of the driver is asked about after one that got
+    // no answer, unless his state shows it went: the press is then the other
+    // way from it.
+    UnansweredSend unanswered(UnansweredSend::Scope::Record);
+    const UnansweredSend::Send otherWay = driverdetails::LogOnWords(drno, !on);
+    const auto shows = [&otherWay] {
+        return UnansweredSend(UnansweredSend::Scope::Send).inDoubt(otherWay) ? UnansweredSend::Found::Yes
+                                                                             : UnansweredSend::Found::CannotTell;
+    };
+    if (unanswered.beforeSending(words, shows) != UnansweredSend::Next::Send || !alive)
         return;
-    // The caption follows only what the server did.
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer answer =
+        sending.took(platform::WaitForAnswer(this, btnLogOn, on ? QStringLiteral("Logging on…") : QStringLiteral("Logging off…"),
+                                             [drno, on] { return SetDriverLogOn(drno, on); }));
+    if (!alive || unanswered.noAnswer(answer, sending))
+        return;
+    // The caption follows only what the server did, for the driver shown.
     if (answer) {
-        btnLogOn->setText(on ? QStringLiteral("Log Off") : QStringLiteral("Log On"));
+        if (drno == currentDriver)
+            btnLogOn->setText(on ? QStringLiteral("Log Off") : QStringLiteral("Log On"));
         return;
     }
     QString text = on ? QStringLiteral("Failed to log driver %1 on").arg(drno) : QStringLiteral("Failed to log driver %1 off").arg(drno);
@@ -787,11 +816,33 @@ void TFDriverDetails::SMSDriverClick()
 
 void TFDriverDetails::VehicleTypeChanged(int index)
 {
-    const QString code = index >= 0 && index < __global_vehicles.size() ? __global_vehicles[index].code.trimmed() : QString();
-    if (TdriverDetails *d = GetDriverDetails(currentDriver))
-        d->drclass = code.left(50);
-    if (!driverdetails::SetDriverVehicle(currentDriver, code))
+    const bool chosen = index >= 0 && index < __global_vehicles.size();
+    const QString code = chosen ? __global_vehicles[index].code.trimmed() : QString();
+    const int drno = currentDriver;
+    const QPointer<TFDriverDetails> alive = this;
+    // Any change of the driver's vehicle type is asked about after one that
+    // got no answer, this one naming the type it sets.
+    UnansweredSend unanswered(UnansweredSend::Scope::Record);
+    const UnansweredSend::Send words = driverdetails::VehicleWords(drno, chosen ? __global_vehicles[index].name : QString());
+    if (!unanswered.maySend(words)) {
+        if (alive)
+            showChoicesOf(drno);
         return;
+    }
+    if (!alive)
+        return;
+    UnansweredSend::Sending sending(words);
+    // The record takes the class before the request, whatever its answer.
+    if (TdriverDetails *d = GetDriverDetails(drno); d && sending.refusal().isEmpty())
+        d->drclass = code.left(50);
+    const CommandAnswer answer = sending.took(platform::WaitForAnswer(
+        this, nullptr, QStringLiteral("Saving…"), [drno, code] { return driverdetails::SetDriverVehicle(drno, code); }));
+    if (!alive || unanswered.noAnswer(answer, sending))
+        return;
+    if (!answer) {
+        refuseChoice(drno, answer);
+        return;
+    }
     if (FZELDespatch) {
         FZELDespatch->RefreshFrames();
         FZELDespatch->RefreshAvailableDrivers(FZELDespatch->lastDriverCount);
@@ -800,7 +851,35 @@ void TFDriverDetails::VehicleTypeChanged(int index)
 
 void TFDriverDetails::MapColourChanged(int index)
 {
-    driverdetails::SetMapColour(currentDriver, driverdetails::MapColourValue(MapColour->itemText(index)));
+    const QString choice = MapColour->itemText(index);
+    const int drno = currentDriver;
+    const QPointer<TFDriverDetails> alive = this;
+    UnansweredSend unanswered(UnansweredSend::Scope::Record);
+    const UnansweredSend::Send words = driverdetails::MapColourWords(drno, choice);
+    if (!unanswered.maySend(words)) {
+        if (alive)
+            showChoicesOf(drno);
+        return;
+    }
+    if (!alive)
+        return;
+    UnansweredSend::Sending sending(words);
+    const QString colour = driverdetails::MapColourValue(choice);
+    const CommandAnswer answer = sending.took(platform::WaitForAnswer(
+        this, nullptr, QStringLiteral("Saving…"), [drno, colour] { return driverdetails::SetMapColour(drno, colour); }));
+    if (!alive || unanswered.noAnswer(answer, sending))
+        return;
+    if (!answer)
+        refuseChoice(drno, answer);
+}
+
+void TFDriverDetails::refuseChoice(int drno, const CommandAnswer &answer)
+{
+    // The server's own answer is not read: a refusal is one of the console's,
+    // a send that could not be put on file. The choice goes back.
+    if (answer.refused())
+        platform::Dialogs::error(answer.reason);
+    showChoicesOf(drno);
 }
 
 void ShowDriverDetails(int drno)

@@ -7,6 +7,7 @@
 
 #include <array>
 
+struct CommandAnswer;
 class CompletedWorkPage;
 class DriverListFeed;
 class DriverDetailsMessagesPage;
@@ -24,6 +25,7 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 class TFrameAllocated;
+class TdriverDetails;
 class WorkOrderPage;
 
 // "Driver Details": one driver at a time, his record in a header with the
@@ -144,6 +146,11 @@ private:
     void pagePressed(int page);
     QPoint suburbPickerAt() const;
     void sendSMS(const QString &mobileText);
+    // The drop-downs as the driver's record has them (of drno, while he is shown).
+    void showChoices(const TdriverDetails &d);
+    void showChoicesOf(int drno);
+    // A choice the console did not send: said, and the drop-downs put back.
+    void refuseChoice(int drno, const CommandAnswer &answer);
 
     bool m_shown = false;
     bool m_closed = false;

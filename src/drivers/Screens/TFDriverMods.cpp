@@ -12,6 +12,7 @@
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "platform/AnswerWait.h"
 #include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
@@ -423,9 +424,20 @@ void TFDriverMods::removeLines(const std::vector<int> &ids)
     List->clearSelection();
 }
 
-bool TFDriverMods::deleteOnServer(const std::vector<int> &ids)
+bool TFDriverMods::deleteOnServer(const std::vector<TDrivMods> &mods, QPushButton *pressed)
 {
-    const CommandAnswer answer = extracharges::DeleteModifications(ids);
+    std::vector<int> ids;
+    for (const TDrivMods &m : mods)
+        ids.push_back(m.id);
+    const UnansweredSend::Send words = extracharges::DeleteWords(mods);
+    const QPointer<TFDriverMods> self(this);
+    if (!m_unansweredDelete.maySend(words) || !self)
+        return false;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer answer = sending.took(
+        platform::WaitForAnswer(this, pressed, QStringLiteral("Deleting…"), [&] { return extracharges::DeleteModifications(ids); }));
+    if (!self || m_unansweredDelete.noAnswer(answer, sending))
+        return false;
     if (answer.refused())
         platform::Dialogs::error(WithReason(QStringLiteral("Failed to Delete this modification"), answer.reason));
     return answer.accepted;
@@ -441,11 +453,11 @@ void TFDriverMods::DeleteClick()
         return;
     // The lines are found again by id afterwards: the list may have been
     // reloaded while the server answered.
-    const std::vector<int> ids{m_lines[size_t(index)].id};
+    const TDrivMods mod = m_lines[size_t(index)];
     const QPointer<TFDriverMods> self(this);
-    if (!deleteOnServer(ids) || !self)
+    if (!deleteOnServer({mod}, Delete) || !self)
         return;
-    removeLines(ids);
+    removeLines({mod.id});
     selectLine(extracharges::LineAfterDelete(index, lineCount()));
 }
 
@@ -453,13 +465,16 @@ void TFDriverMods::DeleteSelectedClick()
 {
     if (!List->currentItem())
         return;
+    std::vector<TDrivMods> mods;
     std::vector<int> ids;
-    for (int r : selectedRows())
-        ids.push_back(m_lines[size_t(r)].id);
-    if (ids.empty())
+    for (int r : selectedRows()) {
+        mods.push_back(m_lines[size_t(r)]);
+        ids.push_back(mods.back().id);
+    }
+    if (mods.empty())
         return;
     const QPointer<TFDriverMods> self(this);
-    if (!deleteOnServer(ids) || !self)
+    if (!deleteOnServer(mods, DeleteSelected) || !self)
         return;
     removeLines(ids);
     selectLine(lineCount() - 1);

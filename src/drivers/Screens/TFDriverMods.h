@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jobs/TZELJob.h"
+#include "jobs/UnansweredSend.h"
 #include "link/TDrivMods.h"
 
 #include <QDate>
@@ -98,8 +99,9 @@ private:
     void clearPage();
     void jobStatusArrived(const pugi::xml_node &root);
     void selectLine(int row);
-    // Asks the server to delete them; false (with the refusal shown) when it did not.
-    bool deleteOnServer(const std::vector<int> &ids);
+    // Asks the server to delete them; false (with the refusal, or that no
+    // answer came, shown) when it did not.
+    bool deleteOnServer(const std::vector<TDrivMods> &mods, QPushButton *pressed);
     void removeLines(const std::vector<int> &ids);
     std::vector<int> selectedRows() const;
 
@@ -109,6 +111,8 @@ private:
     QString sigLine;
     QString m_html;
     bool m_showingSelection = false;
+    // A deletion that got no answer: any later one asks first, No ready.
+    UnansweredSend m_unansweredDelete;
 };
 
 // The one window while it is open.

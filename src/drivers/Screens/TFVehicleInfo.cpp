@@ -4,8 +4,11 @@
 #include "drivers/AssetRules.h"
 #include "drivers/Screens/AssetLookup.h"
 #include "jobedit/Screens/JobFormWidgets.h"
-#include "jobs/VehicleChangeRequests.h"
+#include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "jobs/UnansweredSend.h"
+#include "jobs/VehicleChangeRequests.h"
+#include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
@@ -16,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -23,6 +27,23 @@
 namespace {
 
 constexpr int VehicleRegoLength = 8;
+
+// The change as a send: "the registrations of driver 12", in full with both.
+UnansweredSend::Send VehicleChangeWords(int drNumber, const QString &rego, const QString &trego)
+{
+    const QString driver = GetDriverDisplayNumber(drNumber).trimmed();
+    return {.module = QStringLiteral("despatch"),
+            .element = QStringLiteral("setvehicle"),
+            .command = QStringLiteral("setvehicle"),
+            .record = QStringLiteral("driver %1").arg(drNumber),
+            .fields = {{QStringLiteral("Driver"), driver},
+                       {QStringLiteral("Rego Number"), rego},
+                       {QStringLiteral("Trailer Rego"), trego}},
+            .what = QStringLiteral("the registrations of driver %1").arg(driver),
+            .happened = QStringLiteral("been changed"),
+            .verb = QStringLiteral("Change"),
+            .inFull = QStringLiteral("the rego \"%1\" and trailer rego \"%2\" for driver %3").arg(rego, trego, driver)};
+}
 
 QLabel *VehicleValueLabel(QWidget *parent)
 {
@@ -114,12 +135,24 @@ bool TFVehicleInfo::Save()
         if (l)
             l->Leave();
     const QString rego = Rego->text(), trego = TRego->text();
-    const CommandAnswer a = vehiclechange::SendVehicleChange(drNumber, rego, trego);
+    const int drno = drNumber;
+    const UnansweredSend::Send words = VehicleChangeWords(drno, rego, trego);
+    // Any change of the driver's registrations, from a dialog opened afresh
+    // too, is asked about after one that got no answer.
+    UnansweredSend unanswered(UnansweredSend::Scope::Record);
+    const QPointer<TFVehicleInfo> alive = this;
+    if (!unanswered.maySend(words) || !alive)
+        return false;
+    UnansweredSend::Sending sending(words);
+    const CommandAnswer a = sending.took(platform::WaitForAnswer(
+        this, OkButton, QStringLiteral("Saving…"), [&] { return vehiclechange::SendVehicleChange(drno, rego, trego); }));
+    if (!alive || unanswered.noAnswer(a, sending))
+        return false;
     if (!a.accepted) {
         platform::Dialogs::error(vehiclechange::VehicleChangeRefusal(a));
         return false;
     }
-    vehiclechange::KeepVehicleChange(drNumber, rego, trego);
+    vehiclechange::KeepVehicleChange(drno, rego, trego);
     return true;
 }
 
