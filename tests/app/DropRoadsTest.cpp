@@ -616,8 +616,9 @@ TEST_F(DropRoadsTest, EveryRoadHoldsWhatMovedWhileTheHandWasOnItsWay)
         }
         }
         ASSERT_TRUE(aim);
-        if (road.meanwhile == Meanwhile::AimedJobLeaves)
+        if (road.meanwhile == Meanwhile::AimedJobLeaves) {
             ASSERT_TRUE(aimedJob) << "a job aimed at";
+        }
 
         // On the way: over Job Details, or over the window's own grid for a builder's.
         Place way{jobDetails, QPoint(jobDetails->width() / 2, jobDetails->height() / 2)};

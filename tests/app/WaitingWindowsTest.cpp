@@ -683,6 +683,7 @@ protected:
                  EXPECT_TRUE(w->LoadJob(listed->book, listed->bday, other));
                  w->FormShow();
                  return Sender{w.get(), w->Button1, "despatch", "advancedsplit", w, "advancedsplit"};
+             }},
             // His state shows whether a log-off went: pressed again, the
             // window reads it there.
             {"Driver Details' Log Off", "Logging off…", "the log-off of driver " + driver + " may have gone through", true,
@@ -753,8 +754,9 @@ protected:
                  }
                  w->List->setCurrentItem(line);
                  // Its job's page, which comes on its own connection.
-                 if (line)
+                 if (line) {
                      EXPECT_TRUE(waitFor([&] { return w->FeeButton->isEnabled(); }));
+                 }
                  return Sender{w.get(), w->Delete, "zelpisam", "drivmods", w, "delete"};
              }},
             // His zone lists show whether a move went: chosen again, the

@@ -183,14 +183,18 @@ struct EnterTried {
 // have says nothing.
 inline void ExpectEveryFieldOfTheRowMet(const platform::EnterRule &rule, const EnterTried &tried)
 {
-    if (rule.boxes == platform::EnterDoes::PressesButton)
+    if (rule.boxes == platform::EnterDoes::PressesButton) {
         EXPECT_TRUE(tried.boxes) << rule.form << ": its row gives its boxes a button, and no box was met";
-    if (rule.textBoxes != platform::EnterDoes::NewLine)
+    }
+    if (rule.textBoxes != platform::EnterDoes::NewLine) {
         EXPECT_TRUE(tried.textBoxes) << rule.form << ": its row speaks of its text boxes, and none was met";
-    if (rule.others == platform::EnterDoes::PressesButton)
+    }
+    if (rule.others == platform::EnterDoes::PressesButton) {
         EXPECT_TRUE(tried.others) << rule.form << ": its row gives its other controls a button, and none was met";
-    if (rule.cellsMoveOn)
+    }
+    if (rule.cellsMoveOn) {
         EXPECT_TRUE(tried.cells) << rule.form << ": its row moves on from its cells, and no cell took typing";
+    }
 }
 
 // The requests received from mark on, as "module/element command".
@@ -422,8 +426,9 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
             QTest::keyClick(window->windowHandle(), Qt::Key_Backspace);
             continue;
         }
-        if (movesOn && tabLeaves && !refused)
+        if (movesOn && tabLeaves && !refused) {
             EXPECT_FALSE(holds()) << named << " left the keyboard there, where Tab moves on" << went;
+        }
     }
     if (rule->cellsMoveOn && alive && window->isVisible())
         met.cells = expectEnterMovesOnFromACell(window, where);
