@@ -192,16 +192,25 @@ protected:
         const char *command = "";
         const char *devicePath = nullptr;
         // The hand's press where no button sends (press null): an item of a
-        // drop-down or a menu chosen, a key on a grid's row.
+        // drop-down or a menu chosen, a key on a grid's row; or its way to
+        // the button (its row chosen again).
         std::function<void()> act = {};
     };
+    // A hand that takes its time to reach the button: one that has just
+    // come up under the pointer (a row toolbar's, placed again) takes no
+    // quick press.
+    static void pressButton(QAbstractButton *button)
+    {
+        QTest::lastMouseTimestamp += 10 * QTest::mouseDoubleClickInterval;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
     static bool ready(const Sender &s) { return s.window && (s.press || s.act); }
     static void pressOnce(const Sender &s)
     {
         if (s.act)
             s.act();
         else
-            QTest::mouseClick(s.press, Qt::LeftButton);
+            pressButton(s.press);
     }
     // The windows that send, each with what it says of a send that got no
     // answer, and whether it reads back that the send went; a window that
@@ -231,6 +240,10 @@ protected:
         // What the button pressed says once the server took the send, when
         // not what it said before: a button that follows what it did.
         QString pressedAfter = {};
+        // The job leaves the window once the server took the send (a job
+        // marked as checked leaves the completed jobs): it cannot be pressed
+        // for again there.
+        bool leavesOnceTaken = false;
     };
     // The windows, opened ready to send.
     std::vector<SenderRow> senderRows()
@@ -620,13 +633,24 @@ protected:
                  w->FormCreate();
                  w->show();
                  QCoreApplication::processEvents();
-                 for (int row = 0; row < w->model->rowCount(); ++row)
-                     if (!w->model->rowAt(row)->group && w->model->rowAt(row)->key.book == listed->book) {
-                         RowChoice::of(w->JobList)->choose(row);
-                         w->JobListClick();
-                     }
+                 // The job chosen, its row's Confirm shown; chosen again when
+                 // its check went and the job left the list and came back.
+                 const auto choose = [w = w.get(), book = listed->book] {
+                     for (int row = 0; row < w->model->rowCount(); ++row)
+                         if (!w->model->rowAt(row)->group && w->model->rowAt(row)->key.book == book) {
+                             RowChoice::of(w->JobList)->choose(row);
+                             w->JobListClick();
+                         }
+                 };
+                 choose();
                  EXPECT_FALSE(w->btnConfirm->isHidden());
-                 return Sender{w.get(), w->btnConfirm, "despatch", "job", w, "mask"};
+                 Sender s{w.get(), w->btnConfirm, "despatch", "job", w, "mask"};
+                 s.act = [w = w.get(), choose] {
+                     if (w->btnConfirm->isHidden())
+                         choose();
+                     pressButton(w->btnConfirm);
+                 };
+                 return s;
              }},
             {"Completed Job Check's mark", "Marking…",
              "the marking of job " + QString::number(done->book) + " as checked may have gone through", false,
@@ -853,6 +877,7 @@ protected:
             row.ownEntry = row.window == std::string("Driver Hours' Add");
             if (row.window == std::string("Driver Details' Log Off"))
                 row.pressedAfter = QStringLiteral("Log On");
+            row.leavesOnceTaken = row.window == std::string("Completed Job Check's mark");
             if (const auto it = retyped.find(row.window); it != retyped.end()) {
                 row.retype = it->second.first;
                 row.retyped = it->second.second;
@@ -1361,7 +1386,9 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
         ASSERT_TRUE(settled());
 
         dialogs().clear();
-        if (row.readsBack) {
+        if (row.leavesOnceTaken) {
+            EXPECT_TRUE(s.window->isVisible());
+        } else if (row.readsBack) {
             pressOnce(s);
             ASSERT_EQ(dialogs().shownTexts().size(), 1);
             const QString went = QStringLiteral(" all the same, so it was not sent again.");
