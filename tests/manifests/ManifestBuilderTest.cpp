@@ -476,6 +476,9 @@ TEST_F(ManifestBuilderTest, TheAllocationDialogShowsTheDriversNameWhole)
     ASSERT_TRUE(rows(builder->currentGrid, {703}));
     QStringList labels, cut;
     ModalWatch<TFManifestAllocate> allocate([&](TFManifestAllocate &dialog) {
+        // A Tab in a window not yet active leaves the box unread.
+        if (!QTest::qWaitForWindowActive(&dialog))
+            labels << QStringLiteral("never active");
         for (const auto &d : drivers) {
             dialog.DriverNumber->setFocus();
             dialog.DriverNumber->selectAll();
