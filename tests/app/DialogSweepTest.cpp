@@ -576,6 +576,26 @@ TEST_F(DialogSweepTest, TheBuildersAndWindowsOfTheirOwn)
                  "Manifest Job Filter", "Run Sheet Search", "Despatcher Check List"});
 }
 
+// A window's load put off until just after it shows is waited for before
+// the sweep's first key, so that it is no key's: Driver Modifications asks
+// for its list half a second after it opens.
+TEST_F(DialogSweepTest, WaitsForAWindowsPutOffLoadBeforeItsKeys)
+{
+    if (!openBoard())
+        return;
+    const QString title = QStringLiteral("Driver Modifications");
+    const qsizetype mark = site.server().received().size();
+    fromTools("Driver Modifications")();
+    QWidget *w = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (w = corvane::test::ShownWindow(title)) != nullptr; }));
+    enterAsItsFormSays(w, title);
+    const QStringList sent = corvane::test::RequestsSince(site.server(), mark);
+    EXPECT_TRUE(sent.contains(QStringLiteral("zelpisam/drivmods search")))
+        << "the sweep ended before the window asked for its list; sent: "
+        << sent.join(QStringLiteral(", ")).toStdString();
+    w->close();
+}
+
 // What the job details' buttons open for a job on the board.
 TEST_F(DialogSweepTest, TheJobsDialogs)
 {

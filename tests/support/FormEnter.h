@@ -283,16 +283,18 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
         }
     });
     popups.start();
-    // What the form set going has run and been answered: its own timers of
-    // a moment (a re-price after a box's exit) too, each once it has fired
-    // or stopped.
+    // What the form set going has run and been answered, each of its timers
+    // once it has fired or stopped: what it put off to do once (its load
+    // after it opened, a search after typing) and its repeating timers of a
+    // moment (a re-price after a box's exit). A deadline of a minute or
+    // more, a day's turn or a clock that ticks on is no key's.
     const auto settle = [&] {
         if (!quiet())
             return false;
         std::vector<std::pair<QPointer<QTimer>, std::shared_ptr<bool>>> due;
         if (alive)
             for (QTimer *t : window->findChildren<QTimer *>())
-                if (t->isActive() && t->interval() <= 50) {
+                if (t->isActive() && (t->interval() <= 50 || (t->isSingleShot() && t->interval() <= 5000))) {
                     auto fired = std::make_shared<bool>(false);
                     QObject::connect(t, &QTimer::timeout, t, [fired] { *fired = true; }, Qt::SingleShotConnection);
                     due.emplace_back(t, fired);

@@ -159,7 +159,9 @@ TFDriverMods::TFDriverMods(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addWidget(split);
     resize(1100, 640);
 
+    // The list loads once, just after the window shows.
     Startup = new QTimer(this);
+    Startup->setSingleShot(true);
     Startup->setInterval(500);
     RefreshJob = new QTimer(this);
     RefreshJob->setInterval(500);
