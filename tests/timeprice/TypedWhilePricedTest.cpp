@@ -115,13 +115,15 @@ protected:
 
     // "1:15" typed over what trigger holds, and a click on target: the price
     // of the change is held while keys are typed into target.
-    // Left there and then (leftMeanwhile), the change has its own price.
+    // Left there and then (leftMeanwhile), the change has its own price; the
+    // answer held comes only after the change's re-price has ticked (ticked),
+    // as on a machine too busy to answer sooner.
     // Otherwise what target shows once the price has come is as typed, the
     // keyboard and the cursor where they were; Tab leaves it, and its exit
     // prices it once (where the form's exit prices at all).
     void typeWhilePriced(QWidget *form, QLineEdit *trigger, QLineEdit *target, const QString &keys,
                          const PriceRequest &request, const std::function<bool()> &priced, bool leftMeanwhile,
-                         bool pricesOnLeaving = true)
+                         bool pricesOnLeaving = true, const std::function<bool()> &ticked = {})
     {
         server.clearReceived();
         dialogs().clear();
@@ -135,8 +137,11 @@ protected:
                             TypeKeys(form->windowHandle(), QStringLiteral("<Ctrl+A>") + keys + QStringLiteral("<Left>"));
                             typed = target->text();
                             cursor = target->cursorPosition();
-                            if (leftMeanwhile)
+                            if (leftMeanwhile) {
                                 TypeKeys(form->windowHandle(), QStringLiteral("<Tab>"));
+                                if (ticked)
+                                    ASSERT_TRUE(waitFor(ticked)) << "the change's re-price never ticked";
+                            }
                         });
         hand.click(target, target->rect().center());
         ASSERT_TRUE(waitFor([&] { return held.held() == 1 && priced(); })) << "no price came: " << sent();
@@ -230,7 +235,7 @@ protected:
                 }
                 ASSERT_TRUE(box->isEnabled() && !box->isReadOnly());
                 typeWhilePriced(form, f->field(5, c.line == 1 ? 2 : 1), box, QString::fromLatin1(c.keys), PricePay,
-                                priced, leftMeanwhile);
+                                priced, leftMeanwhile, true, [form] { return !form->Timer.isActive(); });
                 EXPECT_TRUE(c.taken(*f)) << "the line did not take what was typed";
             }
     }

@@ -1402,6 +1402,10 @@ void TFSetTime::RunPrice()
 void TFSetTime::TimerTimer()
 {
     Timer.stop();
+    // One price at a time: a change made while one is on its way (its timer
+    // ticking within that wait) is priced once the answer is in.
+    if (m_pricing)
+        return;
     if (myJob.Stops.size() >= 2) {
         TStop &delivery = myJob.Stops[1];
         for (std::size_t k = 0; k < delivery.SServices.size() && k < std::size_t(Lines); ++k)
@@ -1413,16 +1417,23 @@ void TFSetTime::TimerTimer()
     // A change made while the answer was on its way (a box typed in and
     // left) is not undone by it: the answer priced the job as it was sent,
     // and the change's own price follows, the form's own steps with it.
+    m_pricing = true;
     const bool came = myJob.PricePay([this, &alive, covered] { return alive && m_changes == covered; });
     if (!alive)
         return;
-    // The OK carries on from here and waits for its own answer.
-    m_okWait.reset();
+    m_pricing = false;
     if (came)
         m_priced = covered;
     if (m_changes == covered)
         afterRePrice();
     DisplayServicesFromMyJob();
+    if (m_changes != covered && !m_closed) {
+        // The change's own price follows; an OK pressed meanwhile waits for it.
+        Timer.start();
+        return;
+    }
+    // The OK carries on from here and waits for its own answer.
+    m_okWait.reset();
     runningPrice = false;
     if (m_closed)
         closeWindow = false;

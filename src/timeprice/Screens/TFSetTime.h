@@ -235,6 +235,7 @@ private:
     // The changes that asked for a price, those a price came for, and those
     // the despatcher chose to save at the price before them.
     int m_changes = 0, m_priced = 0, m_oldPriceTakenAt = -1;
+    bool m_pricing = false; // a price is on its way
     std::unique_ptr<platform::AnswerWait> m_okWait; // an OK waiting for the price
     bool m_closed = false;
     // The driver box of a line just added, which the keyboard moving on
