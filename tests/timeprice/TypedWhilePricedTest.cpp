@@ -139,8 +139,9 @@ protected:
                             cursor = target->cursorPosition();
                             if (leftMeanwhile) {
                                 TypeKeys(form->windowHandle(), QStringLiteral("<Tab>"));
-                                if (ticked)
+                                if (ticked) {
                                     ASSERT_TRUE(waitFor(ticked)) << "the change's re-price never ticked";
+                                }
                             }
                         });
         hand.click(target, target->rect().center());
