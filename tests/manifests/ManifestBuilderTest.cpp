@@ -480,7 +480,11 @@ TEST_F(ManifestBuilderTest, TheAllocationDialogShowsTheDriversNameWhole)
         if (!QTest::qWaitForWindowActive(&dialog))
             labels << QStringLiteral("never active");
         for (const auto &d : drivers) {
+            // The hand types once it sees the caret in the box: a Tab from
+            // a box without the keyboard leaves nothing to be read.
             dialog.DriverNumber->setFocus();
+            if (!corvane::test::waitFor([&] { return dialog.DriverNumber->hasFocus(); }))
+                labels << QStringLiteral("never in the driver box");
             dialog.DriverNumber->selectAll();
             QTest::keyClicks(dialog.DriverNumber, QString::number(d.number));
             QTest::keyClick(dialog.DriverNumber, Qt::Key_Tab);
