@@ -177,6 +177,24 @@ protected:
         settle();
         RowAnchor::of(form->grid())->setLongestWait(10 * 60 * 1000);
     }
+    // The pricing summary opened alone on the screen, in front: the window.
+    void openPricingSummary(TFpricingSummaryPelko *&form)
+    {
+        RunPricingSummaryPelko();
+        form = PricingSummaryWindow();
+        ASSERT_TRUE(form);
+        aloneOnScreen(form);
+        ASSERT_NO_FATAL_FAILURE(inFront(form));
+    }
+    // A button of the open row's details, found as the hand finds it: by
+    // what it reads.
+    static QPushButton *detailsButton(TFpricingSummaryPelko *form, QLatin1String caption)
+    {
+        for (QPushButton *b : form->details()->findChildren<QPushButton *>())
+            if (b->text() == caption)
+                return b;
+        return nullptr;
+    }
     // A double click at a point of the grid, a change of the day between
     // its clicks.
     void doubleClickAcrossAChangeOfTheDay(QWidget *hand, QPoint at)
@@ -1216,13 +1234,8 @@ TEST_F(HeldListsTest, ThePricingSummarysDetailsActOnTheJobTheyShowHoweverOftenIt
         auto *model = static_cast<JobGridModel *>(grid->model());
         ASSERT_EQ(form->detailsRow(), -1) << "a fresh window";
         ASSERT_GE(model->rowCount(), 6);
-        QPushButton *editJob = nullptr, *closeJob = nullptr;
-        for (QPushButton *b : form->details()->findChildren<QPushButton *>()) {
-            if (b->text() == QLatin1String("Edit Job ..."))
-                editJob = b;
-            if (b->text() == QLatin1String("Close Job"))
-                closeJob = b;
-        }
+        QPushButton *editJob = detailsButton(form, QLatin1String("Edit Job ...")),
+                    *closeJob = detailsButton(form, QLatin1String("Close Job"));
         ASSERT_TRUE(editJob && closeJob);
 
         // The third row's job opened by a click.
@@ -1326,11 +1339,8 @@ TEST_F(HeldListsTest, ThePricingSummarysDetailsActOnTheJobTheyShowHoweverOftenIt
 // rows close up.
 TEST_F(HeldListsTest, ThePricingSummaryHoldsTheRowWhoseCellIsBeingTypedInto)
 {
-    RunPricingSummaryPelko();
-    TFpricingSummaryPelko *form = PricingSummaryWindow();
-    ASSERT_TRUE(form);
-    aloneOnScreen(form);
-    ASSERT_NO_FATAL_FAILURE(inFront(form));
+    TFpricingSummaryPelko *form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openPricingSummary(form));
     QTableView *grid = form->grid();
     QWidget *rows = grid->viewport();
     auto *model = static_cast<JobGridModel *>(grid->model());
@@ -1457,19 +1467,13 @@ int StatusReads(const devserver::DevServer &server, int book)
 // for the form that opens.
 TEST_F(HeldListsTest, OneClickInThePricingSummaryReadsTheJobOnce)
 {
-    RunPricingSummaryPelko();
-    TFpricingSummaryPelko *form = PricingSummaryWindow();
-    ASSERT_TRUE(form);
-    aloneOnScreen(form);
-    ASSERT_NO_FATAL_FAILURE(inFront(form));
+    TFpricingSummaryPelko *form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openPricingSummary(form));
     QTableView *grid = form->grid();
     QWidget *rows = grid->viewport();
     auto *model = static_cast<JobGridModel *>(grid->model());
     ASSERT_GE(model->rowCount(), 3);
-    QPushButton *editJob = nullptr;
-    for (QPushButton *b : form->details()->findChildren<QPushButton *>())
-        if (b->text() == QLatin1String("Edit Job ..."))
-            editJob = b;
+    QPushButton *editJob = detailsButton(form, QLatin1String("Edit Job ..."));
     ASSERT_TRUE(editJob);
     const JobKey job = model->rowAt(2)->key;
     const QPoint onRow(20, grid->visualRect(model->index(2, 0)).center().y());
@@ -1760,19 +1764,13 @@ TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
 // the form has the main window show the job afresh: another read, after.)
 TEST_F(HeldListsTest, EditJobClickedWhileTheRowsReadWaitsOpensOnThatRead)
 {
-    RunPricingSummaryPelko();
-    TFpricingSummaryPelko *form = PricingSummaryWindow();
-    ASSERT_TRUE(form);
-    aloneOnScreen(form);
-    ASSERT_NO_FATAL_FAILURE(inFront(form));
+    TFpricingSummaryPelko *form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openPricingSummary(form));
     QTableView *grid = form->grid();
     QWidget *rows = grid->viewport();
     auto *model = static_cast<JobGridModel *>(grid->model());
     ASSERT_GE(model->rowCount(), 3);
-    QPushButton *editJob = nullptr;
-    for (QPushButton *b : form->details()->findChildren<QPushButton *>())
-        if (b->text() == QLatin1String("Edit Job ..."))
-            editJob = b;
+    QPushButton *editJob = detailsButton(form, QLatin1String("Edit Job ..."));
     ASSERT_TRUE(editJob);
     const JobKey job = model->rowAt(2)->key;
     const QPoint onRow(20, grid->visualRect(model->index(2, 0)).center().y());

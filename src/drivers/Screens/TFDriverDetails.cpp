@@ -819,30 +819,14 @@ void TFDriverDetails::VehicleTypeChanged(int index)
     const bool chosen = index >= 0 && index < __global_vehicles.size();
     const QString code = chosen ? __global_vehicles[index].code.trimmed() : QString();
     const int drno = currentDriver;
-    const QPointer<TFDriverDetails> alive = this;
-    // Any change of the driver's vehicle type is asked about after one that
-    // got no answer, this one naming the type it sets.
-    UnansweredSend unanswered(UnansweredSend::Scope::Record);
-    const UnansweredSend::Send words = driverdetails::VehicleWords(drno, chosen ? __global_vehicles[index].name : QString());
-    if (!unanswered.maySend(words)) {
-        if (alive)
-            showChoicesOf(drno);
-        return;
-    }
-    if (!alive)
-        return;
-    UnansweredSend::Sending sending(words);
     // The record takes the class before the request, whatever its answer.
-    if (TdriverDetails *d = GetDriverDetails(drno); d && sending.refusal().isEmpty())
-        d->drclass = code.left(50);
-    const CommandAnswer answer = sending.took(platform::WaitForAnswer(
-        this, nullptr, QStringLiteral("Saving…"), [drno, code] { return driverdetails::SetDriverVehicle(drno, code); }));
-    if (!alive || unanswered.noAnswer(answer, sending))
+    const auto takeClass = [drno, code] {
+        if (TdriverDetails *d = GetDriverDetails(drno))
+            d->drclass = code.left(50);
+    };
+    if (!sendChoice(drno, driverdetails::VehicleWords(drno, chosen ? __global_vehicles[index].name : QString()), takeClass,
+                    [drno, code] { return driverdetails::SetDriverVehicle(drno, code); }))
         return;
-    if (!answer) {
-        refuseChoice(drno, answer);
-        return;
-    }
     if (FZELDespatch) {
         FZELDespatch->RefreshFrames();
         FZELDespatch->RefreshAvailableDrivers(FZELDespatch->lastDriverCount);
@@ -853,24 +837,36 @@ void TFDriverDetails::MapColourChanged(int index)
 {
     const QString choice = MapColour->itemText(index);
     const int drno = currentDriver;
+    const QString colour = driverdetails::MapColourValue(choice);
+    sendChoice(drno, driverdetails::MapColourWords(drno, choice), {},
+               [drno, colour] { return driverdetails::SetMapColour(drno, colour); });
+}
+
+bool TFDriverDetails::sendChoice(int drno, const UnansweredSend::Send &words, const std::function<void()> &onFile,
+                                 const std::function<CommandAnswer()> &send)
+{
     const QPointer<TFDriverDetails> alive = this;
+    // Any change of the same choice is asked about after one that got no
+    // answer, this one naming the value it sets.
     UnansweredSend unanswered(UnansweredSend::Scope::Record);
-    const UnansweredSend::Send words = driverdetails::MapColourWords(drno, choice);
     if (!unanswered.maySend(words)) {
         if (alive)
             showChoicesOf(drno);
-        return;
+        return false;
     }
     if (!alive)
-        return;
+        return false;
     UnansweredSend::Sending sending(words);
-    const QString colour = driverdetails::MapColourValue(choice);
-    const CommandAnswer answer = sending.took(platform::WaitForAnswer(
-        this, nullptr, QStringLiteral("Saving…"), [drno, colour] { return driverdetails::SetMapColour(drno, colour); }));
+    if (onFile && sending.refusal().isEmpty())
+        onFile();
+    const CommandAnswer answer = sending.took(platform::WaitForAnswer(this, nullptr, QStringLiteral("Saving…"), send));
     if (!alive || unanswered.noAnswer(answer, sending))
-        return;
-    if (!answer)
+        return false;
+    if (!answer) {
         refuseChoice(drno, answer);
+        return false;
+    }
+    return true;
 }
 
 void TFDriverDetails::refuseChoice(int drno, const CommandAnswer &answer)

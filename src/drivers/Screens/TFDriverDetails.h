@@ -1,11 +1,13 @@
 #pragma once
 
 #include "board/TCallbackRegister.h"
+#include "jobs/UnansweredSend.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 struct CommandAnswer;
 class CompletedWorkPage;
@@ -149,6 +151,12 @@ private:
     // The drop-downs as the driver's record has them (of drno, while he is shown).
     void showChoices(const TdriverDetails &d);
     void showChoicesOf(int drno);
+    // A drop-down's choice for drno, sent as every send goes (asked about
+    // after one that got no answer, on file before it goes, the window
+    // waiting); onFile runs once it is on file. A choice not sent goes back
+    // to the driver's record. True when the server took it.
+    bool sendChoice(int drno, const UnansweredSend::Send &words, const std::function<void()> &onFile,
+                    const std::function<CommandAnswer()> &send);
     // A choice the console did not send: said, and the drop-downs put back.
     void refuseChoice(int drno, const CommandAnswer &answer);
 
