@@ -100,11 +100,7 @@ UnansweredSend::Send DeleteWords(const std::vector<TDrivMods> &mods)
     const TDrivMods *one = mods.size() == 1 ? &mods.front() : nullptr;
     const QString what = one ? QStringLiteral("the deletion of modification %1 (%2)").arg(one->id).arg(fields.front().value)
                              : QStringLiteral("the deletion of modifications %1").arg(numbers.join(QStringLiteral(", ")));
-    return {.module = Isam,
-            .element = QStringLiteral("drivmods"),
-            .command = QStringLiteral("delete"),
-            .record = QStringLiteral("modifications %1").arg(numbers.join(QLatin1Char(','))),
-            .fields = std::move(fields),
+    return {.fields = std::move(fields),
             .what = what,
             .happened = QStringLiteral("gone through"),
             .verb = QStringLiteral("Delete")};
