@@ -47,6 +47,7 @@ std::vector<TDrivMods> LoadModifications(const QDate &day)
 {
     std::vector<TDrivMods> out;
     auto request = std::make_unique<DespatchCommand>(Isam, "drivmods", QString(), IsamTimeout);
+    request->reads();
     WriteSearch(request->element(), day);
     while (request->send(DCConvention::Sent)) {
         const Batch batch = ReadBatch(request->replyRoot());
@@ -57,6 +58,7 @@ std::vector<TDrivMods> LoadModifications(const QDate &day)
         if (batch.records.empty())
             break;
         auto next = std::make_unique<DespatchCommand>(Isam, "drivmods", QString(), IsamTimeout);
+        next->reads();
         resend(*next, request->replyRoot());
         request = std::move(next);
     }

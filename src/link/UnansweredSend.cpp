@@ -253,6 +253,8 @@ void AskBefore(Run &run, const SentRequest &next)
     settle();
 }
 
+void EndRun(const std::shared_ptr<Run> &run, const CommandAnswer *told);
+
 class Passage final : public platform::RequestPassage {
 public:
     Passage(std::shared_ptr<Run> run, bool alone) : m_run(std::move(run)), m_alone(alone) {}
@@ -365,7 +367,7 @@ void Passage::answered(bool came)
     if (m_alone) {
         CommandAnswer told;
         told.answered = told.accepted = came;
-        UnansweredSend::end(m_run, &told);
+        EndRun(m_run, &told);
     }
 }
 
@@ -451,10 +453,17 @@ bool UnansweredSend::foundGone(const Send &choice)
 
 void UnansweredSend::end(const std::shared_ptr<Run> &run, const CommandAnswer *told)
 {
+    EndRun(run, told);
+}
+
+namespace {
+
+void EndRun(const std::shared_ptr<Run> &run, const CommandAnswer *told)
+{
     std::erase(Runs(), run);
     if (run->underEntry)
         return;
-    const std::shared_ptr<State> &owner = run->owner;
+    const auto &owner = run->owner;
     if (!run->refusal.isEmpty()) {
         if (owner)
             owner->refusal = run->refusal;
@@ -524,6 +533,8 @@ void UnansweredSend::end(const std::shared_ptr<Run> &run, const CommandAnswer *t
         owner->kept << std::exchange(run->entry, QString());
     else if (!cut)
         unanswered::Settle(std::exchange(run->entry, QString()));
+}
+
 }
 
 QString UnansweredSend::refusalOf(const Run &run)
@@ -629,7 +640,7 @@ CommandAnswer UnansweredSend::sendPart(const QString &entry, std::size_t part, c
     run->asked = true;
     Runs().push_back(run);
     CommandAnswer answer = send();
-    end(run, &answer);
+    EndRun(run, &answer);
     if (run->unanswered)
         answer.answered = false;
     else if (answer.answered)

@@ -243,11 +243,10 @@ public:
     // (or pressed twice) sends nothing. True for Yes.
     static bool askSendAgain(const QString &question);
 
+private:
     // The send ends, with its answer when it has one: what is said and
     // settled. Called as send() returns.
     static void end(const std::shared_ptr<Run> &run, const CommandAnswer *told);
-
-private:
     std::shared_ptr<Run> begin(const Send &words, std::function<Found()> find);
     std::shared_ptr<Run> beginProbe();
     static bool endProbe(const std::shared_ptr<Run> &run);
