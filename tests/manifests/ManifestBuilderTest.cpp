@@ -234,7 +234,8 @@ TEST_F(ManifestBuilderTest, AJobDraggedIntoAListShowsThereAtOnceUnderTheHand)
 // A job that leaves the available jobs under a resting hand, cancelled or
 // put on a manifest elsewhere, stays in its place until the hand goes,
 // drawing that job greyed, never a blank line; in both builders. Once the
-// hand has gone the rows close up.
+// hand has gone the rows close up. A job taken off the chosen manifest stays
+// drawn the same way.
 TEST_F(ManifestBuilderTest, AJobLeavingTheAvailableJobsUnderTheHandStaysDrawnUntilItGoes)
 {
     TFrunSheetBuilder sheets;
@@ -291,6 +292,28 @@ TEST_F(ManifestBuilderTest, AJobLeavingTheAvailableJobsUnderTheHandStaysDrawnUnt
             EXPECT_EQ(model->shownRowOf(JobKey{book, kBuilderDay}), -1) << "the rows closed up";
         }
     }
+
+    // So too a job taken off the chosen manifest elsewhere.
+    SCOPED_TRACE("the chosen manifest, a job taken off it");
+    for (const auto &b : builders)
+        b.shown->setVisible(b.shown == builder.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(builder.get()));
+    builder->ComboBox1->setCurrentIndex(boxIndexOf(southId));
+    for (const int more : {701, 702})
+        ASSERT_TRUE(DCManifestAllocate(job(more), southId, -1, 0));
+    BuilderJobView *grid = builder->currentGrid;
+    const auto *model = static_cast<const JobGridModel *>(grid->model());
+    ASSERT_TRUE(rows(grid, {703, 701, 702}));
+    QWidget *rows = grid->viewport();
+    QTest::mouseMove(builder.get(), QPoint(2, 2));
+    QTest::mouseMove(rows, QPoint(30, grid->rowViewportPosition(2) + 5));
+    ASSERT_TRUE(RowAnchor::of(grid)->holding());
+    ASSERT_TRUE(DCManifestDeAllocate(job(701)));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return model->rowOf(JobKey{701, kBuilderDay}) < 0; })) << "it left the manifest";
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model->goneAt(1)) << "held in its place";
+    const TListJob *drawn = model->shownJobAt(1);
+    EXPECT_EQ(drawn ? drawn->book : 0, 701) << "its row draws the job";
 }
 
 TEST_F(ManifestBuilderTest, ManifestsAreMadeAndDeletedOnlyWhenEmpty)
