@@ -1684,21 +1684,21 @@ TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
                                 QStringLiteral("driver=\"%1\"").arg(toGiveBack.front().drno)));
             ASSERT_TRUE(waitFor([&] { return model->jobAt(row) && model->jobAt(row)->drno > 0; }));
         }
-        ASSERT_LT(row, model->rowCount()) << rows->height() << " " << grid->rowViewportPosition(1) << " " << grid->rowViewportPosition(5);
+        ASSERT_LT(row, model->rowCount());
         const TListJob job = *model->jobAt(row);
         corvane::test::Hand hand(rows);
         hand.click(rows, QPoint(rows->width() - 30, grid->rowViewportPosition(row) + 9));
         settle();
         ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job.book);
         ASSERT_TRUE(panel->ControlPanel->isVisible());
-        // Its Deallocate button, by its caption or its hint.
-        QToolButton *deallocate = nullptr;
+        // The button the hand rests on, by its caption or its hint.
+        QToolButton *button = nullptr;
         const QLatin1String named(c.button);
         for (QToolButton *b : panel->ControlPanel->findChildren<QToolButton *>())
             if (b->isVisible() && (b->text().startsWith(named) || b->toolTip().startsWith(named)))
-                deallocate = b;
-        ASSERT_TRUE(deallocate && deallocate->isEnabled());
-        const QPoint on = deallocate->mapTo(rows, deallocate->rect().center());
+                button = b;
+        ASSERT_TRUE(button && button->isEnabled());
+        const QPoint on = button->mapTo(rows, button->rect().center());
         // A panel at the foot of the board, below the test's screen: the
         // board goes up as far as it must for the pointer to reach it.
         const int lift = rows->mapToGlobal(on).y() - (window->screen()->geometry().bottom() - 20);
@@ -1752,9 +1752,9 @@ TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
 
         const QSet<int> before = allocatedTo();
         if (c.moves == Moves::Leaves || c.moves == Moves::Completed) {
-            EXPECT_TRUE(deallocate->isVisible()) << "the toolbar stays under the hand";
-            EXPECT_EQ(deallocate->mapTo(rows, deallocate->rect().center()), on) << "where the hand is";
-            EXPECT_FALSE(deallocate->isEnabled()) << "its job gone, it takes no click";
+            EXPECT_TRUE(button->isVisible()) << "the toolbar stays under the hand";
+            EXPECT_EQ(button->mapTo(rows, button->rect().center()), on) << "where the hand is";
+            EXPECT_FALSE(button->isEnabled()) << "its job gone, it takes no click";
             EXPECT_EQ(DrawnAt(grid, on), job.book) << "its row greyed under the pointer";
             hand.click(rows, on);
             settle();
@@ -1768,8 +1768,8 @@ TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
             QTest::mouseMove(window.get(), QPoint(2, 2));
             continue;
         }
-        EXPECT_TRUE(deallocate->isVisible()) << "the toolbar is up";
-        EXPECT_EQ(deallocate->mapTo(rows, deallocate->rect().center()), on) << "where the hand is";
+        EXPECT_TRUE(button->isVisible()) << "the toolbar is up";
+        EXPECT_EQ(button->mapTo(rows, button->rect().center()), on) << "where the hand is";
         EXPECT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job.book) << "for the job it was";
         switch (c.hand) {
         case Case::Click: hand.click(rows, on); break;
