@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <pwd.h>
@@ -84,6 +86,47 @@ bool turnsPass(int rounds)
     return true;
 }
 
+WallClockHooks &wallClock()
+{
+    static WallClockHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+const char kStartersClock[] = "CORVANE_TEST_STARTERS_CLOCK_MS";
+
+// The clock of the test that started this process, when one did: its
+// reading then, and the time since (on a monotonic timer).
+struct StartersClock {
+    qint64 readAt = 0;
+    QElapsedTimer since;
+};
+std::optional<StartersClock> &startersClock()
+{
+    static std::optional<StartersClock> clock;
+    return clock;
+}
+
+void TakeStartersClock()
+{
+    bool ok = false;
+    const qint64 at = qEnvironmentVariable(kStartersClock).toLongLong(&ok);
+    if (!ok)
+        return;
+    startersClock().emplace();
+    startersClock()->readAt = at;
+    startersClock()->since.start();
+}
+
+}
+
+void GiveThisTestsClock(QProcessEnvironment &env)
+{
+    if (wallClock().read)
+        env.insert(QLatin1String(kStartersClock), QString::number(wallClock().read()));
+}
+
 namespace {
 
 // Each test starts with empty settings and a clean dialog record.
@@ -98,9 +141,13 @@ public:
         dialogs().clear();
         platform::Dialogs::setResponder(&dialogs());
         platform::resetProcessState();
+        // Put back to the clock of the test that started this process, as
+        // it runs on, rather than to this machine's.
+        if (startersClock() && wallClock().set)
+            wallClock().set(startersClock()->readAt + startersClock()->since.elapsed());
         // The machine's steady clock stands still: what the console times
         // against the hand's events is told by the hand's own clock, which
-        // moves it on as the hand waits (support/TestClock.h).
+        // moves it on as the hand waits (support/SteadyClockOn.h).
         platform::SetSteadyClockForTest(qint64(0));
     }
     void OnTestEnd(const ::testing::TestInfo &) override
@@ -144,6 +191,7 @@ int main(int argc, char **argv)
         userDirs.close();
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     }
+    corvane::test::TakeStartersClock();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new corvane::test::CleanState);
     return RUN_ALL_TESTS();

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QProcessEnvironment;
+
 namespace corvane::test {
 
 // The responder every test runs under: it records every box shown and
@@ -33,5 +35,23 @@ bool waitWhileMoving(const std::function<bool()> &pred, const std::function<QStr
 // can then see that something did not happen. False when a round's turn
 // never came.
 bool turnsPass(int rounds = 3);
+
+// The workstation clock the console reads (link/Clock.h), for what links no
+// more than the platform (the test main, support/ChildConsole.h): a suite
+// that links the clock fills it (support/TestClock.h); empty, nothing reads
+// or sets it.
+struct WallClockHooks {
+    qint64 (*read)() = nullptr;          // now, in milliseconds since the epoch
+    void (*set)(qint64 msecs) = nullptr; // from now on reads msecs, running on
+};
+WallClockHooks &wallClock();
+
+// Gives a console the test starts as a process of its own (this test
+// again: support/ChildConsole.h) the test's clock in its environment: a
+// despatcher's consoles and his server read one clock, so the day the test
+// has set (midday, before a midnight the run crosses) is the day of the
+// console it starts too. The test main puts every test of that process on
+// that clock, running on.
+void GiveThisTestsClock(QProcessEnvironment &env);
 
 }
