@@ -11,16 +11,20 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTime>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -36,11 +40,28 @@ platform::ScriptedResponder &dialogs()
     return responder;
 }
 
+namespace {
+
+// A wait ends once the running test fails while it waits (in what the
+// event loop ran meanwhile: a request's handler, a held answer's callback),
+// so that a failing case stops at its failure rather than waiting out the
+// time the event it waits for was given.
+class FailureWatch {
+public:
+    bool failedMeanwhile() const { return !m_failedBefore && ::testing::Test::HasFailure(); }
+
+private:
+    bool m_failedBefore = ::testing::Test::HasFailure();
+};
+
+}
+
 bool waitFor(const std::function<bool()> &pred, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
+    const FailureWatch failure;
     while (!pred()) {
-        if (deadline.hasExpired())
+        if (deadline.hasExpired() || failure.failedMeanwhile())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
@@ -54,7 +75,10 @@ bool waitWhileMoving(const std::function<bool()> &pred, const std::function<QStr
     QElapsedTimer still;
     still.start();
     qint64 heldUp = 0;
+    const FailureWatch failure;
     while (!pred()) {
+        if (failure.failedMeanwhile())
+            return false;
         const QString now = progress();
         if (now != last) {
             last = now;
@@ -119,6 +143,44 @@ void TakeStartersClock()
     startersClock()->since.start();
 }
 
+// The time of day every test's clock starts at, where the run names one
+// (the clock runs, ctest -L clock: a test started a moment before midnight
+// crosses it): "HH:mm", "HH:mm:ss" or "HH:mm:ss.zzz".
+const char kClockStart[] = "CORVANE_TEST_CLOCK_START";
+
+std::optional<QTime> &clockStart()
+{
+    static std::optional<QTime> start;
+    return start;
+}
+
+// False, said, when the run names a time that is none.
+bool TakeClockStart()
+{
+    if (!qEnvironmentVariableIsSet(kClockStart))
+        return true;
+    const QTime start = QTime::fromString(qEnvironmentVariable(kClockStart), Qt::ISODateWithMs);
+    if (!start.isValid()) {
+        std::fprintf(stderr, "%s=%s is no time of day (HH:mm:ss.zzz)\n", kClockStart, qgetenv(kClockStart).constData());
+        return false;
+    }
+    clockStart() = start;
+    return true;
+}
+
+// The clock a test starts on: the clock of the test that started this
+// process, as it runs on; else today's at the time the run names; else the
+// machine's.
+void PutTheClockBack()
+{
+    if (!wallClock().set)
+        return;
+    if (startersClock())
+        wallClock().set(startersClock()->readAt + startersClock()->since.elapsed());
+    else if (clockStart())
+        wallClock().set(QDateTime(QDate::currentDate(), *clockStart()).toMSecsSinceEpoch());
+}
+
 }
 
 void GiveThisTestsClock(QProcessEnvironment &env)
@@ -141,10 +203,7 @@ public:
         dialogs().clear();
         platform::Dialogs::setResponder(&dialogs());
         platform::resetProcessState();
-        // Put back to the clock of the test that started this process, as
-        // it runs on, rather than to this machine's.
-        if (startersClock() && wallClock().set)
-            wallClock().set(startersClock()->readAt + startersClock()->since.elapsed());
+        PutTheClockBack();
         // The machine's steady clock stands still: what the console times
         // against the hand's events is told by the hand's own clock, which
         // moves it on as the hand waits (support/SteadyClockOn.h).
@@ -192,6 +251,8 @@ int main(int argc, char **argv)
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     }
     corvane::test::TakeStartersClock();
+    if (!corvane::test::TakeClockStart())
+        return 2;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new corvane::test::CleanState);
     return RUN_ALL_TESTS();
