@@ -12,6 +12,7 @@
 #include "support/PdfText.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
+#include "support/TestClock.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -32,6 +33,7 @@ class DriverModsWindowTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
+        corvane::test::FixClockAt();
         const QDate day = LocalToday();
         ASSERT_TRUE(startSeededServer(day, [this, day] {
             details.install(server, store);

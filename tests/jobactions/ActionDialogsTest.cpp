@@ -32,6 +32,7 @@
 #include "link/TDListComms.h"
 #include "link/TFZELP.h"
 #include "support/TestMain.h"
+#include "support/TestClock.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,6 +64,8 @@ class ActionDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Today's ready times and estimates, whatever the hour the test runs at.
+        corvane::test::FixClockAt();
         ResetDespatchCommands();
         ResetLoginGlobals();
         InitJobListHandler();
