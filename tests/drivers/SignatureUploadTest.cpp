@@ -10,6 +10,7 @@
 #include "support/ScriptProgram.h"
 #include "support/SeededServer.h"
 #include "support/TestMain.h"
+#include "support/TestClock.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -162,6 +163,7 @@ protected:
 
 TEST_F(AddSignatureTest, FindsTheJobAndUploadsOneFileAfterAnother)
 {
+    corvane::test::FixClockAt();
     TFAddSignature dialog;
     dialog.FormShow();
     EXPECT_EQ(dialog.JobDate->date(), LocalToday());

@@ -23,6 +23,7 @@
 #include "support/TestValues.h"
 #include "support/ReadOff.h"
 #include "support/TypedKeys.h"
+#include "support/TestClock.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -53,6 +54,8 @@ class JobFormHandTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
+        // The day seeded is the day the form books on and reads back.
+        corvane::test::FixClockAt();
         ASSERT_TRUE(startSeededServer(LocalToday()));
         InitSuburbs();
         auto lynton = std::make_unique<TSuburb>();

@@ -143,14 +143,19 @@ void TakeStartersClock()
     startersClock()->since.start();
 }
 
-// The time of day every test's clock starts at, where the run names one
-// (the clock runs, ctest -L clock: a test started a moment before midnight
-// crosses it): "HH:mm", "HH:mm:ss" or "HH:mm:ss.zzz".
+// The time every test's clock starts at, where the run names one (the
+// clock runs, ctest -L clock: a test started a moment before midnight
+// crosses it): a time of today ("HH:mm", "HH:mm:ss" or "HH:mm:ss.zzz"), or
+// a day and a time ("yyyy-MM-ddTHH:mm:ss.zzz": the last of a month, say).
 const char kClockStart[] = "CORVANE_TEST_CLOCK_START";
 
-std::optional<QTime> &clockStart()
+struct ClockStart {
+    QDate day; // none: today, as the machine has it
+    QTime time;
+};
+std::optional<ClockStart> &clockStart()
 {
-    static std::optional<QTime> start;
+    static std::optional<ClockStart> start;
     return start;
 }
 
@@ -159,9 +164,17 @@ bool TakeClockStart()
 {
     if (!qEnvironmentVariableIsSet(kClockStart))
         return true;
-    const QTime start = QTime::fromString(qEnvironmentVariable(kClockStart), Qt::ISODateWithMs);
-    if (!start.isValid()) {
-        std::fprintf(stderr, "%s=%s is no time of day (HH:mm:ss.zzz)\n", kClockStart, qgetenv(kClockStart).constData());
+    const QString named = qEnvironmentVariable(kClockStart);
+    ClockStart start;
+    if (named.contains(QLatin1Char('T'))) {
+        const QDateTime at = QDateTime::fromString(named, Qt::ISODateWithMs);
+        start = {at.date(), at.time()};
+    } else {
+        start.time = QTime::fromString(named, Qt::ISODateWithMs);
+    }
+    if (!start.time.isValid()) {
+        std::fprintf(stderr, "%s=%s is no time (HH:mm:ss.zzz, or yyyy-MM-ddTHH:mm:ss.zzz)\n", kClockStart,
+                     named.toLocal8Bit().constData());
         return false;
     }
     clockStart() = start;
@@ -169,7 +182,7 @@ bool TakeClockStart()
 }
 
 // The clock a test starts on: the clock of the test that started this
-// process, as it runs on; else today's at the time the run names; else the
+// process, as it runs on; else the time the run names; else the
 // machine's.
 void PutTheClockBack()
 {
@@ -178,7 +191,8 @@ void PutTheClockBack()
     if (startersClock())
         wallClock().set(startersClock()->readAt + startersClock()->since.elapsed());
     else if (clockStart())
-        wallClock().set(QDateTime(QDate::currentDate(), *clockStart()).toMSecsSinceEpoch());
+        wallClock().set(QDateTime(clockStart()->day.isValid() ? clockStart()->day : QDate::currentDate(), clockStart()->time)
+                            .toMSecsSinceEpoch());
 }
 
 }
