@@ -42,26 +42,23 @@ platform::ScriptedResponder &dialogs()
 
 namespace {
 
-// A wait ends once the running test fails while it waits (in what the
-// event loop ran meanwhile: a request's handler, a held answer's callback),
-// so that a failing case stops at its failure rather than waiting out the
-// time the event it waits for was given.
-class FailureWatch {
-public:
-    bool failedMeanwhile() const { return !m_failedBefore && ::testing::Test::HasFailure(); }
-
-private:
-    bool m_failedBefore = ::testing::Test::HasFailure();
-};
+// A failing case stops at its first failure: once the running test has
+// failed (before the wait, or while it waits, in what the event loop ran),
+// a wait whose event has not come gives up at once rather than waiting out
+// the time the event was given, so that a broken fix shows as one quick
+// failure, never as a table of rows each waiting out its time.
+bool GivesUp()
+{
+    return ::testing::Test::HasFailure();
+}
 
 }
 
 bool waitFor(const std::function<bool()> &pred, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    const FailureWatch failure;
     while (!pred()) {
-        if (deadline.hasExpired() || failure.failedMeanwhile())
+        if (deadline.hasExpired() || GivesUp())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
@@ -75,9 +72,8 @@ bool waitWhileMoving(const std::function<bool()> &pred, const std::function<QStr
     QElapsedTimer still;
     still.start();
     qint64 heldUp = 0;
-    const FailureWatch failure;
     while (!pred()) {
-        if (failure.failedMeanwhile())
+        if (GivesUp())
             return false;
         const QString now = progress();
         if (now != last) {

@@ -16,10 +16,11 @@ platform::ScriptedResponder &dialogs();
 
 // Processes events until pred() holds or the time runs out; true when it held.
 // The time is generous so that a loaded machine (reconnect timers on a busy
-// CI runner) does not fail a test that would pass. A failure of the running
-// test recorded while it waits (in what the event loop ran) ends the wait at
-// once, false: a failing case stops at its failure. This and waitWhileMoving
-// alike.
+// CI runner) does not fail a test that would pass. Once the running test has
+// failed (before it waits, or meanwhile in what the event loop ran), a wait
+// whose event has not come ends at once, false: a failing case stops at its
+// first failure rather than waiting out every time-out after it. This and
+// waitWhileMoving alike.
 bool waitFor(const std::function<bool()> &pred, int timeoutMs = 15000);
 
 // Processes events until pred() holds, for as long as progress() keeps
