@@ -158,6 +158,12 @@ QWidget *TFManifestBuilder::buildCurrentPane()
         return m ? data->manifestJob(m->man.manid, k.book, k.bday) : nullptr;
     });
     manifestModel->setColumns(ActiveColumns(MakeColumnTable(ManifestCells::Defs(), ManifestCells::Columns)));
+    // A row held still under the hand after its job left the manifest draws that job.
+    connect(data, &ManifestBuilderData::manifestJobLeaving, manifestModel, [this](int manid, int book, int bday) {
+        const BuilderManifest *m = currentManifest();
+        if (m && m->man.manid == manid)
+            manifestModel->itemLeaving(JobKey{book, bday});
+    });
     currentGrid = buildergrid::JobGrid(pane, manifestModel);
     currentGrid->setObjectName(QStringLiteral("currentManifest"));
     body->addWidget(currentGrid, 1);
