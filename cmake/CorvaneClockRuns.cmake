@@ -1,16 +1,17 @@
-# The suites that read the clock as it runs (a day, a date, a time of today)
-# run again with every test's clock starting just after midnight, early in
-# the morning, and a moment before midnight so that each test crosses it, at
-# its start and half a second into it (the test main starts each test's
-# clock at CORVANE_TEST_CLOCK_START; a console a test starts as a process of
-# its own runs on that test's clock): no test may depend on the hour it runs
-# at, nor on a midnight its run crosses. Included from tests/CMakeLists.txt;
-# the label "clock" picks these runs out (ctest -L clock).
+# The suites that read the clock (a day, a date, a time of today) run again
+# with every test's clock starting just after midnight, early in the
+# morning, and a moment before midnight so that each test crosses it, at its
+# start and half a second into it (the test main starts each test's clock at
+# CORVANE_TEST_CLOCK_START; a console a test starts as a process of its own
+# runs on that test's clock): no test may depend on the hour it runs at, nor
+# on a midnight its run crosses. Included from tests/CMakeLists.txt; the
+# label "clock" picks these runs out (ctest -L clock).
 
 # Pairs of a test executable and the GoogleTest filter of its suites: those
-# that read the clock as it runs (a test that puts the clock at the working
-# hour before it reads a day gains nothing here), and the test of a console a
-# test starts, which must run on that test's clock whatever the run's.
+# that read the clock, whose tests put it at the working hour before they
+# read a day (these runs show a day read before that: as the program starts,
+# as a fixture is made), and the test of a console a test starts, which runs
+# on that test's clock whatever the run's.
 set(_corvane_clock_suites
   link_tests "ClockTest.*"
   jobs_tests "DriverListsTest.*:DespatchServerTest.*:JobListHandlerTest.*:AllocationTest.*:DriverCacheTest.*:ListJobTimesTest.*:JobCommandsTest.*"
