@@ -8,8 +8,8 @@
 #include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "platform/Shell.h"
-#include "support/XlsxReader.h"
 #include "support/TestClock.h"
+#include "support/XlsxReader.h"
 
 #include <QDateEdit>
 #include <QFile>

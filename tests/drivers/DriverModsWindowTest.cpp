@@ -11,8 +11,8 @@
 #include "platform/Report.h"
 #include "support/PdfText.h"
 #include "support/SeededServer.h"
-#include "support/TestMain.h"
 #include "support/TestClock.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -9,8 +9,8 @@
 #include "support/HeldAnswer.h"
 #include "support/ScriptProgram.h"
 #include "support/SeededServer.h"
-#include "support/TestMain.h"
 #include "support/TestClock.h"
+#include "support/TestMain.h"
 
 #include <QDateEdit>
 #include <QFile>

@@ -31,8 +31,8 @@
 #include "link/ReferenceData.h"
 #include "link/TDListComms.h"
 #include "link/TFZELP.h"
-#include "support/TestMain.h"
 #include "support/TestClock.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -20,11 +20,11 @@
 #include "support/ModalWatch.h"
 #include "support/RegionalFigures.h"
 #include "support/SeededServer.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 #include "support/TestValues.h"
 #include "support/ReadOff.h"
 #include "support/TypedKeys.h"
-#include "support/TestClock.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -25,9 +25,9 @@
 #include "link/TFZELP.h"
 #include "support/GridRowFits.h"
 #include "support/SeededServer.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 #include "support/TimeOutWhenHeld.h"
-#include "support/TestClock.h"
 
 #include <QApplication>
 #include <QCheckBox>

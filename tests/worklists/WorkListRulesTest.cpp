@@ -2,6 +2,7 @@
 // hold and show, their sort orders, groups and headings, the row toolbar and
 // what its buttons send.
 #include "link/Clock.h"
+#include "support/TestClock.h"
 #include "worklists/AllocatedListsFixture.h"
 
 #include "board/Frames/AllocatedActions.h"
@@ -12,7 +13,6 @@
 #include "worklists/AllAllocatedColumns.h"
 #include "worklists/AllAllocatedRules.h"
 #include "worklists/WorkListOrder.h"
-#include "support/TestClock.h"
 
 #include <gtest/gtest.h>
 
