@@ -6,7 +6,7 @@
 #include "support/DiskCalls.h"
 #include "support/TestClock.h"
 
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "link/Clock.h"
 #include "manifests/ManifestSmsRequests.h"
 #include "manifests/ManifestSmsRules.h"
