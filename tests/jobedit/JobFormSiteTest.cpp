@@ -493,8 +493,11 @@ TEST_F(JobFormSiteTest, ABookingOrAChangeCutByAKillIsSaidFieldByFieldWithWhatThe
             ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
             dialogs().clear();
             unanswered::ForgetThisRun();
-            if (nextDay)
-                SetLocalClockForTest(QDateTime(day.addDays(1), QTime(0, 5)));
+            if (nextDay) {
+                // The one clock runs on across midnight before the console starts again.
+                SetLocalClockForTest(QDateTime(day, QTime(23, 59, 59, 800)));
+                ASSERT_TRUE(corvane::test::waitFor([&] { return LocalToday() == day.addDays(1); }));
+            }
             unanswered::SayLeftFromBefore();
             ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().shownTexts().join('|').toStdString();
             const platform::DialogRecord &said = dialogs().shown().front();
