@@ -31,6 +31,7 @@
 #include "link/ReferenceData.h"
 #include "link/TDListComms.h"
 #include "link/TFZELP.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ class ActionDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Today's ready times and estimates, whatever the hour the test runs at.
+        corvane::test::FixClockAt();
         ResetDespatchCommands();
         ResetLoginGlobals();
         InitJobListHandler();

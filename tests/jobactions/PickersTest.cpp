@@ -25,6 +25,7 @@
 #include "link/TFZELP.h"
 #include "support/GridRowFits.h"
 #include "support/SeededServer.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 #include "support/TimeOutWhenHeld.h"
 
@@ -368,6 +369,7 @@ class JobFormPickerTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
+        corvane::test::FixClockAt();
         ASSERT_TRUE(startSeededServer(LocalToday()));
         InstallPickers();
         const std::optional<TZELJob> job = LoadJobByJobNo(1001, JobDayFromDate(LocalToday()));
