@@ -65,7 +65,7 @@ constexpr EnterRule Rules[] = {
     {.form = "TFZELSearchCustomer", .windowsOwn = O::Chooses},
     {.form = "TFAddressSearch", .boxes = D::PressesButton, .others = D::PressesButton},
     {.form = "TFJobModSetSuburb", .boxes = D::PressesButton},
-    {.form = "TFModifyStopTimes", .cellsMoveOn = true},
+    {.form = "TFModifyStopTimes", .cells = CellEnter::MovesOn},
     {.form = "TFProjectInfo"},
     {.form = "TFFrmJobDetailsEMail"},
     {.form = "TFGeneratePermanents"},

@@ -66,9 +66,10 @@ inline QList<QWidget *> TypingBoxes(QWidget *window, bool editableLists = false)
     return boxes;
 }
 
-// Return in the first cell of the form's grid that can be typed into takes
-// the cell and opens the next, as Tab does: the form stays and no button is
-// pressed. False when no cell of the form takes typing.
+// Return in the first cell of the form's grid that can be typed into ends
+// the cell's edit and moves the keyboard on from the grid to the next
+// control: the form stays and no button is pressed. False when no cell of
+// the form takes typing.
 inline bool expectEnterMovesOnFromACell(QWidget *window, const QString &where);
 
 // What a control that holds the keyboard is, for what its form's row says
@@ -192,7 +193,7 @@ inline void ExpectEveryFieldOfTheRowMet(const platform::EnterRule &rule, const E
     if (rule.others == platform::EnterDoes::PressesButton) {
         EXPECT_TRUE(tried.others) << rule.form << ": its row gives its other controls a button, and none was met";
     }
-    if (rule.cellsMoveOn) {
+    if (rule.cells == platform::CellEnter::MovesOn) {
         EXPECT_TRUE(tried.cells) << rule.form << ": its row moves on from its cells, and no cell took typing";
     }
 }
@@ -349,7 +350,7 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
         } else if (kind == EnterControl::TextBox) {
             met.textBoxes = true;
             does = rule->textBoxes;
-        } else if (kind != EnterControl::Button && !(kind == EnterControl::Grid && rule->cellsMoveOn)) {
+        } else if (kind != EnterControl::Button && !(kind == EnterControl::Grid && rule->cells == platform::CellEnter::MovesOn)) {
             met.others = true;
             does = rule->others;
         }
@@ -432,7 +433,7 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
             EXPECT_FALSE(holds()) << named << " left the keyboard there, where Tab moves on" << went;
         }
     }
-    if (rule->cellsMoveOn && alive && window->isVisible())
+    if (rule->cells == platform::CellEnter::MovesOn && alive && window->isVisible())
         met.cells = expectEnterMovesOnFromACell(window, where);
     if (tried)
         tried->add(met);
@@ -471,9 +472,10 @@ inline bool expectEnterMovesOnFromACell(QWidget *window, const QString &where)
             return true;
         EXPECT_TRUE(pressed.isEmpty()) << where.toStdString() << ": Enter in a cell pressed "
                                        << pressed.join(QStringLiteral(", ")).toStdString();
-        EXPECT_NE(grid->currentIndex(), cell) << where.toStdString() << ": Enter in a cell left it the one chosen";
-        if (QWidget *next = grid->indexWidget(grid->currentIndex()))
-            QTest::keyClick(next, Qt::Key_Escape);
+        EXPECT_FALSE(grid->indexWidget(cell)) << where.toStdString() << ": Enter left the cell being typed into";
+        const QWidget *focus = window->focusWidget();
+        EXPECT_TRUE(focus && focus != grid && !grid->isAncestorOf(focus))
+            << where.toStdString() << ": Enter in a cell left the keyboard in the grid";
         return true;
     }
     return false;
