@@ -121,11 +121,12 @@ protected:
 };
 
 // The pricing summary's three windows, each opened while a job's Items are
-// typed into (15): Edit Job's times, Close Job's completion time (the
-// site's customer to ask it for) and F5's customer search. Whichever way
-// the window closes, the 15 went once, the grid holds no open cell, and a
-// 7 typed next then a click on the Customer filter send nothing: the 7
-// never reaches the Items cell.
+// typed into (15, never entered): Edit Job's times, Close Job's completion
+// time (the site's customer to ask it for) and F5's customer search.
+// Whichever way the window closes, the 15 was let go unsent (only Enter
+// takes a cell), the grid holds no open cell, and a 7 typed next then a
+// click on the Customer filter send nothing: the 7 never reaches the Items
+// cell.
 TEST_F(KeysAfterAWindowTest, ThePricingSummarysCellTakesNoKeyWhenAWindowItOpenedCloses)
 {
     struct Case {
@@ -215,8 +216,7 @@ TEST_F(KeysAfterAWindowTest, ThePricingSummarysCellTakesNoKeyWhenAWindowItOpened
             for (const QString &sent : sentSince(before))
                 if (sent.contains(QLatin1String("<instantprice")))
                     prices << sent;
-            ASSERT_EQ(prices.size(), 1) << prices.join(u'\n').toStdString();
-            EXPECT_TRUE(prices.front().contains(QLatin1String("pieces=\"15\""))) << prices.front().toStdString();
+            EXPECT_EQ(prices, QStringList()) << "the 15 never entered was sent";
             EXPECT_FALSE(grid->indexWidget(model->index(model->rowOf(job), items))) << "a cell open as the window closed";
 
             // The keyboard back: a 7, and the hand on to the Customer filter.
