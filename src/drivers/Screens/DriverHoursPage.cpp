@@ -290,6 +290,12 @@ void DriverHoursPage::emptyEdits()
     btnDelete->setEnabled(false);
 }
 
+void DriverHoursPage::entrySaved()
+{
+    emptyEdits();
+    formescape::Saved(window(), {DriverStart, DriverFinish, Rego, BreakStart, BreakFinish, BreakMins, HoursList, ChartList});
+}
+
 void DriverHoursPage::editsChanged(QLineEdit *changed)
 {
     const bool start = !DriverStart->text().trimmed().isEmpty();
@@ -800,7 +806,7 @@ void DriverHoursPage::AddClick()
     case UnansweredSend::Next::Hold: return;
     case UnansweredSend::Next::Done:
         if (alive)
-            emptyEdits();
+            entrySaved();
         return;
     case UnansweredSend::Next::Send: break;
     }
@@ -910,7 +916,7 @@ void DriverHoursPage::AddClick()
         if (!alive)
             return;
         wait.reset();
-        emptyEdits();
+        entrySaved();
         return;
     }
     // What the shift put back no longer carries is said with the failure.
@@ -958,7 +964,7 @@ void DriverHoursPage::DeleteClick()
         LoadHoursEntries();
         // The entry is gone: what showed it goes too, so no Add makes it again.
         if (alive)
-            emptyEdits();
+            entrySaved();
         return;
     }
     if (a.refused()) {

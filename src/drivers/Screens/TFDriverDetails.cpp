@@ -147,6 +147,8 @@ TFDriverDetails::TFDriverDetails(QWidget *parent) : QWidget(parent, Qt::Window |
         b->setCheckable(true);
         b->setMinimumWidth(130);
         PageGroup->addButton(b, i);
+        // A page chosen shows it: no work of the despatcher's to ask about.
+        formescape::ActsAtOnce(b);
         buttons->addWidget(b);
         pageButtons[size_t(i)] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { pagePressed(i); });
