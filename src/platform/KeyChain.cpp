@@ -34,9 +34,16 @@ bool WindowPreviewsKey(QObject *watched, QEvent *event)
     if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !watched->isWindowType())
         return false;
     // A copy: a preview may open a window that gives itself a preview.
-    for (const Previewing p : std::vector<Previewing>(previews()))
-        if (p.window && p.window->windowHandle() == watched)
-            return p.preview(static_cast<QKeyEvent *>(event));
+    const std::vector<Previewing> now = previews();
+    for (const Previewing &p : now) {
+        if (!p.window || p.window->windowHandle() != watched)
+            continue;
+        // Enter is the form's, by its row of the table of forms, unless the
+        // window takes it first as its own (a hosted panel's key).
+        if (const EnterRule *rule = EnterRuleOf(p.window); rule && !rule->windowsOwn && IsEnterPress(event))
+            return false;
+        return p.preview(static_cast<QKeyEvent *>(event));
+    }
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/LayoutOptions.h"
+#include "link/Preferences.h"
 #include "support/Hand.h"
 #include "support/ShownWindows.h"
 #include "support/TypedKeys.h"
@@ -49,6 +50,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(startBoardSite()) << siteError.toStdString();
+        // No check list comes over the board as its lists come (a busy
+        // machine's lists may come as a form is already open): the windows
+        // over the board are the test's own.
+        PrefDespatcherCheckList = false;
         ASSERT_TRUE(showBoard(1366, 744));
     }
     void TearDown() override

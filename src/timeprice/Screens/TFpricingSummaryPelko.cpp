@@ -24,7 +24,6 @@
 #include "jobedit/JobEditHooks.h"
 #include "link/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 #include "platform/HandInput.h"
 #include "platform/Registry.h"
 #include "platform/StateReset.h"
@@ -317,7 +316,6 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent)
     psCustCode->setPlaceholderText(QStringLiteral("(F5 Search)"));
     psDriver = new QLineEdit(this);
     psCustCode->installEventFilter(this);
-    psDriver->installEventFilter(this);
     auto *reset = new QPushButton(QStringLiteral("Reset Filters"), this);
     auto *manage = new QPushButton(QStringLiteral("Manage Columns"), this);
     resultCount = new QLabel(QStringLiteral("0"), this);
@@ -972,24 +970,15 @@ bool TFpricingSummaryPelko::eventFilter(QObject *watched, QEvent *event)
         }
         return QWidget::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::KeyPress && (watched == psCustCode || watched == psDriver)) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == psCustCode && key->key() == Qt::Key_F5) {
-            psCustCodeSearch();
-            return true;
-        }
-        if (EnterMovesFocus(this, event))
-            return true;
+    if (event->type() == QEvent::KeyPress && watched == psCustCode && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
+        psCustCodeSearch();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void TFpricingSummaryPelko::keyPressEvent(QKeyEvent *event)
 {
-    QWidget *focus = QApplication::focusWidget();
-    const bool inGrid = focus && (focus == ps_grid || ps_grid->isAncestorOf(focus));
-    if (!inGrid && EnterMovesFocus(this, event))
-        return;
     if (event->matches(QKeySequence::Cancel)) {
         close();
         return;

@@ -85,8 +85,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Enter moves to the next control, as Tab does, outside the grid; Escape
-    // that no control takes closes the window, as in a dialog.
+    // Escape that no control takes closes the window, as in a dialog.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
