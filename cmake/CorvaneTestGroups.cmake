@@ -7,8 +7,9 @@
 # busy machine while each alone keeps well inside it. The suites (or single
 # tests, "suite.test") of CORVANE_TEST_WM_SUITES are registered a second time,
 # named with ".openbox", run through CORVANE_TEST_WM_SCRIPT on an X server of
-# their own under openbox. The list is remade whenever the executable (or the
-# list of suites run under the window manager) is newer than it.
+# their own under openbox (skipped, as the script says, on a machine without
+# the X server or the manager). The list is remade whenever the executable
+# (or the list of suites run under the window manager) is newer than it.
 
 if(NOT CORVANE_TEST_TIMEOUT)
   set(CORVANE_TEST_TIMEOUT 300)
@@ -60,7 +61,7 @@ elseif(NOT EXISTS "${CORVANE_TEST_LIST}" OR "${CORVANE_TEST_EXE}" IS_NEWER_THAN 
         if(asTest GREATER -1 OR asSuite GREATER -1)
           string(APPEND content
             "add_test([==[${name}.openbox]==] bash [==[${CORVANE_TEST_WM_SCRIPT}]==] --wm openbox [==[${CORVANE_TEST_EXE}]==] [==[--gtest_filter=${filter}]==])\n"
-            "set_tests_properties([==[${name}.openbox]==] PROPERTIES ENVIRONMENT \"TMPDIR=\${CORVANE_TEST_TMPDIR}\" TIMEOUT \${CORVANE_TEST_TIMEOUT})\n")
+            "set_tests_properties([==[${name}.openbox]==] PROPERTIES ENVIRONMENT \"TMPDIR=\${CORVANE_TEST_TMPDIR}\" TIMEOUT \${CORVANE_TEST_TIMEOUT} SKIP_RETURN_CODE 77)\n")
         endif()
       endif()
     endforeach()

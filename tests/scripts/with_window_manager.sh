@@ -9,7 +9,9 @@
 #
 # The command runs with DISPLAY set, QT_QPA_PLATFORM=xcb and
 # CORVANE_TEST_WINDOW_MANAGER naming the manager (the tests' main then keeps
-# to the X server rather than drawing offscreen).
+# to the X server rather than drawing offscreen). Without the X server, the
+# manager or the tools it needs it runs nothing and ends with 77, which
+# ctest reads as the test skipped.
 set -u
 
 wm=openbox
@@ -26,10 +28,12 @@ if (($# == 0)); then
   echo "with_window_manager: no command" >&2
   exit 2
 fi
-for program in Xvfb "$wm" xprop setpriv; do
+for program in Xvfb "$wm" xprop setpriv xdotool; do
   if ! command -v "$program" >/dev/null; then
-    echo "with_window_manager: $program is not installed (scripts/setup installs it)" >&2
-    exit 2
+    # Skipped, not failed (ctest reads 77 so): the run without a window
+    # manager still tests the same keys.
+    echo "with_window_manager: skipped: $program is not installed (scripts/setup installs it)" >&2
+    exit 77
   fi
 done
 
