@@ -300,6 +300,16 @@ TEST_F(KeysAfterAWindowTest, AFormsDropDownListLeavesTheKeysInTheFormWhenItClose
                 ASSERT_TRUE(box);
                 Hand hand(form);
                 hand.click(box, box->rect().center());
+                // The form holds the keyboard before a key is typed: under a
+                // window manager the form is given it when the manager says.
+                const auto holdsTheKeys = [&] { return QApplication::activeWindow() == form && box->hasFocus(); };
+                const auto keysAt = [] {
+                    const QWidget *active = QApplication::activeWindow();
+                    const QWidget *focus = QApplication::focusWidget();
+                    return std::string(", the active window ") + (active ? active->metaObject()->className() : "none")
+                           + ", the keyboard in " + (focus ? focus->metaObject()->className() : "nothing");
+                };
+                ASSERT_TRUE(waitFor(holdsTheKeys)) << "the box does not hold the keyboard" << keysAt();
                 TypeKeys(form->windowHandle(), QString::fromLatin1(c.opens));
                 // A list chosen from is let go as it closes.
                 QPointer<TDropDownPicker> list;
@@ -309,6 +319,7 @@ TEST_F(KeysAfterAWindowTest, AFormsDropDownListLeavesTheKeysInTheFormWhenItClose
                             list = p;
                     return list != nullptr;
                 })) << "the list did not open";
+                ASSERT_TRUE(waitFor(holdsTheKeys)) << "the list took the keyboard from the box" << keysAt();
                 if (byEscape) {
                     TypeKeys(form->windowHandle(), QStringLiteral("<Esc>"));
                 } else {
@@ -316,9 +327,9 @@ TEST_F(KeysAfterAWindowTest, AFormsDropDownListLeavesTheKeysInTheFormWhenItClose
                     // row and Enter picks it.
                     TypeKeys(form->windowHandle(), QStringLiteral("<Down><Down><Enter>"));
                 }
-                ASSERT_TRUE(waitFor([&] { return !list || !list->isVisible(); })) << "the list stayed";
+                ASSERT_TRUE(waitFor([&] { return !list || !list->isVisible(); })) << "the list stayed" << keysAt();
                 ASSERT_TRUE(form->isVisible()) << "the form closed with its list";
-                EXPECT_TRUE(form->isAncestorOf(QApplication::focusWidget())) << "the keyboard left the form";
+                EXPECT_TRUE(form->isAncestorOf(QApplication::focusWidget())) << "the keyboard left the form" << keysAt();
                 settle();
                 const qsizetype mark = site.server().received().size();
                 TypeKeys(form->windowHandle(), QStringLiteral("7<Tab>"));
