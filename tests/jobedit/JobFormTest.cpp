@@ -566,6 +566,33 @@ TEST_F(JobFormTest, CopyAndCompletedModes)
     EXPECT_EQ(form->serviceFields[0].qty->text(), "270 min");
 }
 
+// The job's fields take the keyboard in the order they are drawn, Enter as
+// Tab: Reference 1, Reference 2, Own Number, then the row under them,
+// Caller (in Book Job only, where it is a stop), Pieces, Weight. From Weight
+// Enter goes on, never back to Caller.
+TEST_F(JobFormTest, TheJobsFieldsTakeTheKeyboardInTheOrderTheyAreDrawn)
+{
+    const auto movesFrom = [this](QLineEdit *from) -> QWidget * {
+        QApplication::setActiveWindow(form.get());
+        from->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+        return form->focusWidget();
+    };
+    openNewJob(QStringLiteral("ACME"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(movesFrom(form->Ref2), form->Ownno);
+    EXPECT_EQ(movesFrom(form->Ownno), form->Caller);
+    EXPECT_EQ(movesFrom(form->Caller), form->Pieces);
+    EXPECT_EQ(movesFrom(form->Pieces), form->Weight);
+    EXPECT_NE(movesFrom(form->Weight), form->Caller);
+    form.reset();
+
+    openModify(1002);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(movesFrom(form->Ownno), form->Pieces);
+    EXPECT_NE(movesFrom(form->Weight), form->Caller);
+}
+
 TEST_F(JobFormTest, EntriesKeepOneFormAndReturnTheJobKey)
 {
     int book = 0, bday = 0;

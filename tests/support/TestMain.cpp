@@ -239,7 +239,12 @@ private:
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless, but for the run that tests/scripts/with_window_manager.sh
+    // starts on an X server of its own under a window manager.
+    if (qEnvironmentVariableIsEmpty("CORVANE_TEST_WINDOW_MANAGER"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else
+        qputenv("QT_QPA_PLATFORM", "xcb");
     // Map pages draw with the stand-in map, so no test asks a tile server.
     qputenv("CORVANE_MAP_STANDIN", "1");
     WebPage::PrepareEngine();
