@@ -1,6 +1,7 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/AllocationChecks.h"
 #include "jobs/CommandAnswer.h"
+#include "jobs/JobAct.h"
 #include "jobs/TListJob.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
@@ -38,6 +39,7 @@ bool DCMoveSA(const TListJob &job, int newarea)
 bool DCDeallocate(const TListJob &jobIn)
 {
     const TListJob job = jobIn;
+    const JobAct act(job.book, job.bday);
     // Named as the allocation questions name it: the board may move while it is up.
     if (PrefConfirmDeallocate && job.time_p.isValid()
         && !platform::Dialogs::destructiveQuestion(allocation::AllocationJobText(job)
