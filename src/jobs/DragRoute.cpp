@@ -58,17 +58,6 @@ private:
     using QObject::QObject;
 };
 
-std::vector<JobKey> CarriedJobs(const TDragDrop &drag)
-{
-    std::vector<JobKey> keys;
-    if (drag.lj)
-        keys.push_back({drag.book(), drag.bday()});
-    for (const TMultijob &m : drag.multiple)
-        if (std::find(keys.begin(), keys.end(), JobKey{m.book, m.bday}) == keys.end())
-            keys.push_back({m.book, m.bday});
-    return keys;
-}
-
 driverdroprule::DraggedFrom ListOf(const TDragDrop &drag)
 {
     if (drag.fromBox)
@@ -78,6 +67,17 @@ driverdroprule::DraggedFrom ListOf(const TDragDrop &drag)
     return driverdroprule::DraggedFrom::Work;
 }
 
+}
+
+JobTaken CarriedJobs(const TDragDrop &drag)
+{
+    std::vector<JobKey> keys;
+    if (drag.lj)
+        keys.push_back({drag.book(), drag.bday()});
+    for (const TMultijob &m : drag.multiple)
+        if (std::find(keys.begin(), keys.end(), JobKey{m.book, m.bday}) == keys.end())
+            keys.push_back({m.book, m.bday});
+    return JobTaken(keys);
 }
 
 QString NoLongerAsTaken(const TDragDrop &drag)
@@ -120,7 +120,7 @@ bool Route(QEvent *event, const Accepts &hovers, const Accepts &lands, const Dro
         de->acceptProposedAction();
         // The drop's act runs on past the drop: a question or menu it opens
         // is answered on the jobs carried as they are then.
-        const JobAct act(JobTaken(CarriedJobs(*d)));
+        const JobAct act(CarriedJobs(*d));
         drop(*d, at);
         return true;
     }

@@ -67,11 +67,13 @@ QString JobMovedSince(const TListJob &then, const TListJob *now)
 {
     if (!now)
         return JobLeftBeforeDrop(then);
-    if (const QString driver = DraggedJobMoved(then, now, DraggedFrom::Work); !driver.isEmpty())
-        return driver;
+    // Into a box, out of one or into another's: it left the list it was in
+    // (the work, or the hub's), whatever became of its driver.
     const bool boxed = !QString(then.boxstat).trimmed().isEmpty();
     if (QString(now->boxstat) != QString(then.boxstat) || (boxed && now->boxno != then.boxno))
         return JobLeftBeforeDrop(then);
+    if (const QString driver = DraggedJobMoved(then, now, DraggedFrom::Work); !driver.isEmpty())
+        return driver;
     if (now->drno2 != then.drno2) {
         // In a box the second driver is the one the box job waits for.
         if (boxed)

@@ -40,9 +40,9 @@ QString DraggedJobMoved(const TListJob &then, const TListJob *now, DraggedFrom f
 
 // Why an answer about the job, as the lists held it when the act began
 // (then), does not go on now that it is as now holds it (null when it left
-// the list it was in): it left, went to another driver or lost him, was
-// shared with a second driver, went into or out of a box or to another, or
-// onto or off a manifest. Empty when it is where it was, whatever else of it
+// the list it was in): it left, went into or out of a box or to another's,
+// went to another driver or lost him, was shared with a second driver, or
+// went onto or off a manifest. Empty when it is where it was, whatever else of it
 // changed (its ready time, its notes).
 QString JobMovedSince(const TListJob &then, const TListJob *now);
 

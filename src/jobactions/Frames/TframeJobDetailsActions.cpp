@@ -214,8 +214,9 @@ void TframeJobDetails::HubMenuPopup()
 
 void TframeJobDetails::HubMenuClick(int helpContext)
 {
-    // The hub is chosen for the job as the menu opened on it.
-    if (!myJob || !FZELP || !menuact::ChoiceStands(*HubMenu))
+    // The hub is chosen for the job as the menu opened on it: one that
+    // left the board meanwhile is told as every menu tells it.
+    if (!menuact::ChoiceStands(*HubMenu) || !myJob || !FZELP)
         return;
     const TZELJob job = *myJob;
     const bool removeFromHub = helpContext == 99;
