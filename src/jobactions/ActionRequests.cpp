@@ -55,6 +55,7 @@ QStringList projectRowCells(const pugi::xml_node &e)
 std::optional<std::vector<TZELEvent>> LoadEventCodes(int book, const QDate &day)
 {
     DespatchCommand request = actionRequest("eventcode", QStringLiteral("available"));
+    request.reads();
     request.book(book).number("bday", JobDayFromDate(day));
     if (!request.send(DCConvention::Sent))
         return std::nullopt;
@@ -98,6 +99,8 @@ CommandAnswer RecordEventCode(int book, int setDay, const TZELEvent &event, cons
 std::optional<int> NextFutileNumber()
 {
     DespatchCommand request = actionRequest("job", QStringLiteral("futileno"));
+    // A number handed out: asked for again, it is only another number.
+    request.reads();
     if (!request.send(DCConvention::Sent) || !request.accepted())
         return std::nullopt;
     return XMLGetNodeInteger(request.reply(), u"failno");
@@ -212,6 +215,7 @@ CommandAnswer RaisePODQuery(const TListJob &job, const QString &message)
 std::optional<ProjectDetails> LoadProject(int book, const QDate &day)
 {
     DespatchCommand request = actionRequest("project", QStringLiteral("load"));
+    request.reads();
     request.book(book).number("bday", JobDayFromDate(day));
     if (!request.send(DCConvention::Sent) || !IsSuccess(request.replyFirst()))
         return std::nullopt;
@@ -298,6 +302,7 @@ CommandAnswer SendMultiDrivers(int book, int jobDay, const std::array<int, 5> &d
 bool LoadAdvancedSplit(int book, const QDate &day, JobSplit &split)
 {
     DespatchCommand request = actionRequest("advancedsplit", QStringLiteral("loadadvancedsplit"));
+    request.reads();
     request.book(book).attribute("bday", XMLGetStringJobDayYYYYMMDD(JobDayFromDate(day)));
     return request.send(DCConvention::Standard) && split.applyStored(request.reply());
 }

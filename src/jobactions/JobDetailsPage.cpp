@@ -72,7 +72,7 @@ private:
     void pickupColumn(const pugi::xml_node &pu);
     void deliveryColumn(const pugi::xml_node &stop);
     void returnColumn();
-    void bottomParts(int deliveries);
+    void bottomParts();
     void notesTable();
     void pictures(const pugi::xml_node &stop);
     void showStopTimes(const pugi::xml_node &stop);
@@ -102,9 +102,20 @@ void Builder::head()
 {
     const int s = o.fontSize;
     add(QStringLiteral("<html><head><style>"));
-    add(QStringLiteral("body, table, tr, td { font-family: Arial, sans_serif; font-size: %1pt; }").arg(s));
+    // Where Arial is missing the page keeps to a sans face: the browser's own
+    // default is a wider serif one, and the panel's texts would wrap.
+    add(QStringLiteral("body, table, tr, td { font-family: Arial, sans_serif, sans-serif; font-size: %1pt; }").arg(s));
     add(QStringLiteral(".roundedCell { background-color: black; color: white; border-radius: 4px; text-align: center; }"));
     add(QStringLiteral(".roundedSuburb { background-color: #eeee; border-radius: 4px; }"));
+    // A panel narrower than the page: a reference, a stop's suburb and the
+    // job number stay whole on their lines, and what does not fit beside the
+    // rest goes under it, so nothing is cut at the panel's edge.
+    add(QStringLiteral(".whole { white-space: nowrap; }"));
+    add(QStringLiteral(".pair { display: inline-block; white-space: nowrap; margin-right: 1.2em; vertical-align: top; }"));
+    add(QStringLiteral(".pair.text { white-space: normal; }"));
+    add(QStringLiteral(".marker { display: inline-block; white-space: nowrap; padding: 0 4px; margin-right: 4px; font-weight: bold; }"));
+    add(QStringLiteral(".main { display: flex; flex-wrap: wrap; align-items: flex-start; gap: 4px; }"));
+    add(QStringLiteral(".main.vertical { flex-direction: column; }"));
     add(QStringLiteral("</style></head><body>"));
 }
 
@@ -131,10 +142,10 @@ void Builder::jobNumberBlock(bool vertical)
     const QString more = extras();
     const QString extraText = more.isEmpty() ? QString() : QStringLiteral("<br><span style=\"font-size:11px\">%1</span>").arg(more);
     if (vertical)
-        add(QStringLiteral("<tr><td colspan=\"2\"><span style=\"font-size:200%\"><b>%1</b></span><br><font size=\"3\"><b>%2</b></font>%3</td></tr>")
+        add(QStringLiteral("<tr><td colspan=\"2\"><span class=\"whole\" style=\"font-size:200%\"><b>%1</b></span><br><font size=\"3\"><b>%2</b></font>%3</td></tr>")
                 .arg(big, serviceLine(), extraText));
     else
-        add(QStringLiteral("<td width=\"120\" align=\"right\" valign=\"top\"><font size=\"6\"><b>%1</b></font><br><font size=\"3\"><b>%2</b></font>%3</td>")
+        add(QStringLiteral("<td width=\"120\" align=\"right\" valign=\"top\" class=\"whole\"><font size=\"6\"><b>%1</b></font><br><font size=\"3\"><b>%2</b></font>%3</td>")
                 .arg(big, serviceLine(), extraText));
 }
 
@@ -144,23 +155,25 @@ void Builder::header()
     if (!o.vertical)
         jobNumberBlock(false);
     add(QStringLiteral("<td valign=\"top\"><table width=\"100%\">"));
+    // Each reference whole with its label; a line of them that the panel
+    // cannot hold goes on under itself.
     auto cell = [](const QString &label, const QString &value) {
-        return QStringLiteral("<td align=\"right\"><b>%1</b></td><td>%2</td>").arg(label, value);
+        return QStringLiteral("<span class=\"pair\"><b>%1</b> %2</span>").arg(label, value);
     };
     QString clno = JobDetailsPage::Html(XMLGetNodeString(b, "cust"));
     if (o.references) {
         const int company = XMLGetNodeInteger(b, "company");
         if (__global_companycount >= 2 && company >= 0 && company < int(__global_companyCodes.size()))
             clno = JobDetailsPage::Html(__global_companyCodes[std::size_t(company)]) + QLatin1Char(' ') + clno;
-        add(QStringLiteral("<tr>") + cell(QStringLiteral("CLNO:"), clno)
+        add(QStringLiteral("<tr><td>") + cell(QStringLiteral("CLNO:"), clno)
             + cell(QStringLiteral("REF 1:"), JobDetailsPage::Html(XMLGetNodeString(b, "ref1")))
             + cell(__global_specific.compare(u"zqv", Qt::CaseInsensitive) == 0 ? QStringLiteral("GOODS:")
                                                                                  : QStringLiteral("USER NO:"),
                    JobDetailsPage::Html(XMLGetNodeString(b, "userno")))
-            + QStringLiteral("</tr>"));
+            + QStringLiteral("</td></tr>"));
         QString markers;
         auto marker = [&](const char *colour, const char *text) {
-            markers += QStringLiteral("<td align=\"center\" style=\"background-color:%1\"><b>%2</b></td>")
+            markers += QStringLiteral("<span class=\"marker\" style=\"background-color:%1\">%2</span>")
                            .arg(QLatin1String(colour), QLatin1String(text));
         };
         if (job.projectID > 0)
@@ -169,14 +182,17 @@ void Builder::header()
             marker("#B6FCBE", "NOTES EXIST");
         if (job.queriesExist)
             marker("#FFD710", "QUERY EXISTS");
-        add(QStringLiteral("<tr>") + cell(QStringLiteral("CUSTNAME:"), JobDetailsPage::Html(XMLGetNodeString(b, "name")))
+        add(QStringLiteral("<tr><td>") + cell(QStringLiteral("CUSTNAME:"), JobDetailsPage::Html(XMLGetNodeString(b, "name")))
             + cell(QStringLiteral("REF 2:"), JobDetailsPage::Html(XMLGetNodeString(b, "ref2"))) + markers
-            + QStringLiteral("</tr>"));
+            + QStringLiteral("</td></tr>"));
+        // The despatch note is free text: it may run over lines of its own.
         const QString despnote = XMLGetNodeString(b, "despnote");
-        add(QStringLiteral("<tr>") + cell(QStringLiteral("CALLER:"), JobDetailsPage::Html(XMLGetNodeString(b, "caller")))
+        add(QStringLiteral("<tr><td>") + cell(QStringLiteral("CALLER:"), JobDetailsPage::Html(XMLGetNodeString(b, "caller")))
             + cell(QStringLiteral("PHONE:"), JobDetailsPage::Html(XMLGetNodeString(b, "custphone")))
-            + (despnote.isEmpty() ? QString() : cell(QStringLiteral("DESPATCH NOTE:"), JobDetailsPage::Html(despnote)))
-            + QStringLiteral("</tr>"));
+            + (despnote.isEmpty() ? QString()
+                                  : QStringLiteral("<span class=\"pair text\"><b>DESPATCH&nbsp;NOTE:</b> %1</span>")
+                                        .arg(JobDetailsPage::Html(despnote)))
+            + QStringLiteral("</td></tr>"));
     } else {
         add(QStringLiteral("<tr><td width=\"20%\" align=\"right\"><b>CLNO:</b></td><td width=\"30%\">%1</td>"
                            "<td width=\"20%\" align=\"right\"><b>CALLER:</b></td><td width=\"30%\">%2</td></tr>")
@@ -199,7 +215,8 @@ void Builder::header()
         }
     }
     add(QStringLiteral("</table>"));
-    add(QStringLiteral("<hr width=\"%1\" align=\"left\">").arg(o.fontSize < 13 ? 500 : 700));
+    // No longer than the panel is wide.
+    add(QStringLiteral("<hr width=\"%1\" align=\"left\" style=\"max-width:100%\">").arg(o.fontSize < 13 ? 500 : 700));
 }
 
 void Builder::details()
@@ -373,7 +390,8 @@ void Builder::details()
 
 QString Builder::columnOpen(const QString &colour) const
 {
-    return QStringLiteral("<td width=\"250\" valign=\"top\"><table width=\"%1\" style=\"background-color:%2\">")
+    // At least its width: a long suburb widens the column rather than being cut.
+    return QStringLiteral("<div class=\"stop\"><table style=\"min-width:%1px;background-color:%2\">")
         .arg(5 * o.fontSize + 205)
         .arg(colour);
 }
@@ -515,7 +533,7 @@ void Builder::pickupColumn(const pugi::xml_node &pu)
                 .arg(pct(160, QStringLiteral("<b>DG&nbsp;&nbsp;%1:%2</b>")
                                   .arg(JobDetailsPage::Html(dg), JobDetailsPage::Html(XMLGetNodeString(b, "dg_name"))))));
     const int postcode = XMLGetNodeInteger(pu, "postcode");
-    add(QStringLiteral("<tr><td colspan=\"2\" style=\"background-color:%1\">%2</td></tr>")
+    add(QStringLiteral("<tr><td colspan=\"2\" class=\"whole\" style=\"background-color:%1\">%2</td></tr>")
             .arg(colour, pct(160, QStringLiteral("<b>%1%2</b>").arg(JobDetailsPage::Html(XMLGetNodeString(pu, "suburb")),
                                                                   postcode > 0 ? QStringLiteral(" %1").arg(postcode) : QString()))));
     if (XMLHasAttribute(b, "manifestpws") && XMLHasAttribute(b, "manifestpwf"))
@@ -555,7 +573,7 @@ void Builder::pickupColumn(const pugi::xml_node &pu)
     }
     if (o.checklists)
         checkLists(pu);
-    add(QStringLiteral("</table></td>"));
+    add(QStringLiteral("</table></div>"));
 }
 
 void Builder::deliveryColumn(const pugi::xml_node &stop)
@@ -572,7 +590,7 @@ void Builder::deliveryColumn(const pugi::xml_node &stop)
     const int postcode = XMLGetNodeInteger(stop, "postcode");
     const QString markText = mark.isEmpty() ? QString()
                                             : QStringLiteral("<font color=\"#990000\">%1</font> ").arg(JobDetailsPage::Html(mark));
-    add(QStringLiteral("<tr><td colspan=\"2\" style=\"background-color:%1\">%2</td></tr>")
+    add(QStringLiteral("<tr><td colspan=\"2\" class=\"whole\" style=\"background-color:%1\">%2</td></tr>")
             .arg(colour, pct(160, QStringLiteral("<b>%1%2%3</b>")
                                       .arg(markText, JobDetailsPage::Html(XMLGetNodeString(stop, "suburb")),
                                            postcode > 0 ? QStringLiteral(" %1").arg(postcode) : QString()))));
@@ -616,7 +634,7 @@ void Builder::deliveryColumn(const pugi::xml_node &stop)
     }
     if (o.checklists)
         checkLists(stop);
-    add(QStringLiteral("</table></td>"));
+    add(QStringLiteral("</table></div>"));
 }
 
 void Builder::returnColumn()
@@ -628,7 +646,7 @@ void Builder::returnColumn()
     add(QStringLiteral("<tr><td colspan=\"2\">%1</td></tr>")
             .arg(pct(160, QStringLiteral("<b>%1 RETURN TO PICKUP ADDRESS</b>").arg(markText))));
     add(QStringLiteral("<tr><td colspan=\"2\"></td></tr>"));
-    add(QStringLiteral("</table></td>"));
+    add(QStringLiteral("</table></div>"));
 }
 
 void Builder::notesTable()
@@ -677,19 +695,17 @@ void Builder::notesTable()
     add(QStringLiteral("</td></tr></table>"));
 }
 
-void Builder::bottomParts(int deliveries)
+void Builder::bottomParts()
 {
-    const int span = qMin(deliveries, 2) + 1;
     if (!job.palletNote.isEmpty())
-        add(QStringLiteral("<tr><td colspan=\"%1\"><table width=\"100%\" style=\"font-size:150%\"><tr><td style=\"background-color:#EEEEEE\"><b>PALLET DETAILS</b></td></tr>"
-                           "<tr><td>%2</td></tr></table></td></tr>")
-                .arg(span)
+        add(QStringLiteral("<table width=\"100%\" style=\"font-size:150%\"><tr><td style=\"background-color:#EEEEEE\"><b>PALLET DETAILS</b></td></tr>"
+                           "<tr><td>%1</td></tr></table>")
                 .arg(JobDetailsPage::Html(job.palletNote)));
     if (!job.dimensions.empty()) {
         bool dg = false;
         for (const TDimensions &d : job.dimensions)
             dg = dg || d.dgclass.size() > 1;
-        add(QStringLiteral("<tr><td colspan=\"%1\"><table width=\"100%\" style=\"font-size:%2%\">").arg(span).arg(o.biggerDims ? 150 : 100));
+        add(QStringLiteral("<table width=\"100%\" style=\"font-size:%1%\">").arg(o.biggerDims ? 150 : 100));
         add(QStringLiteral("<tr><td colspan=\"%1\" style=\"background-color:#EEEEEE\"><b>DIMENSIONS</b></td></tr>").arg(dg ? 8 : 6));
         QString heads = QStringLiteral("ITEMS DESCRIPTION WEIGHT DIMENSIONS VOLUME");
         if (dg)
@@ -709,13 +725,10 @@ void Builder::bottomParts(int deliveries)
                             .arg(JobDetailsPage::Html(d.dgclass), JobDetailsPage::Html(d.dgqty));
             add(line + QStringLiteral("<td>%1</td></tr>").arg(JobDetailsPage::Html(d.instructions)));
         }
-        add(QStringLiteral("</table></td></tr>"));
+        add(QStringLiteral("</table>"));
     }
-    if (o.notes && XMLFindChild(b, "note")) {
-        add(QStringLiteral("<tr>%1<td colspan=\"%2\">").arg(job.dimensions.empty() ? QString() : QStringLiteral("<td></td>")).arg(span));
+    if (o.notes && XMLFindChild(b, "note"))
         notesTable();
-        add(QStringLiteral("</td></tr>"));
-    }
 }
 
 JobDetailsPage::Result Builder::run()
@@ -723,26 +736,24 @@ JobDetailsPage::Result Builder::run()
     r.mainServiceCode = XMLGetNodeString(XMLFindChild(XMLFindChild(b, "stopaddress"), "service"), "code");
     head();
     header();
-    add(QStringLiteral("<table><tr><td rowspan=\"2\" valign=\"top\">"));
+    // The details, then the stops beside them, left to right (one under the
+    // other with Show Vertical); a stop the panel has no room for beside the
+    // others goes under them.
+    add(o.vertical ? QStringLiteral("<div class=\"main vertical\">") : QStringLiteral("<div class=\"main\">"));
+    add(QStringLiteral("<div>"));
     details();
-    add(QStringLiteral("</td>"));
-    int deliveries = 0;
+    add(QStringLiteral("</div>"));
     for (const pugi::xml_node &c : XMLChildElements(b)) {
         if (XMLNameIs(c, "puaddress"))
             pickupColumn(c);
-        else if (XMLNameIs(c, "stopaddress")) {
+        else if (XMLNameIs(c, "stopaddress"))
             deliveryColumn(c);
-            ++deliveries;
-        } else
-            continue;
-        if (o.vertical)
-            add(QStringLiteral("</tr><tr>"));
     }
     if (job.ReturnJob)
         returnColumn();
-    add(QStringLiteral("</tr>"));
-    bottomParts(deliveries);
-    add(QStringLiteral("</table></body></html>"));
+    add(QStringLiteral("</div>"));
+    bottomParts();
+    add(QStringLiteral("</body></html>"));
     return r;
 }
 
@@ -770,7 +781,10 @@ QString JobDetailsPage::ShowDate(const QDateTime &d)
 QString JobDetailsPage::Html(const QString &text)
 {
     QString s = text.toHtmlEscaped();
-    s.remove(QLatin1Char('\r'));
+    // A line ends at a line feed, a carriage return or the two: the basic
+    // page's address lines come from the list joined by carriage returns.
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     s.replace(QLatin1Char('\n'), QStringLiteral("<BR>"));
     return s;
 }

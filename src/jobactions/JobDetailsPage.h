@@ -38,7 +38,7 @@ public:
     // Escaped text with line feeds as <BR>; a "Signature ID: n" line is cut
     // off and its number handed back.
     static QString GetNoteDetails(const QString &text, int &sigid);
-    // Escaped text with line feeds as <BR>.
+    // Escaped text with its line ends (line feed, carriage return or both) as <BR>.
     static QString Html(const QString &text);
     // The face picture of a rating row: "smile<n>.bmp" in the temporary folder.
     static QString GetStarFilename(int face, int rating);

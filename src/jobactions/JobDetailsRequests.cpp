@@ -139,6 +139,7 @@ bool PrintJobLabels(int book, const QDate &day, const QString &printer)
 bool FetchPhoto(TFZELP *connection, const QString &id, int maxWidth, const QString &file)
 {
     DespatchCommand request(QStringLiteral("photo"), "photo", QString(), PictureTimeout);
+    request.reads();
     request.attribute("id", id).number("maxwidth", maxWidth).via(connection).replyAs(zelJPG, file);
     return connection && request.send(DCConvention::Sent);
 }
@@ -146,6 +147,7 @@ bool FetchPhoto(TFZELP *connection, const QString &id, int maxWidth, const QStri
 bool FetchAttachment(int sigid, const QString &file)
 {
     DespatchCommand request(QStringLiteral("signature"), "photo", QString(), AttachmentTimeout);
+    request.reads();
     request.number("id", sigid).replyAs(zelGIF, file);
     return request.send(DCConvention::Sent);
 }
@@ -181,6 +183,8 @@ JobDocument DownloadJobDocument(const QString &kind, int book, const QDate &day)
 {
     JobDocument d;
     DespatchCommand make(QStringLiteral("despatch"), "pdf", kind, DetailsTimeout);
+    // The document made to be read, and deleted as it is.
+    make.reads();
     make.book(book).bdayYearFirst(day);
     if (!make.send(DCConvention::Sent) || !IsSuccess(make.replyFirst()))
         return d;
@@ -193,6 +197,7 @@ JobDocument DownloadJobDocument(const QString &kind, int book, const QDate &day)
     if (file.isEmpty())
         return d;
     DespatchCommand load(QStringLiteral("zelpbinaryfiles"), "loadfile", QString(), DocumentTimeout);
+    load.reads();
     load.attribute("delete", QStringLiteral("true")).attribute("filename", name).replyAs(zelPDF, file);
     if (load.send(DCConvention::Sent))
         d.file = load.replyFile();
@@ -217,6 +222,7 @@ CommandAnswer RemoveJobAsset(int book, const QDate &day, int asset)
 std::optional<QStringList> LoadJobEmailAddresses(int book, const QDate &day)
 {
     DespatchCommand request(QStringLiteral("despatch"), "email", QStringLiteral("query"), DetailsTimeout);
+    request.reads();
     request.book(book).bdayYearFirst(day);
     if (!request.send(DCConvention::Sent))
         return std::nullopt;

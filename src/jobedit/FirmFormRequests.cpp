@@ -21,8 +21,14 @@ bool refused(const pugi::xml_node &answer)
 CommandAnswer send(DespatchCommand &request)
 {
     CommandAnswer a;
-    if (!request.send(DCConvention::Sent))
+    if (!request.send(DCConvention::Sent)) {
+        // Not sent at all: why.
+        if (!request.refusal().isEmpty()) {
+            a.answered = true;
+            a.reason = request.refusal();
+        }
         return a;
+    }
     const pugi::xml_node answer = request.replyFirst();
     a.answered = true;
     a.accepted = !refused(answer);
@@ -78,6 +84,7 @@ std::optional<FirmNoteValues> LoadFirmNote(const char *element, int book, const 
                                            const std::vector<const char *> &names)
 {
     DespatchCommand request(QStringLiteral("despatch"), "version", QString(), NoteTimeout);
+    request.reads();
     request.attribute("version", QStringLiteral("1.0")).attribute("id", QString());
     request.addElement(element).book(book).bday(day).attribute("command", QStringLiteral("load"));
     if (!request.send(DCConvention::Sent))

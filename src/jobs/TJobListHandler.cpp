@@ -54,12 +54,12 @@ ScannedElement JobElement(const ScannedElement &item)
 }
 
 // The key of a deleted job.
-std::pair<int, int> JobKey(const pugi::xml_node &job)
+std::pair<int, int> BookAndDayOf(const pugi::xml_node &job)
 {
     return {XMLGetNodeInteger(job, "book"), XMLGetNodeInteger(job, "bday")};
 }
 
-std::pair<int, int> JobKey(const ScannedElement &job)
+std::pair<int, int> BookAndDayOf(const ScannedElement &job)
 {
     if (!job)
         return {0, 0};
@@ -238,7 +238,7 @@ TJobListHandler::Pending TJobListHandler::ReadItem(bool completed, int func, con
     if (func == lcInsert) {
         p.job.emplace_back(JobElement(item));
     } else if (func == lcDelete) {
-        std::tie(p.book, p.bday) = JobKey(JobElement(item));
+        std::tie(p.book, p.bday) = BookAndDayOf(JobElement(item));
     } else if (func == lcFinish) {
         p.refreshed = bool(item);
     }

@@ -2,9 +2,11 @@
 
 #include "link/LoginGlobals.h"
 #include "link/TFZELP.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
+#include "platform/RequestDoor.h"
 
 #include <QPointer>
 
@@ -19,6 +21,37 @@ constexpr int kDefaultTimeout = 25;
 int g_timeout = kDefaultTimeout;
 
 const QString kModule = QStringLiteral("despatch");
+
+// The attributes that name the record a request touches, the most
+// particular first (a query before its job, a job before its driver), with
+// the word for that record ("job 10852").
+struct RecordName {
+    const char *attribute;
+    const char *noun;
+};
+constexpr RecordName kRecordNames[] = {
+    {"queryid", "query"},  {"qid", "query"},      {"id", "id"},           {"photoid", "photo"},
+    {"doc", "job"},        {"book", "job"},       {"jobno", "job"},       {"remoteId", "job"},
+    {"manid", "manifest"}, {"manifestid", "manifest"}, {"driver", "driver"}, {"drno", "driver"},
+    {"filename", "file"},  {"number", "job"},     {"date", "day"},        {"bday", "day"},
+};
+
+QString RecordOf(const pugi::xml_node &element)
+{
+    for (const RecordName &r : kRecordNames) {
+        const QString value = XMLGetNodeRawString(element, QLatin1StringView(r.attribute)).trimmed();
+        if (!value.isEmpty())
+            return QLatin1String(r.noun) + QLatin1Char(' ') + value;
+    }
+    return QString();
+}
+
+QString TextOf(const pugi::xml_document &document)
+{
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QString::fromStdString(out.str());
+}
 
 }
 
@@ -111,9 +144,56 @@ DespatchCommand &DespatchCommand::addElement(const char *name)
 
 QString DespatchCommand::requestText() const
 {
-    std::ostringstream out;
-    m_request.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return QString::fromStdString(out.str());
+    return TextOf(m_request);
+}
+
+platform::Request DespatchCommand::doorRequest() const
+{
+    platform::Request r;
+    r.reads = m_reads;
+    r.key.module = m_module;
+    // Its element: the first that says what it does (a version element may
+    // come before it), else the first, else the root itself.
+    const pugi::xml_node root = m_request.document_element();
+    pugi::xml_node element = XMLFirstElement(root);
+    for (pugi::xml_node e = element; e; e = XMLNextElement(e))
+        if (XMLHasAttribute(e, u"command")) {
+            element = e;
+            break;
+        }
+    if (!element)
+        element = root;
+    r.key.element = XMLNodeName(element);
+    r.key.command = XMLGetNodeRawString(element, u"command");
+    r.key.record = RecordOf(element);
+    // What it carries, but for the times it is stamped with as it goes.
+    pugi::xml_document content;
+    content.reset(m_request);
+    for (const auto &[node, name] : m_stamps) {
+        pugi::xml_node at = content.document_element();
+        if (node != root) {
+            // The same place in the copy: the stamped element's place among the root's.
+            int place = 0;
+            for (pugi::xml_node n = root.first_child(); n && n != node; n = n.next_sibling())
+                ++place;
+            at = at.first_child();
+            while (at && place-- > 0)
+                at = at.next_sibling();
+        }
+        if (at)
+            at.remove_attribute(name.toUtf8().constData());
+    }
+    r.content = TextOf(content);
+    // An upload carries its file: another file is another request.
+    if (m_inType != zelXML)
+        r.content += QLatin1Char('\n') + m_file;
+    return r;
+}
+
+DespatchCommand &DespatchCommand::reads()
+{
+    m_reads = true;
+    return *this;
 }
 
 DespatchCommand &DespatchCommand::attribute(const char *name, const QString &value)
@@ -187,7 +267,13 @@ DespatchCommand &DespatchCommand::companyCode(int company)
 
 DespatchCommand &DespatchCommand::driver(int drno, const char *name) { return number(name, drno); }
 
-DespatchCommand &DespatchCommand::serverTime() { return dateTime("time", GetTimeNow()); }
+DespatchCommand &DespatchCommand::serverTime() { return stamp("time", GetTimeNow()); }
+
+DespatchCommand &DespatchCommand::stamp(const char *name, const QDateTime &value)
+{
+    m_stamps.emplace_back(m_current, QString::fromLatin1(name));
+    return dateTime(name, value);
+}
 
 // ---- how it travels ---------------------------------------------------------------------
 
@@ -240,14 +326,33 @@ bool DespatchCommand::exchange()
         m_sent = true;
         return false;
     }
+    // Through the door before anything of it is loaded: a question asked
+    // there may read from the server first.
+    const std::unique_ptr<platform::RequestPassage> passage = EnterRequestDoor(doorRequest());
+    if (passage->held() || !passage->refusal().isEmpty()) {
+        m_sent = true;
+        m_held = passage->held();
+        m_refusal = passage->refusal();
+        return false;
+    }
     load(*conn);
     const bool fileReply = m_outType != zelXML;
-    // The words are the command's; the connection's own wait then changes nothing.
-    const platform::PressWait wait(m_saying.isEmpty() ? QStringLiteral("Waiting…") : m_saying);
-    const bool answered = conn->MessageZEL(m_module, m_inType, m_outType, m_timeout < 0 ? g_timeout : m_timeout);
-    takeReply(*conn, answered, fileReply);
-    if (m_inType != zelXML || fileReply)
-        conn->globalFilename.clear();
+    bool answered = false;
+    {
+        // The window's words, or the command's; the connection's own wait then changes nothing.
+        const QString saying = !passage->saying().isEmpty() ? passage->saying() : m_saying;
+        const platform::PressWait wait(saying.isEmpty() ? QStringLiteral("Waiting…") : saying);
+        const platform::WirePass pass(*passage);
+        passage->waiting(true);
+        answered = conn->MessageZEL(m_module, m_inType, m_outType, m_timeout < 0 ? g_timeout : m_timeout);
+        passage->waiting(false);
+        takeReply(*conn, answered, fileReply);
+        if (m_inType != zelXML || fileReply)
+            conn->globalFilename.clear();
+    }
+    // Once the window no longer waits: a missing answer may be said. What
+    // never left is in no doubt.
+    passage->answered(answered || !conn->lastTaken());
     return answered;
 }
 
@@ -258,43 +363,63 @@ bool DespatchCommand::post(std::function<void(const DespatchReply &reply)> done)
         m_sent = true;
         return false;
     }
+    const std::shared_ptr<platform::RequestPassage> passage = EnterRequestDoor(doorRequest());
+    if (passage->held() || !passage->refusal().isEmpty()) {
+        m_sent = true;
+        m_held = passage->held();
+        m_refusal = passage->refusal();
+        return false;
+    }
     auto reply = std::make_shared<DespatchReply>();
     reply->m_element = m_element;
+    const platform::WirePass pass(*passage);
     if (m_inType == zelXML && m_outType == zelXML) {
         // An exchange of its own: neither the request nor its reply goes
         // through the connection's document, which a screen may be using.
         m_sent = true;
-        return conn->Exchange(m_module, m_request, m_timeout < 0 ? g_timeout : m_timeout,
-                              [reply, done = std::move(done)](bool ok, const pugi::xml_document &answer) {
-                                  reply->m_answered = ok;
-                                  if (ok)
-                                      reply->m_reply.reset(answer);
-                                  if (done)
-                                      done(*reply);
-                              });
+        const bool started =
+            conn->Exchange(m_module, m_request, m_timeout < 0 ? g_timeout : m_timeout,
+                           [reply, passage, done = std::move(done)](bool ok, const pugi::xml_document &answer) {
+                               reply->m_answered = ok;
+                               if (ok)
+                                   reply->m_reply.reset(answer);
+                               passage->answered(ok);
+                               if (done)
+                                   done(*reply);
+                           });
+        // Never written: nothing of it is in doubt.
+        if (!started)
+            passage->answered(true);
+        return started;
     }
     load(*conn);
     const bool fileReply = m_outType != zelXML;
     const bool clearFile = m_inType != zelXML || fileReply;
     QPointer<TFZELP> guard(conn);
     const bool started = conn->MessageZEL(m_module, m_inType, m_outType, m_timeout < 0 ? g_timeout : m_timeout,
-                                          [guard, reply, fileReply, clearFile, done = std::move(done)](bool ok) {
+                                          [guard, reply, passage, fileReply, clearFile, done = std::move(done)](bool ok) {
                                               if (guard) {
                                                   reply->takeReply(*guard, ok, fileReply);
                                                   if (clearFile)
                                                       guard->globalFilename.clear();
                                               }
+                                              passage->answered(ok);
                                               if (done)
                                                   done(*reply);
                                           });
     if (clearFile && !started)
         conn->globalFilename.clear();
+    if (!started)
+        passage->answered(true);
     return started;
 }
 
 bool DespatchCommand::send(DCConvention convention)
 {
     const bool answered = exchange();
+    // Whatever the convention, what did not go did nothing.
+    if (m_held || !m_refusal.isEmpty())
+        return false;
     const bool locked = HasStatus(reply(), u"LOCKED");
     switch (convention) {
     case DCConvention::Standard:

@@ -8,8 +8,13 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <vector>
 
 class TFZELP;
+
+namespace platform {
+struct Request;
+}
 
 // The text of the last refusal a command read (the reply's ERROR); empty at
 // start, never cleared by a success. Only the allocation's failure box shows
@@ -85,6 +90,11 @@ private:
 // module with a time-out on a connection (FZELP unless named), and the reply
 // with the conventions that turn it into a result.
 //
+// Every request goes through the door of what the console sends
+// (link/UnansweredSend.h), known by itself: its module, its first element and
+// command, and the record its attributes name. One that changes anything
+// goes only once it is on file; one that only reads says so (reads()).
+//
 // Building does not touch the connection and does not pump the event loop;
 // send() does, so callers keep what they need of a list job before sending.
 class DespatchCommand : public DespatchReply {
@@ -114,7 +124,14 @@ public:
     DespatchCommand &optr(const char *name = "optr"); // the despatcher's login name
     DespatchCommand &driver(int drno, const char *name = "driver");
     DespatchCommand &companyCode(int company);         // `company`: the code of company id 0..15
-    DespatchCommand &serverTime();                     // `time` from GetTimeNow
+    DespatchCommand &serverTime();                     // `time` from GetTimeNow, a stamp
+    // A time the request is stamped with as it goes: the same request sent
+    // again later is the same all the same.
+    DespatchCommand &stamp(const char *name, const QDateTime &value);
+
+    // It changes nothing on the server: it goes unrecorded. A request that
+    // does not say so is taken as one that changes something.
+    DespatchCommand &reads();
 
     // A further element of the same name in the same request; attributes
     // added afterwards go to it.
@@ -146,6 +163,14 @@ public:
     // ---- the exchange -----------------------------------------------------------
     // Sends and applies the convention. A command sends once.
     bool send(DCConvention convention);
+    // Why it did not go, in words: it could not be put on file; empty when
+    // it went.
+    const QString &refusal() const { return m_refusal; }
+    // It was not sent again: the despatcher said not to, or it was found to
+    // have gone. Nothing of it is to be said; its answer reads as none.
+    bool held() const { return m_held; }
+    // What the door knows it by.
+    platform::Request doorRequest() const;
     // Sends without waiting; done runs once, later, from the event loop, with
     // what came back (answered() false on a time-out or a lost connection).
     // False, and done never runs, when it could not be sent.
@@ -172,6 +197,11 @@ private:
     pugi::xml_document m_request;
     pugi::xml_node m_current;
     bool m_sent = false;
+    bool m_reads = false;
+    bool m_held = false;
+    QString m_refusal;
+    // The attributes stamped with the time it goes, element by element.
+    std::vector<std::pair<pugi::xml_node, QString>> m_stamps;
 };
 
 // DCError and the time-out back to their start; tests call it.

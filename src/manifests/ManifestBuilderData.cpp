@@ -59,7 +59,10 @@ void ManifestBuilderData::RebuildUnallocatedList()
     std::vector<const TListJob *> &shown = visibleManifestJobs.m_jobs;
     shown.clear();
     for (auto &[key, k] : m_kept) {
-        k.visible = isVisible(k.job);
+        const bool visible = isVisible(k.job);
+        if (k.visible && !visible)
+            emit visibleJobLeaving(k.job.book, k.job.bday);
+        k.visible = visible;
         if (k.visible)
             shown.push_back(&k.job);
     }
@@ -118,8 +121,10 @@ void ManifestBuilderData::keepJob(const TListJob &job, bool visible)
 void ManifestBuilderData::hide(const TListJob *job)
 {
     std::vector<const TListJob *> &shown = visibleManifestJobs.m_jobs;
-    if (const auto it = std::find(shown.begin(), shown.end(), job); it != shown.end())
+    if (const auto it = std::find(shown.begin(), shown.end(), job); it != shown.end()) {
+        emit visibleJobLeaving(job->book, job->bday);
         shown.erase(it);
+    }
 }
 
 void ManifestBuilderData::dropJob(int book, int bday)
@@ -134,6 +139,7 @@ void ManifestBuilderData::dropJob(int book, int bday)
 
 void ManifestBuilderData::clearJobs()
 {
+    emit visibleJobsLeaving();
     visibleManifestJobs.m_jobs.clear();
     m_kept.clear();
 }
@@ -194,6 +200,7 @@ void ManifestBuilderData::removeManifestAt(int index)
 void ManifestBuilderData::clearManifests()
 {
     manifests.clear();
+    emit visibleJobsLeaving();
     visibleManifestJobs.m_jobs.clear();
     for (auto &[key, k] : m_kept)
         k.visible = false;
@@ -278,6 +285,7 @@ void ManifestBuilderData::AddToManifest(const TListJob &job, int mode)
     if (mode == Remove) {
         for (BuilderManifest &m : manifests) {
             if (auto it = findKey(m.jobs, job); it != m.jobs.end()) {
+                emit manifestJobLeaving(m.man.manid, job.book, job.bday);
                 m.jobs.erase(it);
                 return;
             }
@@ -297,6 +305,7 @@ void ManifestBuilderData::AddToManifest(const TListJob &job, int mode)
             placeOnManifest(m, size_t(it - m.jobs.begin()));
             return;
         }
+        emit manifestJobLeaving(m.man.manid, job.book, job.bday);
         m.jobs.erase(it);
         if (job.manid > 0)
             addToManifest(job);

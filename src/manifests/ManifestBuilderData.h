@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "manifests/BuilderJobList.h"
 #include "manifests/ManifestRecords.h"
 
@@ -88,6 +88,12 @@ public:
 signals:
     // A manifest was appended to the list (the box gets its line).
     void manifestAppended(int index);
+    // A job is about to leave the visible list (or every job at once), or a
+    // manifest's jobs: a grid row that shows it keeps it as it was, for as
+    // long as the rows are held still under the hand.
+    void visibleJobLeaving(int book, int bday);
+    void visibleJobsLeaving();
+    void manifestJobLeaving(int manid, int book, int bday);
 
 private:
     struct Kept {

@@ -11,13 +11,17 @@
 #include "board/TLayoutPanel.h"
 #include "board/grid/GridDelegate.h"
 #include "link/Globals.h"
+#include "platform/WebPage.h"
 #include "platform/Registry.h"
 #include "drivers/Frames/DriverButtonBoard.h"
+#include "jobactions/Frames/TframeJobDetails.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -339,6 +343,86 @@ TEST_P(BoardLayoutTest, EveryPanelCanBeWorkedAndShowsItsWholeTexts)
     // No panel lies under another.
     expectApart(panels, window.get(), "the board");
     EXPECT_GE(panels.size(), 10) << "the development layout places the board's panels";
+}
+
+// Job Details as the board lays it out, for the jobs of the day with the
+// longest customers, callers and suburbs: the job's number (an own number
+// with a hyphen), its customer and caller and each stop's suburb stand whole
+// on their lines, and the page is no wider than its panel, so nothing is cut
+// at the panel's edge; the page shown at once from the list and the page the
+// server's answer brings alike.
+TEST_P(BoardLayoutTest, TheJobDetailsPageShowsItsTextsWholeWithinItsPanel)
+{
+    const QSize screen = GetParam();
+    ASSERT_TRUE(showBoard(screen.width(), screen.height() - 24));
+    auto *details = window->findChild<TframeJobDetails *>();
+    ASSERT_TRUE(details);
+    // The jobs whose texts ask the most room.
+    std::vector<TListJob> jobs;
+    for (const auto length : std::initializer_list<std::function<qsizetype(const TListJob &)>>{
+             [](const TListJob &j) { return j.CustName.size(); }, [](const TListJob &j) { return j.caller.size(); },
+             [](const TListJob &j) { return j.fromsub.size() + j.tosub.size(); }}) {
+        std::optional<TListJob> longest;
+        std::as_const(*jlHandler).ForEachActiveJob([&](const TListJob &j) {
+            if (!longest || length(j) > length(*longest))
+                longest = j;
+        });
+        ASSERT_TRUE(longest);
+        jobs.push_back(*longest);
+    }
+    for (const TListJob &job : jobs) {
+        SCOPED_TRACE(job.book);
+        QStringList whole{job.ShownNumber(), job.CustName.trimmed(), job.caller.trimmed(), job.fromsub.trimmed(),
+                          job.tosub.trimmed()};
+        whole.removeAll(QString());
+        window->ShowJob(job.book, job.bday, true, false);
+        // The answers come back later, into a value the asking outlives.
+        auto answer = std::make_shared<QString>();
+        auto asking = std::make_shared<bool>(false);
+        QJsonArray texts;
+        for (const QString &t : whole)
+            texts.append(t);
+        const QString script =
+            QStringLiteral(
+                "(function (texts) {"
+                " var bad = [], d = document.documentElement;"
+                " if (!document.body || texts.some(function (t) { return document.body.innerText.indexOf(t) < 0; }))"
+                "  return 'not shown yet';"
+                " if (d.scrollWidth > d.clientWidth) bad.push('the page ' + d.scrollWidth + ' wide in ' + d.clientWidth);"
+                " texts.forEach(function (t) {"
+                "  var w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT), n, found = false;"
+                "  while ((n = w.nextNode())) {"
+                "   var at = n.data.indexOf(t); if (at < 0) continue; found = true;"
+                "   var r = document.createRange(); r.setStart(n, at); r.setEnd(n, at + t.length);"
+                "   var tops = {}; Array.from(r.getClientRects()).forEach(function (b) {"
+                "    if (b.width > 0) tops[Math.round(b.top)] = 1; });"
+                "   if (Object.keys(tops).length > 1) bad.push(t + ' on ' + Object.keys(tops).length + ' lines');"
+                "   if (r.getBoundingClientRect().right > d.clientWidth + 0.5) bad.push(t + ' cut at the edge');"
+                "  }"
+                "  if (!found) bad.push(t + ' not on the page');"
+                " });"
+                " return bad.length ? bad.join('; ') : 'whole';"
+                "})(%1)")
+                .arg(QString::fromUtf8(QJsonDocument(texts).toJson(QJsonDocument::Compact)));
+        // Asked until the page shows every text (the caller only once the
+        // server's answer is in), then judged.
+        const bool shown = waitFor(
+            [&] {
+                if (!answer->isEmpty() && *answer != QLatin1String("not shown yet"))
+                    return true;
+                if (details->WB && !*asking) {
+                    *asking = true;
+                    details->WB->runScript(script, [answer, asking](const QVariant &v) {
+                        *answer = v.toString();
+                        *asking = false;
+                    });
+                }
+                return false;
+            },
+            20000);
+        ASSERT_TRUE(shown) << "the page never showed " << whole.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(*answer, QStringLiteral("whole"));
+    }
 }
 
 // Splitters dragged as far as a hand takes them, the one above All Allocated

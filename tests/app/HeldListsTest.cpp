@@ -55,6 +55,7 @@ namespace {
 using corvane::test::waitFor;
 using corvane::test::WaitingMark;
 using corvane::test::WaitingText;
+using corvane::test::WaitAsTimePasses;
 
 // The job drawn at each height of a grid's rows, a job held in place after
 // it left the list included.
@@ -560,7 +561,7 @@ TEST_F(HeldListsTest, TheChosenJobStaysWhereTheDespatcherSawIt)
             if (model->rowsWaiting() > 0) {
                 const int boundsBefore = int(bounds.count());
                 anchor->setLongestWait(20);
-                ASSERT_TRUE(waitFor([&] { return bounds.count() > boundsBefore && model->rowsWaiting() == 0; }))
+                ASSERT_TRUE(WaitAsTimePasses([&] { return bounds.count() > boundsBefore && model->rowsWaiting() == 0; }, 20))
                     << "still waiting: " << WaitingMark(grid).toStdString();
                 anchor->setLongestWait(10 * 60 * 1000);
                 settle();
@@ -783,7 +784,7 @@ TEST_F(HeldListsTest, AJobLeavingAboveARestingPointerStaysUntilTheHandGoes)
     // The hold's bound, passed twice with nothing else, then with jobs come.
     QSignalSpy bounds(anchor, &RowAnchor::holdEnded);
     anchor->setLongestWait(30);
-    ASSERT_TRUE(waitFor([&] { return bounds.count() >= 2; }));
+    ASSERT_TRUE(WaitAsTimePasses([&] { return bounds.count() >= 2; }, 30));
     anchor->setLongestWait(10 * 60 * 1000);
     settle();
     EXPECT_EQ(Drawn(grid), before) << "the bound passed, the hand resting";
@@ -795,7 +796,7 @@ TEST_F(HeldListsTest, AJobLeavingAboveARestingPointerStaysUntilTheHandGoes)
     settle();
     const int boundsBefore = bounds.count();
     anchor->setLongestWait(30);
-    ASSERT_TRUE(waitFor([&] { return bounds.count() > boundsBefore && model->rowsWaiting() == 0; }));
+    ASSERT_TRUE(WaitAsTimePasses([&] { return bounds.count() > boundsBefore && model->rowsWaiting() == 0; }, 30));
     anchor->setLongestWait(10 * 60 * 1000);
     settle();
     EXPECT_EQ(DrawnAt(grid, at), aimedJob) << "what came shows, the job under the pointer where it was";
@@ -1557,7 +1558,7 @@ TEST_F(HeldListsTest, AListTheRestingHandTookOffItsTopShowsItsTopOnceTheHandGoes
             continue;
         const qsizetype before = bounds.count();
         anchor->setLongestWait(20);
-        ASSERT_TRUE(waitFor([&] { return bounds.count() > before && model->rowsWaiting() == 0; }))
+        ASSERT_TRUE(WaitAsTimePasses([&] { return bounds.count() > before && model->rowsWaiting() == 0; }, 20))
             << "still waiting: " << WaitingMark(grid).toStdString();
         anchor->setLongestWait(10 * 60 * 1000);
         settle();
@@ -1579,15 +1580,17 @@ TEST_F(HeldListsTest, AListTheRestingHandTookOffItsTopShowsItsTopOnceTheHandGoes
 }
 
 // A job's row toolbar in Unallocated Work, All Allocated Work by Driver and
-// a driver's Allocated Work, the pointer resting on its Deallocate button:
-// the job is sorted elsewhere by itself (moved to another service area or
-// driver), or leaves the list (cancelled), while jobs come in, and the hold
-// reaches its bound. The toolbar stays under the pointer with its job, and a click there
-// deallocates that job and no other; a toolbar whose job left is gone, and a
-// click on the greyed row there takes nothing. With the button held down
-// as it happens, its release does the same; the second click of a double
-// click, its job gone with the toolbar and the rows below come up under the
-// pointer, takes nothing.
+// a driver's Allocated Work, the pointer resting on one of its buttons: the
+// job is sorted elsewhere by itself (moved to another service area or
+// driver), or leaves the list (cancelled, or completed by another
+// despatcher), while jobs come in, and the hold reaches its bound. The
+// toolbar stays under the pointer with its job, and a click there
+// deallocates that job and no other; a toolbar whose job left stays where
+// it stood, greyed over its greyed row (whose open row stays open, taller
+// than the panel or not), a click there taking nothing, until the hand goes
+// from it. With the button held down as it happens, its release does the
+// same; the second click of a double click, its job gone with the toolbar
+// and the rows below come up under the pointer, takes nothing.
 TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
 {
     // The board alone in front, where the pointer finds it.
@@ -1597,13 +1600,14 @@ TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
     settle();
     std::vector<TListJob> toGiveBack = allocatedJobs();
     ASSERT_GE(toGiveBack.size(), 12u);
-    enum class Moves { ToAnotherArea, ToAnotherDriver, Leaves };
+    enum class Moves { ToAnotherArea, ToAnotherDriver, Leaves, Completed };
     struct Case {
         const char *what;
         JobGridPanel *panel;
         Moves moves;
         enum { Click, Held, DoubleClick } hand; // Held: the button held down as it happens
         int room;  // the height of the panel's row of the board, for a row opened with its toolbar; 0: as laid out
+        const char *button = "Dealloc"; // the button the hand rests on, by its caption or hint
     };
     auto *unallocated = window->findChild<TFrameUnallocated *>();
     auto *allocated = window->findChild<TFrameAllocated *>();
@@ -1618,6 +1622,9 @@ TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
          Case::DoubleClick, 500},
         {"All Allocated Work, the job cancelled", all, Moves::Leaves, Case::Click, 500},
         {"Allocated Work, the job cancelled", allocated, Moves::Leaves, Case::Click, 360},
+        {"All Allocated Work, the job completed, the hand on Direct", all, Moves::Completed, Case::Click, 500, "Direct"},
+        {"All Allocated Work as laid out, its open row taller than the panel, the job completed, the hand on Direct",
+         all, Moves::Completed, Case::Click, 0, "Direct"},
     };
     // The rows of the board as laid out, each panel's row given the room a case asks for.
     std::map<QWidget *, int> laidOut;
@@ -1660,6 +1667,8 @@ TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
         // A job a few rows down (preallocated, in the unallocated work) whose
         // row opens whole, not picked up (its deallocation asks first).
         const auto opensWhole = [&](int r) {
+            if (!c.room)
+                return grid->rowViewportPosition(r) >= 0 && grid->rowViewportPosition(r) + grid->rowHeight(r) <= rows->height();
             return grid->rowViewportPosition(r) >= 40 && grid->rowViewportPosition(r) + 130 < rows->height();
         };
         int row = 1;
@@ -1682,16 +1691,24 @@ TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
         settle();
         ASSERT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job.book);
         ASSERT_TRUE(panel->ControlPanel->isVisible());
-        // Its Deallocate button, by its caption or its hint.
-        QToolButton *deallocate = nullptr;
-        const QLatin1String named("Dealloc");
+        // The button the hand rests on, by its caption or its hint.
+        QToolButton *button = nullptr;
+        const QLatin1String named(c.button);
         for (QToolButton *b : panel->ControlPanel->findChildren<QToolButton *>())
             if (b->isVisible() && (b->text().startsWith(named) || b->toolTip().startsWith(named)))
-                deallocate = b;
-        ASSERT_TRUE(deallocate && deallocate->isEnabled());
-        const QPoint on = deallocate->mapTo(rows, deallocate->rect().center());
-        ASSERT_LT(rows->mapTo(window.get(), on).y(), window->screen()->geometry().height())
-            << "where the pointer can be";
+                button = b;
+        ASSERT_TRUE(button && button->isEnabled());
+        const QPoint on = button->mapTo(rows, button->rect().center());
+        // A panel at the foot of the board, below the test's screen: the
+        // board goes up as far as it must for the pointer to reach it.
+        const int lift = rows->mapToGlobal(on).y() - (window->screen()->geometry().bottom() - 20);
+        const QPoint boardAt = window->pos();
+        const auto putBack = qScopeGuard([&] { window->move(boardAt); });
+        if (lift > 0) {
+            window->move(boardAt - QPoint(0, lift));
+            settle();
+        }
+        ASSERT_LT(rows->mapToGlobal(on).y(), window->screen()->geometry().height()) << "where the pointer can be";
         QTest::mouseMove(rows, on);
         settle();
         ASSERT_TRUE(anchor->holding());
@@ -1718,31 +1735,41 @@ TEST_F(HeldListsTest, ARowToolbarUnderTheHandStaysWithItsJob)
                                 QStringLiteral("driver=\"%1\"").arg(driver)));
             break;
         case Moves::Leaves: ASSERT_TRUE(command(QStringLiteral("cancel"), job.book, job.bday)); break;
+        case Moves::Completed: ASSERT_TRUE(command(QStringLiteral("complete"), job.book, job.bday)); break;
         }
+        // The jobs come each in a push of its own after it, as on a live day.
+        settle();
         for (int n = 0; n < 3; ++n) {
             command(QStringLiteral("deallocate"), toGiveBack.back().book, toGiveBack.back().bday);
             toGiveBack.pop_back();
+            settle();
         }
-        settle();
         QSignalSpy bounds(anchor, &RowAnchor::holdEnded);
         anchor->setLongestWait(20);
-        ASSERT_TRUE(waitFor([&] { return bounds.count() > 0 && model->rowsWaiting() == 0; }));
+        ASSERT_TRUE(WaitAsTimePasses([&] { return bounds.count() > 0 && model->rowsWaiting() == 0; }, 20));
         anchor->setLongestWait(10 * 60 * 1000);
         settle();
 
         const QSet<int> before = allocatedTo();
-        if (c.moves == Moves::Leaves) {
-            EXPECT_FALSE(panel->ControlPanel->isVisible()) << "its job gone, so is the toolbar";
+        if (c.moves == Moves::Leaves || c.moves == Moves::Completed) {
+            EXPECT_TRUE(button->isVisible()) << "the toolbar stays under the hand";
+            EXPECT_EQ(button->mapTo(rows, button->rect().center()), on) << "where the hand is";
+            EXPECT_FALSE(button->isEnabled()) << "its job gone, it takes no click";
             EXPECT_EQ(DrawnAt(grid, on), job.book) << "its row greyed under the pointer";
             hand.click(rows, on);
             settle();
             EXPECT_FALSE(panel->chosenJob()) << "the click chose job " << panel->chosenJob()->book;
             EXPECT_EQ(allocatedTo(), before) << "nothing deallocated";
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing opened";
+            // The hand moves on over the rows: the toolbar goes with it.
+            QTest::mouseMove(rows, QPoint(4, 4));
+            settle();
+            EXPECT_FALSE(panel->ControlPanel->isVisible()) << "the hand gone from it, the toolbar goes";
             QTest::mouseMove(window.get(), QPoint(2, 2));
             continue;
         }
-        EXPECT_TRUE(deallocate->isVisible()) << "the toolbar is up";
-        EXPECT_EQ(deallocate->mapTo(rows, deallocate->rect().center()), on) << "where the hand is";
+        EXPECT_TRUE(button->isVisible()) << "the toolbar is up";
+        EXPECT_EQ(button->mapTo(rows, button->rect().center()), on) << "where the hand is";
         EXPECT_EQ(panel->chosenJob() ? panel->chosenJob()->book : 0, job.book) << "for the job it was";
         switch (c.hand) {
         case Case::Click: hand.click(rows, on); break;

@@ -896,7 +896,11 @@ TEST_F(AllocatedPanelTest, AJobHeldUnderThePointerWaitsOnlyWhileThePointerIsTher
              rows->installEventFilter(&eatsLeave);
              QCursor::setPos(panel->mapToGlobal(QPoint(-500, -500)));
          }},
-        {"the pointer resting on the rows", [&] { RowAnchor::of(grid)->setLongestWait(50); }},
+        {"the pointer resting on the rows",
+         [&] {
+             RowAnchor::of(grid)->setLongestWait(50);
+             corvane::test::MoveSteadyClockOn(50);
+         }},
     };
     int book = 950, hour = 9;
     for (const auto &c : cases) {

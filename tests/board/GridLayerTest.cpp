@@ -16,6 +16,7 @@
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/XMLValues.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 #include "support/WaitingLines.h"
 
@@ -650,26 +651,36 @@ TEST_F(GridRowsFixture, WaitingLinesShowWithinAFewSecondsWhateverTheHandDoes)
     std::unique_ptr<QDialog> dialog;
     std::unique_ptr<QObject> eatsLeave;
     const auto inTheView = [](QTableView *view, QPoint at) { QCursor::setPos(view->viewport()->mapToGlobal(at)); };
+    // The hold's bound passes on the machine's steady clock, which the test
+    // holds still and moves on as the hand's time passes: however slowly the
+    // machine runs, nothing waits less or longer than the bound.
     const struct {
         const char *what;
-        int longestWait; // 0: as on the board
         std::function<void(QTableView *)> hand;
         bool held; // the pointer still holds the list after
     } cases[] = {
-        {"a key typed", 0, [](QTableView *view) { QTest::keyClick(view, Qt::Key_1); }, false},
-        {"the hand at rest on the list", 40,
-         [](QTableView *view) { ASSERT_TRUE(waitFor([&] { return WaitingMark(view).isEmpty(); })); }, true},
-        {"the hand moving a pixel at a time", 40,
+        {"a key typed", [](QTableView *view) { QTest::keyClick(view, Qt::Key_1); }, false},
+        {"the hand at rest on the list",
+         [](QTableView *view) {
+             corvane::test::MoveSteadyClockOn(RowAnchor::LongestWaitMs);
+             ASSERT_TRUE(waitFor([&] { return WaitingMark(view).isEmpty(); }));
+         },
+         true},
+        {"the hand moving a pixel at a time",
          [&](QTableView *view) {
+             // Each step of the hand a pixel aside and 100 ms on.
              QTimer mover;
              int x = 20;
-             QObject::connect(&mover, &QTimer::timeout, [&] { inTheView(view, QPoint(20 + (++x % 2), 9)); });
+             QObject::connect(&mover, &QTimer::timeout, [&] {
+                 inTheView(view, QPoint(20 + (++x % 2), 9));
+                 corvane::test::MoveSteadyClockOn(100);
+             });
              mover.start(5);
              ASSERT_TRUE(waitFor([&] { return WaitingMark(view).isEmpty(); }));
              EXPECT_TRUE(RowAnchor::of(view)->holding()) << "still moving over the rows";
          },
          true},
-        {"a dialog up over the list", 0,
+        {"a dialog up over the list",
          [&](QTableView *view) {
              dialog = std::make_unique<QDialog>(view);
              dialog->setWindowModality(Qt::ApplicationModal);
@@ -677,7 +688,7 @@ TEST_F(GridRowsFixture, WaitingLinesShowWithinAFewSecondsWhateverTheHandDoes)
              QCoreApplication::processEvents();
          },
          false},
-        {"the pointer gone unseen", 0,
+        {"the pointer gone unseen",
          [&](QTableView *view) {
              struct EatsLeave : QObject {
                  bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::Leave; }
@@ -688,7 +699,7 @@ TEST_F(GridRowsFixture, WaitingLinesShowWithinAFewSecondsWhateverTheHandDoes)
              ASSERT_TRUE(waitFor([&] { return WaitingMark(view).isEmpty(); }));
          },
          false},
-        {"the rows replaced whole", 0,
+        {"the rows replaced whole",
          [&](QTableView *) { model.setColumns({{QStringLiteral("Client"), QStringLiteral("Client"), 4, true, 50}}); },
          true},
     };
@@ -697,8 +708,6 @@ TEST_F(GridRowsFixture, WaitingLinesShowWithinAFewSecondsWhateverTheHandDoes)
         const std::unique_ptr<QTableView> owner = shownGrid(QAbstractItemView::ScrollPerItem, "101 102 103");
         QTableView *view = owner.get();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-        if (c.longestWait > 0)
-            RowAnchor::of(view)->setLongestWait(c.longestWait);
         view->setFocus();
         QTest::mouseMove(view, QPoint(-40, -40));
         QTest::mouseMove(view->viewport(), QPoint(20, 9));
@@ -922,6 +931,7 @@ TEST_F(GridRowsFixture, TheRowsAimedAtKeepTheirPlaceAsWhatWaitedShows)
             switch (c.end) {
             case End::Bound:
                 anchor->setLongestWait(1);
+                corvane::test::MoveSteadyClockOn(1);
                 ASSERT_TRUE(waitFor([&] { return !model.rowsHeld(); }));
                 break;
             case End::Press: {
@@ -964,6 +974,7 @@ TEST_F(GridRowsFixture, TheRowsAimedAtKeepTheirPlaceAsWhatWaitedShows)
     QCoreApplication::processEvents();
     ASSERT_EQ(WaitingMark(&grid.view), WaitingText(3));
     RowAnchor::of(&grid.view)->setLongestWait(1);
+    corvane::test::MoveSteadyClockOn(1);
     ASSERT_TRUE(waitFor([&] { return grid.view.verticalHeader()->hiddenSectionCount() == 0; }));
     EXPECT_EQ(grid.view.indexAt(at).data().toString(), aimed);
     EXPECT_EQ(WaitingMark(&grid.view), WaitingText(3)) << "the rows now above";
@@ -1082,8 +1093,7 @@ TEST_F(GridRowsFixture, ADragUnderWayHoldsTheRowsOfEveryGridItMayLandOn)
         QTest::mouseMove(view, QPoint(-40, -40));
         RowAnchor *anchor = RowAnchor::of(view);
         ASSERT_FALSE(anchor->holding());
-        anchor->setLongestWait(1);
-        QSignalSpy boundPassed(view->findChild<QTimer *>(QStringLiteral("LongestWait")), &QTimer::timeout);
+        QSignalSpy boundLookedAt(view->findChild<QTimer *>(QStringLiteral("LongestWait")), &QTimer::timeout);
         const auto shown = [&] {
             QStringList books;
             for (int r = 0; r < model.rowCount(); ++r)
@@ -1107,7 +1117,9 @@ TEST_F(GridRowsFixture, ADragUnderWayHoldsTheRowsOfEveryGridItMayLandOn)
             EXPECT_EQ(shown(), "101 102 103~ 104 105 106");
             EXPECT_EQ(model.index(2, 0).flags(), Qt::NoItemFlags) << "the row that left takes no drop";
             EXPECT_EQ(WaitingMark(view), WaitingText(1));
-            EXPECT_TRUE(waitFor([&] { return boundPassed.count() > 0; })) << "the hold's bound passed";
+            corvane::test::MoveSteadyClockOn(RowAnchor::LongestWaitMs);
+            boundLookedAt.clear();
+            EXPECT_TRUE(waitFor([&] { return boundLookedAt.count() > 0; })) << "the hold's bound passed";
             QCoreApplication::processEvents();
             EXPECT_EQ(shown(), "101 102 103~ 104 105 106") << "still held, the drag still on its way";
             return Qt::IgnoreAction;

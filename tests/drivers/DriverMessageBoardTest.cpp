@@ -407,7 +407,7 @@ TEST_F(DriverMessageBoardTest, MessagesShownAtTheEndOfTheHoldAreChosenAsWhenTheP
     ASSERT_NE(copy->currentRow(), copy->gridRows() - 1);
 
     push(43, 15, QStringLiteral("MESSAGE: while resting"));
-    ASSERT_TRUE(waitFor([&] { return copy->gridRows() == 5 && WaitingMark(grid).isEmpty(); }));
+    ASSERT_TRUE(WaitAsTimePasses([&] { return copy->gridRows() == 5 && WaitingMark(grid).isEmpty(); }, 60));
     EXPECT_TRUE(RowAnchor::of(grid)->holding()) << "the hand still on the list";
     EXPECT_EQ(copy->currentRow(), copy->gridRows() - 1) << "the last row, as when the pointer leaves";
     floating->close();
@@ -499,7 +499,11 @@ TEST_F(DriverMessageBoardTest, OnABusyDayTheHandOnTheListHoldsNoMessageLong)
     bool olderOnTop = false;
     const int last = 380;
     QTimer mover, feed, watch;
-    QObject::connect(&mover, &QTimer::timeout, [&] { QCursor::setPos(hand->mapToGlobal(QPoint(30 + (++x % 2), 9))); });
+    // Each step of the hand a pixel aside, its time running on with it.
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+        QCursor::setPos(hand->mapToGlobal(QPoint(30 + (++x % 2), 9)));
+        corvane::test::MoveSteadyClockOn(20);
+    });
     QObject::connect(&feed, &QTimer::timeout, [&] {
         if (next <= last) {
             push(next, next % 2 ? 12 : 15, QStringLiteral("MESSAGE: %1").arg(next));

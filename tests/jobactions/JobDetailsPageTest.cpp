@@ -219,7 +219,24 @@ TEST_F(JobDetailsPageTest, BarcodesAndVertical)
     EXPECT_TRUE(p.html.contains(QLatin1String("<b></b></td><td>CC3</td>")));
     EXPECT_TRUE(p.html.contains(QLatin1String("font-size:200%\"><b>4321</b>")));
     EXPECT_FALSE(p.html.contains(QLatin1String("<font size=\"6\">")));
-    EXPECT_TRUE(p.html.contains(QLatin1String("</tr><tr>")));
+    EXPECT_TRUE(p.html.contains(QLatin1String("<div class=\"main vertical\">")));
+}
+
+// A line ends wherever the text ends one, however: the basic page's address
+// comes from the list with its lines joined by carriage returns, and a name
+// must not run into the street after it.
+TEST_F(JobDetailsPageTest, EveryLineEndBreaksTheLine)
+{
+    const struct {
+        const char *text, *shown;
+    } cases[] = {
+        {"Ironbark Hardware\r191 Short St", "Ironbark Hardware<BR>191 Short St"},
+        {"Ironbark Hardware\r\n191 Short St", "Ironbark Hardware<BR>191 Short St"},
+        {"Ironbark Hardware\n191 Short St", "Ironbark Hardware<BR>191 Short St"},
+        {"Ironbark Hardware\r\r191 Short St", "Ironbark Hardware<BR><BR>191 Short St"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(JobDetailsPage::Html(QString::fromLatin1(c.text)), QString::fromLatin1(c.shown)) << c.text;
 }
 
 }

@@ -16,6 +16,7 @@
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "support/AmountBoxFits.h"
+#include "support/HeldAnswer.h"
 #include "support/ModalWatch.h"
 #include "support/RegionalFigures.h"
 #include "support/SeededServer.h"
@@ -170,6 +171,19 @@ protected:
             .find_child_by_attribute("service", "servno", QByteArray::number(line).constData());
     }
 
+    // A line of the last quote asked for, by stop and line number.
+    pugi::xml_node quotedLine(int stop, int line)
+    {
+        m_quote = std::make_shared<pugi::xml_document>();
+        for (const devserver::Received &r : server.received())
+            if (r.command.compare(QLatin1String("QUOTE"), Qt::CaseInsensitive) == 0)
+                m_quote->load_string(r.xmlText.toUtf8().constData());
+        return m_quote->document_element()
+            .child("booking")
+            .find_child_by_attribute("stopaddress", "stopno", QByteArray::number(stop).constData())
+            .find_child_by_attribute("service", "servno", QByteArray::number(line).constData());
+    }
+
     TFRateSearch *shownPicker() const
     {
         for (TFRateSearch *p : form->findChildren<TFRateSearch *>())
@@ -187,6 +201,7 @@ protected:
     }
 
     std::unique_ptr<TFJobMod> form;
+    std::shared_ptr<pugi::xml_document> m_quote;
 };
 
 }
@@ -431,9 +446,12 @@ TEST_F(JobFormHandTest, LoadsAndQuantitiesAreTakenAsTypedOrRefusedAndKept)
 // In each region an amount line's typed amount and the stop's weight are
 // read as the region writes them, with or without its grouping; the amount
 // the field then shows reads back as the same figure when the field is
-// entered and left again untyped, and that is what the job is booked with.
+// entered and left again untyped, and that is what the job is booked with
+// (prices overridden by hand, so that no quote takes the amount's place).
 TEST_F(JobFormHandTest, AmountsAndWeightsReadBackAsShownInEveryRegion)
 {
+    PrefAllowPriceOverride = true;
+    const auto noOverride = qScopeGuard([] { PrefAllowPriceOverride = false; });
     // A desktop font a little larger than the test platform's own, as a
     // despatcher's screen has: the amount boxes must still show the millions.
     const QFont platformFont = QApplication::font();
@@ -453,6 +471,8 @@ TEST_F(JobFormHandTest, AmountsAndWeightsReadBackAsShownInEveryRegion)
             SCOPED_TRACE(std::string(region.name) + " " + typed.toStdString());
             dialogs().clear();
             typeNewJob();
+            click(form->man0);
+            ASSERT_TRUE(form->man0->isChecked());
             QLineEdit *amount = form->serviceFields[1].TEx;
             click(form->serviceFields[1].code);
             type(QStringLiteral("FL"));
@@ -489,15 +509,16 @@ TEST_F(JobFormHandTest, AmountsAndWeightsReadBackAsShownInEveryRegion)
 }
 
 // One click on Book Job, with a quantity or an amount still in the field it
-// was typed in, prices the job and books it; the amount typed on an amount
-// line is the line's price, the server's quote notwithstanding.
+// was typed in, prices the job and books it: the quote goes with the figure
+// typed, and the job is booked at the quote's price (the server prices the
+// fuel levy at 3.00 whatever amount it is sent).
 TEST_F(JobFormHandTest, OneClickOnBookJobWithAFigureStillBeingTypedQuotesAndBooks)
 {
     const struct {
         const char *name;
         std::function<void()> typed;
         int line;
-        const char *attribute, *sent;
+        const char *attribute, *quoted, *sent;
     } cases[] = {
         {"a quantity",
          [this] {
@@ -505,7 +526,7 @@ TEST_F(JobFormHandTest, OneClickOnBookJobWithAFigureStillBeingTypedQuotesAndBook
              key(Qt::Key_A, Qt::ControlModifier);
              type(QStringLiteral("3"));
          },
-         0, "units", "3"},
+         0, "units", "3", "3"},
         {"an amount line's amount",
          [this] {
              click(form->serviceFields[1].code);
@@ -516,8 +537,9 @@ TEST_F(JobFormHandTest, OneClickOnBookJobWithAFigureStillBeingTypedQuotesAndBook
              ASSERT_TRUE(priced());
              type(QStringLiteral("500"));
          },
-         1, "fee", "50000"},
+         1, "fee", "50000", "300"},
     };
+
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         typeNewJob();
@@ -527,12 +549,80 @@ TEST_F(JobFormHandTest, OneClickOnBookJobWithAFigureStillBeingTypedQuotesAndBook
         ASSERT_TRUE(waitFor([this] { return !form->isVisible(); })) << dialogs().shownTexts().join('|').toStdString();
         EXPECT_EQ(form->result(), QDialog::Accepted);
         EXPECT_EQ(bookings(), 1);
-        EXPECT_EQ(attr(sentLine(1, c.line), c.attribute), QString::fromLatin1(c.sent));
+        EXPECT_EQ(quotedLine(1, c.line).attribute(c.attribute).value(), std::string(c.quoted)) << "the quote";
+        EXPECT_EQ(attr(sentLine(1, c.line), c.attribute), QString::fromLatin1(c.sent)) << "the booking";
         form.reset();
     }
     const pugi::xml_node stored = store.booking(2002, JobDayFromDate(LocalToday()));
     ASSERT_TRUE(stored);
-    EXPECT_EQ(attr(stored.child("stopaddress").find_child_by_attribute("service", "servno", "1"), "fee"), "50000");
+    EXPECT_EQ(attr(stored.child("stopaddress").find_child_by_attribute("service", "servno", "1"), "fee"), "300");
+}
+
+// An amount typed by hand in Book Job is no manual price: it goes with the
+// quote that follows, and the line takes the quote's figure, shown and
+// booked (the server prices the fuel levy at 3.00 whatever it is sent).
+// Typed without GST or with it, left by Tab or typed while the quote of the
+// rate before it is still on its way, alike. Only with "Manually Override
+// Pricing" ticked, which stops the quotes, is the amount booked as typed.
+TEST_F(JobFormHandTest, ATypedAmountGoesWithTheQuoteThatFollowsWhoseFigureIsBooked)
+{
+    const auto restore = qScopeGuard([was = std::tuple(PrefAllowPriceOverride, PrefGSTValue, PrefGSTDivisor)] {
+        std::tie(PrefAllowPriceOverride, PrefGSTValue, PrefGSTDivisor) = was;
+    });
+    PrefAllowPriceOverride = true;
+    PrefGSTValue = 10;
+    PrefGSTDivisor = 11;
+    const struct {
+        const char *what;
+        bool withGst, whilePriced, overridden;
+        const char *typed, *quoted; // the quote's fee after the typing; empty: none asked
+        int exCents, incCents;    // shown after it
+        const char *booked;
+    } cases[] = {
+        {"without GST", false, false, false, "12.34", "1234", 300, 330, "300"},
+        {"with GST", true, false, false, "10.00", "910", 300, 330, "300"},
+        {"without GST, while the rate's quote is on its way", false, true, false, "12.34", "1234", 300, 330, "300"},
+        {"without GST, prices overridden", false, false, true, "12.34", "", 1234, 1357, "1234"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs().clear();
+        typeNewJob();
+        if (c.overridden)
+            click(form->man0);
+        ASSERT_EQ(form->man0->isChecked(), c.overridden);
+        TModService &row = form->serviceFields[1];
+        QLineEdit *box = c.withGst ? row.TInc : row.TEx;
+        const auto typeAmount = [&] {
+            click(box);
+            key(Qt::Key_A, Qt::ControlModifier);
+            type(QString::fromLatin1(c.typed));
+            key(Qt::Key_Tab);
+        };
+        click(row.code);
+        type(QStringLiteral("FL"));
+        if (c.whilePriced) {
+            HeldAnswer held(server, QStringLiteral("booking"), QStringLiteral("booking"), QStringLiteral("QUOTE"),
+                            typeAmount);
+            key(Qt::Key_Tab);
+            ASSERT_TRUE(waitFor([&] { return held.held() == 1; }));
+        } else {
+            key(Qt::Key_Tab);
+            ASSERT_TRUE(priced());
+            server.clearReceived();
+            typeAmount();
+        }
+        ASSERT_TRUE(priced());
+        QCoreApplication::processEvents();
+        const pugi::xml_node quoted = quotedLine(1, 1);
+        EXPECT_EQ(QString::fromUtf8(quoted.attribute("fee").value()), QString::fromLatin1(c.quoted)) << "the quote";
+        EXPECT_EQ(row.TEx->text(), PrintDollar(Currency::fromCents(c.exCents)));
+        EXPECT_EQ(row.TInc->text(), PrintDollar(Currency::fromCents(c.incCents)));
+        click(form->Button3);
+        ASSERT_TRUE(waitFor([this] { return !form->isVisible(); })) << dialogs().shownTexts().join('|').toStdString();
+        EXPECT_EQ(attr(sentLine(1, 1), "fee"), QString::fromLatin1(c.booked)) << "the booking";
+        form.reset();
+    }
 }
 
 // Tab from the empty code of a new job's first line goes on to its quantity

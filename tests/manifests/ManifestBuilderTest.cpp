@@ -5,6 +5,8 @@
 
 #include "board/WindowPlacement.h"
 #include "board/grid/JobGridModel.h"
+#include "board/grid/RowAnchor.h"
+#include "jobs/TDragDrop.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
@@ -25,6 +27,7 @@
 #include "support/ScreenOfItsOwn.h"
 #include "support/ShownTexts.h"
 #include "support/TextsShownWhole.h"
+#include "support/WaitingLines.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -167,6 +170,150 @@ TEST_F(ManifestBuilderTest, JobsMoveOntoTheChosenManifestAndOffItByEnter)
     QTest::keyClick(builder->currentGrid, Qt::Key_Return);
     EXPECT_TRUE(rows(builder->currentGrid, {}));
     EXPECT_TRUE(rows(builder->AvailableJobs, {701, 702}));
+}
+
+// A job the despatcher drags into a list shows there at once, his pointer
+// resting where he let it go: the server's push that brings it is his own
+// doing, never held behind "\u25B2 1 new" as another despatcher's job is.
+// Onto a manifest (its first job, then its second) and off one, back among
+// the available jobs; what the totals count, the grid shows.
+TEST_F(ManifestBuilderTest, AJobDraggedIntoAListShowsThereAtOnceUnderTheHand)
+{
+    const auto shownBooks = [](BuilderJobView *grid) {
+        const auto *model = static_cast<const JobGridModel *>(grid->model());
+        QList<int> books;
+        for (int r = 0; r < model->rowCount(); ++r)
+            books << model->shownRowAt(r)->key.book;
+        return books;
+    };
+    const auto listedBooks = [](BuilderJobView *grid) {
+        QList<int> books;
+        for (const SJob &r : static_cast<const JobGridModel *>(grid->model())->rows())
+            books << r.key.book;
+        return books;
+    };
+    const struct {
+        const char *what;
+        int manifest; // chosen in the box: 0 North, 1 South
+        int book;
+        bool ontoManifest; // else off it, onto the available jobs
+    } drops[] = {
+        {"the first job onto a manifest", 0, 701, true},
+        {"its second job", 0, 702, true},
+        {"a job off its manifest", 1, 703, false},
+    };
+    ASSERT_TRUE(rows(builder->AvailableJobs, {701, 702}));
+    for (const auto &d : drops) {
+        SCOPED_TRACE(d.what);
+        builder->ComboBox1->setCurrentIndex(boxIndexOf(d.manifest == 0 ? northId : southId));
+        BuilderJobView *target = d.ontoManifest ? builder->currentGrid : builder->AvailableJobs;
+        ASSERT_TRUE(corvane::test::waitFor([&] { return !listedBooks(target).contains(d.book); }));
+        TDragDrop carried;
+        (d.ontoManifest ? carried.fromMUnalloc : carried.fromMAlloc) = true;
+        carried.lj = job(d.book);
+        // Let go below the rows, where the job goes to the end; the hand
+        // rests there.
+        QWidget *rows = target->viewport();
+        const QPoint at(40, rows->height() - 6);
+        QTest::mouseMove(rows, at);
+        ASSERT_TRUE(RowAnchor::of(target)->holding());
+        corvane::test::Hand hand(rows);
+        ASSERT_TRUE(hand.drop(rows, at, &carried));
+        ASSERT_TRUE(corvane::test::waitFor([&] { return listedBooks(target).contains(d.book); })) << "the server's push came";
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(RowAnchor::of(target)->holding()) << "the hand still rests on the list";
+        EXPECT_EQ(shownBooks(target), listedBooks(target));
+        EXPECT_EQ(corvane::test::WaitingMark(target), QString());
+        if (d.ontoManifest) {
+            EXPECT_EQ(builder->manifestTotals[2]->text(), QString::number(shownBooks(target).size())) << "Total Stops";
+        }
+        QTest::mouseMove(builder.get(), QPoint(2, 2));
+    }
+}
+
+// A job that leaves the available jobs under a resting hand, cancelled or
+// put on a manifest elsewhere, stays in its place until the hand goes,
+// drawing that job greyed, never a blank line; in both builders. Once the
+// hand has gone the rows close up. A job taken off the chosen manifest stays
+// drawn the same way.
+TEST_F(ManifestBuilderTest, AJobLeavingTheAvailableJobsUnderTheHandStaysDrawnUntilItGoes)
+{
+    TFrunSheetBuilder sheets;
+    sheets.show();
+    sheets.ShowBuilder();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheets));
+    const struct {
+        const char *window;
+        QWidget *shown;
+        AvailableJobsPane *pane;
+    } builders[] = {{"Manifest Builder", builder.get(), builder.get()}, {"Run Sheet Builder", &sheets, &sheets}};
+    const struct {
+        const char *what;
+        std::function<void(const TListJob &)> leave;
+    } ways[] = {
+        {"cancelled",
+         [](const TListJob &j) {
+             ASSERT_TRUE(DCCancelJob(j.book, DateFromJobDay(j.bday), j.drno, false, j.sa, QStringLiteral("gone"), false));
+         }},
+        {"put on a manifest elsewhere", [&](const TListJob &j) { ASSERT_TRUE(DCManifestAllocate(j, northId, -1, 0)); }},
+    };
+    int book = 710;
+    for (const auto &w : ways) {
+        for (const auto &b : builders) {
+            SCOPED_TRACE(std::string(b.window) + ", the job " + w.what);
+            // The builder alone on the screen, where the pointer finds it.
+            for (const auto &other : builders)
+                other.shown->setVisible(other.shown == b.shown);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(b.shown));
+            addJob(++book, kBuilderDay, QStringLiteral("ready=\"%1\"").arg(XMLGetStringDateTime(QDateTime(LocalToday(), QTime(8, 0)))));
+            BuilderJobView *grid = b.pane->AvailableJobs;
+            const auto *model = static_cast<const JobGridModel *>(grid->model());
+            ASSERT_TRUE(corvane::test::waitFor([&] { return model->rowOf(JobKey{book, kBuilderDay}) >= 0 && !model->rowsHeld(); }));
+            const int row = model->rowOf(JobKey{book, kBuilderDay});
+            ASSERT_LT(row, model->rowCount() - 1) << "a row below it for the hand";
+            // The hand rests on the row below the job's.
+            QWidget *rows = grid->viewport();
+            QTest::mouseMove(b.shown, QPoint(2, 2));
+            QTest::mouseMove(rows, QPoint(30, grid->rowViewportPosition(row + 1) + 5));
+            ASSERT_TRUE(RowAnchor::of(grid)->holding());
+
+            w.leave(job(book));
+            ASSERT_TRUE(corvane::test::waitFor([&] { return model->rowOf(JobKey{book, kBuilderDay}) < 0; }))
+                << "it left the list";
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(model->goneAt(row)) << "held in its place";
+            const TListJob *drawn = model->shownJobAt(row);
+            EXPECT_EQ(drawn ? drawn->book : 0, book) << "its row draws the job";
+            EXPECT_EQ(model->data(model->index(row, model->columnOfKind(1)), Qt::DisplayRole).toString(),
+                      QString::number(book));
+
+            QTest::mouseMove(b.shown, QPoint(2, 2));
+            ASSERT_TRUE(corvane::test::waitFor([&] { return !model->rowsHeld(); }));
+            EXPECT_EQ(model->shownRowOf(JobKey{book, kBuilderDay}), -1) << "the rows closed up";
+        }
+    }
+
+    // So too a job taken off the chosen manifest elsewhere.
+    SCOPED_TRACE("the chosen manifest, a job taken off it");
+    for (const auto &b : builders)
+        b.shown->setVisible(b.shown == builder.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(builder.get()));
+    builder->ComboBox1->setCurrentIndex(boxIndexOf(southId));
+    for (const int more : {701, 702})
+        ASSERT_TRUE(DCManifestAllocate(job(more), southId, -1, 0));
+    BuilderJobView *grid = builder->currentGrid;
+    const auto *model = static_cast<const JobGridModel *>(grid->model());
+    ASSERT_TRUE(rows(grid, {703, 701, 702}));
+    QWidget *rows = grid->viewport();
+    QTest::mouseMove(builder.get(), QPoint(2, 2));
+    QTest::mouseMove(rows, QPoint(30, grid->rowViewportPosition(2) + 5));
+    ASSERT_TRUE(RowAnchor::of(grid)->holding());
+    ASSERT_TRUE(DCManifestDeAllocate(job(701)));
+    ASSERT_TRUE(corvane::test::waitFor([&] { return model->rowOf(JobKey{701, kBuilderDay}) < 0; })) << "it left the manifest";
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model->goneAt(1)) << "held in its place";
+    const TListJob *drawn = model->shownJobAt(1);
+    EXPECT_EQ(drawn ? drawn->book : 0, 701) << "its row draws the job";
 }
 
 TEST_F(ManifestBuilderTest, ManifestsAreMadeAndDeletedOnlyWhenEmpty)

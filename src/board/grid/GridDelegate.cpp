@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTableView>
 
+#include <algorithm>
+
 void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     static constexpr char kFilled[] = "corvaneGridEditorFilled";
@@ -26,7 +28,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     const auto *model = qobject_cast<const GridModel *>(index.model());
     const GridCells *cells = model ? model->gridCells() : nullptr;
     const int kind = index.data(GridModel::KindRole).toInt();
-    if (cells && (cells->wholeCells() || (cells->expandedHeight() > 0 && cell.height() == cells->expandedHeight()))) {
+    const bool openRow = cells && cells->expandedHeight() > 0 && cell.height() == cells->expandedHeight();
+    if (cells && (cells->wholeCells() || openRow)) {
         GridCells::ExpandedCell e;
         e.cell = cell;
         e.selected = option.state & QStyle::State_Selected;
@@ -80,7 +83,13 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         model->paintExtras(*painter, cell, index.row(), kind);
         painter->restore();
     }
-    const QRect textRect = cell.adjusted(TextMargin + (cells ? cells->textIndent(kind) : 0), 0, -1, 0);
+    QRect textRect = cell.adjusted(TextMargin + (cells ? cells->textIndent(kind) : 0), 0, -1, 0);
+    // An open row drawn as one line (its job left while the rows were held)
+    // keeps that line where the open row had it, at its top, clear of the
+    // toolbar along its foot.
+    if (openRow && !cells->wholeCells())
+        if (const auto *table = qobject_cast<const QTableView *>(option.widget))
+            textRect.setHeight(std::min(textRect.height(), table->verticalHeader()->defaultSectionSize()));
     // One line: the text's own line breaks show as spaces.
     QString text = index.data(Qt::DisplayRole).toString();
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -2,8 +2,10 @@
 
 #include "board/grid/GridCells.h"
 #include "board/grid/TZELColumn.h"
+#include "jobs/JobKey.h"
 
 #include <QAbstractTableModel>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -81,6 +83,11 @@ public:
     // listed last show, but those that left at or above row stay drawn as
     // gone where they stand, and the hold goes on for them.
     virtual void showListedRowsKeepingGoneAbove(int) { showListedRows(); }
+    // The jobs the despatcher's own act puts into the list (a drop on the
+    // grid), which the server's push brings later: a listing that brings one
+    // of them, or moves it, is his own change and shows at once with what
+    // waited. The last act's jobs are awaited until they come.
+    void expectFromHand(const std::vector<JobKey> &jobs) { m_handPut = QSet<JobKey>(jobs.begin(), jobs.end()); }
 
 signals:
     // The rows began or stopped waiting, or their count changed.
@@ -88,6 +95,8 @@ signals:
 
 protected:
     bool holdWanted() const { return m_holdWanted && m_holdWanted(); }
+    // The jobs awaited from the despatcher's own act (expectFromHand).
+    QSet<JobKey> &handPut() { return m_handPut; }
     void setHeld(bool held, int waiting);
 
     // cells outlives the model, unless the model keeps them.
@@ -132,4 +141,5 @@ private:
     std::function<bool()> m_holdWanted;
     bool m_rowsHeld = false;
     int m_rowsWaiting = 0;
+    QSet<JobKey> m_handPut;
 };

@@ -96,6 +96,9 @@ protected:
 private:
     void reindex();
     bool sameLayout(const std::vector<Row> &rows) const;
+    // The rows listed bring a job the despatcher's own act put there, or
+    // move one: it is no longer awaited.
+    bool takeHandsRows(const std::vector<Row> &rows);
     void emitChanged(const QSet<Key> &changed);
     // The grid shows rows at once.
     void showRows(std::vector<Row> rows, const QSet<Key> &changed);

@@ -6,6 +6,7 @@
 
 #include "board/grid/ItemGridModel.h"
 
+#include <type_traits>
 #include <utility>
 
 template <class Row, class Item>
@@ -53,8 +54,9 @@ const Item *ItemGridModel<Row, Item>::shownItemAt(int row) const
 template <class Row, class Item>
 void ItemGridModel<Row, Item>::keepCopy(const Key &key)
 {
-    if (!m_index.contains(key) || m_left.contains(key))
+    if (!m_index.contains(key))
         return;
+    // The item as it is now, not as it left an earlier time and came back.
     if (const Item *i = item(key))
         if (std::shared_ptr<const Item> copy = copyOf(*i))
             m_left.insert(key, std::move(copy));
@@ -142,10 +144,35 @@ bool ItemGridModel<Row, Item>::sameLayout(const std::vector<Row> &rows) const
 }
 
 template <class Row, class Item>
+bool ItemGridModel<Row, Item>::takeHandsRows(const std::vector<Row> &rows)
+{
+    if constexpr (std::is_same_v<Key, JobKey>) {
+        QSet<JobKey> &awaited = handPut();
+        if (awaited.isEmpty())
+            return false;
+        bool came = false;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row &r = rows[i];
+            if (r.group || !awaited.contains(r.key))
+                continue;
+            if (rowOf(r.key) == int(i))
+                continue;
+            awaited.remove(r.key);
+            came = true;
+        }
+        return came;
+    } else {
+        return false;
+    }
+}
+
+template <class Row, class Item>
 void ItemGridModel<Row, Item>::setRows(std::vector<Row> rows, const QSet<Key> &changed)
 {
+    // What the despatcher put in the list himself he sees there at once.
+    const bool handsOwn = takeHandsRows(rows);
     // An empty grid has no row to aim at: it fills at once.
-    if (!m_rows.empty() && holdWanted() && (rowsHeld() || !sameLayout(rows)))
+    if (!m_rows.empty() && !handsOwn && holdWanted() && (rowsHeld() || !sameLayout(rows)))
         listRows(std::move(rows), changed);
     else if (!rowsHeld())
         showRows(std::move(rows), changed);
@@ -345,6 +372,7 @@ void ItemGridModel<Row, Item>::resetRows(std::vector<Row> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    handPut().clear();
     m_listed.clear();
     m_gone.clear();
     reindex();

@@ -356,21 +356,37 @@ bool JobGridPanel::placeRowToolbar(const RowToolbarRule &rule)
     return true;
 }
 
+void JobGridPanel::hideRowToolbar()
+{
+    ControlPanel->hide();
+    ControlPanel->setEnabled(true);
+    toolbarShown(false);
+}
+
+bool JobGridPanel::keepToolbarOfGoneJob()
+{
+    if (ControlPanel->isHidden() || !ControlPanel->rect().contains(ControlPanel->mapFromGlobal(QCursor::pos())))
+        return false;
+    if (ControlPanel->isEnabled()) {
+        ControlPanel->setEnabled(false);
+        ControlPanel->installEventFilter(this);
+    }
+    return true;
+}
+
 void JobGridPanel::ShowToolbar(bool show, bool focusLoss)
 {
     if (!ControlPanel)
         return;
-    const auto hide = [this] {
-        ControlPanel->hide();
-        toolbarShown(false);
-    };
+    const auto hide = [this] { hideRowToolbar(); };
     if (HideIcons && HideIcons->isChecked()) {
         hide();
         return;
     }
     const int row = currentRow();
     if (!show || row < 0) {
-        hide();
+        if (!show || !keepToolbarOfGoneJob())
+            hide();
         if (!show && focusLoss && row >= 0 && !PrefLeaveAddressExpanded)
             closeOpenRow();
         return;
@@ -379,9 +395,11 @@ void JobGridPanel::ShowToolbar(bool show, bool focusLoss)
     const SJob *chosen = chosenJobRow();
     const TListJob *job = chosen ? m_model->job(chosen->key) : nullptr;
     if (!job) {
-        hide();
+        if (!keepToolbarOfGoneJob())
+            hide();
         return;
     }
+    ControlPanel->setEnabled(true);
     SetButtons(*job);
     QPalette p = ControlPanel->palette();
     p.setColor(QPalette::Window, SelectedJobFill());
@@ -476,6 +494,12 @@ bool JobGridPanel::pressChoseCurrentRow() const
 
 bool JobGridPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    // The hand has gone from a toolbar kept, greyed, after its job left.
+    if (ControlPanel && watched == ControlPanel && event->type() == QEvent::Leave) {
+        ControlPanel->removeEventFilter(this);
+        if (!ControlPanel->isEnabled())
+            hideRowToolbar();
+    }
     if (JobList && watched == JobList && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         gridFocusChanged(*static_cast<const QFocusEvent *>(event));
     if (JobList && watched == JobList->viewport() && event->type() == QEvent::MouseButtonPress) {

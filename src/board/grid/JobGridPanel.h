@@ -64,7 +64,9 @@ public:
     // or hides it: always while "Hide Icons" is ticked, and on a heading or
     // without a chosen job. Hidden with focusLoss, the open row closes too
     // unless the site leaves addresses open. A panel without a toolbar has
-    // nothing to do.
+    // nothing to do. A toolbar whose job left while the hand rests on it
+    // stays where it stands, greyed and taking no click, until the hand
+    // goes from it: nothing comes up from under it into the hand's click.
     void ShowToolbar(bool show, bool focusLoss);
     // Which of the row toolbar's buttons show, and which are enabled, for
     // the job it is placed on.
@@ -232,6 +234,10 @@ private:
     // The chosen row opens again with its toolbar, the grid holding the keyboard.
     void reopenForKeyboard();
     bool pointerOverRows() const;
+    // The chosen job is gone with its toolbar under the hand: the toolbar
+    // stays, greyed, until the pointer leaves it (false: it is not under the hand).
+    bool keepToolbarOfGoneJob();
+    void hideRowToolbar();
 
     const QSet<JobKey> *m_flushTouched = nullptr;
     bool m_followDue = false;

@@ -4,7 +4,9 @@
 #include "board/grid/GridView.h"
 #include "board/grid/RowChoice.h"
 #include "jobs/DragRoute.h"
+#include "jobs/TDragDrop.h"
 #include "platform/HandInput.h"
+#include "platform/SteadyClock.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -80,6 +82,8 @@ protected:
         } else if (event->type() == QEvent::DragLeave && watched == m_dragOver) {
             m_dragOver = nullptr;
         }
+        if (hand == HandInput::Drop)
+            expectDropped(watched, static_cast<QDropEvent *>(event));
         switch (hand) {
         case HandInput::Press:
         case HandInput::Release:
@@ -112,6 +116,19 @@ protected:
 
 private:
     explicit HandWatch(QObject *parent) : QObject(parent) {}
+    // A drop on a grid's rows puts the jobs it carries into that grid's list
+    // once the server has them: the despatcher's own rows, shown as they come.
+    static void expectDropped(QObject *watched, const QDropEvent *drop)
+    {
+        auto *rows = qobject_cast<QWidget *>(watched);
+        auto *view = rows ? qobject_cast<QTableView *>(rows->parentWidget()) : nullptr;
+        if (!view || view->viewport() != rows)
+            return;
+        auto *grid = qobject_cast<GridModel *>(view->model());
+        const TDragDrop *drag = TDragDrop::From(drop->mimeData());
+        if (grid && drag)
+            grid->expectFromHand(drag->jobsCarried());
+    }
     // Gone with the application.
     static QPointer<HandWatch> &one()
     {
@@ -133,11 +150,17 @@ RowAnchor::RowAnchor(QTableView *view) : QObject(view), m_view(view)
     view->viewport()->installEventFilter(this);
     // The hand's moves over the rows, with no button held, reach the grid.
     view->viewport()->setMouseTracking(true);
+    // The bound is read on the steady clock (the one the hand's events are
+    // timed on), never on how fast the machine turns: the timer only says
+    // when to look.
     m_longest = new QTimer(this);
     m_longest->setObjectName(QStringLiteral("LongestWait"));
     m_longest->setSingleShot(true);
-    m_longest->setInterval(LongestWaitMs);
     connect(m_longest, &QTimer::timeout, this, [this] {
+        if (const qint64 left = boundLeft(); left > 0) {
+            m_longest->start(int(std::min<qint64>(left, m_longestWaitMs)));
+            return;
+        }
         // A drag holds the rows it may land on for as long as it is carried:
         // what it is let go on is what the hand was aimed at.
         if (dragHolds() && !blockedByDialog())
@@ -155,7 +178,14 @@ RowAnchor::RowAnchor(QTableView *view) : QObject(view), m_view(view)
     // or a release the grid never saw ends it all the same.
     m_recheck = new QTimer(this);
     m_recheck->setInterval(200);
-    connect(m_recheck, &QTimer::timeout, this, [this] { endHold(); });
+    connect(m_recheck, &QTimer::timeout, this, [this] {
+        // The bound passed meanwhile: it is looked at now.
+        if (m_longest->isActive() && boundLeft() <= 0) {
+            m_longest->start(0);
+            return;
+        }
+        endHold();
+    });
     // The scroll bar moved by the despatcher: dragged, clicked, or the wheel
     // over the rows.
     connect(view->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
@@ -438,7 +468,7 @@ void RowAnchor::holdAbove(const Shown &anchor, const std::vector<Shown> &shown)
         return;
     markWaiting();
     if (!m_longest->isActive())
-        m_longest->start();
+        startBound();
     m_recheck->start();
 }
 
@@ -553,7 +583,7 @@ void RowAnchor::modelHeldChanged()
 {
     if (m_grid && m_grid->rowsHeld()) {
         if (!m_longest->isActive())
-            m_longest->start();
+            startBound();
         if (!m_recheck->isActive())
             m_recheck->start();
     } else if (m_waiting.empty()) {
@@ -600,7 +630,7 @@ void RowAnchor::releaseWaiting()
     m_releasing = wasReleasing;
     // Rows kept as gone: the hold goes on for them.
     if (m_grid && m_grid->rowsHeld()) {
-        m_longest->start();
+        startBound();
         m_recheck->start();
     }
 }
@@ -748,7 +778,7 @@ void RowAnchor::dragEnded()
     endHold();
     // Still resting on the rows: the hold's bound counts from the drag's end.
     if (holding() && ((m_grid && m_grid->rowsHeld()) || !m_waiting.empty()) && !m_longest->isActive())
-        m_longest->start();
+        startBound();
 }
 
 void RowAnchor::dropped()
@@ -766,7 +796,20 @@ void RowAnchor::movedOverRows()
 
 void RowAnchor::setLongestWait(int ms)
 {
-    m_longest->setInterval(ms);
+    m_longestWaitMs = std::max(ms, 0);
+    if (m_longest->isActive())
+        m_longest->start(int(std::max<qint64>(boundLeft(), 0)));
+}
+
+void RowAnchor::startBound()
+{
+    m_waitingSince = platform::SteadyMSecs();
+    m_longest->start(m_longestWaitMs);
+}
+
+qint64 RowAnchor::boundLeft() const
+{
+    return m_waitingSince + m_longestWaitMs - platform::SteadyMSecs();
 }
 
 void RowAnchor::scrolledForChoice()

@@ -49,12 +49,14 @@ class QWidget;
 // stands above the rows in view; left so by the hand, it shows its top again
 // once the hand has gone from the grid, unless the chosen row is in view,
 // which keeps its place and the count until the list is at its top. The
-// hold is short: no line waits longer than a few seconds whatever the hand
-// does, but for a drag, which the hand ends by letting go; none waits while
+// hold is short: no line waits longer than a few seconds of the machine's
+// steady clock whatever the hand does, but for a drag, which the hand ends by letting go; none waits while
 // a dialog is up over the grid or once the hand has gone to the keyboard
 // (but for a cell it types into), and a grid with no heading row to count
 // them on holds nothing. What the despatcher's own press,
-// key or drop changes (a row he opens) is never held. A list at its top that a
+// key or drop changes (a row he opens) is never held, nor are the jobs a drop
+// of his puts into the list when the server's push brings them (the model
+// awaits them: GridModel::expectFromHand). A list at its top that a
 // press or its dialog left below it (and not the despatcher's own scrolling,
 // nor rows that came above the row pressed) goes back to it.
 class RowAnchor : public QObject {
@@ -79,7 +81,8 @@ public:
     bool holding() const;
     // The lines waiting above the rows in view.
     int waiting() const;
-    // How long a line may wait at the most (tests shorten it).
+    // How long a line may wait at the most, on the machine's steady clock
+    // (tests shorten it).
     void setLongestWait(int ms);
     // The scroll that follows shows a row the despatcher chose (a job found,
     // the row toolbar he opened): his own, which the grid keeps.
@@ -175,6 +178,10 @@ private:
     // know which they are (a reset).
     void showAllRows();
     void markWaiting();
+    // The bound of the hold starts counting now.
+    void startBound();
+    // What is left of it; 0 or less once it has passed.
+    qint64 boundLeft() const;
     // A press (and the dialog it opened) is over: a list it left below its
     // top goes back there.
     void settlePress();
@@ -209,6 +216,10 @@ private:
     QLabel *m_mark = nullptr;
     // Started as the first line waits, never again until they show.
     QTimer *m_longest = nullptr;
+    // On the steady clock: when the first line began to wait, and for how long
+    // one may.
+    qint64 m_waitingSince = 0;
+    int m_longestWaitMs = LongestWaitMs;
     QTimer *m_recheck = nullptr;
     // A press on the rows began with the list at its top, and nothing the
     // despatcher did himself has scrolled it since; the top is then the

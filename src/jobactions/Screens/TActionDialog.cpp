@@ -2,7 +2,7 @@
 
 #include "board/FormEscape.h"
 #include "board/WindowPlacement.h"
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "jobs/ShownFields.h"
 #include "platform/ActsUnderWay.h"
 #include "platform/DefaultButton.h"
@@ -153,13 +153,10 @@ bool TActionDialog::sendChange(UnansweredSend::Send change, const QString &failu
         return false;
     if (change.fields.empty())
         change.fields = shownFields();
-    if (!m_unanswered.maySend(change) || !self)
-        return false;
-    UnansweredSend::Sending sending(change);
-    const CommandAnswer answer = sending.took(send());
+    const CommandAnswer answer = m_unanswered.send(change, send);
     if (self)
         m_sent = answer.accepted;
-    if (!self || m_unanswered.noAnswer(answer, sending))
+    if (!self || m_unanswered.stopped())
         return false;
     if (!answer) {
         reportFailure(failure, answer.reason);

@@ -188,9 +188,10 @@ void TFJobMod::amountExit(int row, bool withGst)
     TService *line = lineForExit(row);
     if (!line)
         return;
-    // A typed amount is the line's price, which the server's quote keeps; an
-    // emptied one gives the line back to the quote.
-    line->f10 = !box->text().trimmed().isEmpty();
+    // In this form a typed amount is no manual price: it goes with the quote
+    // that follows, whose figure the line then takes. Only "Manually Override
+    // Pricing", which stops the quotes, keeps what was typed.
+    line->f10 = false;
     const GstSplit c = withGst ? SplitInclusive(typed, InclusiveRule::ChargeUpGstOnCharge)
                                : ChargeFromAmountEx(typed, PrefGSTValue);
     line->charge = line->scharge = c.charge;

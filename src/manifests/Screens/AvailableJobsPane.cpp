@@ -92,6 +92,11 @@ QHBoxLayout *AvailableJobsPane::buildAvailableBody(const AvailableFrame &frame, 
     auto *body = new QHBoxLayout;
     availableModel = new JobGridModel(cells, frame.owner);
     availableModel->setJobLookup([this](const JobKey &k) { return availableData->visibleJob(k.book, k.bday); });
+    // A row held still under the hand after its job left draws that job.
+    JobGridModel *model = availableModel;
+    QObject::connect(availableData, &ManifestBuilderData::visibleJobLeaving, model,
+                     [model](int book, int bday) { model->itemLeaving(JobKey{book, bday}); });
+    QObject::connect(availableData, &ManifestBuilderData::visibleJobsLeaving, model, [model] { model->allItemsLeaving(); });
     availableModel->setColumns(ActiveColumns(MakeColumnTable(AvailableCells::Defs(), AvailableCells::Columns)));
     AvailableJobs = buildergrid::JobGrid(pane, availableModel);
     AvailableJobs->setObjectName(QStringLiteral("AvailableJobs"));

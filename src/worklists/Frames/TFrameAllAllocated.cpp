@@ -296,8 +296,10 @@ void TFrameAllAllocated::onFlush()
     if (!m_changed)
         return;
     m_changed = false;
-    const SJob *sel = GetCurrentJob();
-    const JobKey selected = sel ? sel->key : JobKey{};
+    // The row drawn there: a job that left while the hand held the rows keeps
+    // its open row, greyed in place, until the hold lets it go.
+    const SJob *sel = m_model->shownRowAt(currentRow());
+    const JobKey selected = sel && !sel->group ? sel->key : JobKey{};
     if (m_expanded && selected != m_expandedKey) {
         setExpandedRow(-1);
         oldUnallocRow = -1;
