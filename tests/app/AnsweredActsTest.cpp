@@ -2,7 +2,8 @@
 // and its send, on a busy board: while it is open a second despatcher (or
 // the day) moves the job, and then it is answered as the hand answers it.
 // Whatever moved, nothing for the job goes and the board says why in its
-// one wording; a job changed only in other ways (its notes) goes as before.
+// one wording; a job left as it was, or changed only in other ways (its
+// notes), goes as before.
 #include "BoardSiteFixture.h"
 
 #include "board/Frames/TFrameAllocated.h"
@@ -42,6 +43,7 @@
 #include <QCheckBox>
 #include <QScopeGuard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,14 +78,15 @@ enum class Meanwhile {
     Deallocated,
     ChangedBox, // into a hub's box, or a box job to another hub's
     OtherField, // its notes: the act goes as before
+    Nothing,    // the act goes as before
 };
 const Meanwhile kEveryChange[] = {Meanwhile::LeftTheList,          Meanwhile::Completed,   Meanwhile::Cancelled,
                                   Meanwhile::MovedToAnotherDriver, Meanwhile::Deallocated, Meanwhile::ChangedBox,
-                                  Meanwhile::OtherField};
+                                  Meanwhile::OtherField, Meanwhile::Nothing};
 const char *Name(Meanwhile m)
 {
     static const char *const names[] = {"left the list", "completed",   "cancelled",          "moved to another driver",
-                                        "deallocated",   "changed box", "its notes changed"};
+                                        "deallocated",   "changed box", "its notes changed", "unchanged"};
     return names[int(m)];
 }
 
@@ -147,6 +150,7 @@ protected:
         ASSERT_TRUE(unallocated && allocated && allAllocated && drivers && dropBox && jobDetails);
         ASSERT_GE(__global_hubs.size(), 2) << "the site's hubs";
         ASSERT_FALSE(__global_multisplit) << "the simple split";
+        advanceOption = unallocated->GetAdvanceOption();
     }
     void TearDown() override
     {
@@ -406,6 +410,9 @@ protected:
         case Meanwhile::OtherField:
             done = command(QStringLiteral("despatchnote"), job, QStringLiteral("despatchnote=\"Ring the bell twice\""));
             break;
+        case Meanwhile::Nothing:
+            done = true;
+            break;
         }
         EXPECT_TRUE(done) << "the change made";
         EXPECT_TRUE(settled()) << "the change came";
@@ -494,11 +501,15 @@ protected:
         std::function<QStringList(const Case &, Meanwhile, const QString &why)> says = {};
     };
     QStringList panelSaid; // what a window said in itself in the case
+    int advanceOption = 0; // Unallocated Work's, as the site has it
 
     // The site's settings every road starts from: nothing asked that the
     // road does not ask.
     void baseline()
     {
+        // Unallocated Work shows the work of today.
+        unallocated->DateTimePicker1->setDate(QDate::currentDate());
+        unallocated->SetAdvanceOption(advanceOption);
         // Rows of one line: the small panels of the board keep a row's toolbar in view beside it.
         PrefShowAddr = false;
         PrefCheckMinutesOnAllocation = 0;
@@ -540,9 +551,11 @@ protected:
         TdriverDetails *aimed = GetDriverDetails(c.target);
         ASSERT_TRUE(aimed);
         const int carries = aimed->drMaxCarryWeight, gvm = aimed->gvm, tare = aimed->tare;
+        const bool placards = aimed->isdg;
         const QDateTime started = driverCounterStart[size_t(c.target)];
         const auto restore = qScopeGuard([&] {
             aimed->drMaxCarryWeight = carries;
+            aimed->isdg = placards;
             aimed->gvm = gvm;
             aimed->tare = tare;
             driverCounterStart[size_t(c.target)] = started;
@@ -624,7 +637,7 @@ protected:
 
         const QStringList went = sentFor(sent, c.job.book);
         const QStringList said = warnings() + panelSaid;
-        if (m == Meanwhile::OtherField) {
+        if (m == Meanwhile::OtherField || m == Meanwhile::Nothing) {
             EXPECT_TRUE(went.join(QLatin1Char('\n')).contains(QStringLiteral("command=\"%1\"").arg(road.command)))
                 << "went: " << went.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(said, QStringList());
@@ -647,7 +660,7 @@ using answeredacts::AnsweredActsTest;
 // hand's act and its send, answered after the job changed in each way while
 // it was open: the job that left its list, went to another driver or lost
 // him, or changed its box gets nothing on the wire and the board says why;
-// the job whose notes changed gets the act's command as before.
+// the job left alone, or whose notes changed, gets the act's command as before.
 TEST_F(AnsweredActsTest, EveryQuestionMenuAndDialogIsAnsweredOnTheJobAsItIsThen)
 {
     using namespace answeredacts;
@@ -682,7 +695,21 @@ TEST_F(AnsweredActsTest, EveryQuestionMenuAndDialogIsAnsweredOnTheJobAsItIsThen)
             return nullptr;
         };
     };
-    int remote = 99100; // the jobs a remote system sent
+    int added = 99100; // the jobs the day gained in the test
+    // A job the day gains, with what the road needs of it, shown in Unallocated Work.
+    const auto newJob = [this, &added](const QString &more, const QDateTime &ready = {}) {
+        return [this, &added, more, ready]() -> std::optional<TListJob> {
+            const int book = ++added;
+            site.despatch().addJob(QStringLiteral("book=\"%1\" bday=\"%2\" client=\"ACME\" sa=\"1\" froms=\"NEWTOWN\" "
+                                                  "tos=\"MARLFORD\" serv=\"STD\" ready=\"%3\" %4")
+                                       .arg(book)
+                                       .arg(JobDayFromDate(QDate::currentDate()))
+                                       .arg(XMLGetStringDateTime(ready.isValid() ? ready : QDateTime::currentDateTime()))
+                                       .arg(more));
+            settle();
+            return pick(Kind::Free, unallocated->JobList, [book](const TListJob &j) { return j.book == book; });
+        };
+    };
     int caseManifest = 0; // the manifest a case's job is put on
     // A driver's job left in the first hub's box for another driver to take on.
     const auto inBox = [this]() -> std::optional<TListJob> {
@@ -747,6 +774,37 @@ TEST_F(AnsweredActsTest, EveryQuestionMenuAndDialogIsAnsweredOnTheJobAsItIsThen)
              TdriverDetails *d = GetDriverDetails(c.target);
              d->gvm = d->tare = 5;
          }},
+        {"Unallocated Work dropped on a driver, a job for a later day", Kind::Free, Between::Question,
+         "This job is for a future date", "confirm",
+         [&](Case &c) { dragTo(unallocated->JobList, c.job, [&] { return onDriver(c.target); }); },
+         [&, later = newJob({}, QDateTime::currentDateTime().addDays(2))] {
+             // Unallocated Work shows the work of the job's day.
+             unallocated->SetAdvanceOption(5);
+             unallocated->DateTimePicker1->setDate(QDate::currentDate().addDays(2));
+             return later();
+         },
+         [](Case &) { PrefConfirmFutureAlloc = true; }},
+        {"Unallocated Work dropped on a driver without placards, dangerous goods", Kind::Free, Between::Question,
+         "This load contains Dangerous Goods", "confirm",
+         [&](Case &c) { dragTo(unallocated->JobList, c.job, [&] { return onDriver(c.target); }); },
+         newJob(QStringLiteral("dg=\"UN1203\"")),
+         [](Case &c) {
+             PrefWarnDG = true;
+             GetDriverDetails(c.target)->isdg = false;
+         }},
+        {"Unallocated Work dropped on a driver, a distance beyond the allowed", Kind::Free, Between::Question,
+         "further than drivers may be sent", "confirm",
+         [&](Case &c) { dragTo(unallocated->JobList, c.job, [&] { return onDriver(c.target); }); },
+         newJob(QStringLiteral("basis=\"D\" qty=\"80\"")),
+         [](Case &) {
+             __global_alloc_maxdist = 50;
+             __global_maxdist_message = QStringLiteral("This job goes further than drivers may be sent");
+         }},
+        // The split of a job without a share asked for, as a question.
+        {"All Allocated Work dropped on a driver, split without a share", Kind::Confirmed, Between::Question,
+         "Are you sure you want to split this job with driver", "split",
+         [&](Case &c) { dragTo(allAllocated->JobList, c.job, [&] { return onDriver(c.target); }); },
+         inGrid(Kind::Confirmed, allAllocated->JobList), [](Case &) { PrefNoSplitPerc = true; }},
         // The row toolbars' questions and dialogs.
         {"All Allocated Work's deallocate, the job picked up", Kind::PickedUp, Between::Question,
          "This job has been marked as picked up", "deallocate",
@@ -789,16 +847,9 @@ TEST_F(AnsweredActsTest, EveryQuestionMenuAndDialogIsAnsweredOnTheJobAsItIsThen)
              choose(unallocated->JobList, c.job);
              press(static_cast<UnallocatedRowToolbar *>(unallocated->ControlPanel)->SpeedButton9);
          },
-         [&]() -> std::optional<TListJob> {
+         [&, remote = newJob(QStringLiteral("remoteid=\"R-ACME\""))] {
              PrefGiveBackButtonForRemoteJobs = true;
-             const int book = ++remote;
-             site.despatch().addJob(QStringLiteral("book=\"%1\" bday=\"%2\" client=\"ACME\" sa=\"1\" froms=\"NEWTOWN\" "
-                                                   "tos=\"MARLFORD\" serv=\"STD\" remoteid=\"R%1\" ready=\"%3\"")
-                                        .arg(book)
-                                        .arg(JobDayFromDate(QDate::currentDate()))
-                                        .arg(XMLGetStringDateTime(QDateTime::currentDateTime())));
-             settle();
-             return pick(Kind::Free, unallocated->JobList, [book](const TListJob &j) { return j.book == book; });
+             return remote();
          },
          [](Case &) { PrefGiveBackButtonForRemoteJobs = true; }},
         {"Allocated Work's menu, deallocate", Kind::Confirmed, Between::Menu, {}, "deallocate",
