@@ -1,11 +1,13 @@
 #include "jobs/AllocationChecks.h"
 #include "jobs/DespatchCommandHooks.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/JobAct.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
+#include "platform/ActsUnderWay.h"
 #include "platform/Dialogs.h"
 
 #include <optional>
@@ -33,6 +35,7 @@ int CommandArea(const TListJob &job) { return job.advanced ? 0 : job.servarea; }
 bool DCPreallocate(int drno, const TListJob &jobIn)
 {
     const TListJob job = jobIn;
+    const JobAct act(job.book, job.bday);
     const std::optional<TdriverDetails> driver = DriverRecord(drno);
     if (!allocation::CheckDriverNotFinished(Ptr(driver)) || !allocation::CheckSameCompany(job, Ptr(driver)))
         return false;
@@ -42,8 +45,10 @@ bool DCPreallocate(int drno, const TListJob &jobIn)
         DespatchCommand cmd(QStringLiteral("preallocate"));
         cmd.book(job.book).bday(job.bday).optr().flag("override", override);
         cmd.number("area", CommandArea(job)).driver(drno);
-        if (cmd.send(DCConvention::Sent) && cmd.accepted())
+        if (cmd.send(DCConvention::Sent) && cmd.accepted()) {
+            JobAct::Preallocated({job.book, job.bday}, drno);
             return true;
+        }
         if (!cmd.refused())
             return false;
 
@@ -81,6 +86,9 @@ bool CheckChainOfResponsibility(const TListJob &job)
         + QStringLiteral("\rDrivers Payload is %1, current allocated work + this job is %2\rAre you sure you want to allocate this job?")
               .arg(payload)
               .arg(tally.allocatedWeight() + thisJob));
+    // Neither answer is kept for a job that moved while it was asked.
+    if (!platform::AnswerStands())
+        return false;
 
     // The server keeps the despatcher's answer for the payload records.
     DespatchCommand cor(QStringLiteral("add"), "cor");
@@ -102,6 +110,7 @@ bool CheckChainOfResponsibility(const TListJob &job)
 bool DCConfirm(const TListJob &jobIn, bool AOverride)
 {
     const TListJob job = jobIn;
+    const JobAct act(job.book, job.bday);
     if (!allocation::CheckHasDriver(job) || !allocation::CheckMixedLoad(job) || !CheckChainOfResponsibility(job)
         || !allocation::CheckMaxDistance(job) || !allocation::CheckFutureDate(job) || !allocation::CheckDespatchNote(job))
         return false;
@@ -109,6 +118,10 @@ bool DCConfirm(const TListJob &jobIn, bool AOverride)
     const std::optional<TdriverDetails> driver = DriverRecord(job.drno);
     if (!allocation::CheckDriverStillWorking(Ptr(driver)) || !allocation::CheckCarryWeight(job, Ptr(driver))
         || !allocation::CheckDangerousGoods(job, Ptr(driver)) || !allocation::CheckDriverHours(job, Ptr(driver)))
+        return false;
+
+    // Answered on the job as it was then: the hours asked of the server meanwhile let the lists move too.
+    if (!platform::AnswerStands())
         return false;
 
     const QString command = AOverride             ? QStringLiteral("override")

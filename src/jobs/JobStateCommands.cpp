@@ -1,5 +1,6 @@
 #include "jobs/DespatchCommandHooks.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/JobAct.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
 #include "jobs/WorkListsServices.h"
@@ -9,6 +10,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
+#include "platform/ActsUnderWay.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -30,7 +32,8 @@ bool SendJobState(const QString &command, const TListJob &job, const std::functi
 // flagged "Q". Reports its own failures; the completion goes ahead regardless.
 void DCCreateQuery(const TListJob &job)
 {
-    if (RunCreateNotify(0, 0, job))
+    // Cancelled, or withdrawn for a job that moved meanwhile: only the first asks for the query.
+    if (RunCreateNotify(0, 0, job) || !platform::AnswerStands())
         return;
 
     DespatchCommand query(QStringLiteral("newquery"), "query");
@@ -82,6 +85,7 @@ bool DCComplete(const TListJob &jobIn, const QDateTime &, const QDateTime &)
 {
     const TListJob job = jobIn;
     const DespatchCommandHooks &hooks = despatchCommandHooks();
+    const JobAct act(job.book, job.bday);
 
     QDateTime chosen;
     const bool askTime = !__global_completecust.isEmpty() && __global_completecust.compare(job.client, Qt::CaseInsensitive) == 0;
@@ -90,6 +94,9 @@ bool DCComplete(const TListJob &jobIn, const QDateTime &, const QDateTime &)
 
     if (job.bflags.contains(QLatin1Char('Q')))
         DCCreateQuery(job);
+    // The dialogs before it were answered on the job as it was then.
+    if (!platform::AnswerStands())
+        return false;
 
     return SendJobState(QStringLiteral("complete"), job, [&](DespatchCommand &c) {
         if (askTime)

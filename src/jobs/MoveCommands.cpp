@@ -1,5 +1,6 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/AllocationChecks.h"
+#include "jobs/JobAct.h"
 #include "link/CommandAnswer.h"
 #include "link/UnansweredSend.h"
 #include "jobs/TListJob.h"
@@ -39,6 +40,7 @@ bool DCMoveSA(const TListJob &job, int newarea)
 bool DCDeallocate(const TListJob &jobIn)
 {
     const TListJob job = jobIn;
+    const JobAct act(job.book, job.bday);
     // Named as the allocation questions name it: the board may move while it is up.
     if (PrefConfirmDeallocate && job.time_p.isValid()
         && !platform::Dialogs::destructiveQuestion(allocation::AllocationJobText(job)

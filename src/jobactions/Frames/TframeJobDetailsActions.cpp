@@ -8,8 +8,11 @@
 #include "jobactions/JobDetailsRequests.h"
 #include "jobactions/NoteStore.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/JobAct.h"
+#include "jobs/MenuAct.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
+#include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -177,6 +180,7 @@ void TframeJobDetails::btnGiveBackClick()
     if (!myJob)
         return;
     const TZELJob job = *myJob;
+    const JobAct act(job.book, JobDayFromDate(job.bday));
     const QString text = QStringLiteral("Are you sure you want to give job %1 back to the remote system?").arg(job.book)
         + QStringLiteral("\rIf the system that sent this job is not capable of handling this")
         + QStringLiteral("\rrequest the job will be cancelled.");
@@ -189,6 +193,8 @@ void TframeJobDetails::btnGiveBackClick()
 void TframeJobDetails::HubMenuPopup()
 {
     HubMenu->clear();
+    if (myJob)
+        menuact::OpenFor(*HubMenu, {myJob->book, JobDayFromDate(myJob->bday)});
     const QString box = myJob ? myJob->box : QString();
     const bool atHub = box == QLatin1String("P") || box == QLatin1String("B");
     for (int i = 0; i < __global_hubs.size() && i < 99; ++i) {
@@ -208,7 +214,9 @@ void TframeJobDetails::HubMenuPopup()
 
 void TframeJobDetails::HubMenuClick(int helpContext)
 {
-    if (!myJob || !FZELP)
+    // The hub is chosen for the job as the menu opened on it: one that
+    // left the board meanwhile is told as every menu tells it.
+    if (!menuact::ChoiceStands(*HubMenu) || !myJob || !FZELP)
         return;
     const TZELJob job = *myJob;
     const bool removeFromHub = helpContext == 99;
