@@ -43,6 +43,7 @@
 #include <QCheckBox>
 #include <QScopeGuard>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
 #include <QDrag>
 #include <QLabel>
@@ -138,6 +139,10 @@ class AnsweredActsTest : public ::testing::Test, protected BoardSiteFixture {
 protected:
     void SetUp() override
     {
+        // The pointer is the process's: a road that moves it (QTest's move
+        // does) leaves it resting wherever the next board's rows may be,
+        // holding their new lines back.
+        pointerAtStart = QCursor::pos();
         ASSERT_TRUE(startBoardSite()) << siteError.toStdString();
         ASSERT_TRUE(showBoard(1600, 1600));
         QApplication::setActiveWindow(window.get());
@@ -161,7 +166,9 @@ protected:
         if (TFpricingSummaryPelko *w = PricingSummaryWindow())
             w->close();
         stopBoardSite();
+        QCursor::setPos(pointerAtStart);
     }
+    QPoint pointerAtStart;
 
     void settle()
     {
