@@ -263,6 +263,7 @@ public:
     bool held() const override { return m_held; }
     bool onFile() const override { return m_entry.isEmpty() || unanswered::OnFile(m_entry); }
     QString saying() const override { return m_run ? m_run->words.saying : QString(); }
+    bool worded() const override { return !m_alone; }
     void waiting(bool on) override;
     void answered(bool came) override;
 

@@ -85,6 +85,13 @@ bool turnsPass(int rounds)
     return true;
 }
 
+WordlessSendsAllowed::WordlessSendsAllowed() : m_before(platform::WatchWordlessChanges({})) {}
+
+WordlessSendsAllowed::~WordlessSendsAllowed()
+{
+    platform::WatchWordlessChanges(std::move(m_before));
+}
+
 namespace {
 
 // Each test starts with empty settings and a clean dialog record.
