@@ -372,6 +372,11 @@ void Passage::answered(bool came)
     }
 }
 
+bool UnansweredSend::underWay()
+{
+    return !Runs().empty() && Runs().back();
+}
+
 UnansweredSend::UnansweredSend(Scope scope) : m_state(std::make_shared<State>())
 {
     m_state->scope = scope;
