@@ -206,20 +206,6 @@ JobDocument DownloadJobDocument(const QString &kind, int book, const QDate &day)
     return d;
 }
 
-UnansweredSend::Send JobMaskWords(const QString &kind, int book, const QString &name)
-{
-    const QString mark = name == u"CUSTOMER"      ? QStringLiteral("customer contacted")
-                         : name == u"DRIVER"      ? QStringLiteral("driver contacted")
-                         : name == u"JOBACTIONED" ? QStringLiteral("actioned")
-                                                  : name.toLower();
-    const bool clearing = kind == u"clearmask";
-    return {.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Mark"), mark}},
-            .what = (clearing ? QStringLiteral("the clearing of the mark \"%1\" on job %2") : QStringLiteral("the mark \"%1\" on job %2"))
-                        .arg(mark)
-                        .arg(book),
-            .happened = QStringLiteral("gone through")};
-}
-
 CommandAnswer RemoveJobAsset(int book, const QDate &day, int asset)
 {
     DespatchCommand request(QStringLiteral("despatch"), "asset", QStringLiteral("remove"), DetailsTimeout);

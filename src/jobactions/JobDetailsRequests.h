@@ -1,7 +1,6 @@
 #pragma once
 
 #include "link/CommandAnswer.h"
-#include "link/UnansweredSend.h"
 
 #include <QDate>
 #include <QString>
@@ -32,8 +31,6 @@ bool PostJobDetailsLoad(TFZELP *connection, int book, const QDate &day, bool fro
 // its reason in "error".
 // `setmask` or `clearmask` with the contacted mark's name, on the main connection.
 CommandAnswer SendJobMask(const QString &kind, int book, const QDate &day, const QString &name);
-// That as a send: "the mark \"customer contacted\" on job 10852", or its clearing.
-UnansweredSend::Send JobMaskWords(const QString &kind, int book, const QString &name);
 // `delayjob` by minutes, on connection.
 CommandAnswer SendJobDelay(TFZELP *connection, int book, const QDate &day, int minutes);
 // `setetd` by minutes, on connection.

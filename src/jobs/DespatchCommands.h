@@ -34,6 +34,9 @@ int CommandArea(const TListJob &job);
 // allocation of job 801 to driver 12"): the words it goes in when no window
 // gives its own around it (UnansweredSend::sendInOwnWords).
 UnansweredSend::Send JobCommandWords(const QString &what, int book, int drno = 0);
+// A late-jobs contact mark set ("setmask") or cleared ("clearmask") on a
+// job, by its name ("CUSTOMER"): "the mark \"customer contacted\" on job 10852".
+UnansweredSend::Send JobMaskWords(const QString &kind, int book, const QString &name);
 
 // ---- allocation ---------------------------------------------------------------
 

@@ -218,3 +218,17 @@ bool DCSetDespatchNote(const TZELJob &job, const QString &despnote)
 {
     return SetDespatchNote(job, despnote, DCConvention::Sent).accepted;
 }
+
+UnansweredSend::Send JobMaskWords(const QString &kind, int book, const QString &name)
+{
+    const QString mark = name == u"CUSTOMER"      ? QStringLiteral("customer contacted")
+                         : name == u"DRIVER"      ? QStringLiteral("driver contacted")
+                         : name == u"JOBACTIONED" ? QStringLiteral("actioned")
+                                                  : name.toLower();
+    const bool clearing = kind == u"clearmask";
+    return {.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Mark"), mark}},
+            .what = (clearing ? QStringLiteral("the clearing of the mark \"%1\" on job %2") : QStringLiteral("the mark \"%1\" on job %2"))
+                        .arg(mark)
+                        .arg(book),
+            .happened = QStringLiteral("gone through")};
+}

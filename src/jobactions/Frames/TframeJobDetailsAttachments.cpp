@@ -11,6 +11,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
+#include "link/UnansweredSend.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
