@@ -93,8 +93,15 @@ std::optional<QString> Settle(const QJsonObject &record)
     const driverhours::HoursElement back{ShiftTimeOf(old.value(QStringLiteral("start"))), ShiftTimeOf(old.value(QStringLiteral("finish"))),
                                          old.value(QStringLiteral("rego")).toString(),
                                          minutes > 0 ? QString::number(minutes) : QString(), true};
-    const CommandAnswer put = driverhours::AddHours(driver, {back});
-    if (!put.answered)
+    UnansweredSend putting(UnansweredSend::Scope::Send);
+    const CommandAnswer put = putting.send(
+        {.fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Shift"), ShiftSpan(back.start, back.finish)}},
+         .what = QStringLiteral("the putting back of driver %1's shift from %2").arg(driver, ShiftClock(start)),
+         .happened = QStringLiteral("gone through"),
+         .inFull = QStringLiteral("the putting back of driver %1's shift %2 on %3")
+                       .arg(driver, ShiftSpan(back.start, back.finish), QLocale().toString(day, QLocale::ShortFormat))},
+        [&] { return driverhours::AddHours(driver, {back}); });
+    if (!put.answered || putting.stopped())
         return std::nullopt;
     if (!put)
         // Refused: a shift of that start came on file since the look.

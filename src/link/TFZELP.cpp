@@ -4,6 +4,7 @@
 #include "link/Globals.h"
 #include "link/LinkWatch.h"
 #include "link/TFConnectionClosed.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 #include "platform/AnswerWait.h"
 #include "platform/Ansi.h"
@@ -773,7 +774,11 @@ bool TFZELP::SaveFile(const QString &filename, const pugi::xml_node &data)
     request.via(FZELP ? FZELP : this).addElement("xmlsave").attribute("filename", filename);
     if (data)
         request.element().append_copy(data);
-    return request.send(DCConvention::Sent);
+    return UnansweredSend::sendInOwnWords({.fields = {{QStringLiteral("File"), filename}},
+                                           .what = QStringLiteral("the server's file \"%1\"").arg(filename),
+                                           .happened = QStringLiteral("been saved"),
+                                           .verb = QStringLiteral("Save")},
+                                          [&] { return request.send(DCConvention::Sent); });
 }
 
 bool TFZELP::LoadFile(const QString &filename, pugi::xml_node data)

@@ -263,6 +263,7 @@ public:
     bool held() const override { return m_held; }
     bool onFile() const override { return m_entry.isEmpty() || unanswered::OnFile(m_entry); }
     QString saying() const override { return m_run ? m_run->words.saying : QString(); }
+    bool worded() const override { return !m_alone; }
     void waiting(bool on) override;
     void answered(bool came) override;
 
@@ -369,6 +370,11 @@ void Passage::answered(bool came)
         told.answered = told.accepted = came;
         EndRun(m_run, &told);
     }
+}
+
+bool UnansweredSend::underWay()
+{
+    return !Runs().empty() && Runs().back();
 }
 
 UnansweredSend::UnansweredSend(Scope scope) : m_state(std::make_shared<State>())

@@ -182,6 +182,29 @@ public:
         }
     }
 
+    // What request sends, in these words unless it goes as part of a send
+    // under way, whose words it takes: the words of a request function that
+    // knows what the despatcher does with it ("the allocation of job 801 to
+    // driver 12"), for the roads that have none of their own around it.
+    // stopped, when given, is told whether it stopped short of an answer
+    // (said here), so that nothing says it failed as well.
+    template <class Fn>
+    static auto sendInOwnWords(const Send &words, Fn &&request, bool *stopped = nullptr)
+    {
+        if (underWay()) {
+            if (stopped)
+                *stopped = false;
+            return request();
+        }
+        UnansweredSend own(Scope::Send);
+        auto answer = own.send(words, std::forward<Fn>(request));
+        if (stopped)
+            *stopped = own.stopped();
+        return answer;
+    }
+    // A send is under way, whose words whatever is sent now goes under.
+    static bool underWay();
+
     // Whether what request would send is asked about before it goes: a send
     // left unanswered that it touches (by this one's scope). Nothing of it
     // goes, nor is anything asked.

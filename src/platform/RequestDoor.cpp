@@ -18,6 +18,12 @@ std::function<void(const QString &, const QString &)> &Watch()
     return watch;
 }
 
+WordlessWatch &Wordless()
+{
+    static WordlessWatch watch;
+    return watch;
+}
+
 // The pass of the request its sender is about to write; null once the wire took it.
 const RequestPassage *g_atTheWire = nullptr;
 int g_readsByHand = 0;
@@ -89,12 +95,19 @@ QString TakeWirePass(const QString &text)
         why = QStringLiteral("It was not sent: what it changes is not on file, where it is kept until its answer comes.");
     if (!why.isEmpty() && Watch())
         Watch()(text, why);
+    if (why.isEmpty() && pass && !pass->worded() && Wordless())
+        Wordless()(text);
     return why;
 }
 
 void WatchUnrecordedChanges(std::function<void(const QString &request, const QString &why)> watch)
 {
     Watch() = std::move(watch);
+}
+
+WordlessWatch WatchWordlessChanges(WordlessWatch watch)
+{
+    return std::exchange(Wordless(), std::move(watch));
 }
 
 }

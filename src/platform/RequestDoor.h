@@ -54,6 +54,10 @@ public:
     // What the button pressed says while its window waits, when the window
     // that sends named it; empty: the request's own words.
     virtual QString saying() const { return QString(); }
+    // Sent within the words of the window that sent it (what it is, in the
+    // despatcher's terms); false: said, if need be, only in the request's
+    // own terms. A read needs none.
+    virtual bool worded() const { return true; }
     // Its request has returned: whether an answer came. Told once.
     virtual void answered(bool came) = 0;
     // Its sender waits for the answer, the event loop turning (on), or has
@@ -102,5 +106,12 @@ QString TakeWirePass(const QString &text);
 // Told of every request refused at the wire for want of a pass or of a
 // record on file: tests fail the test that sent it.
 void WatchUnrecordedChanges(std::function<void(const QString &request, const QString &why)> watch);
+
+// Told of every change that reaches the wire with no window's words around
+// it (it goes all the same): tests fail the test that sent it, so that no
+// road is left to be said in the request's own terms. Gives the watch it
+// replaces.
+using WordlessWatch = std::function<void(const QString &request)>;
+WordlessWatch WatchWordlessChanges(WordlessWatch watch);
 
 }
