@@ -159,13 +159,18 @@ TEST_F(QueryDialogs, QueryJobAfterNoAnswerSaysItMayHaveBeenSentAndAsksBeforeSend
             n += r.element == QLatin1String("query");
         return n;
     };
+    // A forward says its text to the driver too: never sent after it.
+    const QString forwardMayHaveBeen =
+        QStringLiteral("No answer came in time while the query was sent: the query may have gone through; the text of "
+                       "the query to driver 12 was never sent.\rLook for it in the Queries panel before sending it again.");
     const struct {
         const char *button;
         QPushButton *TFQueryJob::*press;
+        QString said;
     } buttons[] = {
-        {"Send", &TFQueryJob::btnSend},
-        {"Just Log", &TFQueryJob::btnJustLog},
-        {"Fwd and Close", &TFQueryJob::btnForwardClose},
+        {"Send", &TFQueryJob::btnSend, mayHaveBeen},
+        {"Just Log", &TFQueryJob::btnJustLog, mayHaveBeen},
+        {"Fwd and Close", &TFQueryJob::btnForwardClose, forwardMayHaveBeen},
     };
     for (const auto &b : buttons) {
         SCOPED_TRACE(b.button);
@@ -175,7 +180,7 @@ TEST_F(QueryDialogs, QueryJobAfterNoAnswerSaysItMayHaveBeenSentAndAsksBeforeSend
         dialog.Memo->setPlainText(QStringLiteral("Where is the parcel?"));
         server.holdRequests(QStringLiteral("despatch"), QStringLiteral("query"));
         (dialog.*b.press)->click();
-        EXPECT_EQ(dialogs().shownTexts(), QStringList{mayHaveBeen});
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{b.said});
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.Memo->toPlainText(), QStringLiteral("Where is the parcel?"));
         server.releaseHeld(); // the server wakes and makes the query
@@ -186,7 +191,7 @@ TEST_F(QueryDialogs, QueryJobAfterNoAnswerSaysItMayHaveBeenSentAndAsksBeforeSend
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         dialogs().queueAnswer(platform::DialogAnswer::Yes);
         (dialog.*b.press)->click();
-        EXPECT_EQ(dialogs().shownTexts(), (QStringList{mayHaveBeen, sendAgain, sendAgain}));
+        EXPECT_EQ(dialogs().shownTexts(), (QStringList{b.said, sendAgain, sendAgain}));
         EXPECT_EQ(queriesSent(), 2);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
