@@ -387,9 +387,15 @@ protected:
              },
              [](std::size_t cut, const QString &) -> std::vector<PartSaid> {
                  const QString replacing = "was being replaced by one from 22:10 to 23:20\\.";
+                 // Nothing goes before he is told: the new shift is offered, the old one put back if he declines.
                  if (cut == 0)
-                     return {{replacing + " The old one had been deleted without it, so it was put back \\(from 22:10 to 23:00\\)"},
-                             {"The new one was not added\\."}};
+                     return {{replacing + " The server holds no shift from 22:10 for him: the old one \\(from 22:10 to 23:00\\) "
+                                          "had been deleted"},
+                             {"the new one was not added\\.",
+                              "the new shift was never sent\\.\rSend it now\\? If not, the shift from 22:10 to 23:00 is put "
+                              "back\\.",
+                              {"despatch", "drhours", "add"},
+                              {"2320\""}}};
                  return {{replacing}, {"The server holds the new one\\."}};
              }},
         };
