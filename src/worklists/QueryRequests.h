@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/UnansweredJournal.h"
+#include "link/UnansweredSend.h"
 
 #include "link/CommandAnswer.h"
 
@@ -76,6 +77,11 @@ unanswered::Part NumberedQueryTextPart(const QString &driver, int book, int yyyy
 QJsonObject QueryNumberAnswer(int id);
 // The text it sends: the query's reference, then the message.
 QString NumberedQueryText(int book, int yyyymmdd, int id, const QString &message);
+// Query Job's forward on file with what its look-up needs: at the next
+// start, a query whose answer never came is looked for on the job, and
+// found, its text to the driver is offered with its number.
+void ForwardOnFile(UnansweredSend::Send &words, int book, const QDate &logDay, const QString &text);
+// The senders of these parts, and the forward's look-up.
 void RegisterQueryTextSender();
 // A new query to bookings as the part of an act that follows the customer's
 // mask, sent again at the next start when it never went.

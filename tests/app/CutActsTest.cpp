@@ -324,12 +324,27 @@ protected:
                  w->Memo->setPlainText(QStringLiteral("Are you on your way?"));
                  QTest::mouseClick(w->btnForward, Qt::LeftButton);
              },
-             [](std::size_t) { return QString(); },
-             [=](std::size_t cut, const QString &) -> std::vector<PartSaid> {
+             [=](std::size_t cut) {
+                 // The site woke and made the query held: its number.
+                 if (cut != 0)
+                     return QString();
+                 const std::optional<TZELJob> loaded = LoadJobByJobNo(job->book, job->bday);
+                 if (!loaded)
+                     return QString();
+                 const CommandAnswerWith<int> made = SendNewQueryToDriver(job->book, QueryJobLogDay(*loaded), true, job->drno,
+                                                                          QStringLiteral("Are you on your way?"));
+                 return made ? QString::number(made.value) : QString();
+             },
+             [=](std::size_t cut, const QString &woke) -> std::vector<PartSaid> {
                  const QString text = "the text of the query to driver " + esc(driver);
-                 // Its text names the query by the number its answer gives.
+                 // Its text names the query by the number its answer gives:
+                 // the query is looked for on the job, then its text offered.
                  if (cut == 0)
-                     return {{"the query may have gone through"}, {text + " was never sent"}};
+                     return {{"The server holds it as query " + woke + "\\.", {}, {}, {}, "on the server: query " + woke},
+                             {"[Tt]" + text.mid(1) + " was never sent",
+                              text + " was never sent\\.\rSend it now\\?",
+                              {"brelvinmobile", "sendmessage", ""},
+                              {":" + woke + "]Are you on your way?"}}};
                  return {{"the query went through"}, {text + " may have gone through"}};
              }},
             {"a manifest's SMS",

@@ -190,6 +190,7 @@ void TFQueryJob::ForwardClick(bool keepOpen)
     const QString driver = QString::number(j.driver);
     const int day = XMLGetStringZELDate(j.bday).toInt();
     words.parts = {{QStringLiteral("the query"), words.inFull}, NumberedQueryTextPart(driver, j.book, day, text, 0)};
+    ForwardOnFile(words, j.book, QueryJobLogDay(j), text);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswerWith<int> outcome = m_unanswered.send(words, [&](UnansweredSend::Act &act) {
         return platform::WaitForAnswer(this, keepOpen ? btnForward : btnForwardClose, QStringLiteral("Sending…"), [&] {
