@@ -14,6 +14,7 @@
 
 #include "devserver/DevSite.h"
 #include "devserver/DriverDetailsServer.h"
+#include "devserver/JobStore.h"
 #include "drivers/Screens/DriverHoursPage.h"
 #include "drivers/Screens/TFDirectDriver.h"
 #include "drivers/Screens/TFDriverDetails.h"
@@ -214,12 +215,22 @@ protected:
              [this] { book(true); },
              [this](std::size_t cut) {
                  // The site woke and booked it: the same job, booked here.
-                 if (cut != 0)
-                     return QString();
-                 book(false);
-                 const QString booked = QString::number(form->myJob.book);
-                 form.reset();
-                 return booked;
+                 if (cut == 0) {
+                     book(false);
+                     bookedHere = form->myJob.book;
+                     form.reset();
+                     return QString::number(bookedHere);
+                 }
+                 // Booked and answered, its note never reached the site: the
+                 // job as booked, without the note a Yes gave it before.
+                 for (const int day : site.jobs().jobDays())
+                     if (site.jobs().jobNumbers(day).contains(bookedHere))
+                         for (pugi::xml_node stored = site.jobs().booking(bookedHere, day), n = stored.child("note"); n;) {
+                             const pugi::xml_node next = n.next_sibling("note");
+                             stored.remove_child(n);
+                             n = next;
+                         }
+                 return QString::number(bookedHere);
              },
              [booking](std::size_t cut, const QString &woke) -> std::vector<PartSaid> {
                  // The details say the booking as the box does.
@@ -229,8 +240,12 @@ protected:
                               "Of " + booking + ", the note was never sent\\.\rSend it now\\?",
                               {"notes", "notes", ""},
                               {"number=\"" + woke + "\"", "note=\"BJ1 note leave at rear gate\""}}};
-                 return {{booking + " had been booked: job \\d+\\.", {}, {}, {}, "booked: job \\d+"},
-                         {"The note may have gone through\\."}};
+                 // Its note left unanswered is read back on the job, and not there, offered.
+                 return {{booking + " had been booked: job " + woke + "\\.", {}, {}, {}, "booked: job " + woke},
+                         {"The job does not hold its note: the note was never sent\\.",
+                          "Of " + booking + ", the note was never sent\\.\rSend it now\\?",
+                          {"notes", "notes", ""},
+                          {"number=\"" + woke + "\"", "note=\"BJ1 note leave at rear gate\""}}};
              }},
             {"Direct Driver's text and move",
              {{"brelvinmobile", "sendmessage", ""}, {"despatch", "mydrvs", ""}},
@@ -461,6 +476,7 @@ protected:
     }
 
     std::unique_ptr<TFJobMod> form;
+    int bookedHere = 0; // the job the site that woke booked
 };
 
 }
