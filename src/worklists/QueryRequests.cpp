@@ -208,11 +208,15 @@ void SendQueryCustomerMask(int book, const QDate &day)
     cmd.send(DCConvention::Always);
 }
 
-void SendQueryTextToDriver(const QString &driver, const QString &message)
+CommandAnswer SendQueryTextToDriver(const QString &driver, const QString &message)
 {
     DespatchCommand cmd(QStringLiteral("brelvinmobile"), "sendmessage", QString(), 25);
     cmd.attribute("driver", driver.trimmed()).attribute("message", message).optr("username");
     cmd.send(DCConvention::Always);
+    // Its reply tells only that it came: without one, the text may have gone.
+    CommandAnswer a;
+    a.answered = a.accepted = cmd.answered();
+    return a;
 }
 
 namespace {
@@ -308,17 +312,14 @@ void RegisterQueryTextSender()
     unanswered::RegisterLookUp(QLatin1String(kForwardLookUpKind), LookUpForward);
     unanswered::RegisterPartSender(QLatin1String(kNumberedQueryTextKind), [](const unanswered::Part &part) {
         const QJsonObject &r = part.request;
-        SendQueryTextToDriver(r.value(QStringLiteral("driver")).toString(),
-                              NumberedQueryText(r.value(QStringLiteral("book")).toInt(), r.value(QStringLiteral("day")).toInt(),
-                                                r.value(QStringLiteral("query")).toInt(),
-                                                r.value(QStringLiteral("message")).toString()));
-        return GoneUnread();
+        return SendQueryTextToDriver(r.value(QStringLiteral("driver")).toString(),
+                                     NumberedQueryText(r.value(QStringLiteral("book")).toInt(), r.value(QStringLiteral("day")).toInt(),
+                                                       r.value(QStringLiteral("query")).toInt(),
+                                                       r.value(QStringLiteral("message")).toString()));
     });
     unanswered::RegisterPartSender(QLatin1String(kQueryTextKind), [](const unanswered::Part &part) {
-        SendQueryTextToDriver(part.request.value(QStringLiteral("driver")).toString(),
-                              part.request.value(QStringLiteral("message")).toString());
-        // Its reply is not read.
-        return GoneUnread();
+        return SendQueryTextToDriver(part.request.value(QStringLiteral("driver")).toString(),
+                                     part.request.value(QStringLiteral("message")).toString());
     });
     unanswered::RegisterPartSender(QLatin1String(kNewQueryKind), [](const unanswered::Part &part) -> CommandAnswer {
         return SendNewQueryToBookings(part.request.value(QStringLiteral("book")).toInt(),

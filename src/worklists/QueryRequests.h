@@ -64,8 +64,9 @@ query::TQuery QueryFromHistoryLine(const pugi::xml_node &line);
 // Marks the job for the customer to be rung (module "latejobs"); the reply
 // is not read.
 void SendQueryCustomerMask(int book, const QDate &day);
-// A text to a driver's mobile (module "brelvinmobile"); the reply is not read.
-void SendQueryTextToDriver(const QString &driver, const QString &message);
+// A text to a driver's mobile (module "brelvinmobile"): answered, and
+// taken, when its reply came; no reply, it may have gone.
+CommandAnswer SendQueryTextToDriver(const QString &driver, const QString &message);
 // Such a text as the part of an act that follows what it tells of (whose:
 // "the reply"), sent again at the next start when it never went.
 unanswered::Part QueryTextPart(const QString &driver, const QString &message, const QString &whose);

@@ -201,10 +201,7 @@ void TFQueryJob::ForwardClick(bool keepOpen)
             // the reference always names a query that exists.
             if (query.accepted && !act.stopped()) {
                 const QString told = NumberedQueryText(j.book, day, query.value, text);
-                const CommandAnswer texted = act.part(1, [&] {
-                    SendQueryTextToDriver(driver, told);
-                    return GoneUnread();
-                });
+                const CommandAnswer texted = act.part(1, [&] { return SendQueryTextToDriver(driver, told); });
                 if (texted.refused())
                     textNotSent = texted.reason;
             }
