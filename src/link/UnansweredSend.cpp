@@ -104,8 +104,8 @@ QString NoAnswerText(const Send &send)
 QString ActNoAnswerText(const Send &send, std::vector<unanswered::Part> parts)
 {
     const QString next = send.hint.isEmpty() ? QStringLiteral("It is not sent again unless you say so.") : send.hint;
-    return QStringLiteral("No answer came in time while %1 was sent: %2.\r%3")
-        .arg(send.what, unanswered::PartStatesText(parts), next);
+    return QStringLiteral("No answer came in time, so %1 may have %2.\r%3 %4")
+        .arg(send.what, send.happened, unanswered::PartStatesSentence(parts), next);
 }
 
 // A part of an act said and asked about in its own words.

@@ -161,8 +161,9 @@ TEST_F(QueryDialogs, QueryJobAfterNoAnswerSaysItMayHaveBeenSentAndAsksBeforeSend
     };
     // A forward says its text to the driver too: never sent after it.
     const QString forwardMayHaveBeen =
-        QStringLiteral("No answer came in time while the query was sent: the query may have gone through; the text of "
-                       "the query to driver 12 was never sent.\rLook for it in the Queries panel before sending it again.");
+        QStringLiteral("No answer came in time, so the query may have been sent.\rThe query may have gone through; the "
+                       "text of the query to driver 12 was never sent. Look for it in the Queries panel before sending it "
+                       "again.");
     const struct {
         const char *button;
         QPushButton *TFQueryJob::*press;
