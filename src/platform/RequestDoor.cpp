@@ -80,9 +80,11 @@ ReadsByHand::~ReadsByHand()
     --g_readsByHand;
 }
 
-QString TakeWirePass(const QString &text)
+QString TakeWirePass(const QString &text, std::function<bool(bool)> *waitMark)
 {
     const RequestPassage *pass = std::exchange(g_atTheWire, nullptr);
+    if (waitMark)
+        *waitMark = pass ? pass->waitMark() : std::function<bool(bool)>();
     // Refused or held at the door: its sender writes nothing, and nothing goes.
     if (pass && !pass->refusal().isEmpty())
         return pass->refusal();
@@ -108,6 +110,12 @@ void WatchUnrecordedChanges(std::function<void(const QString &request, const QSt
 WordlessWatch WatchWordlessChanges(WordlessWatch watch)
 {
     return std::exchange(Wordless(), std::move(watch));
+}
+
+void ReportRefusedChange(const QString &request, const QString &why)
+{
+    if (Watch())
+        Watch()(request, why);
 }
 
 }

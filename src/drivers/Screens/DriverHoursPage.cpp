@@ -846,7 +846,7 @@ void DriverHoursPage::AddClick()
             dropPutBack(); // replaced now, as the despatcher meant then
         // On file before the delete goes: a console ended before the add
         // was answered finishes the replacement at its next start.
-        shiftreplacement::OnFile(words, driver, DatePicker->date(), plan.deleteStart, listed, shift);
+        shiftreplacement::OnFile(words, driver, DatePicker->date(), plan.deleteStart, listed, plan.elements);
     }
     std::optional<TDrHours> replaced;
     bool deleteUnanswered = false;
@@ -857,7 +857,9 @@ void DriverHoursPage::AddClick()
         words,
         [&](UnansweredSend::Act &act) {
             if (plan.deleteFirst) {
-                const CommandAnswer deleted = driverhours::DeleteHours(driver, plan.deleteStart, false);
+                const CommandAnswer deleted = act.part(shiftreplacement::DeletePart, [&] {
+                    return driverhours::DeleteHours(driver, plan.deleteStart, false);
+                });
                 // Not on file, so not sent: nor is the add, which was to follow it.
                 if (!alive || !act.refusal().isEmpty() || act.held())
                     return deleted;
@@ -880,7 +882,8 @@ void DriverHoursPage::AddClick()
                 if (listed && deleted)
                     replaced = listed;
             }
-            const CommandAnswer add = driverhours::AddHours(driver, plan.elements);
+            const auto sendAdd = [&] { return driverhours::AddHours(driver, plan.elements); };
+            const CommandAnswer add = plan.deleteFirst ? act.part(shiftreplacement::AddPart, sendAdd) : sendAdd();
             if (!alive)
                 return add;
             if (!add.answered) {
@@ -905,7 +908,9 @@ void DriverHoursPage::AddClick()
             }
             if (add || !replaced)
                 return add;
-            const CommandAnswer back = driverhours::AddHours(driver, {EntryElement(*replaced)});
+            const CommandAnswer back = act.part(shiftreplacement::PutBackPart, [&] {
+                return driverhours::AddHours(driver, {EntryElement(*replaced)});
+            });
             if (!alive)
                 return add;
             if (!back.answered)
