@@ -55,6 +55,7 @@ QStringList projectRowCells(const pugi::xml_node &e)
 std::optional<std::vector<TZELEvent>> LoadEventCodes(int book, const QDate &day)
 {
     DespatchCommand request = actionRequest("eventcode", QStringLiteral("available"));
+    request.reads();
     request.book(book).number("bday", JobDayFromDate(day));
     if (!request.send(DCConvention::Sent))
         return std::nullopt;
@@ -212,6 +213,7 @@ CommandAnswer RaisePODQuery(const TListJob &job, const QString &message)
 std::optional<ProjectDetails> LoadProject(int book, const QDate &day)
 {
     DespatchCommand request = actionRequest("project", QStringLiteral("load"));
+    request.reads();
     request.book(book).number("bday", JobDayFromDate(day));
     if (!request.send(DCConvention::Sent) || !IsSuccess(request.replyFirst()))
         return std::nullopt;
@@ -298,6 +300,7 @@ CommandAnswer SendMultiDrivers(int book, int jobDay, const std::array<int, 5> &d
 bool LoadAdvancedSplit(int book, const QDate &day, JobSplit &split)
 {
     DespatchCommand request = actionRequest("advancedsplit", QStringLiteral("loadadvancedsplit"));
+    request.reads();
     request.book(book).attribute("bday", XMLGetStringJobDayYYYYMMDD(JobDayFromDate(day)));
     return request.send(DCConvention::Standard) && split.applyStored(request.reply());
 }

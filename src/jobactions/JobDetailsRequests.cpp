@@ -181,6 +181,8 @@ JobDocument DownloadJobDocument(const QString &kind, int book, const QDate &day)
 {
     JobDocument d;
     DespatchCommand make(QStringLiteral("despatch"), "pdf", kind, DetailsTimeout);
+    // The document made to be read, and deleted as it is.
+    make.reads();
     make.book(book).bdayYearFirst(day);
     if (!make.send(DCConvention::Sent) || !IsSuccess(make.replyFirst()))
         return d;
@@ -217,6 +219,7 @@ CommandAnswer RemoveJobAsset(int book, const QDate &day, int asset)
 std::optional<QStringList> LoadJobEmailAddresses(int book, const QDate &day)
 {
     DespatchCommand request(QStringLiteral("despatch"), "email", QStringLiteral("query"), DetailsTimeout);
+    request.reads();
     request.book(book).bdayYearFirst(day);
     if (!request.send(DCConvention::Sent))
         return std::nullopt;

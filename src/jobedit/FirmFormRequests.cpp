@@ -78,6 +78,7 @@ std::optional<FirmNoteValues> LoadFirmNote(const char *element, int book, const 
                                            const std::vector<const char *> &names)
 {
     DespatchCommand request(QStringLiteral("despatch"), "version", QString(), NoteTimeout);
+    request.reads();
     request.attribute("version", QStringLiteral("1.0")).attribute("id", QString());
     request.addElement(element).book(book).bday(day).attribute("command", QStringLiteral("load"));
     if (!request.send(DCConvention::Sent))

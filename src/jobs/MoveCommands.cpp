@@ -178,6 +178,7 @@ bool DCManifestSetDeliveryWindow(const TListJob &lj, int _dws, int _dwf)
 DocketLock TestDocketLock(const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("test"), "docketlock");
+    cmd.reads();
     cmd.book(job.book).bookedDay(job.time_b, job.bday).optr();
     cmd.send(DCConvention::LockTestAnswered);
     // Only an answer under the request's element tells whether the docket is free.

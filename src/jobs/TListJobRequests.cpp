@@ -8,6 +8,7 @@ bool TListJob::GetBarcodes()
 {
     barcodes.clear();
     DespatchCommand track(QStringLiteral("listbarcodes"), "track");
+    track.reads();
     track.book(book).bdayInteger(bday);
     if (!track.send(DCConvention::Sent))
         return false;

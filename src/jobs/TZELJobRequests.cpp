@@ -95,6 +95,7 @@ bool TZELJob::PriceJob()
         return false;
     DespatchCommand request(QStringLiteral("booking"), "booking",
                             timeC.isValid() ? QStringLiteral("QUOTEWITHDPAY") : QStringLiteral("QUOTE"), RequestTimeout);
+    request.reads();
     request.book(book).number("quotebook", book).bday(bday).flag("smartrating", true);
     CreateXMLJob(request.element(), true);
     if (!request.send(DCConvention::Sent))
@@ -125,6 +126,8 @@ static bool sendPricePay(TZELJob &job, const QString &command, bool withJob, QSt
     if (!FZELP)
         return false;
     DespatchCommand request(Despatch, "pricepay", command, RequestTimeout);
+    // Priced, not saved.
+    request.reads();
     jobRequestHead(request, job.book, job.bday);
     if (withJob)
         job.CreateXMLJob(request.element(), true);
@@ -220,6 +223,8 @@ bool TZELJob::sendStopTimes(bool save)
 
     const QString command = save ? QStringLiteral("stoptime") : QStringLiteral("load");
     DespatchCommand request(Despatch, "stoptime", command, RequestTimeout);
+    if (!save)
+        request.reads();
     for (int k = 0; k < 4; ++k) {
         const bool start = k % 2 == 0;
         const TStop &stop = start ? Stops.front() : Stops.back();
@@ -263,6 +268,7 @@ bool TZELJob::LoadReturnTimes()
     if (!FZELP)
         return false;
     DespatchCommand request(Despatch, "returntime", QStringLiteral("load"), RequestTimeout);
+    request.reads();
     jobRequestHead(request, book, bday);
     if (!request.send(DCConvention::Sent))
         return false;
@@ -389,6 +395,7 @@ bool PostJobStatus(int book, const QDate &bday, std::function<void(const Despatc
                    TFZELP *connection, bool fromDocket, int timeoutSeconds)
 {
     DespatchCommand request(QStringLiteral("booking"), "version", QString(), timeoutSeconds);
+    request.reads();
     AddJobStatus(request, book, bday, fromDocket);
     if (requestText)
         *requestText = request.requestText();
@@ -422,6 +429,7 @@ std::optional<TZELJob> LoadZELJob(int book, const QDate &bday, bool fromDocket, 
     if (const std::shared_ptr<StatusRead> read = readOnItsWay(book, bday, fromDocket))
         return awaitRead(*read, answered);
     DespatchCommand request(QStringLiteral("booking"), "version", QString(), 10);
+    request.reads();
     AddJobStatus(request, book, bday, fromDocket);
     if (!request.send(DCConvention::Sent))
         return std::nullopt;

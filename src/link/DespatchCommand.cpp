@@ -1,6 +1,8 @@
 #include "link/DespatchCommand.h"
 
+#include "link/JobDay.h"
 #include "link/LoginGlobals.h"
+#include "link/OwnJobChanges.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -19,6 +21,15 @@ constexpr int kDefaultTimeout = 25;
 int g_timeout = kDefaultTimeout;
 
 const QString kModule = QStringLiteral("despatch");
+
+std::vector<OwnJobChanges::Job> OwnJobs(const std::vector<std::pair<int, int>> &named)
+{
+    std::vector<OwnJobChanges::Job> jobs;
+    jobs.reserve(named.size());
+    for (const auto &[book, day] : named)
+        jobs.push_back({book, day});
+    return jobs;
+}
 
 }
 
@@ -147,35 +158,70 @@ DespatchCommand &DespatchCommand::dateTime(const char *name, const QDateTime &va
     return *this;
 }
 
-DespatchCommand &DespatchCommand::book(int book) { return number("book", book); }
+DespatchCommand::NamedJob &DespatchCommand::jobNamedHere()
+{
+    if (m_jobs.empty() || m_jobs.back().element != m_current)
+        m_jobs.push_back({m_current});
+    return m_jobs.back();
+}
+
+std::vector<std::pair<int, int>> DespatchCommand::changedJobs() const
+{
+    std::vector<std::pair<int, int>> jobs;
+    if (m_reads)
+        return jobs;
+    for (const NamedJob &j : m_jobs)
+        if (j.book > 0)
+            jobs.emplace_back(j.book, j.day);
+    return jobs;
+}
+
+DespatchCommand &DespatchCommand::reads()
+{
+    m_reads = true;
+    return *this;
+}
+
+DespatchCommand &DespatchCommand::book(int book)
+{
+    jobNamedHere().book = book;
+    return number("book", book);
+}
 
 DespatchCommand &DespatchCommand::bday(int jobDay)
 {
+    jobNamedHere().day = jobDay;
     XMLSetAttribute(m_current, u"bday", XMLGetStringZELDate(jobDay));
     return *this;
 }
 
 DespatchCommand &DespatchCommand::bday(const QDate &date)
 {
+    jobNamedHere().day = JobDayFromDate(date);
     XMLSetAttribute(m_current, u"bday", XMLGetStringZELDateDDMMYYYY(date));
     return *this;
 }
 
 DespatchCommand &DespatchCommand::bdayInteger(int jobDay)
 {
+    jobNamedHere().day = jobDay;
     XMLSetAttribute(m_current, u"bday", XMLGetStringJobDay(jobDay));
     return *this;
 }
 
 DespatchCommand &DespatchCommand::bdayYearFirst(const QDate &date)
 {
+    jobNamedHere().day = JobDayFromDate(date);
     XMLSetAttribute(m_current, u"bday", XMLGetStringZELDateYYYMMDD(date));
     return *this;
 }
 
 DespatchCommand &DespatchCommand::bookedDay(const QDateTime &timeB, int jobDay)
 {
-    return timeB.isValid() ? bday(timeB.date()) : bday(jobDay);
+    timeB.isValid() ? bday(timeB.date()) : bday(jobDay);
+    // The wire carries the day it was booked; the job is known by its own.
+    jobNamedHere().day = jobDay;
+    return *this;
 }
 
 DespatchCommand &DespatchCommand::optr(const char *name) { return text(name, __global_zelusername); }
@@ -242,6 +288,8 @@ bool DespatchCommand::exchange()
     }
     load(*conn);
     const bool fileReply = m_outType != zelXML;
+    // The despatcher's own change of the jobs it names, until it is answered.
+    const OwnJobChanges::Change own(OwnJobs(changedJobs()));
     // The words are the command's; the connection's own wait then changes nothing.
     const platform::PressWait wait(m_saying.isEmpty() ? QStringLiteral("Waiting…") : m_saying);
     const bool answered = conn->MessageZEL(m_module, m_inType, m_outType, m_timeout < 0 ? g_timeout : m_timeout);
@@ -260,15 +308,19 @@ bool DespatchCommand::post(std::function<void(const DespatchReply &reply)> done)
     }
     auto reply = std::make_shared<DespatchReply>();
     reply->m_element = m_element;
+    // The despatcher's own change of the jobs it names, until it is answered
+    // (or found never to go).
+    auto own = std::make_shared<OwnJobChanges::Change>(OwnJobs(changedJobs()));
     if (m_inType == zelXML && m_outType == zelXML) {
         // An exchange of its own: neither the request nor its reply goes
         // through the connection's document, which a screen may be using.
         m_sent = true;
         return conn->Exchange(m_module, m_request, m_timeout < 0 ? g_timeout : m_timeout,
-                              [reply, done = std::move(done)](bool ok, const pugi::xml_document &answer) {
+                              [reply, own, done = std::move(done)](bool ok, const pugi::xml_document &answer) {
                                   reply->m_answered = ok;
                                   if (ok)
                                       reply->m_reply.reset(answer);
+                                  own->answered();
                                   if (done)
                                       done(*reply);
                               });
@@ -278,12 +330,13 @@ bool DespatchCommand::post(std::function<void(const DespatchReply &reply)> done)
     const bool clearFile = m_inType != zelXML || fileReply;
     QPointer<TFZELP> guard(conn);
     const bool started = conn->MessageZEL(m_module, m_inType, m_outType, m_timeout < 0 ? g_timeout : m_timeout,
-                                          [guard, reply, fileReply, clearFile, done = std::move(done)](bool ok) {
+                                          [guard, reply, own, fileReply, clearFile, done = std::move(done)](bool ok) {
                                               if (guard) {
                                                   reply->takeReply(*guard, ok, fileReply);
                                                   if (clearFile)
                                                       guard->globalFilename.clear();
                                               }
+                                              own->answered();
                                               if (done)
                                                   done(*reply);
                                           });

@@ -8,6 +8,8 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class TFZELP;
 
@@ -85,6 +87,11 @@ private:
 // module with a time-out on a connection (FZELP unless named), and the reply
 // with the conventions that turn it into a result.
 //
+// A request that changes anything changes the jobs its elements name (by
+// book(), with their days): as it goes, those are the despatcher's own
+// changes to them (link/OwnJobChanges.h). One that only reads says so
+// (reads()).
+//
 // Building does not touch the connection and does not pump the event loop;
 // send() does, so callers keep what they need of a list job before sending.
 class DespatchCommand : public DespatchReply {
@@ -115,6 +122,10 @@ public:
     DespatchCommand &driver(int drno, const char *name = "driver");
     DespatchCommand &companyCode(int company);         // `company`: the code of company id 0..15
     DespatchCommand &serverTime();                     // `time` from GetTimeNow
+
+    // It changes nothing on the server. A request that does not say so is
+    // taken as one that changes something.
+    DespatchCommand &reads();
 
     // A further element of the same name in the same request; attributes
     // added afterwards go to it.
@@ -161,6 +172,15 @@ private:
     // Puts the request into the connection, ready for its exchange.
     bool load(TFZELP &connection);
     bool exchange();
+    // The job the element being built names, made when it names none yet.
+    struct NamedJob {
+        pugi::xml_node element;
+        int book = 0;
+        int day = 0;
+    };
+    NamedJob &jobNamedHere();
+    // The jobs it changes, as (number, job day or 0): none for a read.
+    std::vector<std::pair<int, int>> changedJobs() const;
 
     QString m_module;
     int m_timeout = -1;
@@ -172,6 +192,8 @@ private:
     pugi::xml_document m_request;
     pugi::xml_node m_current;
     bool m_sent = false;
+    bool m_reads = false;
+    std::vector<NamedJob> m_jobs;
 };
 
 // DCError and the time-out back to their start; tests call it.

@@ -149,6 +149,7 @@ CommandAnswer CheckRateCodes(const TZELJob &job)
     if (!FZELP || !delivery || delivery->SServices.empty())
         return a;
     DespatchCommand request(QStringLiteral("despatch"), "pricepay", QString(), RequestTimeout);
+    request.reads();
     const QDateTime btime = job.timeR.isValid() ? job.timeR : job.timeB;
     request.book(job.book)
         .bdayInteger(jobDayOf(job))

@@ -189,6 +189,7 @@ std::vector<query::TQuery> ReadQueryHistory(const pugi::xml_node &root)
 std::optional<std::vector<query::TQuery>> RequestQueryHistory(int book, const QDate &day, int id)
 {
     DespatchCommand cmd(QStringLiteral("history"), "query");
+    cmd.reads();
     cmd.book(book).bday(day).number("id", id);
     cmd.send(DCConvention::Always);
     if (!cmd.answered())
