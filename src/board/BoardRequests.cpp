@@ -1,6 +1,6 @@
 #include "board/BoardRequests.h"
 
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "jobs/TListJob.h"
 #include "link/DespatchCommand.h"
 #include "link/XMLValues.h"
@@ -17,6 +17,7 @@ constexpr int ClockCheckTimeout = 10;
 bool FetchLayoutFile(pugi::xml_document &layout)
 {
     DespatchCommand request(QStringLiteral("zelpsmallfiles"), "xml", QString(), BoardTimeout);
+    request.reads();
     request.attribute("filename", QStringLiteral("despatch.xml"));
     if (!request.send(DCConvention::Sent))
         return false;
@@ -31,6 +32,7 @@ bool PostClockCheck(const QString &user, const QString &ip,
                     std::function<void(const std::optional<TimeCheckReply> &answer)> done)
 {
     DespatchCommand request(QStringLiteral("despatch"), "version", QString(), ClockCheckTimeout);
+    request.reads();
     request.addElement("timecheck").attribute("command", QStringLiteral("TIMECHECK")).text("user", user);
     if (!ip.isEmpty())
         request.attribute("ip", ip);
@@ -50,15 +52,20 @@ std::optional<TimeCheckReply> ReadTimeCheckReply(const pugi::xml_node &root)
     return r;
 }
 
-bool GenerateTomorrowsPermanents()
+CommandAnswer GenerateTomorrowsPermanents()
 {
     DespatchCommand request(QStringLiteral("despatch"), "permanent", QString(), BoardTimeout);
     request.optr("from");
-    if (!request.send(DCConvention::Sent))
-        return false;
+    CommandAnswer a = SendCommand(request, DCConvention::Sent);
+    if (!a.answered || !request.refusal().isEmpty())
+        return a;
     // A reply without the element, or one that names a failure, generated nothing.
     const pugi::xml_node reply = request.reply();
-    return reply && (XMLGetNodeString(reply, "STATUS").isEmpty() || IsSuccess(reply));
+    a.accepted = reply && (XMLGetNodeString(reply, "STATUS").isEmpty() || IsSuccess(reply));
+    a.silent = !reply;
+    if (!a.accepted && a.reason.isEmpty())
+        a.reason = XMLGetNodeString(reply, "ERROR");
+    return a;
 }
 
 QStringList CompleteJobs(const std::vector<TListJob> &jobs, bool overrideTimes, bool basedOnAllocate)

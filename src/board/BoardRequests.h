@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/CommandAnswer.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -41,9 +43,9 @@ std::optional<TimeCheckReply> ReadTimeCheckReply(const pugi::xml_node &root);
 // ---- heading bar ------------------------------------------------------------------------
 
 // `permanent` from the login name to "despatch": the next business day's
-// permanent jobs. True when the server generated them: its `permanent`
+// permanent jobs. Taken when the server generated them: its `permanent`
 // element came without a STATUS or with "SUCCESS".
-bool GenerateTomorrowsPermanents();
+CommandAnswer GenerateTomorrowsPermanents();
 
 // ---- allocated panel --------------------------------------------------------------------
 

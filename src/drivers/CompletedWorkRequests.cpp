@@ -39,6 +39,7 @@ std::vector<TListJob> SearchDockets(const QString &driverText, const QDate &day,
     for (int batches = 0; batches < MaxDocketBatches; ++batches) {
         DespatchCommand request(QStringLiteral("zelpisam"), "docket", first ? QStringLiteral("search") : QStringLiteral("read"),
                                 DocketTimeout);
+        request.reads();
         request.attribute("resultcount", QString::number(DocketBatchSize))
             .attribute("seek", first ? QStringLiteral("gteq") : QStringLiteral("next"))
             .attribute("key", first ? QStringLiteral("d_driv") : QStringLiteral("d_alloc"));

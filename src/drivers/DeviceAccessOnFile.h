@@ -1,8 +1,8 @@
 #pragma once
 
 #include "drivers/DeviceAccessRules.h"
-#include "jobs/UnansweredJournal.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredJournal.h"
+#include "link/UnansweredSend.h"
 
 #include <optional>
 #include <vector>

@@ -41,7 +41,7 @@ QNetworkProxy DeviceServiceProxy(const QNetworkProxy &system, const QString &ser
 namespace deviceservice {
 
 platform::HttpReply Post(const char *path, const QList<QPair<QString, QString>> &fields, const QNetworkProxy &proxy,
-                         const QString &saying, int timeoutMs)
+                         const QString &saying, int timeoutMs, bool reads)
 {
     const DeviceServiceSettings settings = ReadDeviceServiceSettings();
     platform::HttpPost post(platform::HttpPost::serviceUrl(settings.baseUrl, QString::fromLatin1(path)));
@@ -52,12 +52,14 @@ platform::HttpReply Post(const char *path, const QList<QPair<QString, QString>> 
         post.saying(saying);
     if (timeoutMs > 0)
         post.timeout(timeoutMs);
+    if (reads)
+        post.reads();
     return post.send();
 }
 
 platform::HttpReply List(int company, const QNetworkProxy &proxy, int timeoutMs)
 {
-    return Post(ListPath, {{QStringLiteral("company"), QString::number(company)}}, proxy, {}, timeoutMs);
+    return Post(ListPath, {{QStringLiteral("company"), QString::number(company)}}, proxy, {}, timeoutMs, true);
 }
 
 platform::HttpReply Update(int company, const DeviceChange &change, const QNetworkProxy &proxy)
@@ -75,7 +77,8 @@ platform::HttpReply Update(int company, const DeviceChange &change, const QNetwo
 
 platform::HttpReply History(int company, const QString &id, const QNetworkProxy &proxy)
 {
-    return Post(HistoryPath, {{QStringLiteral("company"), QString::number(company)}, {QStringLiteral("id"), id}}, proxy);
+    return Post(HistoryPath, {{QStringLiteral("company"), QString::number(company)}, {QStringLiteral("id"), id}}, proxy, {}, 0,
+                true);
 }
 
 QString AnswerText(const platform::HttpReply &reply)
@@ -94,6 +97,7 @@ bool LoadDespatchUsers(std::vector<TUser> &users, int timeoutSeconds)
 {
     users.clear();
     DespatchCommand request(QStringLiteral("zelpsmallfiles"), "xml", QString(), timeoutSeconds);
+    request.reads();
     request.attribute("filename", UsersFile);
     if (!request.send(DCConvention::Sent) || !request.reply())
         return false;

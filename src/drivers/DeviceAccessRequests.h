@@ -36,9 +36,10 @@ inline constexpr const char *HistoryPath = "ios/maintain/listOperatorLog.php";
 
 // A form post to one of the paths with basic authentication.
 // saying: what the button pressed says while the window waits ("Waiting…"
-// when empty); timeoutMs: the standard time when 0.
+// when empty); timeoutMs: the standard time when 0; reads: the post only
+// reads (a list), else it changes what the service holds.
 platform::HttpReply Post(const char *path, const QList<QPair<QString, QString>> &fields, const QNetworkProxy &proxy,
-                         const QString &saying = {}, int timeoutMs = 0);
+                         const QString &saying = {}, int timeoutMs = 0, bool reads = false);
 
 platform::HttpReply List(int company, const QNetworkProxy &proxy, int timeoutMs = 0);
 // The device's new driver (empty off the Drivers tab), name, status and

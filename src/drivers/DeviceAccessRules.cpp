@@ -349,10 +349,7 @@ UnansweredSend::Send ChangeWords(Tab tab, const TDevice &listed, const DeviceMea
         changed << QStringLiteral("status ") + quoted(meant.status, "left empty");
     if (meant.config.compare(listed.config, Qt::CaseInsensitive) != 0)
         changed << QStringLiteral("configuration ") + quoted(meant.config, "left empty");
-    return {.module = QStringLiteral("device service"),
-            .element = QStringLiteral("update"),
-            .record = QStringLiteral("device %1").arg(listed.id),
-            .what = what,
+    return {.what = what,
             .happened = QStringLiteral("gone through"),
             .verb = QStringLiteral("Save"),
             .inFull = changed.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, changed.join(QStringLiteral(", ")))};

@@ -68,10 +68,7 @@ CommandAnswer QueryPDA(int drno)
 UnansweredSend::Send QueryPDAWords(int drno)
 {
     const QString driver = DriverText(drno);
-    return {.module = QStringLiteral("brelvinmobile"),
-            .element = QStringLiteral("sendmessage"),
-            .record = QStringLiteral("driver %1").arg(drno),
-            .fields = {{QStringLiteral("Driver"), driver}},
+    return {.fields = {{QStringLiteral("Driver"), driver}},
             .what = QStringLiteral("the query to driver %1's PDA").arg(driver),
             .happened = QStringLiteral("gone through"),
             .verb = QStringLiteral("Send")};
@@ -80,11 +77,7 @@ UnansweredSend::Send QueryPDAWords(int drno)
 UnansweredSend::Send LogOnWords(int drno, bool on)
 {
     const QString driver = DriverText(drno);
-    return {.module = DespatchModule,
-            .element = QStringLiteral("job"),
-            .command = QStringLiteral("logon"),
-            .record = QStringLiteral("driver %1").arg(drno),
-            .fields = {{QStringLiteral("Driver"), driver},
+    return {.fields = {{QStringLiteral("Driver"), driver},
                        {QStringLiteral("Log On or Off"), on ? QStringLiteral("On") : QStringLiteral("Off")}},
             .what = (on ? QStringLiteral("the log-on of driver %1") : QStringLiteral("the log-off of driver %1")).arg(driver),
             .happened = QStringLiteral("gone through"),
@@ -109,11 +102,7 @@ UnansweredSend::Send VehicleWords(int drno, const QString &vehicleName)
 {
     const QString driver = DriverText(drno);
     const QString name = vehicleName.trimmed().isEmpty() ? QStringLiteral("(none)") : vehicleName.trimmed();
-    return {.module = DespatchModule,
-            .element = QStringLiteral("job"),
-            .command = QStringLiteral("drivervehicle"),
-            .record = QStringLiteral("driver %1").arg(drno),
-            .fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Vehicle Type"), name}},
+    return {.fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Vehicle Type"), name}},
             .what = QStringLiteral("the vehicle type of driver %1").arg(driver),
             .happened = QStringLiteral("been changed"),
             .verb = QStringLiteral("Change"),
@@ -123,11 +112,7 @@ UnansweredSend::Send VehicleWords(int drno, const QString &vehicleName)
 UnansweredSend::Send MapColourWords(int drno, const QString &choice)
 {
     const QString driver = DriverText(drno);
-    return {.module = DespatchModule,
-            .element = QStringLiteral("job"),
-            .command = QStringLiteral("mapcolour"),
-            .record = QStringLiteral("driver %1").arg(drno),
-            .fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Override Map Clr"), choice}},
+    return {.fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Override Map Clr"), choice}},
             .what = QStringLiteral("the map colour of driver %1").arg(driver),
             .happened = QStringLiteral("been changed"),
             .verb = QStringLiteral("Change"),
@@ -137,6 +122,7 @@ UnansweredSend::Send MapColourWords(int drno, const QString &choice)
 std::optional<std::vector<MessageRow>> ListMessages(int drno, const QDate &day)
 {
     DespatchCommand request(DespatchModule, "mobmess", QStringLiteral("list"), DriverDetailsTimeout);
+    request.reads();
     request.number("drno", drno).number("bday", JobDayFromDate(day));
     if (!request.send(DCConvention::Sent))
         return std::nullopt;
@@ -146,6 +132,7 @@ std::optional<std::vector<MessageRow>> ListMessages(int drno, const QDate &day)
 std::optional<std::vector<TPODJob>> ListPaperwork(int drno)
 {
     DespatchCommand request(DespatchModule, "paperwork", QStringLiteral("paperwork"), DriverDetailsTimeout);
+    request.reads();
     request.number("drno", drno);
     if (!request.send(DCConvention::Sent))
         return std::nullopt;
@@ -162,11 +149,7 @@ CommandAnswer SetPaperwork(int drno, const TPODJob &job)
 
 UnansweredSend::Send PaperworkWords(int drno, const TPODJob &job)
 {
-    return {.module = DespatchModule,
-            .element = QStringLiteral("paperwork"),
-            .command = QStringLiteral("setpaperwork"),
-            .record = QStringLiteral("job %1 of day %2").arg(job.jobno).arg(job.docday),
-            .fields = {{QStringLiteral("Driver"), DriverText(drno)},
+    return {.fields = {{QStringLiteral("Driver"), DriverText(drno)},
                        {QStringLiteral("Booking"), QString::number(job.jobno)},
                        {QStringLiteral("Client"), job.client},
                        {QStringLiteral("From"), job.sfrom},
@@ -179,6 +162,7 @@ UnansweredSend::Send PaperworkWords(int drno, const TPODJob &job)
 std::optional<std::vector<TDrFileList>> ListDriverFiles(int drno)
 {
     DespatchCommand request(DespatchModule, "job", QStringLiteral("driverfilelist"), DriverDetailsTimeout);
+    request.reads();
     request.number("driver", drno);
     if (!request.send(DCConvention::Sent))
         return std::nullopt;
@@ -195,11 +179,7 @@ CommandAnswer DeleteDriverFile(int drno, int id)
 UnansweredSend::Send DeleteFileWords(int drno, const TDrFileList &file)
 {
     const QString driver = DriverText(drno);
-    return {.module = DespatchModule,
-            .element = QStringLiteral("job"),
-            .command = QStringLiteral("driverfiledelete"),
-            .record = QStringLiteral("driver file %1").arg(file.id),
-            .fields = {{QStringLiteral("Driver"), driver},
+    return {.fields = {{QStringLiteral("Driver"), driver},
                        {QStringLiteral("Filename"), file.filename},
                        {QStringLiteral("Description"), file.description}},
             .what = QStringLiteral("the deletion of the file \"%1\" of driver %2").arg(file.filename, driver),
@@ -220,10 +200,7 @@ CommandAnswer UploadDriverFile(int drno, const QString &path, const signatureupl
 UnansweredSend::Send DriverFileWords(int drno, const QString &path)
 {
     const QString driver = DriverText(drno);
-    return {.module = QStringLiteral("adddriverdocument"),
-            .element = QStringLiteral("sig"),
-            .record = QStringLiteral("driver %1").arg(drno),
-            .fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("File"), QDir::toNativeSeparators(path)}},
+    return {.fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("File"), QDir::toNativeSeparators(path)}},
             .what = QStringLiteral("the file \"%1\" for driver %2").arg(QFileInfo(path).fileName(), driver),
             .happened = QStringLiteral("been uploaded"),
             .verb = QStringLiteral("Upload")};
@@ -232,6 +209,7 @@ UnansweredSend::Send DriverFileWords(int drno, const QString &path)
 std::optional<std::vector<tlbl>> DriverAddInfo(int drNumber)
 {
     DespatchCommand request(QStringLiteral("zelpsmallfiles"), "driveraddinfo", QString(), 600);
+    request.reads();
     request.number("drno", drNumber);
     if (!request.send(DCConvention::Sent))
         return std::nullopt;

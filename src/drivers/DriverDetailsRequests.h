@@ -2,8 +2,8 @@
 
 #include "drivers/DriverDetailsRules.h"
 #include "drivers/SignatureUploadRules.h"
-#include "jobs/CommandAnswer.h"
-#include "jobs/UnansweredSend.h"
+#include "link/CommandAnswer.h"
+#include "link/UnansweredSend.h"
 
 #include <QDate>
 #include <QString>

@@ -75,6 +75,7 @@ std::vector<TDrHours> SearchHours(const QString &driverText, const QDate &day, c
     for (int batches = 0; batches < MaxHoursBatches; ++batches) {
         DespatchCommand request(QStringLiteral("zelpisam"), "drhours", first ? QStringLiteral("search") : QStringLiteral("read"),
                                 HoursTimeout);
+        request.reads();
         request.attribute("resultcount", QString::number(HoursBatchSize));
         if (first)
             request.number("date", jobDay);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drivers/DriverHoursRules.h"
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 
 #include <QDate>
 #include <QString>

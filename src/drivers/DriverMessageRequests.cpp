@@ -135,10 +135,7 @@ UnansweredSend::Send AcknowledgeWords(const std::vector<TDriverQuery> &messages,
     if (!drivers.isEmpty())
         fields.insert(fields.begin(), {drivers.size() == 1 ? QStringLiteral("Driver") : QStringLiteral("Drivers"),
                                        drivers.join(QStringLiteral(", "))});
-    return {.module = QStringLiteral("despatch"),
-            .element = QStringLiteral("drmsg"),
-            .record = QStringLiteral("driver messages %1").arg(keys.join(QLatin1Char(','))),
-            .fields = std::move(fields),
+    return {.fields = std::move(fields),
             .what = what,
             .happened = QStringLiteral("gone through"),
             .verb = QStringLiteral("Delete")};

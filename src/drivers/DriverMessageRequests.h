@@ -1,10 +1,10 @@
 #pragma once
 
 #include "drivers/DriverMessageRules.h"
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "jobs/DriverMessageWords.h"
-#include "jobs/UnansweredJournal.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredJournal.h"
+#include "link/UnansweredSend.h"
 
 #include <QAnyStringView>
 #include <QDateTime>

@@ -102,10 +102,7 @@ UnansweredSend::Send ZoneChoiceWords(const QString &change, const std::vector<in
     const QString what = (change == QLatin1String("removal") ? QStringLiteral("the %1 of %2 from %3")
                                                               : QStringLiteral("the %1 of %2 to %3"))
                              .arg(change, who, zone);
-    return {.module = QStringLiteral("despatch"),
-            .element = QStringLiteral("mydrvs"),
-            .record = QStringLiteral("drivers %1").arg(keys.join(QLatin1Char(','))),
-            .fields = {{drivers.size() == 1 ? QStringLiteral("Driver") : QStringLiteral("Drivers"), numbers.join(QStringLiteral(", "))},
+    return {.fields = {{drivers.size() == 1 ? QStringLiteral("Driver") : QStringLiteral("Drivers"), numbers.join(QStringLiteral(", "))},
                        {QStringLiteral("Change"), change},
                        {QStringLiteral("Zone"), zone}},
             .what = what,

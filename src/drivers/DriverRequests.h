@@ -1,9 +1,9 @@
 #pragma once
 
 #include "drivers/ZoneMoves.h"
-#include "jobs/CommandAnswer.h"
-#include "jobs/UnansweredJournal.h"
-#include "jobs/UnansweredSend.h"
+#include "link/CommandAnswer.h"
+#include "link/UnansweredJournal.h"
+#include "link/UnansweredSend.h"
 
 #include <QString>
 

@@ -47,6 +47,7 @@ std::vector<TDrivMods> LoadModifications(const QDate &day)
 {
     std::vector<TDrivMods> out;
     auto request = std::make_unique<DespatchCommand>(Isam, "drivmods", QString(), IsamTimeout);
+    request->reads();
     WriteSearch(request->element(), day);
     while (request->send(DCConvention::Sent)) {
         const Batch batch = ReadBatch(request->replyRoot());
@@ -57,6 +58,7 @@ std::vector<TDrivMods> LoadModifications(const QDate &day)
         if (batch.records.empty())
             break;
         auto next = std::make_unique<DespatchCommand>(Isam, "drivmods", QString(), IsamTimeout);
+        next->reads();
         resend(*next, request->replyRoot());
         request = std::move(next);
     }
@@ -100,11 +102,7 @@ UnansweredSend::Send DeleteWords(const std::vector<TDrivMods> &mods)
     const TDrivMods *one = mods.size() == 1 ? &mods.front() : nullptr;
     const QString what = one ? QStringLiteral("the deletion of modification %1 (%2)").arg(one->id).arg(fields.front().value)
                              : QStringLiteral("the deletion of modifications %1").arg(numbers.join(QStringLiteral(", ")));
-    return {.module = Isam,
-            .element = QStringLiteral("drivmods"),
-            .command = QStringLiteral("delete"),
-            .record = QStringLiteral("modifications %1").arg(numbers.join(QLatin1Char(','))),
-            .fields = std::move(fields),
+    return {.fields = std::move(fields),
             .what = what,
             .happened = QStringLiteral("gone through"),
             .verb = QStringLiteral("Delete")};

@@ -11,6 +11,7 @@ namespace gpshistory {
 std::optional<std::vector<TGPS>> ListPositions(int drno, const QDate &day, bool usa)
 {
     DespatchCommand request(QStringLiteral("despatch"), "lochist", QStringLiteral("list"), 25);
+    request.reads();
     request.number("drno", drno).number("date", JobDayFromDate(day));
     if (!request.send(DCConvention::Sent))
         return std::nullopt;
@@ -28,7 +29,8 @@ std::optional<std::vector<std::optional<QString>>> LookupAddresses(const QList<Q
     platform::HttpPost post(platform::HttpPost::serviceUrl(AddressLookupUrl(), QStringLiteral("bulk")));
     for (const auto &[name, value] : form)
         post.field(name, value);
-    const platform::HttpReply reply = post.send();
+    // A look-up: it changes nothing at the service.
+    const platform::HttpReply reply = post.reads().send();
     if (!reply.ok)
         return std::nullopt;
     return ReadLookupReply(reply.body, count);

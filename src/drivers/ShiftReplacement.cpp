@@ -1,7 +1,7 @@
 #include "drivers/ShiftReplacement.h"
 
 #include "drivers/DriverHoursRequests.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 
 #include <QJsonObject>
 #include <QLocale>
@@ -41,9 +41,8 @@ bool ShiftSameMinute(const QDateTime &a, const QDateTime &b)
 
 }
 
-QString Owe(const QString &driverText, const QDate &day, const QDateTime &start,
-            const std::optional<driverhours::TDrHours> &replaced, const driverhours::HoursElement &added,
-            const unanswered::Fields &typed)
+void OnFile(UnansweredSend::Send &words, const QString &driverText, const QDate &day, const QDateTime &start,
+            const std::optional<driverhours::TDrHours> &replaced, const driverhours::HoursElement &added)
 {
     QJsonObject record{{QStringLiteral("driver"), driverText},
                        {QStringLiteral("day"), day.toString(Qt::ISODate)},
@@ -57,14 +56,10 @@ QString Owe(const QString &driverText, const QDate &day, const QDateTime &start,
                                                          // Kept to say what a shift put back no longer has.
                                                          {QStringLiteral("fault"), replaced->fault},
                                                          {QStringLiteral("signature"), replaced->dhSig}});
-    unanswered::Entry act;
-    act.kind = QLatin1String(Kind);
-    act.what = QStringLiteral("the replacement of driver %1's shift from %2 on %3")
-                   .arg(driverText, ShiftClock(start), QLocale().toString(day, QLocale::ShortFormat));
-    act.happened = QStringLiteral("left him without it");
-    act.record = record;
-    act.fields = typed;
-    return unanswered::Write(act);
+    words.lookUp = QLatin1String(Kind);
+    words.inFull = QStringLiteral("the replacement of driver %1's shift from %2 on %3")
+                       .arg(driverText, ShiftClock(start), QLocale().toString(day, QLocale::ShortFormat));
+    words.readBack = record;
 }
 
 std::optional<QString> Settle(const QJsonObject &record)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drivers/DriverHoursRules.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredSend.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -20,11 +20,11 @@ namespace shiftreplacement {
 
 inline constexpr char Kind[] = "shift";
 
-// Writes the replacement on file before its delete goes; its entry's id.
-// replaced is the shift as listed, when the page listed one.
-QString Owe(const QString &driverText, const QDate &day, const QDateTime &start,
-            const std::optional<driverhours::TDrHours> &replaced, const driverhours::HoursElement &added,
-            const unanswered::Fields &typed = {});
+// How the replacement is on file from before its delete goes, as the words
+// of the shift added: the look-up that finishes it at the next start, and
+// what it reads. replaced is the shift as listed, when the page listed one.
+void OnFile(UnansweredSend::Send &words, const QString &driverText, const QDate &day, const QDateTime &start,
+            const std::optional<driverhours::TDrHours> &replaced, const driverhours::HoursElement &added);
 
 // What the server holds of the replaced shift's start, and the put-back
 // when it holds none: the words for the despatcher, or nothing when the

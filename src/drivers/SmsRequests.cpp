@@ -39,6 +39,7 @@ CommandAnswer SendDriverSms(const std::vector<DriverSms> &messages)
 std::optional<std::vector<SmsNumber>> FetchSmsNumbers(int book, int bday)
 {
     DespatchCommand cmd(QStringLiteral("despatch"), "job", QStringLiteral("smsnumbers"), -1);
+    cmd.reads();
     cmd.number("book", book).number("bday", bday);
     if (!cmd.send(DCConvention::Sent))
         return std::nullopt;

@@ -39,6 +39,7 @@ std::vector<TrailJobTimes> LoadTrailJobs(int driver, const QDate &day)
     std::vector<TrailJobTimes> jobs;
     {
         DespatchCommand search(QStringLiteral("zelpisam"), "docket", QStringLiteral("search"), TrailRequestTimeout);
+        search.reads();
         search.attribute("resultcount", DocketBatch)
             .attribute("seek", QStringLiteral("gteq"))
             .attribute("key", QStringLiteral("d_driv"));
@@ -49,6 +50,7 @@ std::vector<TrailJobTimes> LoadTrailJobs(int driver, const QDate &day)
     }
     for (;;) {
         DespatchCommand next(QStringLiteral("zelpisam"), "docket", QStringLiteral("read"), TrailRequestTimeout);
+        next.reads();
         next.attribute("resultcount", DocketBatch)
             .attribute("seek", QStringLiteral("next"))
             .attribute("key", QStringLiteral("d_alloc"));
@@ -60,6 +62,7 @@ std::vector<TrailJobTimes> LoadTrailJobs(int driver, const QDate &day)
 std::optional<std::vector<TrailMessage>> FetchTrailMessages(int driver, const QDate &day)
 {
     DespatchCommand request(QStringLiteral("despatch"), "mobmess", QStringLiteral("list"), TrailRequestTimeout);
+    request.reads();
     request.number("drno", driver).number("bday", JobDayFromDate(day));
     if (!request.send(DCConvention::Sent))
         return std::nullopt;

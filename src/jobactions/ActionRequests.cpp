@@ -99,6 +99,8 @@ CommandAnswer RecordEventCode(int book, int setDay, const TZELEvent &event, cons
 std::optional<int> NextFutileNumber()
 {
     DespatchCommand request = actionRequest("job", QStringLiteral("futileno"));
+    // A number handed out: asked for again, it is only another number.
+    request.reads();
     if (!request.send(DCConvention::Sent) || !request.accepted())
         return std::nullopt;
     return XMLGetNodeInteger(request.reply(), u"failno");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jobactions/TZELEvent.h"
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -139,6 +139,7 @@ bool PrintJobLabels(int book, const QDate &day, const QString &printer)
 bool FetchPhoto(TFZELP *connection, const QString &id, int maxWidth, const QString &file)
 {
     DespatchCommand request(QStringLiteral("photo"), "photo", QString(), PictureTimeout);
+    request.reads();
     request.attribute("id", id).number("maxwidth", maxWidth).via(connection).replyAs(zelJPG, file);
     return connection && request.send(DCConvention::Sent);
 }
@@ -146,6 +147,7 @@ bool FetchPhoto(TFZELP *connection, const QString &id, int maxWidth, const QStri
 bool FetchAttachment(int sigid, const QString &file)
 {
     DespatchCommand request(QStringLiteral("signature"), "photo", QString(), AttachmentTimeout);
+    request.reads();
     request.number("id", sigid).replyAs(zelGIF, file);
     return request.send(DCConvention::Sent);
 }
@@ -195,6 +197,7 @@ JobDocument DownloadJobDocument(const QString &kind, int book, const QDate &day)
     if (file.isEmpty())
         return d;
     DespatchCommand load(QStringLiteral("zelpbinaryfiles"), "loadfile", QString(), DocumentTimeout);
+    load.reads();
     load.attribute("delete", QStringLiteral("true")).attribute("filename", name).replyAs(zelPDF, file);
     if (load.send(DCConvention::Sent))
         d.file = load.replyFile();

@@ -17,6 +17,7 @@ constexpr int SearchTimeout = 2;
 std::optional<std::vector<TAddress>> LoadCommonAddresses(const QString &clno, bool global)
 {
     DespatchCommand request(QStringLiteral("customer"), "customer", QString(), AddressTimeout);
+    request.reads();
     request.attribute("type", QStringLiteral("common"));
     if (global)
         request.attribute("global", QStringLiteral("true"));
@@ -52,6 +53,7 @@ bool PostCustomerSearch(TFZELP &connection, const QString &field, const QString 
                         std::function<void(const CommandAnswerWith<CustomerMatches> &answer)> done)
 {
     DespatchCommand request(QStringLiteral("search"), "SEARCH", QString(), SearchTimeout);
+    request.reads();
     request.attribute("type", QStringLiteral("customer"))
         .attribute("field", field)
         .attribute("value", value.trimmed().toUpper())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jobedit/JobEditHooks.h"
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "jobactions/ActionRequests.h"
-#include "jobs/UnansweredJournal.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredJournal.h"
+#include "link/UnansweredSend.h"
 
 #include <QDate>
 

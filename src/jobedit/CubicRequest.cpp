@@ -6,6 +6,7 @@
 std::optional<double> RequestDefaultCubic(const QString &custcode, const QString &rate)
 {
     DespatchCommand request(QStringLiteral("despatch"), "getcubic", QString(), 25);
+    request.reads();
     request.text("custcode", custcode).text("abbrev", rate);
     if (!request.send(DCConvention::Sent))
         return std::nullopt;

@@ -21,8 +21,14 @@ bool refused(const pugi::xml_node &answer)
 CommandAnswer send(DespatchCommand &request)
 {
     CommandAnswer a;
-    if (!request.send(DCConvention::Sent))
+    if (!request.send(DCConvention::Sent)) {
+        // Not sent at all: why.
+        if (!request.refusal().isEmpty()) {
+            a.answered = true;
+            a.reason = request.refusal();
+        }
         return a;
+    }
     const pugi::xml_node answer = request.replyFirst();
     a.answered = true;
     a.accepted = !refused(answer);

@@ -5,7 +5,7 @@
 #include "jobs/JobFields.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TNote.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
 #include "link/JobDay.h"
@@ -195,51 +195,46 @@ void WaitForTheListsWith(const BookingTrace &trace, int limitMs)
 
 }
 
-QString OweBooking(const BookingTrace &trace, const TZELJob &job, const TNote *note)
+UnansweredSend::Send BookingWords(const BookingTrace &trace, const TZELJob &job, const TNote *note)
 {
-    unanswered::Entry act;
-    act.kind = QLatin1String(kOwedBookingKind);
-    act.what = OwedBookingWords(trace);
-    act.happened = QStringLiteral("been booked");
-    act.record = OwedBookingRecord(trace);
-    act.fields = unanswered::BookingFields(job);
-    if (note) {
-        act.fields.push_back({QStringLiteral("Note Code"), note->code});
-        act.fields.push_back({QStringLiteral("Note"), note->note});
-        // The note goes once the job has its number: on file with all else
-        // it needs, it takes the number from the booking's answer, or from
-        // the job the next start finds.
-        unanswered::Part noted{QStringLiteral("the note"),
-                               QStringLiteral("the note \"%1\" on the job booked").arg(note->note.simplified()),
-                               unanswered::PartState::NotSent,
-                               QString(),
-                               QLatin1String(kBookedNoteKind),
-                               {{QStringLiteral("code"), note->code},
-                                {QStringLiteral("optr"), note->optr},
-                                {QStringLiteral("created"), note->created.toString(Qt::ISODate)},
-                                {QStringLiteral("driver"), note->driver},
-                                {QStringLiteral("note"), note->note}}};
-        noted.after = 0;
-        act.parts = {{QStringLiteral("the booking"), act.what, unanswered::PartState::Sending}, noted};
-    }
-    return unanswered::Write(act);
+    UnansweredSend::Send words{.fields = unanswered::BookingFields(job),
+                               .what = QStringLiteral("the job"),
+                               .happened = QStringLiteral("been booked"),
+                               .hint = QStringLiteral("It is not among the jobs on the board yet. Book Job looks for it "
+                                                      "there again before anything is sent, and asks before booking it "
+                                                      "a second time."),
+                               .inFull = OwedBookingWords(trace),
+                               .lookUp = QLatin1String(kOwedBookingKind),
+                               .readBack = OwedBookingRecord(trace),
+                               .keptUntilFound = true};
+    // With the despatcher's note, the two are one act, the booking the
+    // first part and the note the second.
+    if (!note)
+        return words;
+    words.parts = {{QStringLiteral("the booking"), words.inFull}};
+    words.fields.push_back({QStringLiteral("Note Code"), note->code});
+    words.fields.push_back({QStringLiteral("Note"), note->note});
+    // The note goes once the job has its number: on file with all else it
+    // needs, it takes the number from the booking's answer, or from the job
+    // the next start finds.
+    unanswered::Part noted{QStringLiteral("the note"),
+                           QStringLiteral("the note \"%1\" on the job booked").arg(note->note.simplified()),
+                           unanswered::PartState::NotSent,
+                           QString(),
+                           QLatin1String(kBookedNoteKind),
+                           {{QStringLiteral("code"), note->code},
+                            {QStringLiteral("optr"), note->optr},
+                            {QStringLiteral("created"), note->created.toString(Qt::ISODate)},
+                            {QStringLiteral("driver"), note->driver},
+                            {QStringLiteral("note"), note->note}}};
+    noted.after = 0;
+    words.parts.push_back(noted);
+    return words;
 }
 
-namespace {
-
-// The job a booking made, as its note takes it.
 QJsonObject BookedAs(int book, int bday)
 {
     return {{QStringLiteral("book"), book}, {QStringLiteral("bday"), bday}};
-}
-
-}
-
-bool BookedNoteGoes(const QString &owed, int book, const QDate &bday, QString *why)
-{
-    unanswered::MarkPart(owed, 0, unanswered::PartState::Answered, QString(), nullptr,
-                         BookedAs(book, JobDayFromDate(bday)));
-    return unanswered::MarkPart(owed, 1, unanswered::PartState::Sending, QString(), why);
 }
 
 std::optional<unanswered::Finding> LookUpBooking(const unanswered::Entry &entry, int listsLimitMs)
@@ -288,17 +283,17 @@ std::optional<unanswered::Finding> LookUpBooking(const unanswered::Entry &entry,
                                {}, notBooked);
 }
 
-QString OweChange(const TZELJob &job)
+UnansweredSend::Send ChangeWords(const TZELJob &job)
 {
-    unanswered::Entry act;
-    act.kind = QLatin1String(kOwedChangeKind);
-    act.what = QStringLiteral("the change to job %1").arg(job.book);
-    act.happened = QStringLiteral("gone through");
-    act.record = {{QStringLiteral("book"), job.book},
-                  {QStringLiteral("bday"), JobDayFromDate(job.bday)},
-                  {QStringLiteral("content"), ReplacedContentText(job)}};
-    act.fields = unanswered::BookingFields(job);
-    return unanswered::Write(act);
+    return {.fields = unanswered::BookingFields(job),
+            .what = QStringLiteral("the change to job %1").arg(job.book),
+            .happened = QStringLiteral("gone through"),
+            .hint = QStringLiteral("It will be read again before anything is sent again."),
+            .lookUp = QLatin1String(kOwedChangeKind),
+            .readBack = {{QStringLiteral("book"), job.book},
+                         {QStringLiteral("bday"), JobDayFromDate(job.bday)},
+                         {QStringLiteral("content"), ReplacedContentText(job)}},
+            .keptUntilFound = true};
 }
 
 std::optional<unanswered::Finding> LookUpChange(const QJsonObject &record)

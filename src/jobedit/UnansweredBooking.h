@@ -1,7 +1,8 @@
 #pragma once
 
 #include "jobs/JobKey.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
+#include "link/UnansweredSend.h"
 
 #include <QJsonObject>
 #include <QSet>
@@ -50,23 +51,23 @@ constexpr int ListedLimitMs = 3000;
 // active list, or limitMs have passed; whether it is there.
 bool WaitUntilListed(int book, int limitMs = ListedLimitMs);
 
-// A booking on file from before it goes until its answer comes or it is
-// found on the lists, so that a console ended meanwhile looks for it at
-// its next start, with everything typed for it; the entry's id. With the
-// despatcher's note, which goes once the job is booked, the two are one
-// act, the note on file whole but for the job's number: it is offered at
-// the next start if it never went and the job is known (BookedNoteGoes).
-QString OweBooking(const BookingTrace &trace, const TZELJob &job, const TNote *note = nullptr);
-// The booking's answer came (the job's number), kept for its note, part of
-// the same act, which is about to go. False, with why, when that could not
-// be put on file: then the note must not go.
-bool BookedNoteGoes(const QString &owed, int book, const QDate &bday, QString *why = nullptr);
+// How a booking is said, and kept on file from before it goes until its
+// answer comes or it is found on the lists, so that a console ended
+// meanwhile looks for it at its next start, with everything typed for it.
+// The booking is the act's first part; the despatcher's note, which goes
+// once the job is booked, its second, on file whole but for the job's
+// number: it is offered at the next start if it never went and the job is
+// known.
+UnansweredSend::Send BookingWords(const BookingTrace &trace, const TZELJob &job, const TNote *note = nullptr);
+// The job a booking made, as its note takes it from the booking's answer.
+QJsonObject BookedAs(int book, int bday);
 // What became of a booking left on file: the job the server made of it
 // (its number said, and what it holds beside what was typed), or none;
 // nothing when the server could not tell. Its note takes the job found.
 std::optional<unanswered::Finding> LookUpBooking(const unanswered::Entry &entry, int listsLimitMs = 10000);
-// A change to a job (its replacement) on file likewise: the job as sent.
-QString OweChange(const TZELJob &job);
+// A change to a job (its replacement) said and kept on file likewise: the
+// job as sent.
+UnansweredSend::Send ChangeWords(const TZELJob &job);
 // Whether the job as the server now holds it carries the change left on
 // file, and what it holds beside each field.
 std::optional<unanswered::Finding> LookUpChange(const QJsonObject &record);

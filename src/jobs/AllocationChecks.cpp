@@ -193,6 +193,7 @@ bool CheckDriverHours(const TListJob &job, const TdriverDetails *driver)
 
     int extra = 0;
     DespatchCommand hours(QStringLiteral("today"), "drhours");
+    hours.reads();
     hours.number("drno", job.drno);
     hours.send(DCConvention::Sent);
     if (hours.accepted()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "link/DespatchCommand.h"
 
 #include <QDate>
@@ -86,8 +86,9 @@ CommandAnswer DeallocateBoxJob(const TListJob &job);
 CommandAnswer AllocateBoxJob(int drno, int book, int bday, bool overr, int splitperc);
 CommandAnswer SendJobToBox(const TListJob &job, int boxno);
 CommandAnswer AddAssetToJob(const TListJob &job, const TAsset &asset);
-// The same, showing the server's refusal or that it did not answer: for
-// the drops, keys and menus that send them.
+// The same as the drops, keys and menus send them: asked about first when
+// the very same one may have gone through (No ready), a missing answer said
+// as may have gone through, the server's refusal said as failure.
 CommandAnswer PreAllocateBoxJobReported(int drno, const TListJob &job);
 CommandAnswer DeallocateBoxJobReported(const TListJob &job);
 CommandAnswer AllocateBoxJobReported(int drno, int book, int bday, bool overr, int splitperc);

@@ -181,6 +181,7 @@ void LoadDistances()
         return;
     DistanceState &s = state();
     DespatchCommand request(QStringLiteral("rawdistance"), "distance", QString(), GridTimeout);
+    request.reads();
     request.attribute("company", QStringLiteral("0")).replyAs(zelBIN);
     const bool ok = request.send(DCConvention::Sent);
     const QString written = request.replyFile();

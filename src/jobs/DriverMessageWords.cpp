@@ -5,10 +5,7 @@
 UnansweredSend::Send MessageWords(int drno, const QString &text, const QString &kind)
 {
     const QString driver = GetDriverDisplayNumber(drno).trimmed();
-    return {.module = QStringLiteral("brelvinmobile"),
-            .element = QStringLiteral("sendmessage"),
-            .record = QStringLiteral("driver %1").arg(drno),
-            .fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Message"), text}},
+    return {.fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Message"), text}},
             .what = QStringLiteral("the %1 to driver %2").arg(kind, driver),
             .happened = QStringLiteral("gone through"),
             .verb = QStringLiteral("Send"),

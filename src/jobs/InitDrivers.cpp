@@ -21,6 +21,7 @@ bool readDriverFile(TDriverListHandler &cache)
 {
     for (;;) {
         DespatchCommand request(QStringLiteral("zelpisam"), "driver", QStringLiteral("read"), kTimeout);
+        request.reads();
         request.attribute("resultcount", QStringLiteral("100"))
             .attribute("seek", QStringLiteral("next"))
             .attribute("key", QStringLiteral("dr_number"));
@@ -45,6 +46,7 @@ bool readDriverFile(TDriverListHandler &cache)
 void loadVehicles(TDriverListHandler &cache, bool &replied)
 {
     DespatchCommand cmd(QStringLiteral("loadvehicles"), "loadvehicles");
+    cmd.reads();
     replied = cmd.send(DCConvention::Sent);
     if (!replied)
         return;
@@ -76,6 +78,7 @@ void loadAvailableDrivers(TDriverListHandler &cache, TFZELP &z)
 void loadTopUps(TDriverListHandler &cache)
 {
     DespatchCommand cmd(QStringLiteral("load"), "drivertopup");
+    cmd.reads();
     if (!cmd.send(DCConvention::Sent))
         return;
     for (const pugi::xml_node d : cmd.reply().children()) {

@@ -44,7 +44,9 @@ void DCCreateQuery(const TListJob &job)
         .text("mask", QStringLiteral("N"))
         .text("msg", QStringLiteral("Notify Customer of Extra Charges"));
     if (!query.send(DCConvention::Sent)) {
-        platform::Dialogs::error(QStringLiteral("Failed to send query to the main system. Contact support"));
+        // Not sent again on the despatcher's word: nothing failed.
+        if (!query.held())
+            platform::Dialogs::error(QStringLiteral("Failed to send query to the main system. Contact support"));
         return;
     }
     if (query.refused())

@@ -4,7 +4,7 @@
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "link/LoginLoad.h"
 #include "link/Preferences.h"
 #include "link/ProgramHooks.h"

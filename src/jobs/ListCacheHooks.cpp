@@ -7,7 +7,7 @@
 #include "jobs/Suburbs.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "jobs/WorkListsServices.h"
 #include "link/SettingsServices.h"
 #include "platform/StateReset.h"

@@ -1,6 +1,7 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/AllocationChecks.h"
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
+#include "link/UnansweredSend.h"
 #include "jobs/TListJob.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
@@ -96,32 +97,62 @@ CommandAnswer AddAssetToJob(const TListJob &job, const TAsset &asset)
     return SendCommand(cmd, DCConvention::RefusedOnly);
 }
 
+namespace {
+
+// A drop's or a menu's command, sent as every window's send goes: asked
+// about first when the very same one may have gone through already (No
+// ready), a missing answer said as may have gone through; a refusal said as
+// failure, with the server's reason.
+CommandAnswer SentReported(const UnansweredSend::Send &words, const QString &failure,
+                           const std::function<CommandAnswer()> &send)
+{
+    UnansweredSend record(UnansweredSend::Scope::Send);
+    const CommandAnswer a = record.send(words, send);
+    if (!record.stopped())
+        ReportCommandAnswer(failure, a);
+    return a;
+}
+
+UnansweredSend::Send BoxJobWords(const QString &what, int book, int drno)
+{
+    unanswered::Fields fields{{QStringLiteral("Job"), QString::number(book)}};
+    if (drno > 0)
+        fields.push_back({QStringLiteral("Driver"), QString::number(drno)});
+    return {.fields = fields, .what = what, .happened = QStringLiteral("gone through")};
+}
+
+}
+
 CommandAnswer PreAllocateBoxJobReported(int drno, const TListJob &job)
 {
-    const CommandAnswer a = PreAllocateBoxJob(drno, job);
-    ReportCommandAnswer(QStringLiteral("Failed to preallocate box job %1").arg(job.book), a);
-    return a;
+    return SentReported(BoxJobWords(QStringLiteral("the preallocation of box job %1 to driver %2").arg(job.book).arg(drno),
+                                    job.book, drno),
+                        QStringLiteral("Failed to preallocate box job %1").arg(job.book),
+                        [&] { return PreAllocateBoxJob(drno, job); });
 }
 
 CommandAnswer DeallocateBoxJobReported(const TListJob &job)
 {
-    const CommandAnswer a = DeallocateBoxJob(job);
-    ReportCommandAnswer(QStringLiteral("Failed to take box job %1 back from its driver").arg(job.book), a);
-    return a;
+    return SentReported(BoxJobWords(QStringLiteral("the return of box job %1 from its driver").arg(job.book), job.book, job.drno),
+                        QStringLiteral("Failed to take box job %1 back from its driver").arg(job.book),
+                        [&] { return DeallocateBoxJob(job); });
 }
 
 CommandAnswer AllocateBoxJobReported(int drno, int book, int bday, bool overr, int splitperc)
 {
-    const CommandAnswer a = AllocateBoxJob(drno, book, bday, overr, splitperc);
-    ReportCommandAnswer(QStringLiteral("Failed to allocate box job %1").arg(book), a);
-    return a;
+    return SentReported(BoxJobWords(QStringLiteral("the allocation of box job %1 to driver %2").arg(book).arg(drno), book, drno),
+                        QStringLiteral("Failed to allocate box job %1").arg(book),
+                        [&] { return AllocateBoxJob(drno, book, bday, overr, splitperc); });
 }
 
 CommandAnswer AddAssetReported(const TListJob &job, const TAsset &asset)
 {
-    const CommandAnswer a = AddAssetToJob(job, asset);
-    ReportCommandAnswer(QStringLiteral("Failed to add asset %1 to job %2").arg(asset.code.trimmed()).arg(job.book), a);
-    return a;
+    return SentReported({.fields = {{QStringLiteral("Asset"), asset.code.trimmed()}, {QStringLiteral("Job"), QString::number(job.book)}},
+                         .what = QStringLiteral("the addition of asset %1 to job %2").arg(asset.code.trimmed()).arg(job.book),
+                         .happened = QStringLiteral("gone through"),
+                         .verb = QStringLiteral("Add")},
+                        QStringLiteral("Failed to add asset %1 to job %2").arg(asset.code.trimmed()).arg(job.book),
+                        [&] { return AddAssetToJob(job, asset); });
 }
 
 bool DCPreAllocateBoxJob(int drno, const TListJob &job) { return PreAllocateBoxJob(drno, job).accepted; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 
 class QDate;
 class QFormLayout;

@@ -8,6 +8,7 @@
 bool FetchSignature(int id, const QString &file, TFZELP *connection)
 {
     DespatchCommand request(QStringLiteral("signature"), "signature", QString(), 30);
+    request.reads();
     request.number("id", id).via(connection).replyAs(zelGIF, file);
     if (request.send(DCConvention::Sent))
         return true;

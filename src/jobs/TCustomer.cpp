@@ -58,6 +58,7 @@ std::optional<TCustomer> LoadCustomer(const QString &clno)
     // FZELP queues a request made while another waits, so there is no need
     // to wait for it to be free here.
     DespatchCommand request(QStringLiteral("customer"), "customer", QString(), 25);
+    request.reads();
     request.attribute("type", QStringLiteral("details")).text("clno", clno).attribute("despatch", QStringLiteral("true"));
     if (!request.send(DCConvention::Sent))
         return std::nullopt;

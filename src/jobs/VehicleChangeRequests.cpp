@@ -1,6 +1,6 @@
 #include "jobs/VehicleChangeRequests.h"
 
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/DespatchCommand.h"

@@ -4,11 +4,15 @@
 #include "link/LoginGlobals.h"
 #include "link/OwnJobChanges.h"
 #include "link/TFZELP.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
+#include "platform/RequestDoor.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 #include <memory>
 #include <sstream>
@@ -29,6 +33,57 @@ std::vector<OwnJobChanges::Job> OwnJobs(const std::vector<std::pair<int, int>> &
     for (const auto &[book, day] : named)
         jobs.push_back({book, day});
     return jobs;
+}
+
+// The jobs an answer names (a booking's new number): its root's elements
+// and theirs, never a list deeper down.
+std::vector<OwnJobChanges::Job> AnswerNames(const pugi::xml_node &root)
+{
+    std::vector<OwnJobChanges::Job> jobs;
+    const auto take = [&](const pugi::xml_node &e) {
+        if (const int book = e.attribute("book").as_int(); book > 0)
+            jobs.push_back({book, 0});
+    };
+    for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
+        if (e.type() != pugi::node_element)
+            continue;
+        take(e);
+        for (pugi::xml_node f = e.first_child(); f; f = f.next_sibling())
+            if (f.type() == pugi::node_element)
+                take(f);
+    }
+    return jobs;
+}
+
+// The attributes that name the record a request touches, the most
+// particular first (a query before its job, a job before its driver), with
+// the word for that record ("job 10852").
+struct RecordName {
+    const char *attribute;
+    const char *noun;
+};
+constexpr RecordName kRecordNames[] = {
+    {"queryid", "query"},  {"qid", "query"},      {"id", "id"},           {"photoid", "photo"},
+    {"doc", "job"},        {"book", "job"},       {"jobno", "job"},       {"remoteId", "job"},
+    {"manid", "manifest"}, {"manifestid", "manifest"}, {"driver", "driver"}, {"drno", "driver"},
+    {"filename", "file"},  {"number", "job"},     {"date", "day"},        {"bday", "day"},
+};
+
+QString RecordOf(const pugi::xml_node &element)
+{
+    for (const RecordName &r : kRecordNames) {
+        const QString value = XMLGetNodeRawString(element, QLatin1StringView(r.attribute)).trimmed();
+        if (!value.isEmpty())
+            return QLatin1String(r.noun) + QLatin1Char(' ') + value;
+    }
+    return QString();
+}
+
+QString TextOf(const pugi::xml_document &document)
+{
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QString::fromStdString(out.str());
 }
 
 }
@@ -122,9 +177,56 @@ DespatchCommand &DespatchCommand::addElement(const char *name)
 
 QString DespatchCommand::requestText() const
 {
-    std::ostringstream out;
-    m_request.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return QString::fromStdString(out.str());
+    return TextOf(m_request);
+}
+
+platform::Request DespatchCommand::doorRequest() const
+{
+    platform::Request r;
+    r.reads = m_reads;
+    r.key.module = m_module;
+    // Its element: the first that says what it does (a version element may
+    // come before it), else the first, else the root itself.
+    const pugi::xml_node root = m_request.document_element();
+    pugi::xml_node element = XMLFirstElement(root);
+    for (pugi::xml_node e = element; e; e = XMLNextElement(e))
+        if (XMLHasAttribute(e, u"command")) {
+            element = e;
+            break;
+        }
+    if (!element)
+        element = root;
+    r.key.element = XMLNodeName(element);
+    r.key.command = XMLGetNodeRawString(element, u"command");
+    r.key.record = RecordOf(element);
+    // What it carries, but for the times it is stamped with as it goes.
+    pugi::xml_document content;
+    content.reset(m_request);
+    for (const auto &[node, name] : m_stamps) {
+        pugi::xml_node at = content.document_element();
+        if (node != root) {
+            // The same place in the copy: the stamped element's place among the root's.
+            int place = 0;
+            for (pugi::xml_node n = root.first_child(); n && n != node; n = n.next_sibling())
+                ++place;
+            at = at.first_child();
+            while (at && place-- > 0)
+                at = at.next_sibling();
+        }
+        if (at)
+            at.remove_attribute(name.toUtf8().constData());
+    }
+    r.content = TextOf(content);
+    // An upload carries its file: another file is another request.
+    if (m_inType != zelXML)
+        r.content += QLatin1Char('\n') + m_file;
+    return r;
+}
+
+DespatchCommand &DespatchCommand::reads()
+{
+    m_reads = true;
+    return *this;
 }
 
 DespatchCommand &DespatchCommand::attribute(const char *name, const QString &value)
@@ -170,16 +272,23 @@ std::vector<std::pair<int, int>> DespatchCommand::changedJobs() const
     std::vector<std::pair<int, int>> jobs;
     if (m_reads)
         return jobs;
-    for (const NamedJob &j : m_jobs)
-        if (j.book > 0)
-            jobs.emplace_back(j.book, j.day);
+    // Every element of the request that names a job, however its number
+    // was put there; its day as book() and bday() knew it, else any day.
+    const auto walk = [&](const auto &self, const pugi::xml_node &node) -> void {
+        for (pugi::xml_node e = node.first_child(); e; e = e.next_sibling()) {
+            if (e.type() != pugi::node_element)
+                continue;
+            const int book = e.attribute("book").as_int();
+            if (book > 0) {
+                const auto named = std::find_if(m_jobs.begin(), m_jobs.end(),
+                                                [&](const NamedJob &j) { return j.element == e; });
+                jobs.emplace_back(book, named != m_jobs.end() && named->book == book ? named->day : 0);
+            }
+            self(self, e);
+        }
+    };
+    walk(walk, m_request);
     return jobs;
-}
-
-DespatchCommand &DespatchCommand::reads()
-{
-    m_reads = true;
-    return *this;
 }
 
 DespatchCommand &DespatchCommand::book(int book)
@@ -233,7 +342,13 @@ DespatchCommand &DespatchCommand::companyCode(int company)
 
 DespatchCommand &DespatchCommand::driver(int drno, const char *name) { return number(name, drno); }
 
-DespatchCommand &DespatchCommand::serverTime() { return dateTime("time", GetTimeNow()); }
+DespatchCommand &DespatchCommand::serverTime() { return stamp("time", GetTimeNow()); }
+
+DespatchCommand &DespatchCommand::stamp(const char *name, const QDateTime &value)
+{
+    m_stamps.emplace_back(m_current, QString::fromLatin1(name));
+    return dateTime(name, value);
+}
 
 // ---- how it travels ---------------------------------------------------------------------
 
@@ -286,16 +401,36 @@ bool DespatchCommand::exchange()
         m_sent = true;
         return false;
     }
+    // Through the door before anything of it is loaded: a question asked
+    // there may read from the server first.
+    const std::unique_ptr<platform::RequestPassage> passage = EnterRequestDoor(doorRequest());
+    if (passage->held() || !passage->refusal().isEmpty()) {
+        m_sent = true;
+        m_held = passage->held();
+        m_refusal = passage->refusal();
+        return false;
+    }
     load(*conn);
     const bool fileReply = m_outType != zelXML;
     // The despatcher's own change of the jobs it names, until it is answered.
-    const OwnJobChanges::Change own(OwnJobs(changedJobs()));
-    // The words are the command's; the connection's own wait then changes nothing.
-    const platform::PressWait wait(m_saying.isEmpty() ? QStringLiteral("Waiting…") : m_saying);
-    const bool answered = conn->MessageZEL(m_module, m_inType, m_outType, m_timeout < 0 ? g_timeout : m_timeout);
-    takeReply(*conn, answered, fileReply);
-    if (m_inType != zelXML || fileReply)
-        conn->globalFilename.clear();
+    OwnJobChanges::Change own(OwnJobs(changedJobs()), !m_reads);
+    bool answered = false;
+    {
+        // The window's words, or the command's; the connection's own wait then changes nothing.
+        const QString saying = !passage->saying().isEmpty() ? passage->saying() : m_saying;
+        const platform::PressWait wait(saying.isEmpty() ? QStringLiteral("Waiting…") : saying);
+        const platform::WirePass pass(*passage);
+        passage->waiting(true);
+        answered = conn->MessageZEL(m_module, m_inType, m_outType, m_timeout < 0 ? g_timeout : m_timeout);
+        passage->waiting(false);
+        takeReply(*conn, answered, fileReply);
+        if (m_inType != zelXML || fileReply)
+            conn->globalFilename.clear();
+    }
+    // Once the window no longer waits: a missing answer may be said. What
+    // never left is in no doubt.
+    passage->answered(answered || !conn->lastTaken());
+    own.answered(AnswerNames(replyRoot()));
     return answered;
 }
 
@@ -306,48 +441,68 @@ bool DespatchCommand::post(std::function<void(const DespatchReply &reply)> done)
         m_sent = true;
         return false;
     }
+    const std::shared_ptr<platform::RequestPassage> passage = EnterRequestDoor(doorRequest());
+    if (passage->held() || !passage->refusal().isEmpty()) {
+        m_sent = true;
+        m_held = passage->held();
+        m_refusal = passage->refusal();
+        return false;
+    }
     auto reply = std::make_shared<DespatchReply>();
     reply->m_element = m_element;
     // The despatcher's own change of the jobs it names, until it is answered
     // (or found never to go).
-    auto own = std::make_shared<OwnJobChanges::Change>(OwnJobs(changedJobs()));
+    auto own = std::make_shared<OwnJobChanges::Change>(OwnJobs(changedJobs()), !m_reads);
+    const platform::WirePass pass(*passage);
     if (m_inType == zelXML && m_outType == zelXML) {
         // An exchange of its own: neither the request nor its reply goes
         // through the connection's document, which a screen may be using.
         m_sent = true;
-        return conn->Exchange(m_module, m_request, m_timeout < 0 ? g_timeout : m_timeout,
-                              [reply, own, done = std::move(done)](bool ok, const pugi::xml_document &answer) {
-                                  reply->m_answered = ok;
-                                  if (ok)
-                                      reply->m_reply.reset(answer);
-                                  own->answered();
-                                  if (done)
-                                      done(*reply);
-                              });
+        const bool started =
+            conn->Exchange(m_module, m_request, m_timeout < 0 ? g_timeout : m_timeout,
+                           [reply, passage, own, done = std::move(done)](bool ok, const pugi::xml_document &answer) {
+                               reply->m_answered = ok;
+                               if (ok)
+                                   reply->m_reply.reset(answer);
+                               passage->answered(ok);
+                               own->answered(AnswerNames(reply->replyRoot()));
+                               if (done)
+                                   done(*reply);
+                           });
+        // Never written: nothing of it is in doubt.
+        if (!started)
+            passage->answered(true);
+        return started;
     }
     load(*conn);
     const bool fileReply = m_outType != zelXML;
     const bool clearFile = m_inType != zelXML || fileReply;
     QPointer<TFZELP> guard(conn);
     const bool started = conn->MessageZEL(m_module, m_inType, m_outType, m_timeout < 0 ? g_timeout : m_timeout,
-                                          [guard, reply, own, fileReply, clearFile, done = std::move(done)](bool ok) {
+                                          [guard, reply, passage, own, fileReply, clearFile, done = std::move(done)](bool ok) {
                                               if (guard) {
                                                   reply->takeReply(*guard, ok, fileReply);
                                                   if (clearFile)
                                                       guard->globalFilename.clear();
                                               }
-                                              own->answered();
+                                              passage->answered(ok);
+                                              own->answered(AnswerNames(reply->replyRoot()));
                                               if (done)
                                                   done(*reply);
                                           });
     if (clearFile && !started)
         conn->globalFilename.clear();
+    if (!started)
+        passage->answered(true);
     return started;
 }
 
 bool DespatchCommand::send(DCConvention convention)
 {
     const bool answered = exchange();
+    // Whatever the convention, what did not go did nothing.
+    if (m_held || !m_refusal.isEmpty())
+        return false;
     const bool locked = HasStatus(reply(), u"LOCKED");
     switch (convention) {
     case DCConvention::Standard:

@@ -13,6 +13,10 @@
 
 class TFZELP;
 
+namespace platform {
+struct Request;
+}
+
 // The text of the last refusal a command read (the reply's ERROR); empty at
 // start, never cleared by a success. Only the allocation's failure box shows
 // it: other callers read the refusal from the command's answer.
@@ -87,10 +91,13 @@ private:
 // module with a time-out on a connection (FZELP unless named), and the reply
 // with the conventions that turn it into a result.
 //
-// A request that changes anything changes the jobs its elements name (by
-// book(), with their days): as it goes, those are the despatcher's own
-// changes to them (link/OwnJobChanges.h). One that only reads says so
-// (reads()).
+// Every request goes through the door of what the console sends
+// (link/UnansweredSend.h), known by itself: its module, its first element and
+// command, and the record its attributes name. One that changes anything
+// goes only once it is on file; one that only reads says so (reads()).
+// As it goes, the jobs its elements name (by book(), with their days) are
+// the despatcher's own changes to them (link/OwnJobChanges.h), unless it
+// reads.
 //
 // Building does not touch the connection and does not pump the event loop;
 // send() does, so callers keep what they need of a list job before sending.
@@ -121,10 +128,13 @@ public:
     DespatchCommand &optr(const char *name = "optr"); // the despatcher's login name
     DespatchCommand &driver(int drno, const char *name = "driver");
     DespatchCommand &companyCode(int company);         // `company`: the code of company id 0..15
-    DespatchCommand &serverTime();                     // `time` from GetTimeNow
+    DespatchCommand &serverTime();                     // `time` from GetTimeNow, a stamp
+    // A time the request is stamped with as it goes: the same request sent
+    // again later is the same all the same.
+    DespatchCommand &stamp(const char *name, const QDateTime &value);
 
-    // It changes nothing on the server. A request that does not say so is
-    // taken as one that changes something.
+    // It changes nothing on the server: it goes unrecorded. A request that
+    // does not say so is taken as one that changes something.
     DespatchCommand &reads();
 
     // A further element of the same name in the same request; attributes
@@ -157,6 +167,14 @@ public:
     // ---- the exchange -----------------------------------------------------------
     // Sends and applies the convention. A command sends once.
     bool send(DCConvention convention);
+    // Why it did not go, in words: it could not be put on file; empty when
+    // it went.
+    const QString &refusal() const { return m_refusal; }
+    // It was not sent again: the despatcher said not to, or it was found to
+    // have gone. Nothing of it is to be said; its answer reads as none.
+    bool held() const { return m_held; }
+    // What the door knows it by.
+    platform::Request doorRequest() const;
     // Sends without waiting; done runs once, later, from the event loop, with
     // what came back (answered() false on a time-out or a lost connection).
     // False, and done never runs, when it could not be sent.
@@ -193,6 +211,10 @@ private:
     pugi::xml_node m_current;
     bool m_sent = false;
     bool m_reads = false;
+    bool m_held = false;
+    QString m_refusal;
+    // The attributes stamped with the time it goes, element by element.
+    std::vector<std::pair<pugi::xml_node, QString>> m_stamps;
     std::vector<NamedJob> m_jobs;
 };
 

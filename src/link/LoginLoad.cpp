@@ -99,6 +99,7 @@ bool ReadServiceAreas()
 bool LoadCompanySuburb(int comp)
 {
     DespatchCommand request(QStringLiteral("GetSuburbList"), SuburbTimeout, "suburb");
+    request.reads();
     request.attribute("order", QStringLiteral("code")).attribute("siteid", QStringLiteral("all")).number("company", comp);
     if (!request.send(DCConvention::Sent))
         return false;

@@ -12,6 +12,7 @@ constexpr int LoginTimeout = 25;
 LoginVerification VerifyLogin(const QString &user, const QString &password)
 {
     DespatchCommand request(QStringLiteral("zelpsecurity"), "verify", QString(), LoginTimeout);
+    request.reads();
     request.text("user", user).text("password", password);
     request.send(DCConvention::Sent);
     return ReadLoginVerification(request);
@@ -40,6 +41,8 @@ LoginVerification ReadLoginVerification(const DespatchReply &reply)
 void SendLogon(const QString &user, const QString &ip)
 {
     DespatchCommand request(QStringLiteral("despatch"), "logon", QString(), LoginTimeout);
+    // The server notes who is on: told again, it holds nothing more.
+    request.reads();
     request.text("username", user).text("ip", ip);
     request.send(DCConvention::Always);
 }

@@ -11,16 +11,28 @@ OwnJobChanges &OwnJobChanges::instance()
     return *changes;
 }
 
-OwnJobChanges::Change::Change(std::vector<Job> jobs) : m_jobs(std::move(jobs))
+OwnJobChanges::Change::Change(std::vector<Job> jobs, bool changes)
+    : m_jobs(changes ? std::move(jobs) : std::vector<Job>{}), m_open(changes)
 {
     if (!m_jobs.empty())
         instance().going(m_jobs);
 }
 
-void OwnJobChanges::Change::answered()
+void OwnJobChanges::Change::answered(const std::vector<Job> &answerNames)
 {
-    if (!m_jobs.empty())
-        instance().answered(std::exchange(m_jobs, {}));
+    if (!std::exchange(m_open, false))
+        return;
+    std::vector<Job> jobs = std::exchange(m_jobs, {});
+    std::vector<Job> more;
+    for (const Job &j : answerNames)
+        if (std::none_of(jobs.begin(), jobs.end(), [&](const Job &k) { return k.book == j.book; }))
+            more.push_back(j);
+    if (!more.empty()) {
+        instance().going(more);
+        jobs.insert(jobs.end(), more.begin(), more.end());
+    }
+    if (!jobs.empty())
+        instance().answered(jobs);
 }
 
 void OwnJobChanges::going(const std::vector<Job> &jobs)

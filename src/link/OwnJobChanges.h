@@ -29,15 +29,19 @@ public:
     // One request's change of jobs, from its sending until its answer.
     class Change {
     public:
-        explicit Change(std::vector<Job> jobs);
-        // The answer came, or none will: the change settles (once).
-        void answered();
+        // changes false: a read, which changes no job.
+        Change(std::vector<Job> jobs, bool changes);
+        // The answer came, or none will: the change settles (once). The
+        // jobs the answer names that the request did not (a job it booked)
+        // are his own change as well, settling now.
+        void answered(const std::vector<Job> &answerNames = {});
         ~Change() { answered(); }
         Change(const Change &) = delete;
         Change &operator=(const Change &) = delete;
 
     private:
         std::vector<Job> m_jobs;
+        bool m_open = false; // not answered yet, and it changes something
     };
 
     static OwnJobChanges &instance();

@@ -334,6 +334,7 @@ bool LoadHubsAndPrinters()
     __global_hubs.clear();
     __global_printers.clear();
     DespatchCommand request(QStringLiteral("despatch"), "printerlist", QString(), ListTimeout);
+    request.reads();
     request.addElement("box").attribute("command", QStringLiteral("list"));
     if (!request.send(DCConvention::Sent))
         return false;
@@ -370,6 +371,7 @@ bool LoadCompanyImage()
     if (imageFile.isEmpty() || !FZELP)
         return true;
     DespatchCommand request(QStringLiteral("zelpbinaryfiles"), "loadimage", QString(), ImageTimeout);
+    request.reads();
     request.text("filename", imageFile).replyAs(zelBIN);
     const QString written = request.send(DCConvention::Sent) ? request.replyFile() : QString();
     QByteArray bytes;

@@ -22,6 +22,7 @@ bool RequestServerList(const char *element, pugi::xml_document &list)
 {
     list.reset();
     DespatchCommand request(QStringLiteral("zelpsmallfiles"), element, QString(), FilesTimeout);
+    request.reads();
     if (!request.send(DCConvention::Sent))
         return false;
     if (const pugi::xml_node reply = request.reply())
@@ -54,11 +55,20 @@ bool SaveServerFile(const QString &filename, const pugi::xml_node &root, QString
         *answered = false;
     if (!FZELP)
         return fail(error, QStringLiteral("No server connection"));
-    if (!FZELP->SaveFile(filename, root))
-        return fail(error, QStringLiteral("No reply saving %1").arg(filename));
+    DespatchCommand request(QStringLiteral("zelpsmallfiles"), FilesTimeout);
+    request.addElement("xmlsave").attribute("filename", filename);
+    if (root)
+        request.element().append_copy(root);
+    if (!request.send(DCConvention::Sent)) {
+        // Not sent at all: why, as an answer.
+        if (!request.refusal().isEmpty() && answered)
+            *answered = true;
+        return fail(error, !request.refusal().isEmpty() ? request.refusal()
+                                                        : QStringLiteral("No reply saving %1").arg(filename));
+    }
     if (answered)
         *answered = true;
-    const pugi::xml_node saved = FZELP->GetFirstNode(QStringLiteral("xmlsave"));
+    const pugi::xml_node saved = request.reply();
     if (!IsSuccess(saved)) {
         const QString reason = XMLGetNodeString(saved, "ERROR");
         return fail(error, reason.isEmpty() ? QStringLiteral("The server did not save %1").arg(filename)

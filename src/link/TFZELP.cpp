@@ -1,5 +1,6 @@
 #include "link/TFZELP.h"
 
+#include "link/DespatchCommand.h"
 #include "link/Globals.h"
 #include "link/LinkWatch.h"
 #include "link/TFConnectionClosed.h"
@@ -8,7 +9,7 @@
 #include "platform/Ansi.h"
 #include "platform/Dialogs.h"
 #include "platform/PrivateFolder.h"
-#include "platform/SendRefusal.h"
+#include "platform/RequestDoor.h"
 #include "platform/Shell.h"
 
 #include <QElapsedTimer>
@@ -209,13 +210,9 @@ bool TFZELP::InitXML(const QString &rootnode)
 bool TFZELP::buildRequest(Pending &p, const QString &module, int inType, int outType, int timeout,
                           const pugi::xml_document *document)
 {
+    m_lastTaken = false;
     if (!validType(inType) || !validType(outType)) {
         m_lastError = QStringLiteral("Unknown content type");
-        return false;
-    }
-    // What is about to be sent could not be put on file: nothing goes.
-    if (const QString refused = platform::SendRefusal::standing(); !refused.isEmpty()) {
-        m_lastError = refused;
         return false;
     }
     p.module = module;
@@ -226,6 +223,7 @@ bool TFZELP::buildRequest(Pending &p, const QString &module, int inType, int out
 
     QByteArray body;
     qint64 length = 0;
+    QString requestText; // as it goes, for a refusal at the wire to quote
     if (inType == zelBIN || inType == zelPDF) {
         body = sendbuf;
         length = sendbuf.size();
@@ -240,6 +238,7 @@ bool TFZELP::buildRequest(Pending &p, const QString &module, int inType, int out
         }
         body = platform::toAnsi(text);
         length = text.size();
+        requestText = text;
         if (inType >= zelMIXEDGIF) {
             QByteArray bytes;
             if (!ReadWhole(globalFilename, &bytes)) {
@@ -254,6 +253,13 @@ bool TFZELP::buildRequest(Pending &p, const QString &module, int inType, int out
         }
     }
 
+    // Only what came through the door of what the console sends goes: a
+    // change that is not on file does not.
+    if (const QString refused = platform::TakeWirePass(QStringLiteral("%1: %2").arg(module, requestText)); !refused.isEmpty()) {
+        m_lastError = refused;
+        return false;
+    }
+
     QString head = QStringLiteral("POST /%1 ZELP/1.0\n").arg(module);
     head += QStringLiteral("Content-Type: %1\n").arg(ZELPContentTypeText(inType));
     head += QStringLiteral("Content-Length: %1\n").arg(length);
@@ -262,6 +268,7 @@ bool TFZELP::buildRequest(Pending &p, const QString &module, int inType, int out
         head += QStringLiteral("Session-ID: %1\n").arg(authid);
     head += QStringLiteral("Connection: persist\n\n");
     p.wire = platform::toAnsi(head) + body;
+    m_lastTaken = true;
     return true;
 }
 
@@ -286,6 +293,8 @@ bool TFZELP::MessageZEL(const QString &module, int inType, int outType, int time
     p->wait = nullptr;
     if (!self)
         return false; // the connection was freed during the wait
+    // This one's, whatever was asked within its wait.
+    m_lastTaken = true;
     if (!p->done) {
         // The event loop was told to end (the program is closing): give up.
         abandon(p);
@@ -701,16 +710,14 @@ pugi::xml_node TFZELP::GetFirstNode(const QString &name) const
 bool TFZELP::Login(const QString &username, const QString &password, QString &reason)
 {
     authid.clear();
-    InitXML(QStringLiteral("authenticate"));
-    pugi::xml_node root = xml.document_element();
-    XMLSetAttribute(root, u"user", XMLGetString(username));
-    XMLSetAttribute(root, u"password", XMLGetString(password));
-    XMLSetAttribute(root, u"scope", QStringLiteral("24 hours"));
-    if (!MessageZEL(QStringLiteral("authenticate"), zelXML, zelXML, 25)) {
+    // A session: asked again, it changes nothing (and its password never goes on file).
+    DespatchCommand request(QStringLiteral("authenticate"), 25, "authenticate");
+    request.via(this).reads().text("user", username).text("password", password).attribute("scope", QStringLiteral("24 hours"));
+    if (!request.send(DCConvention::Sent)) {
         platform::Dialogs::error(QStringLiteral("Failed authentication"));
         return false;
     }
-    const pugi::xml_node answer = xml.document_element();
+    const pugi::xml_node answer = request.replyRoot();
     if (!answer) {
         platform::Dialogs::error(QStringLiteral("Unknown message [") + xmlText() + QStringLiteral("]"));
         return false;
@@ -725,13 +732,11 @@ bool TFZELP::Login(const QString &username, const QString &password, QString &re
 
 QString TFZELP::ZELGetConfigString(const QString &major, const QString &minor)
 {
-    InitXML();
-    pugi::xml_node e = xml.document_element().append_child("getconfig");
-    XMLSetAttribute(e, u"major", XMLGetString(major));
-    XMLSetAttribute(e, u"minor", XMLGetString(minor));
-    if (!MessageZEL(QStringLiteral("zelpconfig"), zelXML, zelXML, 25))
+    DespatchCommand request(QStringLiteral("zelpconfig"), 25);
+    request.via(this).reads().addElement("getconfig").text("major", major).text("minor", minor);
+    if (!request.send(DCConvention::Sent))
         return QString();
-    const pugi::xml_node root = xml.document_element();
+    const pugi::xml_node root = request.replyRoot();
     return XMLNameIs(root, u"getconfig") ? XMLGetNodeString(root, u"result") : QString();
 }
 
@@ -741,50 +746,43 @@ bool TFZELP::AddZELPNote(int book, int bday, const Note *note, bool *answered)
         *answered = false;
     if (!note)
         return false;
-    InitXML(QStringLiteral("notes"));
-    pugi::xml_node root = xml.document_element();
-    pugi::xml_node version = root.append_child("version");
-    XMLSetAttribute(version, u"version", QStringLiteral("1.0"));
-    XMLSetAttribute(version, u"id", QString());
-    pugi::xml_node e = root.append_child("notes");
+    DespatchCommand request(QStringLiteral("notes"), 10, "notes");
+    request.via(this);
+    request.addElement("version").attribute("version", QStringLiteral("1.0")).attribute("id", QString());
     const bool driverNote = note->driver >= 1;
-    XMLSetAttribute(e, u"command", driverNote ? QStringLiteral("adddrivernote") : QStringLiteral("add"));
-    XMLSetAttribute(e, u"number", XMLGetString(book));
-    XMLSetAttribute(e, u"date", XMLGetStringZELDate(bday));
-    XMLSetAttribute(e, u"time", XMLGetStringDateTime(note->created));
-    XMLSetAttribute(e, u"optr", XMLGetString(note->optr));
-    XMLSetAttribute(e, u"code", XMLGetString(note->code));
+    request.addElement("notes")
+        .attribute("command", driverNote ? QStringLiteral("adddrivernote") : QStringLiteral("add"))
+        .number("number", book)
+        .attribute("date", XMLGetStringZELDate(bday))
+        .stamp("time", note->created)
+        .text("optr", note->optr)
+        .text("code", note->code);
     if (driverNote)
-        XMLSetAttribute(e, u"driver", XMLGetString(note->driver));
-    XMLSetAttribute(e, u"note", XMLGetString(note->note));
-    if (!MessageZEL(QStringLiteral("notes"), zelXML, zelXML, 10))
+        request.number("driver", note->driver);
+    request.text("note", note->note);
+    if (!request.send(DCConvention::Sent))
         return false;
     if (answered)
         *answered = true;
-    const pugi::xml_node answer = GetFirstNode(QStringLiteral("notes"));
-    return XMLGetNodeString(answer, u"status").compare(QStringLiteral("failed"), Qt::CaseInsensitive) != 0;
+    return XMLGetNodeString(request.reply(), u"status").compare(QStringLiteral("failed"), Qt::CaseInsensitive) != 0;
 }
 
 bool TFZELP::SaveFile(const QString &filename, const pugi::xml_node &data)
 {
-    TFZELP *c = FZELP ? FZELP : this;
-    c->InitXML();
-    pugi::xml_node e = c->xml.document_element().append_child("xmlsave");
-    XMLSetAttribute(e, u"filename", filename);
+    DespatchCommand request(QStringLiteral("zelpsmallfiles"), 25);
+    request.via(FZELP ? FZELP : this).addElement("xmlsave").attribute("filename", filename);
     if (data)
-        e.append_copy(data);
-    return c->MessageZEL(QStringLiteral("zelpsmallfiles"), zelXML, zelXML, 25);
+        request.element().append_copy(data);
+    return request.send(DCConvention::Sent);
 }
 
 bool TFZELP::LoadFile(const QString &filename, pugi::xml_node data)
 {
-    TFZELP *c = FZELP ? FZELP : this;
-    c->InitXML();
-    pugi::xml_node e = c->xml.document_element().append_child("xmlload");
-    XMLSetAttribute(e, u"filename", filename);
-    if (!c->MessageZEL(QStringLiteral("zelpsmallfiles"), zelXML, zelXML, 25))
+    DespatchCommand request(QStringLiteral("zelpsmallfiles"), 25);
+    request.via(FZELP ? FZELP : this).reads().addElement("xmlload").attribute("filename", filename);
+    if (!request.send(DCConvention::Sent))
         return false;
-    const pugi::xml_node answer = c->GetFirstNode(QStringLiteral("xmlload"));
+    const pugi::xml_node answer = request.reply();
     if (!answer)
         return false;
     if (data)
@@ -800,7 +798,11 @@ bool TFZELP::SendFile(const QString &filename)
         return false;
     }
     sendbuf = QStringLiteral("%1").arg(bytes.size(), 16).toLatin1() + bytes;
-    const bool ok = MessageZEL(QStringLiteral("zelpsavebinaryfiles"), zelBIN, zelXML, 25);
+    // The bytes go as they are; the document only names the file for the
+    // record of what is sent.
+    DespatchCommand request(QStringLiteral("zelpsavebinaryfiles"), 25);
+    request.via(this).attribute("filename", filename).upload(zelBIN, QString());
+    const bool ok = request.send(DCConvention::Sent);
     sendbuf.clear();
     return ok;
 }

@@ -110,6 +110,10 @@ public:
     static quint64 requestsIssued();
     // Why the last request failed (no secrets in it).
     QString lastError() const { return m_lastError; }
+    // Whether the last request given was taken to go at all: one that could
+    // not be made (a file to upload that cannot be read, a request the door
+    // of what the console sends did not let through) never left.
+    bool lastTaken() const { return m_lastTaken; }
 
     // Empties the document down to one element <rootnode/>.
     bool InitXML(const QString &rootnode = QStringLiteral("zel"));
@@ -210,6 +214,7 @@ private:
 
     bool m_lostWindowOpen = false;
     QString m_lastError;
+    bool m_lastTaken = false;
 };
 
 // The main connection and the remote-file connection, created at start-up.

@@ -155,6 +155,7 @@ pugi::xml_node Tdd2::startRequest(const QString &command)
 pugi::xml_node Tdd2::startRead(const QString &readtype, int readkey, int reccount)
 {
     pugi::xml_node dd2 = startRequest(QStringLiteral("read"));
+    m_request->reads();
     XMLSetAttribute(dd2, "readtype", readtype);
     XMLSetAttribute(dd2, "readkey", XMLGetString(readkey));
     XMLSetAttribute(dd2, "reccount", XMLGetString(reccount));
@@ -317,7 +318,9 @@ bool Tdd2::Delete()
 bool Tdd2::Append()
 {
     restart();
+    // The rows added since: read, as the other batches are.
     pugi::xml_node dd2 = startRequest(QStringLiteral("append"));
+    m_request->reads();
     XMLSetAttribute(dd2, "filename", XMLGetString(filetype));
     return readBatch();
 }

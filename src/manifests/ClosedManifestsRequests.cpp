@@ -12,6 +12,7 @@ bool FetchRunsheetPhoto(int blobId, const QString &path)
     QFile::remove(path);
     // The picture as it was scanned; it can be large, hence the long wait.
     DespatchCommand cmd(QStringLiteral("photo"), "photo", QString(), 120);
+    cmd.reads();
     cmd.number("id", blobId).attribute("native", QStringLiteral("true"));
     return cmd.replyAs(zelJPG, path).send(DCConvention::Sent) && QFile::exists(path);
 }

@@ -8,6 +8,7 @@ namespace DGManifestRequests {
 CommandAnswerWith<DGManifestRules::DGGathered> ListDangerousGoods(const std::vector<TListJob> &jobs)
 {
     DespatchCommand cmd(QStringLiteral("despatch"), "dg", QStringLiteral("list"), -1);
+    cmd.reads();
     for (const TListJob &j : jobs) {
         pugi::xml_node e = cmd.element().append_child("job");
         e.append_attribute("book") = QByteArray::number(j.book).constData();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "manifests/DGManifestRules.h"
 
 // The `dg` list request of the dangerous-goods manifest.

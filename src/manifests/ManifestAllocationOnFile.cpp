@@ -16,11 +16,7 @@ QString DriverText(int driver)
 UnansweredSend::Send Words(bool allocating, int manid, int manno, int driver, unanswered::Fields typed)
 {
     const QString to = allocating ? QStringLiteral("to") : QStringLiteral("from");
-    return {.module = QStringLiteral("despatch"),
-            .element = QStringLiteral("manifest"),
-            .command = allocating ? QStringLiteral("allocateManifest") : QStringLiteral("deallocateManifest"),
-            .record = QStringLiteral("manifest %1").arg(manid),
-            .fields = std::move(typed),
+    return {.fields = std::move(typed),
             .what = QStringLiteral("the %1 of manifest %2 %3 driver %4")
                         .arg(allocating ? QStringLiteral("allocation") : QStringLiteral("deallocation"))
                         .arg(manno)

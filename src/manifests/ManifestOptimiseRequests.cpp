@@ -21,6 +21,7 @@ namespace ManifestOptimiseRequests {
 bool CheckAddresses(const std::vector<AddressCheckStop> &stops)
 {
     DespatchCommand request(QStringLiteral("despatch"), "address", QStringLiteral("check"), -1);
+    request.reads();
     request.optr("user");
     for (const AddressCheckStop &s : stops) {
         pugi::xml_node e = request.element().append_child("address");
@@ -47,6 +48,7 @@ bool CheckAddresses(const std::vector<AddressCheckStop> &stops)
 QString EstimatePay(const TListJob &job)
 {
     DespatchCommand request(QStringLiteral("despatch"), "driverpay", QString(), -1);
+    request.reads();
     request.attribute("driver", __global_overridepaydriver >= 1 ? QString::number(__global_overridepaydriver)
                                                                 : QStringLiteral("9999"));
     pugi::xml_node e = request.element().append_child("job");

@@ -8,7 +8,6 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
-#include "platform/SendRefusal.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -158,6 +157,18 @@ ManifestRequest::ManifestRequest(ManifestCommand c)
     : m_command(c),
       m_cmd(std::make_unique<DespatchCommand>(QStringLiteral("despatch"), "manifest", ManifestCommandName(c), -1))
 {
+    switch (c) {
+    case ManifestCommand::ListActive:
+    case ManifestCommand::ListManifest:
+    case ManifestCommand::ListManifestByDay:
+    case ManifestCommand::ListManifestRange:
+    case ManifestCommand::Description:
+    case ManifestCommand::ListManifestStops:
+        m_cmd->reads();
+        break;
+    default:
+        break;
+    }
 }
 
 ManifestRequest::~ManifestRequest() = default;
@@ -210,9 +221,10 @@ CommandAnswer ManifestRequest::send(bool quiet)
 {
     CommandAnswer answer;
     answer.answered = m_cmd->send(DCConvention::Sent);
-    // Refused before it went, as what it is could not be put on file: a
-    // refusal, said as one, since nothing went.
-    if (const QString refused = platform::SendRefusal::standing(); !answer.answered && !refused.isEmpty()) {
+    // Held back by the despatcher's No: nothing to say.
+    if (m_cmd->held())
+        return answer;
+    if (const QString refused = m_cmd->refusal(); !refused.isEmpty()) {
         answer.answered = true;
         answer.reason = refused;
         const QString failed = QString::fromLatin1(def(m_command).refused);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "jobs/CommandAnswer.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/CommandAnswer.h"
+#include "link/UnansweredJournal.h"
 #include "manifests/ManifestSmsRules.h"
 
 #include <QDateTime>

@@ -96,6 +96,7 @@ std::vector<std::unique_ptr<TrsStop>> ReadRunSheetStops(const pugi::xml_node &ro
 std::optional<std::vector<TRunSheet>> ListRunSheets()
 {
     DespatchCommand cmd(QStringLiteral("runsheet"), "runsheet", QStringLiteral("list"), -1);
+    cmd.reads();
     if (!cmd.send(DCConvention::Sent))
         return std::nullopt;
     return ReadRunSheets(cmd.replyRoot());
@@ -104,6 +105,7 @@ std::optional<std::vector<TRunSheet>> ListRunSheets()
 std::optional<std::vector<std::unique_ptr<TrsStop>>> LoadRunSheet(int rsid)
 {
     DespatchCommand cmd(QStringLiteral("runsheet"), "runsheet", QStringLiteral("list"), -1);
+    cmd.reads();
     cmd.number("rsid", rsid).attribute("dumpall", QStringLiteral("True"));
     if (!cmd.send(DCConvention::Sent))
         return std::nullopt;

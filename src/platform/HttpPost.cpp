@@ -1,7 +1,7 @@
 #include "platform/HttpPost.h"
 
 #include "platform/AnswerWait.h"
-#include "platform/SendRefusal.h"
+#include "platform/RequestDoor.h"
 #include "platform/StateReset.h"
 
 #include <QEventLoop>
@@ -103,6 +103,7 @@ struct HttpPost::Data {
     HttpPost::Sink sink;
     HttpPost::Progress progress;
     QString saying = QStringLiteral("Waiting…");
+    bool reads = false;
 };
 
 HttpPost::HttpPost(const QString &url) : d(std::make_unique<Data>())
@@ -198,6 +199,12 @@ HttpPost &HttpPost::saying(const QString &words)
     return *this;
 }
 
+HttpPost &HttpPost::reads()
+{
+    d->reads = true;
+    return *this;
+}
+
 HttpReply HttpPost::send() const
 {
     return exchange(true);
@@ -211,11 +218,6 @@ HttpReply HttpPost::get() const
 HttpReply HttpPost::exchange(bool post) const
 {
     HttpReply out;
-    // What is about to be sent could not be put on file: nothing goes.
-    if (const QString refused = SendRefusal::standing(); !refused.isEmpty()) {
-        out.error = refused;
-        return out;
-    }
     const QUrl url(d->url.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
@@ -238,6 +240,41 @@ HttpReply HttpPost::exchange(bool post) const
         type = "application/x-www-form-urlencoded";
     }
 
+    // Through the door of what the console sends: known by the service, its
+    // path and the record its form names; what it carries stays in memory.
+    Request asked;
+    asked.reads = !post || d->reads;
+    asked.key.module = serviceName(url);
+    asked.key.element = url.path();
+    for (const auto &[name, value] : d->fields)
+        if (name == QLatin1String("id") && !value.trimmed().isEmpty())
+            asked.key.record = QStringLiteral("id ") + value.trimmed();
+    asked.content = QString::fromUtf8(payload);
+    const std::unique_ptr<RequestPassage> passage = PassRequestDoor(asked);
+    if (passage->held() || !passage->refusal().isEmpty()) {
+        out.error = passage->held() ? QStringLiteral("It was not sent again.") : passage->refusal();
+        return out;
+    }
+    {
+        const WirePass pass(*passage);
+        if (const QString refused = TakeWirePass(url.toString(QUrl::RemoveUserInfo) + QLatin1Char(' ') + asked.content);
+            !refused.isEmpty()) {
+            out.error = refused;
+            return out;
+        }
+    }
+    passage->waiting(true);
+    HttpReply answer = wireExchange(post, url, payload, type, passage->saying());
+    passage->waiting(false);
+    // Once the window no longer waits: a missing answer may be said.
+    passage->answered(!answer.unanswered);
+    return answer;
+}
+
+HttpReply HttpPost::wireExchange(bool post, const QUrl &url, const QByteArray &payload, const QByteArray &type,
+                                 const QString &saying) const
+{
+    HttpReply out;
     QNetworkRequest request(url);
     if (!type.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, type);
@@ -251,7 +288,7 @@ HttpReply HttpPost::exchange(bool post) const
 
     // Sent for a press, the window pressed waits for the answer as it waits
     // for the server's.
-    const PressWait wait(d->saying);
+    const PressWait wait(saying.isEmpty() ? d->saying : saying);
     QNetworkAccessManager manager;
     if (d->proxy)
         manager.setProxy(*d->proxy);

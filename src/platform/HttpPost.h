@@ -81,6 +81,11 @@ public:
     HttpPost &progress(Progress progress);
     // What the button pressed says while its window waits ("Waiting…" unless set).
     HttpPost &saying(const QString &words);
+    // The post changes nothing at the service (a look-up): it goes
+    // unrecorded. A post that does not say so passes the door of what the
+    // console sends (RequestDoor.h) as a change, and goes only once it is on
+    // file; a fetch (get()) always reads.
+    HttpPost &reads();
 
     // Posts the form, or the body when one is set.
     HttpReply send() const;
@@ -89,6 +94,8 @@ public:
 
 private:
     HttpReply exchange(bool post) const;
+    HttpReply wireExchange(bool post, const QUrl &url, const QByteArray &payload, const QByteArray &type,
+                           const QString &saying) const;
 
     struct Data;
     std::unique_ptr<Data> d;

@@ -128,6 +128,7 @@ std::optional<QPair<QString, QString>> LocateSuburb(const QString &service, cons
             .field(QStringLiteral("postcode"), postcode)
             .timeout(LocateTimeoutMs)
             .proxy(SystemHttpProxy())
+            .reads()
             .send();
     if (!reply.ok)
         return std::nullopt;

@@ -3,7 +3,7 @@
 // The requests of the settings windows: the check list's confirmation, the
 // diary entries of the calendar and the suburb locate service.
 
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "settings/CalendarRules.h"
 
 #include <QByteArray>

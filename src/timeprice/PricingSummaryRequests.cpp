@@ -1,6 +1,6 @@
 #include "timeprice/PricingSummaryRequests.h"
 
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "jobs/ShownPrice.h"
 #include "jobs/TZELJob.h"
 #include "link/JobDay.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 
 #include <QDate>
 #include <QString>

@@ -23,7 +23,7 @@
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"

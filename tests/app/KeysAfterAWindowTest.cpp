@@ -14,7 +14,7 @@
 #include "support/ShownWindows.h"
 #include "support/TypedKeys.h"
 #include "jobactions/Screens/TDropDownPicker.h"
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "link/tman.h"
 #include "manifests/Screens/TFNewManifest.h"
 #include "manifests/Screens/TFNewManifestStop.h"

@@ -14,6 +14,9 @@
 #include "devserver/DespatchCommandServer.h"
 #include "devserver/ManifestServer.h"
 #include "drivers/Frames/TFrameDriverList.h"
+#include "jobedit/JobEditHooks.h"
+#include "jobedit/Screens/TFJobMod.h"
+#include "jobedit/Frames/TStopAddress.h"
 #include "jobs/DragRoute.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
@@ -813,7 +816,8 @@ TEST_F(OwnRowsTest, WhatTheDespatcherPutsInAListShowsThereAtOnceWhileOthersWorkW
              corvane::test::TypeKeys(window->windowHandle(), QStringLiteral("<F5>"));
              return QList<int>{j->book};
          }},
-        {"Unallocated Work, the Deallocate button of a job's row in All Allocated Work",
+        // ---- Book Job: the job booked comes into Unallocated Work
+        {"Unallocated Work, a job booked in Book Job",
          [&] {
              boardAlone();
              return unallocated->JobList;
@@ -824,56 +828,36 @@ TEST_F(OwnRowsTest, WhatTheDespatcherPutsInAListShowsThereAtOnceWhileOthersWorkW
                  EXPECT_TRUE(elsewhere(QStringLiteral("deallocate"), *j));
              return j;
          },
-         [&](QTableView *, const Rest &rest) {
-             const std::optional<TListJob> j = shownIn(allAllocated->JobList, notPickedUp);
-             if (!j)
-                 return QList<int>{};
-             // The row chosen, its toolbar up, and a moment later its button.
-             QWidget *rows = allAllocated->JobList->viewport();
-             corvane::test::Hand hand(rows);
-             hand.click(rows, onJob(allAllocated->JobList, j->book));
-             settle();
-             QToolButton *deallocate = nullptr;
-             for (QToolButton *b : allAllocated->ControlPanel->findChildren<QToolButton *>())
-                 if (b->isVisible() && b->toolTip().startsWith(QLatin1String("Deallocate")))
-                     deallocate = b;
-             EXPECT_TRUE(deallocate) << "the row's toolbar is up";
-             if (!deallocate)
-                 return QList<int>{};
-             const QPoint on = deallocate->mapTo(rows, deallocate->rect().center());
-             QTest::mouseMove(rows, on);
-             settle();
-             hand.wait(5 * QApplication::doubleClickInterval());
-             settle();
-             hand.wait(5 * QApplication::doubleClickInterval());
-             const auto held = restWhile(QStringLiteral("deallocate"), rest);
-             hand.click(rows, on);
-             QTest::mouseClick(deallocate, Qt::LeftButton);
-             EXPECT_TRUE(waitFor([&] { return held->held() > 0; })) << "deallocated";
-             return QList<int>{j->book};
-         }},
-        {"Completed Work, F3 on a job of All Allocated Work",
-         [&] {
-             boardAlone();
-             return completed->JobList;
-         },
-         [&]() -> std::optional<TListJob> {
-             std::optional<TListJob> j = anyJob(notPickedUp);
-             if (j)
-                 EXPECT_TRUE(elsewhere(QStringLiteral("complete"), *j));
-             return j;
-         },
-         [&](QTableView *, const Rest &rest) {
-             const std::optional<TListJob> j = shownIn(allAllocated->JobList, [&](const TListJob &j) {
-                 return notPickedUp(j) && !j.bflags.contains(QLatin1Char('P')) && !j.bflags.contains(QLatin1Char('r'))
-                        && !j.bflags.contains(QLatin1Char('T'));
-             });
-             if (!j)
-                 return QList<int>{};
-             chooseRow(allAllocated->JobList, j->book);
-             rest();
-             corvane::test::TypeKeys(window->windowHandle(), QStringLiteral("<F3>"));
-             return QList<int>{j->book};
+         [&](QTableView *grid, const Rest &rest) {
+             jobEditPickers().ZELCustomerSearch = [](QWidget *, QString &code, QString &name, int) {
+                 code = QStringLiteral("ACME");
+                 name = QStringLiteral("Acme Pty Ltd");
+                 return true;
+             };
+             auto form = std::make_unique<TFJobMod>();
+             form->SetupBook(std::nullopt, false);
+             form->show();
+             // Beside the list, clear of the rows the hand rests on.
+             form->move(grid->window()->frameGeometry().right() - form->frameGeometry().width(), 0);
+             EXPECT_TRUE(waitFor([&] { return !form->CustomerCode->text().isEmpty(); }));
+             form->visibleStops[0]->edit[0]->setText(QStringLiteral("Acme Warehouse"));
+             form->visibleStops[0]->edit[1]->setText(QStringLiteral("10 Pitt St"));
+             form->visibleStops[1]->edit[0]->setText(QStringLiteral("Beta House"));
+             form->visibleStops[1]->edit[1]->setText(QStringLiteral("3 Church St"));
+             form->myJob.Stops[1].SSuburb = QStringLiteral("MARLFORD");
+             form->myJob.Stops[1].SCode = 2;
+             form->serviceFields[0].code->setText(QStringLiteral("STD"));
+             form->CodeExit(0);
+             form->RepriceTimer->stop();
+             form->RepriceTimerTimer();
+             // The hand goes to the list while the booking is on its way.
+             HeldAnswer held(site.server(), QStringLiteral("booking"), QStringLiteral("booking"),
+                             QStringLiteral("ADD"), rest);
+             QTest::mouseClick(form->Button3, Qt::LeftButton);
+             EXPECT_TRUE(waitFor([&] { return held.held() > 0 && form->myJob.book > 0; })) << "booked";
+             const int booked = form->myJob.book;
+             form.reset();
+             return booked > 0 ? QList<int>{booked} : QList<int>{};
          }},
         // ---- the drop box: a drop and the hub chosen from its menu
         {"the Drop Box, an allocated job dropped on it and a hub chosen",
@@ -975,7 +959,8 @@ TEST_F(OwnRowsTest, WhatTheDespatcherPutsInAListShowsThereAtOnceWhileOthersWorkW
             ASSERT_TRUE(waitFor([&] { return PlacesOf(Read(grid), his) != PlacesOf(before, his); }))
                 << "his act moved them";
         settle();
-        EXPECT_TRUE(anchor->holding()) << "the hand still rests on the list";
+        if (holds)
+            EXPECT_TRUE(anchor->holding()) << "the hand still rests on the list";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing asked";
 
         // What is drawn is what is listed, in its order, but for the other's.

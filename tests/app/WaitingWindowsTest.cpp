@@ -14,6 +14,7 @@
 #include "support/TimeOutWhenHeld.h"
 
 #include "devserver/DevSite.h"
+#include "board/Frames/TFrameHMenu.h"
 #include "devserver/DevicePeer.h"
 #include "drivers/DeviceAccessRules.h"
 #include "drivers/DriverDetailsGrids.h"
@@ -52,8 +53,8 @@
 #include "jobedit/Screens/TFSetTimeSollen.h"
 #include "jobs/ListRefData.h"
 #include "jobs/TDriverListHandler.h"
-#include "jobs/UnansweredJournal.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredJournal.h"
+#include "link/UnansweredSend.h"
 #include "jobs/TdriverDetails.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
@@ -335,6 +336,7 @@ protected:
             {"Driver Details' Query PDA", exactly("the query to driver " + driver + "'s PDA")},
             {"Driver Hours' Add", "the replacement of driver 0*" + exactly(driver + "'s shift from 22:10 on ") + ".+"},
             {"Generate Permanents", eitherDay([](QDate d) { return "the generation of permanents for " + unanswered::DayWords(d); })},
+            {"Tools' Generate Tomorrows Permanents", exactly("the generation of tomorrow's permanents")},
             {"Set Advance Time",
              eitherDay([book = waiting->book](QDate d) {
                  return "the ready time " + QDateTime(d.addDays(1), QTime(8, 0)).toString(QStringLiteral("dd/MM/yyyy HH:mm"))
@@ -573,6 +575,32 @@ protected:
                  return Sender{w.get(), w->Button1, "despatch", "genpermanent", w};
              },
              true, {QStringLiteral("Permenants have been generated and will be appearing\rin despatch shortely.")}},
+            // The heading bar's Tools menu, chosen by the hand.
+            {"Tools' Generate Tomorrows Permanents", "", "the generation of tomorrow's permanents may have gone through", false,
+             [=] {
+                 const std::shared_ptr<TFrameHMenu> w(new TFrameHMenu, [](TFrameHMenu *p) {
+                     p->detach();
+                     delete p;
+                 });
+                 w->resize(900, 60);
+                 w->show();
+                 w->attach(nullptr);
+                 QAction *item = w->GenerateTomorrowsPermanents1;
+                 auto *menu = qobject_cast<QMenu *>(item->parent());
+                 EXPECT_NE(menu, nullptr);
+                 if (!menu)
+                     return Sender{};
+                 TFrameHMenu *bar = w.get();
+                 return Sender{w.get(), nullptr, "despatch", "permanent", w, "", nullptr, [bar, menu, item] {
+                                   // Reached through the Tools button, which takes no press
+                                   // while the bar waits.
+                                   if (!bar->Button2->isEnabled())
+                                       return;
+                                   menu->popup(bar->mapToGlobal(QPoint(10, 10)));
+                                   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+                               }};
+             },
+             true, {QStringLiteral("Permenants have been generated and will be appearing\nin despatch shortely.")}},
             {"Set Advance Time", "Setting…",
              "the ready time " + readyAt + " for job " + QString::number(waiting->book) + " may have been set", false,
              [=] {
@@ -1201,6 +1229,7 @@ TEST_F(WaitingWindowsTest, AConsoleKilledWhileAWindowWaitsSaysTheSendAtTheNextSt
         {"Accept or Reject", mayHave, {"    Answer: Accept", "    Reply: Yes, go now"}},
         {"Notify Extras", mayHave, {"    Extra Weight: 5"}},
         {"Generate Permanents", mayHave, {"    Generate for Day: .+"}},
+        {"Tools' Generate Tomorrows Permanents", mayHave, {"    Generate for: the next business day"}},
         {"Set Advance Time", mayHave, {"    Jobs: \\d+", "    New time: \\d\\d/\\d\\d/\\d{4} 08:00"}},
         {"Diary Entry", mayHave, {"    Name: Depot closed", "    Group: .+"}},
         // The manifest is read back: the site started again has it as made, unallocated.
@@ -1399,7 +1428,7 @@ TEST_F(WaitingWindowsTest, AnUnansweredSendMayHaveGoneThroughAndGoesAgainOnlyWhe
             EXPECT_TRUE(s.window->isVisible());
         } else if (row.readsBack) {
             pressOnce(s);
-            ASSERT_EQ(dialogs().shownTexts().size(), 1);
+            ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join(QLatin1Char(0x7c)).toStdString();
             const QString went = QStringLiteral(" all the same, so it was not sent again.");
             EXPECT_TRUE(dialogs().shownTexts().constFirst().endsWith(went))
                 << dialogs().shownTexts().constFirst().toStdString();

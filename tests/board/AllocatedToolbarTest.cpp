@@ -639,12 +639,30 @@ TEST_F(AllocatedToolbarTest, PrintsOnServerPrinters)
         << corvane::test::dialogs().shownTexts().join(u'|').toStdString();
     EXPECT_EQ(corvane::test::dialogs().shown()[0].kind, platform::DialogKind::Error);
 
-    // No reply: "Failed".
+    // No reply: it may have printed, and the same print again is asked about first.
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("printconnote"),
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
     corvane::test::dialogs().clear();
     panel->PrintOnServer(QStringLiteral("Laser"), false);
-    EXPECT_EQ(corvane::test::dialogs().shownTexts(), QStringList{"Failed"});
+    EXPECT_EQ(corvane::test::dialogs().shownTexts(),
+              QStringList{"No answer came in time, so the printing of the connotes on Laser may have gone through.\rLook at "
+                          "the printer before printing them again."});
+    EXPECT_EQ(corvane::test::dialogs().shown()[0].icon, platform::DialogIcon::Warning);
+    // Pressed again, asked with No ready: nothing goes; Yes prints again.
+    corvane::test::dialogs().clear();
+    const int prints = int(server.received().size());
+    panel->PrintOnServer(QStringLiteral("Laser"), false);
+    ASSERT_EQ(corvane::test::dialogs().shown().size(), 1u);
+    EXPECT_EQ(corvane::test::dialogs().shown()[0].defaultButton, platform::DialogAnswer::No);
+    EXPECT_EQ(int(server.received().size()), prints);
+    server.registerHandler(QStringLiteral("despatch"), QStringLiteral("job"), QStringLiteral("printconnote"),
+                           [](const devserver::Request &) {
+                               return devserver::Reply::zel(QStringLiteral("<job command=\"printconnote\" STATUS=\"SUCCESS\"/>"));
+                           });
+    corvane::test::dialogs().clear();
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
+    panel->PrintOnServer(QStringLiteral("Laser"), false);
+    EXPECT_EQ(int(server.received().size()), prints + 1);
 
     // A reply that says nothing of the printer is not taken for printed.
     const auto answer = [this](const QString &reply) {

@@ -226,7 +226,8 @@ TEST_F(AssetPanelTest, DragsCarryTheAssetAndDropsAddItToTheJob)
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("asset"), QStringLiteral("add"),
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
     panel.truckListDragDrop(TFrameAsset::Trucks, job);
-    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to add asset TRK-2 to job 2\rThe server did not answer."});
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"No answer came in time, so the addition of asset TRK-2 to job 2 may have "
+                                                  "gone through.\rIt is not sent again unless you say so."});
     dialogs().clear();
 
     // Dragging an asset: the asset of the current row, unless a drop is under way.

@@ -9,7 +9,7 @@
 #include "drivers/DeviceAccessRules.h"
 #include "drivers/Screens/TFDeviceAccess.h"
 #include "drivers/Screens/TFDeviceHistory.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "link/Globals.h"
 #include "link/IosTools.h"
 #include "link/LayoutOptions.h"

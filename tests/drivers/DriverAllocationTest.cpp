@@ -242,7 +242,8 @@ TEST_F(DriverAllocationTest, ARefusedOrUnansweredBoxJobDropIsTold)
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
     dialogs().clear();
     drop(9, *several);
-    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to allocate box job 412\rThe server did not answer."});
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"No answer came in time, so the allocation of box job 412 to driver 9 may "
+                                                  "have gone through.\rIt is not sent again unless you say so."});
     EXPECT_FALSE(__global_indragdrop);
 }
 

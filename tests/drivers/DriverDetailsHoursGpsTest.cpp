@@ -7,7 +7,7 @@
 #include "support/HeadingsOnHide.h"
 #include "drivers/ShiftReplacement.h"
 #include "jobs/TdriverDetails.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "link/Globals.h"
 #include "link/RegionalDateTime.h"
 #include "platform/PrivateFolder.h"

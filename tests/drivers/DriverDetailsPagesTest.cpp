@@ -206,7 +206,9 @@ TEST_F(DriverDetailsPagesTest, AnUnansweredOrFailedUncompleteIsTold)
     const Case cases[] = {
         {"the lock test unanswered", hangUp, refuse, 0, "Failed to uncomplete job 802\rThe server did not answer."},
         {"the uncomplete refused", free, refuse, 1, "Failed to uncomplete job 802\rDocket is invoiced"},
-        {"the uncomplete unanswered", free, hangUp, 1, "Failed to uncomplete job 802\rThe server did not answer."},
+        {"the uncomplete unanswered", free, hangUp, 1,
+         "No answer came in time, so the uncompletion of job 802 may have gone through.\rIt is not sent again unless you say "
+         "so."},
     };
     for (const Case &c : cases) {
         server.registerHandler("despatch", "docketlock", "test", c.lock);

@@ -198,8 +198,10 @@ TEST_F(FirmRequestsTest, OkStaysOpenOnRefusalsAndSilence)
     dialogs().clear();
     const FirmSaveOutcome silent = SaveFirmJob(job, in, note);
     EXPECT_FALSE(silent.closed);
-    EXPECT_TRUE(silent.unanswered) << "the form says the change may have gone through";
-    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_TRUE(silent.unanswered);
+    // Said as one that may have gone through, by the door it went through.
+    ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
+    EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(QStringLiteral("No answer came in time, so the request \"job replace\"")));
 
     // Completing demands the first set, and both sets when preload is required.
     FirmSaveInput done = dweInput();

@@ -9,7 +9,7 @@
 #include "jobedit/UnansweredBooking.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/TListJob.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "link/Preferences.h"
 #include "link/JobDay.h"
 #include "link/XMLValues.h"

@@ -11,8 +11,8 @@
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobedit/UnansweredBooking.h"
 #include "jobs/TJobListHandler.h"
-#include "jobs/UnansweredJournal.h"
-#include "jobs/UnansweredWords.h"
+#include "link/UnansweredJournal.h"
+#include "link/UnansweredWords.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/Preferences.h"
@@ -898,6 +898,9 @@ TEST_F(JobFormTest, AChangeLeftUnansweredIsSaidWithWhatTheJobHoldsAtTheNextStart
         form->StopFieldExit(form->Ref1);
         if (c.appliedLate)
             server.holdRequests("despatch", "job", "replace");
+        // The very same change left unanswered by the form before is asked
+        // about first: sent again.
+        dialogs().queueAnswer(platform::DialogAnswer::Yes);
         pressOk();
         ASSERT_TRUE(form->isVisible());
         // The console ends with the form up; the server then wakes.
@@ -928,8 +931,15 @@ TEST_F(JobFormTest, AChangeToAJobTheServerNoLongerHoldsIsSaidOnce)
     RegisterJobFormLookUps();
     openModify(1001);
     form->myJob.book = 999999;
-    const QString id = OweChange(form->myJob);
-    ASSERT_FALSE(id.isEmpty());
+    // On file as Modify Job puts its change there.
+    const UnansweredSend::Send words = ChangeWords(form->myJob);
+    unanswered::Entry change;
+    change.kind = words.lookUp;
+    change.what = words.what;
+    change.happened = words.happened;
+    change.record = words.readBack;
+    change.fields = words.fields;
+    ASSERT_FALSE(unanswered::Write(change).isEmpty());
     form.reset();
     const QString cut = QStringLiteral("When the console last ended, no answer had come for the change to job 999999");
     const devserver::Handler load = server.handler("booking", "version");

@@ -124,11 +124,16 @@ TEST_F(AllocationTest, OtherPreallocationRefusalShowsTheMessageAndKeepsTheError)
     EXPECT_EQ(DCError, QStringLiteral("E42 not on shift"));
 }
 
-TEST_F(AllocationTest, PreallocationTimeOutIsSilent)
+// A preallocation whose answer did not come may have gone through: said so,
+// in the request's own terms, never as a failure.
+TEST_F(AllocationTest, APreallocationTimeOutIsSaidAsMayHaveGoneThrough)
 {
     server.setFallbackHandler([](const Request &) { return Reply::hangUp(); });
     EXPECT_FALSE(DCPreallocate(20, listJob()));
-    EXPECT_TRUE(dialogs().shown().empty());
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("No answer came in time, so the request \"job preallocate\" "
+                                                                 "for job 1234 may have gone through.\rIt is not sent again "
+                                                                 "unless you say so.")});
+    EXPECT_EQ(dialogs().shown().front().icon, platform::DialogIcon::Warning);
 }
 
 // ---- confirmation: the checks one by one ----
@@ -479,20 +484,25 @@ TEST_F(AllocationTest, RefusedConfirmationSelectsTheDriverThenShowsTheReason)
     EXPECT_EQ(dialogs().shown().front().kind, platform::DialogKind::Error);
 }
 
-TEST_F(AllocationTest, LostConfirmationIsSilentButStillSelectsTheDriver)
+// A confirmation answered with an error child is not reported; one whose
+// answer did not come is said as may have gone through, not as a failure.
+// Either way the driver is chosen.
+TEST_F(AllocationTest, ALostConfirmationIsNoFailureAndStillSelectsTheDriver)
 {
     PrefAutoSelectDriverOnAllocate = true;
     int selected = 0;
     despatchCommandHooks().SelectDriver = [&](int drno) { selected = drno; };
     DCError = QStringLiteral("kept");
-    for (auto reply : {std::function<Reply(const Request &)>([](const Request &) { return Reply::hangUp(); }),
-                       std::function<Reply(const Request &)>([](const Request &r) { return errorChild(r); })}) {
+    for (auto reply : {std::function<Reply(const Request &)>([](const Request &r) { return errorChild(r); }),
+                       std::function<Reply(const Request &)>([](const Request &) { return Reply::hangUp(); })}) {
         selected = 0;
         server.setFallbackHandler(reply);
         EXPECT_FALSE(DCConfirm(listJob(), false));
         EXPECT_EQ(selected, 12);
     }
-    EXPECT_TRUE(dialogs().shown().empty());
+    ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
+    EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(QStringLiteral("No answer came in time, so the request \"job ")))
+        << dialogs().shownTexts().constFirst().toStdString();
     EXPECT_EQ(DCError, QStringLiteral("kept"));
 }
 

@@ -1,4 +1,4 @@
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "support/TestMain.h"
 
 #include <gtest/gtest.h>

@@ -68,10 +68,12 @@ TEST_F(DespatchConventionTest, EachConventionOnEveryKindOfAnswer)
                                          : QStringLiteral("before"));
         }
     }
-    EXPECT_TRUE(dialogs().shown().empty());
+    // Only a change's missing answer is said, as one that may have gone through.
+    for (const QString &said : dialogs().shownTexts())
+        EXPECT_TRUE(said.startsWith(QLatin1String("No answer came in time, so the request "))) << said.toStdString();
 }
 
-TEST_F(DespatchConventionTest, ASilentServerTimesOutAsFailureWithoutAMessage)
+TEST_F(DespatchConventionTest, ASilentServerTimesOutAsFailureSaidAsMayHaveGoneThrough)
 {
     DespatchCommand::setTimeoutSeconds(1);
     zelp.timeoutUnitMs = 100;
@@ -83,7 +85,10 @@ TEST_F(DespatchConventionTest, ASilentServerTimesOutAsFailureWithoutAMessage)
     EXPECT_FALSE(DCTestDocketLock(j));
     EXPECT_TRUE(DCManifestDeAllocate(j));
     EXPECT_EQ(DCError, QStringLiteral("kept"));
-    EXPECT_TRUE(dialogs().shown().empty());
+    // The changes' missing answers are said as may have gone through; the lock test reads.
+    EXPECT_EQ(dialogs().shownTexts().size(), 3) << dialogs().shownTexts().join('|').toStdString();
+    for (const QString &said : dialogs().shownTexts())
+        EXPECT_TRUE(said.startsWith(QLatin1String("No answer came in time, so the request "))) << said.toStdString();
 }
 
 TEST_F(DespatchConventionTest, ARefusalWithoutAReasonEmptiesDCError)

@@ -158,14 +158,19 @@ TEST_F(JobCommandsTest, AFailedQueryIsReportedAndTheCompletionStillGoes)
     server.clearReceived();
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("query"), [](const Request &) { return Reply::hangUp(); });
     EXPECT_TRUE(DCComplete(j, QDateTime(), QDateTime()));
-    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("Failed to send query to the main system. Contact support")});
+    ASSERT_EQ(dialogs().shownTexts().size(), 2) << dialogs().shownTexts().join('|').toStdString();
+    EXPECT_TRUE(dialogs().shownTexts()[0].startsWith(QStringLiteral("No answer came in time, so the request \"query newquery\"")));
+    EXPECT_EQ(dialogs().shownTexts()[1], QStringLiteral("Failed to send query to the main system. Contact support"));
     EXPECT_TRUE(lastCommand().startsWith(QStringLiteral("job command=complete")));
 
-    // Answered without the element: nothing to report.
+    // Answered without the element: nothing to report but the question
+    // before the query that may have gone through goes again.
     dialogs().clear();
+    dialogs().queueAnswer(platform::DialogAnswer::Yes);
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("query"), [](const Request &r) { return errorChild(r); });
     EXPECT_TRUE(DCComplete(j, QDateTime(), QDateTime()));
-    EXPECT_TRUE(dialogs().shown().empty());
+    ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
+    EXPECT_TRUE(dialogs().shownTexts()[0].startsWith(QStringLiteral("No answer came when ")));
 }
 
 TEST_F(JobCommandsTest, MovesAndSplitsToTheJobsOwnDriverAreRefusedLocally)

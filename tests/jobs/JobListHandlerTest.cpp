@@ -1,5 +1,5 @@
 #include "ListCacheFixture.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "link/Clock.h"
 #include "link/SettingsServices.h"
 

@@ -8,6 +8,7 @@
 
 #include "devserver/PayCounter.h"
 #include "link/JobDay.h"
+#include "platform/RequestDoor.h"
 #include "support/FreshPanel.h"
 #include "support/LostWindowWatch.h"
 
@@ -114,6 +115,7 @@ TEST_F(ListReconnectTest, ADropDuringAStalledRequestIsMendedWhileItWaits)
     probe.start(10);
     zelp->InitXML();
     zelp->xml.document_element().append_child("stall");
+    const platform::ReadsByHand byHand;
     EXPECT_FALSE(zelp->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 3));
     EXPECT_TRUE(dropped);
     EXPECT_TRUE(backWhileWaiting);
@@ -315,6 +317,7 @@ TEST_F(ReconnectTest, TheCountdownClosesWhenTheListsComeBackAndTheCheckListFollo
 
     LostWindowWatch watch([&] { lists.listen(listPort); });
     zelp->InitXML();
+    const platform::ReadsByHand byHand;
     EXPECT_FALSE(zelp->MessageZEL(QStringLiteral("despatch"), zelXML, zelXML, 5));
     ASSERT_TRUE(waitFor([&] { return opened > 0; }));
     EXPECT_TRUE(watch.seen());

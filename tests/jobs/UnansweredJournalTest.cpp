@@ -3,9 +3,9 @@
 // only from a console that no longer runs, said once and settled only after
 // the despatcher has answered it, and what cannot be read said and kept.
 #include "jobs/ShownFields.h"
-#include "jobs/UnansweredJournal.h"
-#include "jobs/UnansweredSend.h"
-#include "jobs/UnansweredWords.h"
+#include "link/UnansweredJournal.h"
+#include "link/UnansweredSend.h"
+#include "link/UnansweredWords.h"
 #include "link/TFZELP.h"
 #include "platform/BoxText.h"
 #include "platform/Dialogs.h"
@@ -554,36 +554,6 @@ TEST_F(UnansweredJournal, FieldsAreSaidAsTypedWithWhatTheServerHoldsBesideThem)
     EXPECT_EQ(dialogs().shown().front().details,
               QStringLiteral("The later probe\n    Driver: 12\n    The text to driver 12: may have gone through"));
     EXPECT_TRUE(onFile().isEmpty());
-}
-
-// A window's act cut between its requests (the window gone, the console
-// ending) stays on file for the next start to finish; a send never told its
-// answer, with nothing gone, goes with the window as before.
-TEST_F(UnansweredJournal, AnActCutBetweenItsRequestsStaysOnFile)
-{
-    {
-        UnansweredSend::Sending plain({.what = QStringLiteral("the probe"), .happened = QStringLiteral("gone through")});
-        EXPECT_EQ(onFile().size(), 1);
-    }
-    EXPECT_TRUE(onFile().isEmpty()) << "nothing was sent";
-    {
-        UnansweredSend::Sending act({.what = QStringLiteral("the probe"),
-                                     .happened = QStringLiteral("gone through"),
-                                     .parts = {{QStringLiteral("the text"), QStringLiteral("the text to driver 12")},
-                                               {QStringLiteral("the move"), QStringLiteral("the move of driver 12")}}});
-        act.goes(0);
-        CommandAnswer took;
-        took.answered = took.accepted = true;
-        act.tookPart(0, took);
-    }
-    ASSERT_EQ(onFile().size(), 1) << "cut between its requests";
-    unanswered::ForgetThisRun();
-    const std::vector<unanswered::Entry> left = unanswered::LeftFromBefore();
-    ASSERT_EQ(left.size(), 1u);
-    ASSERT_EQ(left[0].parts.size(), 2u);
-    EXPECT_EQ(left[0].parts[0].state, unanswered::PartState::Answered);
-    EXPECT_EQ(left[0].parts[1].state, unanswered::PartState::NotSent);
-    unanswered::Settle(left[0].id);
 }
 
 // An act is kept whole, its fields and parts within the bound of an entry

@@ -2,6 +2,7 @@
 #include "link/LinkWatch.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "platform/RequestDoor.h"
 #include "support/LostWindowWatch.h"
 #include "support/QtPrinters.h"
 #include "support/TestMain.h"
@@ -43,6 +44,8 @@ protected:
 
     DevServer server;
     TFZELP zelp;
+    // The connection's own requests, written by hand.
+    const platform::ReadsByHand byHand;
 };
 
 QByteArray framed(const QByteArray &body)

@@ -4,7 +4,7 @@
 
 #include "board/FormEscape.h"
 #include "jobs/DespatchCommands.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "link/Figures.h"
 #include "manifests/DocketOnFile.h"
 #include "manifests/DocketRules.h"

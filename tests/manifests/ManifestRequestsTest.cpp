@@ -233,7 +233,17 @@ TEST_F(ManifestRequestsTest, EveryCommandShowsItsOwnFailureTexts)
         corvane::test::dialogs().clear();
         ManifestRequest r(c.command);
         EXPECT_EQ(OutcomeOf(r.send()), Outcome::NotSent) << qPrintable(command);
-        EXPECT_EQ(shown(), QString::fromUtf8(c.notSent)) << qPrintable(command);
+        // A change's missing answer is said first, as one that may have gone through.
+        const bool reads = QStringList{"listactive", "listManifest", "listManifestRange", "description", "listManifestStops"}
+                               .contains(command);
+        QStringList said;
+        if (!reads)
+            said << QStringLiteral("No answer came in time, so the request \"manifest %1\" may have gone through.\rIt is "
+                                   "not sent again unless you say so.")
+                        .arg(command);
+        if (*c.notSent)
+            said << QString::fromUtf8(c.notSent);
+        EXPECT_EQ(shown(), said.join(QStringLiteral(" / "))) << qPrintable(command);
     }
 }
 
@@ -272,6 +282,8 @@ TEST_F(ManifestRequestsTest, AManifestJobCommandWithoutAReplyHasFailed)
     EXPECT_FALSE(DCManifestAllocate(job(1234), m, -1, 0));
     despatch.setDocketLocked(1234, kRequestDay, true);
     manifests.install(server);
+    // Sent again after the one that got no answer, as the despatcher says.
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
     EXPECT_FALSE(DCManifestAllocate(job(1234), m, -1, 0));
     despatch.setDocketLocked(1234, kRequestDay, false);
     EXPECT_TRUE(DCManifestAllocate(job(1234), m, -1, 0));

@@ -5,7 +5,7 @@
 #include "support/ChildConsole.h"
 #include "support/DiskCalls.h"
 
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "link/Clock.h"
 #include "manifests/ManifestSmsRequests.h"
 #include "manifests/ManifestSmsRules.h"

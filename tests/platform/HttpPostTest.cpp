@@ -15,6 +15,10 @@ using platform::HttpReply;
 using corvane::test::HttpAnswer;
 using corvane::test::HttpPeer;
 
+// The posts here try the web posts' own ways with a service of the test's:
+// they change nothing of the console's, and say so (reads), as the lowest
+// layer alone keeps no record of what changes (link/UnansweredSend.h).
+
 TEST(HttpPost, PostsAnEncodedFormWithBasicAuthentication)
 {
     HttpPeer peer;
@@ -27,6 +31,7 @@ TEST(HttpPost, PostsAnEncodedFormWithBasicAuthentication)
                                 .field(QStringLiteral("name"), QStringLiteral("Jürgen & Sons+1 =x"))
                                 .field(QStringLiteral("optr"), QString())
                                 .basicAuth(QStringLiteral("corvane"), QStringLiteral("abc12345"))
+                                .reads()
                                 .send();
 
     EXPECT_TRUE(reply.ok) << reply.error.toStdString();
@@ -51,7 +56,7 @@ TEST(HttpPost, SendsABodyAndReadsCompressedAndJsonAnswers)
     peer.queue({200, "OK", {{"Content-Type", "application/json"}, {"Content-Encoding", "deflate"}}, qCompress(json).mid(4)});
     peer.queue({200, "OK", {}, "not json"});
 
-    const HttpPost post = HttpPost(peer.url(QStringLiteral("/locate-suburb"))).body("{\"q\":1}", "application/json");
+    const HttpPost post = HttpPost(peer.url(QStringLiteral("/locate-suburb"))).body("{\"q\":1}", "application/json").reads();
     const HttpReply reply = post.send();
     ASSERT_TRUE(reply.ok) << reply.error.toStdString();
     EXPECT_EQ(reply.body, json) << "inflated";
@@ -104,7 +109,8 @@ TEST(HttpPost, SaysWhyAPostFailed)
         // Standing, not queued: Qt sends a request again once when its
         // connection is dropped before any answer.
         peer.setStandingAnswer(c.answer);
-        const HttpReply reply = HttpPost(c.url).field(QStringLiteral("lat1"), QStringLiteral("-37.8")).timeout(300).send();
+        const HttpReply reply =
+            HttpPost(c.url).field(QStringLiteral("lat1"), QStringLiteral("-37.8")).timeout(300).reads().send();
         EXPECT_FALSE(reply.ok) << c.name;
         EXPECT_EQ(reply.error, c.error) << c.name;
         EXPECT_EQ(reply.status, c.status) << c.name;
@@ -174,7 +180,7 @@ TEST(HttpPost, FollowsRedirectsOnlyWithinTheServicesOrigin)
     EXPECT_EQ(followed.body, "moved");
     EXPECT_TRUE(followed.redirectedTo.isEmpty());
 
-    const HttpReply refused = HttpPost(post).field(QStringLiteral("company"), QStringLiteral("12")).send();
+    const HttpReply refused = HttpPost(post).field(QStringLiteral("company"), QStringLiteral("12")).reads().send();
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.redirectedTo, QUrl(QString::fromLatin1(away)));
     EXPECT_EQ(refused.error, QStringLiteral("The service at 127.0.0.1:%1 sent the request on to %2, another address; "

@@ -4,6 +4,7 @@
 #include "platform/PressGuard.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Registry.h"
+#include "platform/RequestDoor.h"
 #include "platform/StateReset.h"
 #include "platform/SteadyClock.h"
 #include "platform/WebPage.h"
@@ -144,6 +145,12 @@ int main(int argc, char **argv)
         userDirs.close();
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     }
+    // A request that reaches the wire round the door of what the console
+    // sends, or a change with nothing on file for it, fails the test that
+    // sent it, whichever road it took.
+    platform::WatchUnrecordedChanges([](const QString &request, const QString &why) {
+        ADD_FAILURE() << why.toStdString() << "\n" << request.toStdString();
+    });
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new corvane::test::CleanState);
     return RUN_ALL_TESTS();

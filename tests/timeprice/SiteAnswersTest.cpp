@@ -308,8 +308,11 @@ TEST(SiteAnswers, EveryRequestFamilyOfTheConsoleIsKnownToTheSite)
     QDirIterator it(src, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
-        // The request frame's own file builds no request.
-        if (!file.fileName().endsWith(QLatin1String("link/DespatchCommand.cpp")) && file.open(QIODevice::ReadOnly))
+        // The request frame's own file builds no request; the connection's
+        // builds those of its own (the session, a note, a file), which its
+        // own tests send to the site.
+        if (!file.fileName().endsWith(QLatin1String("link/DespatchCommand.cpp"))
+            && !file.fileName().endsWith(QLatin1String("link/TFZELP.cpp")) && file.open(QIODevice::ReadOnly))
             sources.insert(file.fileName(), QString::fromUtf8(file.readAll()));
     }
     QStringList unread;

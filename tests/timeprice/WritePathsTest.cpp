@@ -29,7 +29,7 @@
 #include "jobedit/JobEditHooks.h"
 #include "jobedit/Screens/TFJobMod.h"
 #include "jobs/TDriverListHandler.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "link/Clock.h"
 #include "timeprice/PricingSummaryOnFile.h"
 #include "timeprice/PricingSummaryRules.h"

@@ -542,14 +542,15 @@ TEST_F(DropBoxPanelTest, ARefusedOrUnansweredBoxCommandIsTold)
     const Case cases[] = {
         {"F2", 301, [&] { Key(QChar(), Qt::Key_F2); }, "Failed to allocate box job 301",
          "the allocation of box job 301 to driver 9", "boxallocate"},
-        {"F5", 301, [&] { Key(QChar(), Qt::Key_F5); }, "Failed to take box job 301 back from its driver"},
+        {"F5", 301, [&] { Key(QChar(), Qt::Key_F5); }, "Failed to take box job 301 back from its driver",
+         "the return of box job 301 from its driver", "boxunpreallocate"},
         {"a typed driver", 302,
          [&] {
              Key(QLatin1Char('1'));
              Key(QLatin1Char('3'));
              Key(QChar(13));
          },
-         "Failed to preallocate box job 302"},
+         "Failed to preallocate box job 302", "the preallocation of box job 302 to driver 13", "boxpreallocate"},
         {"a job dropped into the box", 302, [&] { panel->BoxJobsDragDrop(intoTheBox, QPoint(2, 2)); },
          "Failed to send job 402 to the box", "the move of job 402 into the Mascot box", "forcetobox"},
     };

@@ -9,7 +9,7 @@
 #include "jobactions/JobDetailsHooks.h"
 #include "jobs/DespatchCommandHooks.h"
 #include "jobs/TZELJob.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "jobs/WorkListsServices.h"
 #include "link/Clock.h"
 #include "link/Preferences.h"

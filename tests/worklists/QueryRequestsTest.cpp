@@ -99,11 +99,16 @@ TEST_F(QueryRequests, NewQueryNumberAndFailures)
     EXPECT_FALSE(lost.answered);
     ReportQueryFailure(lost);
     EXPECT_EQ(corvane::test::dialogs().shownTexts(),
-              (QStringList{"Failed to send query [Job is locked]", "Failed to send query to the main system. Contact support"}));
+              (QStringList{"Failed to send query [Job is locked]",
+                           "No answer came in time, so the request \"query logquery\" for job 10 may have gone through.\rIt "
+                           "is not sent again unless you say so.",
+                           "Failed to send query to the main system. Contact support"}));
 
-    // An answer the server gives without the element it is read from shows nothing.
+    // An answer the server gives without the element it is read from shows
+    // nothing (sent again, as the despatcher says, after the one unanswered).
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("query"),
                            [](const devserver::Request &) { return devserver::Reply::zel(QStringLiteral("<other/>")); });
+    corvane::test::dialogs().queueAnswer(platform::DialogAnswer::Yes);
     const CommandAnswer silent = SendLogQuery(10, QDate(2026, 3, 11), QStringLiteral("x"));
     EXPECT_TRUE(silent.silent);
     EXPECT_TRUE(silent.accepted);

@@ -247,7 +247,8 @@ TEST_F(StopOrderTest, UpdateDrvSendsTheOrderShown)
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("drivermessage"),
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
     panel->btnUpdateClick();
-    EXPECT_EQ(dialogs().shownTexts(), QStringList{"Failed to send resequence to ZEL. Contact support"});
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{"No answer came in time, so the new order of driver 7's stops may have "
+                                                  "gone through.\rIt is not sent again unless you say so."});
 }
 
 TEST_F(StopOrderTest, SortJobsAsksForTheDriversOpenStops)

@@ -3,13 +3,13 @@
 #include "board/BoardRequests.h"
 #include "board/Frames/AllocatedHooks.h"
 #include "board/TFZELDespatch.h"
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/DriverMessageWords.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TStop.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
@@ -175,11 +175,8 @@ void MessageDriverAbout(const TListJob &job, int k)
     UnansweredSend::Send message = MessageWords(driver, text);
     message.what = message.inFull;
     UnansweredSend unanswered;
-    if (!unanswered.maySend(message))
-        return;
-    UnansweredSend::Sending sending(message);
-    const CommandAnswer sent = sending.took(SendQuickMessage(driver, text));
-    if (unanswered.noAnswer(sent, sending))
+    const CommandAnswer sent = unanswered.send(message, [&] { return SendQuickMessage(driver, text); });
+    if (unanswered.stopped())
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(CommandFailureText(QStringLiteral("The message to driver %1 was not sent.").arg(who), sent));
@@ -226,10 +223,7 @@ void MarkFutile(const TListJob &job, int x, int y)
     note.note = QStringLiteral("Futile: %1 %2").arg(futileno).arg(reason);
     // Said whole, as the dialog that took the reason is gone.
     const QString what = QStringLiteral("the futile note \"%1\" for job %2").arg(note.note).arg(job.book);
-    const UnansweredSend::Send words{.module = QStringLiteral("notes"),
-                                     .element = QStringLiteral("notes"),
-                                     .record = QStringLiteral("job %1").arg(job.book),
-                                     .fields = {{QStringLiteral("Job"), QString::number(job.book)},
+    const UnansweredSend::Send words{.fields = {{QStringLiteral("Job"), QString::number(job.book)},
                                                 {QStringLiteral("Futile Number"), QString::number(futileno)},
                                                 {QStringLiteral("Reason"), reason}},
                                      .what = what,
@@ -237,16 +231,15 @@ void MarkFutile(const TListJob &job, int x, int y)
                                      .verb = QStringLiteral("Save"),
                                      .inFull = what};
     UnansweredSend unanswered;
-    if (!unanswered.maySend(words))
-        return;
-    UnansweredSend::Sending sending(words);
-    // Without the link nothing went: said as failed.
-    CommandAnswer saved;
-    saved.answered = !FZELP;
-    if (FZELP)
-        saved.accepted = FZELP->AddZELPNote(job.book, job.bday, &note, &saved.answered);
-    saved = sending.took(saved);
-    if (unanswered.noAnswer(saved, sending))
+    const CommandAnswer saved = unanswered.send(words, [&] {
+        // Without the link nothing went: said as failed.
+        CommandAnswer a;
+        a.answered = !FZELP;
+        if (FZELP)
+            a.accepted = FZELP->AddZELPNote(job.book, job.bday, &note, &a.answered);
+        return a;
+    });
+    if (unanswered.stopped())
         return;
     if (!saved.accepted)
         platform::Dialogs::error(WithReason(QStringLiteral("Failed to create note\r"), saved.reason));

@@ -2,6 +2,7 @@
 
 #include "jobs/TListJob.h"
 #include "link/DespatchCommand.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 #include "platform/Dialogs.h"
 
@@ -84,7 +85,21 @@ QString PrintOutcomeText(const CommandAnswer &answer, const QString &printer, bo
 
 void PrintOnServerPrinter(const std::vector<TListJob> &jobs, const QString &printer, bool labels, bool labelPerPiece)
 {
-    const CommandAnswer answer = SendPrintRequest(jobs, printer, labels, labelPerPiece);
+    QStringList books;
+    for (const TListJob &j : jobs)
+        books << QString::number(j.book);
+    const QString what = labels ? QStringLiteral("labels") : QStringLiteral("connotes");
+    // A print left unanswered may have printed: the very same one again is asked about first.
+    UnansweredSend printing(UnansweredSend::Scope::Send);
+    const CommandAnswer answer = printing.send(
+        {.fields = {{QStringLiteral("Printer"), printer}, {QStringLiteral("Jobs"), books.join(QStringLiteral(", "))}},
+         .what = QStringLiteral("the printing of the %1 on %2").arg(what, printer),
+         .happened = QStringLiteral("gone through"),
+         .verb = QStringLiteral("Print"),
+         .hint = QStringLiteral("Look at the printer before printing them again.")},
+        [&] { return SendPrintRequest(jobs, printer, labels, labelPerPiece); });
+    if (printing.stopped())
+        return;
     const QString outcome = PrintOutcomeText(answer, printer, labels, int(jobs.size()));
     if (!answer.answered)
         platform::Dialogs::message(QStringLiteral("Failed"));

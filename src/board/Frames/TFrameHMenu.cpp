@@ -27,6 +27,7 @@
 #include "platform/Registry.h"
 #include "platform/Sound.h"
 
+#include <QPointer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -560,13 +561,29 @@ void TFrameHMenu::ToolsPopupMenuPopup()
 
 void TFrameHMenu::GenerateTomorrowsPermanents1Click()
 {
-    if (!platform::Dialogs::destructiveQuestion(
-            QStringLiteral("This option will generate permanents for the next business day\nPlease make sure you are "
-                           "not busy when you select this option\nAre you sure you want to do this? If in doubt "
-                           "select NO.")))
+    const QPointer<TFrameHMenu> self(this);
+    // After a generation that got no answer, the question of sending it
+    // again stands for this one.
+    if (!m_permanents.pending()
+        && (!platform::Dialogs::destructiveQuestion(
+                QStringLiteral("This option will generate permanents for the next business day\nPlease make sure you are "
+                               "not busy when you select this option\nAre you sure you want to do this? If in doubt "
+                               "select NO."))
+            || !self))
         return;
-    if (!GenerateTomorrowsPermanents())
+    const CommandAnswer generated = m_permanents.send(
+        {.fields = {{QStringLiteral("Generate for"), QStringLiteral("the next business day")}},
+         .what = QStringLiteral("the generation of tomorrow's permanents"),
+         .happened = QStringLiteral("gone through"),
+         .verb = QStringLiteral("Generate"),
+         .hint = QStringLiteral("Look for them in despatch before generating them again.")},
+        [] { return GenerateTomorrowsPermanents(); });
+    if (!self || m_permanents.stopped())
         return;
+    if (!generated.accepted) {
+        platform::Dialogs::error(CommandFailureText(QStringLiteral("Tomorrow's permanents were not generated."), generated));
+        return;
+    }
     platform::Dialogs::information(QStringLiteral("Permenants have been generated and will be appearing\nin despatch shortely."));
 }
 

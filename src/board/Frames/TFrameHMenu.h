@@ -2,6 +2,7 @@
 
 #include "board/Frames/HeadingRules.h"
 #include "board/TPanelBase.h"
+#include "link/UnansweredSend.h"
 
 #include <QDateTime>
 
@@ -93,6 +94,8 @@ private:
     void watchJobLists();
     void unwatchJobLists();
 
+    // Tomorrow's permanents, once a generation of them got no answer.
+    UnansweredSend m_permanents;
     MailAlertState m_mail;
     QTimer *m_linkTimer = nullptr;
     const void *m_watchedCache = nullptr;

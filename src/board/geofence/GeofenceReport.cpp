@@ -17,6 +17,7 @@ CommandAnswerWith<QList<TGeo>> RunGeofenceReportRequest(const QDate &day, TFZELP
 {
     CommandAnswerWith<QList<TGeo>> answer;
     DespatchCommand request(QStringLiteral("despatch"), "geofence", QString(), ReportTimeout);
+    request.reads();
     request.attribute("date", XMLGetStringZELDate(day)).via(connection);
     answer.answered = request.send(DCConvention::Sent);
     if (answer.answered)

@@ -2,7 +2,7 @@
 
 // The day's geofence visits as the server recorded them.
 
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -18,6 +18,11 @@ void GridModel::awaitOwnChanges()
             [this](const std::vector<OwnJobChanges::Job> &jobs) {
                 for (const OwnJobChanges::Job &j : jobs)
                     m_awaitedOwn.insert(JobKey{j.book, j.day});
+                // One of them may wait under the hand already, its push
+                // having come before the answer that named it: it shows,
+                // once the request's own work is done.
+                if (rowsHeld())
+                    QMetaObject::invokeMethod(this, [this] { ownChangesNamed(); }, Qt::QueuedConnection);
             });
 }
 

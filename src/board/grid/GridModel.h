@@ -101,6 +101,9 @@ protected:
     // A model whose rows are jobs' awaits them (awaitOwnChanges).
     void awaitOwnChanges();
     QSet<JobKey> &awaitedOwnChanges() { return m_awaitedOwn; }
+    // The rows held, jobs were named as his own changes: what waits is
+    // looked at again.
+    virtual void ownChangesNamed() {}
     void setRowsFromHand(std::vector<int> rows) { m_rowsFromHand = std::move(rows); }
     void setHeld(bool held, int waiting);
 

@@ -107,6 +107,7 @@ private:
     // listed among the rows shown; what others brought still waits, and
     // what left stays drawn as gone.
     void showOwnRows(std::vector<Row> rows, const QSet<Key> &own, const QSet<Key> &changed);
+    void ownChangesNamed() override;
     void emitChanged(const QSet<Key> &changed);
     // The grid shows rows at once.
     void showRows(std::vector<Row> rows, const QSet<Key> &changed);

@@ -265,6 +265,13 @@ void ItemGridModel<Row, Item>::setRows(std::vector<Row> rows, const QSet<Key> &c
 }
 
 template <class Row, class Item>
+void ItemGridModel<Row, Item>::ownChangesNamed()
+{
+    if (rowsHeld() && !m_listed.empty())
+        setRows(std::vector<Row>(m_listed), {});
+}
+
+template <class Row, class Item>
 void ItemGridModel<Row, Item>::showOwnRows(std::vector<Row> rows, const QSet<Key> &own, const QSet<Key> &changed)
 {
     QHash<Key, int> listedAt;

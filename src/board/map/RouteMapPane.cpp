@@ -68,6 +68,7 @@ std::optional<std::vector<TLocation>> FetchTrail(int driver, int day, const QDat
                                                  const QDateTime &finish)
 {
     DespatchCommand request(QStringLiteral("despatch"), "lochist", QStringLiteral("list"), TrailTimeout);
+    request.reads();
     request.number("drno", driver).number("date", day);
     if (!request.send(DCConvention::Sent))
         return std::nullopt;

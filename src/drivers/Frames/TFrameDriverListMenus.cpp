@@ -139,40 +139,34 @@ std::vector<DriverZoneCommand> TFrameDriverList::commandsOf(int drno, const zone
 bool TFrameDriverList::sendZoneChoice(UnansweredSend::Send words, const std::vector<DriverZoneCommand> &commands,
                                       const QString &details)
 {
+    UnansweredSend unanswered(UnansweredSend::Scope::Record);
     // Nothing to change: the drivers are where the choice puts them. The
     // same choice that got no answer went, which is said.
-    if (commands.empty() && !UnansweredSend(UnansweredSend::Scope::Send).inDoubt(words))
+    if (commands.empty()) {
+        unanswered.foundGone(words);
         return true;
+    }
     // Several commands are one act on file, each marked as it goes.
     if (commands.size() > 1)
         for (const DriverZoneCommand &c : commands)
             words.parts.push_back(ZoneCommandPart(c, details));
     const QPointer<TFrameDriverList> self(this);
-    UnansweredSend unanswered(UnansweredSend::Scope::Record);
-    const UnansweredSend::Next next = unanswered.beforeSending(
-        words, [&commands] { return commands.empty() ? UnansweredSend::Found::Yes : UnansweredSend::Found::CannotTell; });
-    if (next != UnansweredSend::Next::Send || !self)
-        return next == UnansweredSend::Next::Done;
-    UnansweredSend::Sending sending(words);
     const auto send = [&details](const DriverZoneCommand &c) { return SendDriverZoneCommand(c, details); };
-    CommandAnswer answer;
-    {
+    const CommandAnswer answer = unanswered.send(words, [&](UnansweredSend::Act &act) {
         const platform::AnswerWait wait(this, nullptr, QStringLiteral("Moving…"));
-        if (words.parts.empty()) {
-            answer = sending.took(send(commands.front()));
-        } else {
-            // The first that gets no answer (or could not be marked as
-            // going) ends the act: the rest are not sent.
-            for (std::size_t i = 0; i < commands.size(); ++i) {
-                answer = sending.tookPart(i, sending.goes(i) ? send(commands[i]) : CommandAnswer{});
-                if (!answer.accepted)
-                    break;
-            }
-            if (answer.accepted)
-                sending.took(true);
+        if (words.parts.empty())
+            return send(commands.front());
+        // The first that gets no answer (or could not be marked as going)
+        // ends the act: the rest are not sent.
+        CommandAnswer a;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            a = act.part(i, [&] { return send(commands[i]); });
+            if (!a.accepted)
+                break;
         }
-    }
-    if (!self || unanswered.noAnswer(answer, sending))
+        return a;
+    });
+    if (!self || unanswered.stopped())
         return false;
     // The server's answers are not read: a refusal is the console's own,
     // a choice that could not be put on file.

@@ -619,12 +619,11 @@ void TFrameMessageList::acknowledge(const std::vector<TDriverQuery> &messages)
     const UnansweredSend::Send words = AcknowledgeWords(messages, GetTimeNow(), __global_usa);
     UnansweredSend unanswered;
     const QPointer<TFrameMessageList> self(this);
-    if (!unanswered.maySend(words) || !self)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer answer = sending.took(
-        platform::WaitForAnswer(this, nullptr, QStringLiteral("Deleting…"), [&keys] { return AcknowledgeDriverMessages(keys); }));
-    if (!self || unanswered.noAnswer(answer, sending))
+    const CommandAnswer answer = unanswered.send(words, [&] {
+        return platform::WaitForAnswer(this, nullptr, QStringLiteral("Deleting…"),
+                                       [&keys] { return AcknowledgeDriverMessages(keys); });
+    });
+    if (!self || unanswered.stopped())
         return;
     // The server's answer is not read: a refusal is the console's own, an
     // acknowledgement that could not be put on file.

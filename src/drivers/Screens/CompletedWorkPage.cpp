@@ -392,9 +392,19 @@ void CompletedWorkPage::UncompleteClick()
         return;
     case DocketLock::NoAnswer: ReportCommandAnswer(failed, CommandAnswer{}); return;
     }
-    // A refusal or a lost answer is told: the job would otherwise just stay listed.
-    ReportCommandAnswer(failed, UncompleteJob(*job));
-    if (alive && btnDisplay->isEnabled())
+    // A refusal is told as a failure, a lost answer as one that may have
+    // gone through: the job would otherwise just stay listed.
+    const CommandAnswer uncompleted = m_unanswered.send(
+        {.fields = {{QStringLiteral("Job"), QString::number(job->book)}},
+         .what = QStringLiteral("the uncompletion of job %1").arg(job->book),
+         .happened = QStringLiteral("gone through"),
+         .verb = QStringLiteral("Uncomplete")},
+        [&] { return UncompleteJob(*job); });
+    if (!alive)
+        return;
+    if (!m_unanswered.stopped())
+        ReportCommandAnswer(failed, uncompleted);
+    if (btnDisplay->isEnabled())
         DisplayClick();
 }
 

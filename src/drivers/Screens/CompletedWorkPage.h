@@ -2,6 +2,7 @@
 
 #include "jobs/JobKey.h"
 #include "jobs/TListJob.h"
+#include "link/UnansweredSend.h"
 
 #include <QHash>
 #include <QSet>
@@ -70,6 +71,9 @@ public:
     JobGridModel *model = nullptr;
 
 private:
+    // An uncompletion left unanswered, asked about before the next goes.
+    UnansweredSend m_unanswered;
+
     void showPickerText();
     bool todaysWork() const;
     // The rows anew, in completion order when sorted.

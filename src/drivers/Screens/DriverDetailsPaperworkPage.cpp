@@ -5,7 +5,7 @@
 #include "drivers/DriverDetailsGrids.h"
 #include "drivers/DriverDetailsRequests.h"
 #include "drivers/Screens/TFDriverDetails.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
@@ -89,17 +89,16 @@ void DriverDetailsPaperworkPage::ReturnPaperworkClick()
     const UnansweredSend::Send words = driverdetails::PaperworkWords(drno, job);
     UnansweredSend unanswered(UnansweredSend::Scope::Record);
     const QPointer<DriverDetailsPaperworkPage> alive = this;
+    const auto send = [drno, &job] { return driverdetails::SetPaperwork(drno, job); };
     // After a return that got no answer, whether to send it again (No
-    // ready) is asked in place of whether to mark it.
-    if (unanswered.inDoubt(words) ? !unanswered.maySend(words)
-                                  : !platform::Dialogs::question(driverdetails::PaperworkQuestion(job)))
+    // ready) is asked, as it goes, in place of whether to mark it.
+    if (!unanswered.inDoubt(send) && !platform::Dialogs::question(driverdetails::PaperworkQuestion(job)))
         return;
     if (!alive)
         return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer answer = sending.took(platform::WaitForAnswer(
-        this, btnReturn, QStringLiteral("Returning…"), [drno, &job] { return driverdetails::SetPaperwork(drno, job); }));
-    if (!alive || unanswered.noAnswer(answer, sending))
+    const CommandAnswer answer = unanswered.send(
+        words, [&] { return platform::WaitForAnswer(this, btnReturn, QStringLiteral("Returning…"), send); });
+    if (!alive || unanswered.stopped())
         return;
     if (answer.refused()) {
         platform::Dialogs::error(answer.reason);

@@ -3,7 +3,7 @@
 #include "drivers/DriverDetailsGrids.h"
 #include "drivers/DriverDetailsRequests.h"
 #include "drivers/Screens/TFDriverDetails.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
 
@@ -103,13 +103,10 @@ bool DriverFilesPage::UploadFile(const QString &path)
     const int drno = m_host->currentDriver;
     const UnansweredSend::Send upload = driverdetails::DriverFileWords(drno, path);
     UnansweredSend unanswered;
-    if (!unanswered.maySend(upload))
-        return false;
     const QPointer<DriverFilesPage> alive = this;
-    UnansweredSend::Sending sending(upload);
-    const CommandAnswer answer = sending.took(platform::WaitForAnswer(
-        this, btnAdd, QStringLiteral("Uploading…"), [&] { return driverdetails::UploadDriverFile(drno, path, check); }));
-    if (!alive || unanswered.noAnswer(answer, sending))
+    const CommandAnswer answer = unanswered.send(upload, [&] { return platform::WaitForAnswer(
+        this, btnAdd, QStringLiteral("Uploading…"), [&] { return driverdetails::UploadDriverFile(drno, path, check); }); });
+    if (!alive || unanswered.stopped())
         return false;
     // Only what the server took is said to be uploaded.
     if (!answer.accepted)
@@ -128,12 +125,9 @@ void DriverFilesPage::DeleteFileClick()
     const UnansweredSend::Send words = driverdetails::DeleteFileWords(drno, file);
     UnansweredSend unanswered(UnansweredSend::Scope::Record);
     const QPointer<DriverFilesPage> alive = this;
-    if (!unanswered.maySend(words) || !alive)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer answer = sending.took(platform::WaitForAnswer(
-        this, btnDeleteFile, QStringLiteral("Deleting…"), [drno, &file] { return driverdetails::DeleteDriverFile(drno, file.id); }));
-    if (!alive || unanswered.noAnswer(answer, sending))
+    const CommandAnswer answer = unanswered.send(words, [&] { return platform::WaitForAnswer(
+        this, btnDeleteFile, QStringLiteral("Deleting…"), [drno, &file] { return driverdetails::DeleteDriverFile(drno, file.id); }); });
+    if (!alive || unanswered.stopped())
         return;
     // The server's answer is not read: a refusal is the console's own, a
     // deletion that could not be put on file.

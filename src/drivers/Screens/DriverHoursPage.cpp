@@ -14,7 +14,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
@@ -519,7 +519,7 @@ void DriverHoursPage::keepForPuttingBack(const TDrHours &entry, const QString &o
 void DriverHoursPage::dropPutBack()
 {
     if (m_putBack)
-        unanswered::Settle(m_putBack->owed);
+        m_unanswered.settleKept(m_putBack->owed);
     m_putBack.reset();
 }
 
@@ -566,7 +566,7 @@ void DriverHoursPage::putBackIfDeleted()
         return;
     }
     // Put back, or refused as a shift of that start is on file again.
-    unanswered::Settle(kept.owed);
+    m_unanswered.settleKept(kept.owed);
     if (kept.driver == m_host->driverNumberText() && kept.day == DatePicker->date()) {
         LoadHoursEntries();
         if (!alive)
@@ -783,11 +783,7 @@ void DriverHoursPage::AddClick()
     // The driver's shift of that start is the record an Add and its delete touch.
     const QString shiftRecord = QStringLiteral("driver %1's shift from %2").arg(driver, shift.start.toString(Qt::ISODate));
     const auto addWords = [&](const QString &hint) {
-        return UnansweredSend::Send{.module = QStringLiteral("despatch"),
-                                    .element = QStringLiteral("drhours"),
-                                    .command = QStringLiteral("add"),
-                                    .record = shiftRecord,
-                                    .fields = typedFields(),
+        return UnansweredSend::Send{.fields = typedFields(),
                                     .what = ShiftWords(shift.start),
                                     .happened = QStringLiteral("been added"),
                                     .verb = QStringLiteral("Add"),
@@ -796,14 +792,6 @@ void DriverHoursPage::AddClick()
                                                   .arg(ShiftSpanWords(shift), driver,
                                                        QLocale().toString(DatePicker->date(), QLocale::ShortFormat))};
     };
-    switch (m_unanswered.beforeSending(addWords(QString()), [&] { return listsShift(shift); })) {
-    case UnansweredSend::Next::Hold: return;
-    case UnansweredSend::Next::Done:
-        if (alive)
-            emptyEdits();
-        return;
-    case UnansweredSend::Next::Send: break;
-    }
     if (!alive)
         return;
     // The add cannot carry a fault report or a signature: a replacement
@@ -830,81 +818,96 @@ void DriverHoursPage::AddClick()
     // From the first request to the list read again the window waits: a
     // second Add meanwhile would write the shift twice.
     std::optional<platform::AnswerWait> wait(std::in_place, this, btnAdd, QStringLiteral("Adding…"));
-    std::optional<TDrHours> replaced;
-    QString owed; // the replacement's entry on file, until the driver is known to hold a shift
+    UnansweredSend::Send words = addWords(QString());
     if (plan.deleteFirst) {
         if (m_putBack && m_putBack->driver == driver && SameMinute(m_putBack->entry.start, plan.deleteStart))
             dropPutBack(); // replaced now, as the despatcher meant then
         // On file before the delete goes: a console ended before the add
         // was answered finishes the replacement at its next start.
-        owed = shiftreplacement::Owe(driver, DatePicker->date(), plan.deleteStart, listed, shift, typedFields());
-        UnansweredSend::Sending deleting(
-            {.module = QStringLiteral("despatch"),
-             .element = QStringLiteral("drhours"),
-             .command = QStringLiteral("delete"),
-             .record = shiftRecord,
-             .what = ShiftWords(plan.deleteStart),
-             .happened = QStringLiteral("been deleted"),
-             .hint = listed ? QStringLiteral("The new one was not added. Should the shift have gone, it is put back once "
-                                             "the server answers.")
-                            : QStringLiteral("The new one was not added.")},
-            owed);
-        const CommandAnswer deleted = deleting.took(driverhours::DeleteHours(driver, plan.deleteStart, false));
-        if (!alive)
-            return;
-        // Not on file, so not sent: nor is the add, which was to follow it.
-        if (!deleting.refusal().isEmpty()) {
-            wait.reset();
-            platform::Dialogs::error(QStringLiteral("Failed to add driver hours\r") + deleting.refusal());
-            return;
-        }
-        if (!deleted.answered) {
-            // The add is not sent: reaching the server before a delete held
-            // up there, it would be refused, and the delete would then leave
-            // the driver without the shift he had.
-            wait.reset();
-            if (listed)
-                keepForPuttingBack(*listed, owed);
-            else
-                unanswered::Settle(owed); // nothing listed to lose
-            m_unanswered.noAnswer(deleted, deleting);
-            // Nothing of the new shift went: the next Add sends it without asking.
-            m_unanswered.forget();
-            return;
-        }
-        if (listed && deleted)
-            replaced = listed;
+        shiftreplacement::OnFile(words, driver, DatePicker->date(), plan.deleteStart, listed, shift);
     }
-    UnansweredSend::Sending adding(addWords(replaced ? QStringLiteral("If it was not, the shift it was to replace is put "
-                                                                      "back. It is not sent again unless you say so.")
-                                                     : QString()),
-                                   owed);
-    const CommandAnswer added = adding.took(driverhours::AddHours(driver, plan.elements));
-    if (!alive)
-        return;
-    if (!added.answered) {
-        // Whichever of the two adds the server takes first stands and the
-        // other is refused: the driver keeps a shift from then either way.
-        if (replaced && platform::QuitRequested()) {
-            // Ending: nothing more waits on the server; what is on file is
-            // finished at the next start.
-        } else if (replaced) {
+    std::optional<TDrHours> replaced;
+    bool deleteUnanswered = false;
+    QString putBack; // what the shift put back no longer carries, said with the failure
+    // The delete and the add, and the shift put back when the add is not
+    // taken: one act, the list's shift found again its look-up.
+    const CommandAnswer added = m_unanswered.send(
+        words,
+        [&](UnansweredSend::Act &act) {
+            if (plan.deleteFirst) {
+                const CommandAnswer deleted = driverhours::DeleteHours(driver, plan.deleteStart, false);
+                // Not on file, so not sent: nor is the add, which was to follow it.
+                if (!alive || !act.refusal().isEmpty() || act.held())
+                    return deleted;
+                if (!deleted.answered) {
+                    // The add is not sent: reaching the server before a delete
+                    // held up there, it would be refused, and the delete would
+                    // then leave the driver without the shift he had.
+                    deleteUnanswered = true;
+                    wait.reset();
+                    if (listed)
+                        keepForPuttingBack(*listed, act.keptOnFile());
+                    act.sayNoAnswer(
+                        {.what = ShiftWords(plan.deleteStart),
+                         .happened = QStringLiteral("been deleted"),
+                         .hint = listed ? QStringLiteral("The new one was not added. Should the shift have gone, it is put "
+                                                         "back once the server answers.")
+                                        : QStringLiteral("The new one was not added.")});
+                    return deleted;
+                }
+                if (listed && deleted)
+                    replaced = listed;
+            }
+            const CommandAnswer add = driverhours::AddHours(driver, plan.elements);
+            if (!alive)
+                return add;
+            if (!add.answered) {
+                // Whichever of the two adds the server takes first stands and
+                // the other is refused: the driver keeps a shift from then
+                // either way. Ending, nothing more waits on the server: what is
+                // on file is finished at the next start.
+                if (replaced && !platform::QuitRequested()) {
+                    const CommandAnswer back = driverhours::AddHours(driver, {EntryElement(*replaced)});
+                    if (!alive)
+                        return add;
+                    // Neither answered: the next start finishes it.
+                    if (!back.answered)
+                        act.keptOnFile();
+                }
+                wait.reset();
+                act.sayNoAnswer(addWords(
+                        replaced ? QStringLiteral("If it was not, the shift it was to replace is put back. It is not "
+                                                  "sent again unless you say so.")
+                                 : QString()));
+                return add;
+            }
+            if (add || !replaced)
+                return add;
             const CommandAnswer back = driverhours::AddHours(driver, {EntryElement(*replaced)});
             if (!alive)
-                return;
-            // Either answer shows the driver holds a shift of that start.
-            if (back.answered)
-                unanswered::Settle(owed);
-        } else {
-            unanswered::Settle(owed);
-        }
+                return add;
+            if (!back.answered)
+                act.keptOnFile();
+            if (const QString lost = driverhours::CarriedWords(*replaced); back && !lost.isEmpty())
+                putBack = QStringLiteral("\rThe shift from %1 was put back, but it carried %2, which the shift put back does not "
+                                         "have.")
+                              .arg(TypedTimeText(replaced->start.time()), lost);
+            return add;
+        },
+        [&] { return listsShift(shift); });
+    if (!alive)
+        return;
+    // Nothing of the new shift went after a delete left unanswered: the next
+    // Add sends it without asking.
+    if (deleteUnanswered)
+        m_unanswered.forget();
+    if (m_unanswered.foundWent()) {
         wait.reset();
-        m_unanswered.noAnswer(added, adding);
+        emptyEdits();
         return;
     }
-    m_unanswered.forget();
-    if (added || !replaced)
-        unanswered::Settle(owed);
+    if (m_unanswered.stopped())
+        return;
     if (added) {
         LoadHoursEntries();
         if (!alive)
@@ -913,24 +916,14 @@ void DriverHoursPage::AddClick()
         emptyEdits();
         return;
     }
-    // What the shift put back no longer carries is said with the failure.
-    QString putBack;
     if (replaced) {
-        const CommandAnswer back = driverhours::AddHours(driver, {EntryElement(*replaced)});
-        if (!alive)
-            return;
-        if (back.answered)
-            unanswered::Settle(owed);
-        if (const QString lost = driverhours::CarriedWords(*replaced); back && !lost.isEmpty())
-            putBack = QStringLiteral("\rThe shift from %1 was put back, but it carried %2, which the shift put back does not have.")
-                          .arg(TypedTimeText(replaced->start.time()), lost);
         LoadHoursEntries();
         if (!alive)
             return;
     }
     wait.reset();
-    if (!adding.refusal().isEmpty()) {
-        platform::Dialogs::error(QStringLiteral("Failed to add driver hours\r") + adding.refusal() + putBack);
+    if (!m_unanswered.refusal().isEmpty()) {
+        platform::Dialogs::error(QStringLiteral("Failed to add driver hours\r") + m_unanswered.refusal() + putBack);
     } else if (added.refused()) {
         DriverStart->setFocus();
         platform::Dialogs::error(

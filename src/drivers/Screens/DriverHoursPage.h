@@ -2,7 +2,7 @@
 
 #include "drivers/DriverHoursRules.h"
 #include "drivers/GpsHistoryRules.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 
 #include <QDate>
 #include <QPointer>

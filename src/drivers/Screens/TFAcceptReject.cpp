@@ -128,12 +128,9 @@ bool TFAcceptReject::answer(const QString &marker, QAbstractButton *pressed)
                     {QStringLiteral("Request"), Request->toPlainText()},
                     {QStringLiteral("Answer"), accepting ? QStringLiteral("Accept") : QStringLiteral("Reject")},
                     {QStringLiteral("Reply"), text}};
-    if (!m_unanswered.maySend(words) || !self)
-        return false;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer sent = sending.took(platform::WaitForAnswer(
-        this, pressed, QStringLiteral("Sending…"), [&] { return SendDriverMessage(drno, marker + text); }));
-    if (!self || m_unanswered.noAnswer(sent, sending))
+    const CommandAnswer sent = m_unanswered.send(words, [&] { return platform::WaitForAnswer(
+        this, pressed, QStringLiteral("Sending…"), [&] { return SendDriverMessage(drno, marker + text); }); });
+    if (!self || m_unanswered.stopped())
         return false;
     if (!sent.accepted)
         platform::Dialogs::error(SendFailureText(QStringLiteral("the answer to the driver"), sent));

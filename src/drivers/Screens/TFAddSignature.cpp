@@ -301,9 +301,6 @@ bool TFAddSignature::UploadFile(const QString &fileName, QAbstractButton *presse
     // showed it: another window, or this one after another search, asks too.
     UnansweredSend unansweredUpload(UnansweredSend::Scope::Record);
     const UnansweredSend::Send words{
-        .module = QStringLiteral("addsig"),
-        .element = QStringLiteral("sig"),
-        .record = QStringLiteral("signature %1 on %2").arg(book, shownDay.toString(Qt::ISODate)),
         .fields = {{QStringLiteral("Job"), book},
                    {QStringLiteral("Job Date"), QLocale().toString(shownDay, QLocale::ShortFormat)},
                    {QStringLiteral("Leg"), QString::number(LegNo->value())},
@@ -315,19 +312,16 @@ bool TFAddSignature::UploadFile(const QString &fileName, QAbstractButton *presse
         .inFull = QStringLiteral("the signature of \"%1\" for job %2, leg %3")
                       .arg(PrintedName->text().trimmed(), book)
                       .arg(LegNo->value())};
-    if (!unansweredUpload.maySend(words)) {
-        enableButtons(true, true, true);
-        return false;
-    }
     const QPointer<TFAddSignature> self(this);
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer answer = sending.took(platform::WaitForAnswer(this, pressed, QStringLiteral("Uploading…"), [&] {
-        return signatureupload::Upload(book, shownDay, LegNo->value(), PrintedName->text(), fileName, check);
-    }));
+    const CommandAnswer answer = unansweredUpload.send(words, [&] {
+        return platform::WaitForAnswer(this, pressed, QStringLiteral("Uploading…"), [&] {
+            return signatureupload::Upload(book, shownDay, LegNo->value(), PrintedName->text(), fileName, check);
+        });
+    });
     if (!self)
         return false;
     // Nothing is lost: the job and the file stay for another try.
-    if (unansweredUpload.noAnswer(answer, sending)) {
+    if (unansweredUpload.stopped()) {
         enableButtons(true, true, true);
         return false;
     }

@@ -6,7 +6,7 @@
 #include "drivers/DeviceAccessRequests.h"
 #include "drivers/Screens/DeviceGridModel.h"
 #include "drivers/Screens/TFDeviceHistory.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "link/FieldRules.h"
 #include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
@@ -412,37 +412,36 @@ void TFDeviceAccess::SaveClick()
     const deviceaccess::DeviceMeant meant{change.driver.isEmpty() ? 0 : int(number), change.name, change.status, config};
     UnansweredSend::Send words = deviceaccess::ChangeWords(tab, listed, meant);
     deviceaccess::DeviceOnFile(words, tab, listed, meant, proxyServer->text(), proxyPort->text());
-    const UnansweredSend::Next next = deviceChanges.beforeSending(words, [&] {
-        const std::optional<TDevice> held = readBack(tab, change.id);
-        if (!self || !held)
-            return UnansweredSend::Found::CannotTell;
-        const bool same = held->name == change.name && held->status == change.status && held->config == config
-                          && (tab != Tab::Drivers || held->number == int(number));
-        return same ? UnansweredSend::Found::Yes : UnansweredSend::Found::No;
-    });
-    if (!self || next == UnansweredSend::Next::Hold)
+    const CommandAnswerWith<platform::HttpReply> updated = deviceChanges.send(
+        words,
+        [&] {
+            ++m_changes;
+            CommandAnswerWith<platform::HttpReply> a;
+            a.value = deviceservice::Update(__global_devicecompanyid, change, proxy());
+            a.answered = !a.value.unanswered;
+            a.accepted = a.value.ok;
+            return a;
+        },
+        [&] {
+            const std::optional<TDevice> held = readBack(tab, change.id);
+            if (!self || !held)
+                return UnansweredSend::Found::CannotTell;
+            const bool same = held->name == change.name && held->status == change.status && held->config == config
+                              && (tab != Tab::Drivers || held->number == int(number));
+            return same ? UnansweredSend::Found::Yes : UnansweredSend::Found::No;
+        });
+    if (!self)
         return;
-    if (next == UnansweredSend::Next::Done) {
+    if (deviceChanges.foundWent()) {
         m_chosen[size_t(tab)].clear();
         clearBoxes();
         redisplay();
         formescape::Saved(this);
         return;
     }
-    ++m_changes;
-    UnansweredSend::Sending sending(words);
-    const platform::HttpReply answer = deviceservice::Update(__global_devicecompanyid, change, proxy());
-    CommandAnswer updated;
-    updated.answered = !answer.unanswered;
-    updated = sending.took(updated);
-    if (!self)
-        return;
     // No answer is not a failure: the service may have stored it. The boxes
     // keep what was typed, and the next Save reads the list back first.
-    if (answer.unanswered) {
-        deviceChanges.noAnswer(updated, sending);
-        if (!self)
-            return;
+    if (deviceChanges.gotNoAnswer()) {
         TDevice meant = listed;
         meant.name = change.name;
         meant.status = change.status;
@@ -453,6 +452,13 @@ void TFDeviceAccess::SaveClick()
         rereadLater();
         return;
     }
+    if (deviceChanges.stopped())
+        return;
+    if (!deviceChanges.refusal().isEmpty()) {
+        platform::Dialogs::error(QStringLiteral("Failed to save the device\r") + deviceChanges.refusal());
+        return;
+    }
+    const platform::HttpReply &answer = updated.value;
     if (answer.status > 0)
         deviceChanges.forget();
     if (!answer.ok) {
@@ -612,43 +618,39 @@ bool TFDeviceAccess::saveUsers(const std::vector<TUser> &users, const QString &s
     // A save that got no answer is the file's: the next change reads the file
     // back first, and the list becomes what the server holds.
     const std::vector<TUser> before = m_users;
-    UnansweredSend::Send words{.module = QStringLiteral("zelpsmallfiles"),
-                               .element = QStringLiteral("xmlsave"),
-                               .record = QStringLiteral("despatchUsers.xml"),
-                               .what = QStringLiteral("the list of despatch users"),
+    UnansweredSend::Send words{.what = QStringLiteral("the list of despatch users"),
                                .happened = QStringLiteral("been saved"),
                                .verb = QStringLiteral("Save"),
                                .inFull = deviceaccess::UsersChangeWords(before, users)};
     deviceaccess::UsersOnFile(words, before, users);
     ++m_changes;
-    const UnansweredSend::Next next = usersChanges.beforeSending(words, [&] {
-        std::vector<TUser> held;
-        if (!LoadDespatchUsers(held) || !self)
-            return UnansweredSend::Found::CannotTell;
-        m_users = held;
-        showUsers(-1);
-        if (sameUsers(held, users))
-            return UnansweredSend::Found::Yes;
-        return sameUsers(held, before) ? UnansweredSend::Found::No : UnansweredSend::Found::CannotTell;
-    });
-    if (!self || next == UnansweredSend::Next::Hold)
-        return false;
-    if (next == UnansweredSend::Next::Done)
-        return true;
-    CommandAnswer saved;
-    ++m_changes;
-    UnansweredSend::Sending sending(words);
-    saved.accepted = SaveDespatchUsers(users, &saved.reason, &saved.answered, saying);
-    saved = sending.took(saved);
+    const CommandAnswer saved = usersChanges.send(
+        words,
+        [&] {
+            ++m_changes;
+            CommandAnswer a;
+            a.accepted = SaveDespatchUsers(users, &a.reason, &a.answered, saying);
+            return a;
+        },
+        [&] {
+            std::vector<TUser> held;
+            if (!LoadDespatchUsers(held) || !self)
+                return UnansweredSend::Found::CannotTell;
+            m_users = held;
+            showUsers(-1);
+            if (sameUsers(held, users))
+                return UnansweredSend::Found::Yes;
+            return sameUsers(held, before) ? UnansweredSend::Found::No : UnansweredSend::Found::CannotTell;
+        });
     if (!self)
         return false;
-    if (usersChanges.noAnswer(saved, sending)) {
-        if (self) {
-            m_awaitedUsers = AwaitedUsers{before, users};
-            rereadLater();
-        }
+    if (usersChanges.gotNoAnswer()) {
+        m_awaitedUsers = AwaitedUsers{before, users};
+        rereadLater();
         return false;
     }
+    if (usersChanges.stopped())
+        return false;
     if (saved) {
         m_users = users;
         return true;

@@ -155,9 +155,6 @@ void TFDirectDriver::SendClick(bool thenDelete)
         // A reply of no words that moves the driver nowhere is no message.
         if (!(subno > 0 && !PrefNoChannelChange) && RefuseBlankMessage(Reply))
             return;
-        const QPointer<TFDirectDriver> self(this);
-        if (!m_unanswered.maySend(directWords()) || !self)
-            return;
         sendAndMove(thenDelete);
         return;
     }
@@ -182,37 +179,30 @@ void TFDirectDriver::sendAndMove(bool thenDelete)
     const QString text = Reply->text();
     const bool moves = subno > 0 && !PrefNoChannelChange;
     // The text, and then the move: one act on file until both are done.
-    UnansweredSend::Sending sending(directWords());
-    // Not on file (nor, in an act, as going), the text does not go: its
-    // answer is the refusal.
-    const bool goes = sending.refusal().isEmpty() && (!moves || sending.goes(0));
-    const CommandAnswer sent = sending.tookPart(
-        0, goes ? platform::WaitForAnswer(this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"),
-                                          [&] { return SendDriverMessage(drno, text); })
-                : CommandAnswer{});
-    if (!self)
+    QString notMoved;
+    const CommandAnswer sent = m_unanswered.send(directWords(), [&](UnansweredSend::Act &act) {
+        const CommandAnswer text_ = act.part(0, [&] {
+            return platform::WaitForAnswer(this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"),
+                                           [&] { return SendDriverMessage(drno, text); });
+        });
+        if (!text_.accepted || !moves || !self)
+            return text_;
+        // The text has gone; now the driver moves to the chosen suburb's
+        // zone, unless that could not be put on file (said once nothing is
+        // held, as the text went).
+        act.part(1, [&] {
+            moveDriverToSuburbZone();
+            return GoneUnread();
+        });
+        notMoved = act.refusal();
+        return text_;
+    });
+    if (!self || m_unanswered.stopped())
         return;
-    if (!sent.answered) {
-        m_unanswered.noAnswer(sent, sending);
-        return;
-    }
-    m_unanswered.forget();
     if (!sent.accepted) {
-        sending.took(true);
         platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the driver"), sent));
         return;
     }
-    // The text has gone; now the driver moves to the chosen suburb's zone,
-    // unless that could not be put on file (said once nothing is held, as
-    // the text went).
-    QString notMoved;
-    if (moves) {
-        if (sending.goes(1))
-            moveDriverToSuburbZone();
-        else
-            notMoved = sending.refusal();
-    }
-    sending.took(true);
     if (!notMoved.isEmpty())
         platform::Dialogs::error(QStringLiteral("Driver %1 was not moved to the zone of %2.\r")
                                      .arg(GetDriverDisplayNumber(drno).trimmed(), subName)

@@ -27,7 +27,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TdriverDetails.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "link/LinkWatch.h"
@@ -711,12 +711,11 @@ void TFDriverDetails::QueryPDAClick()
     const QPointer<TFDriverDetails> alive = this;
     const UnansweredSend::Send query = driverdetails::QueryPDAWords(drno);
     UnansweredSend unanswered;
-    if (!unanswered.maySend(query) || !alive)
-        return;
-    UnansweredSend::Sending sending(query);
-    const CommandAnswer a = sending.took(platform::WaitForAnswer(this, btnQueryPDA, QStringLiteral("Sending…"),
-                                                                 [drno] { return driverdetails::QueryPDA(drno); }));
-    if (!alive || unanswered.noAnswer(a, sending))
+    const CommandAnswer a = unanswered.send(query, [&] {
+        return platform::WaitForAnswer(this, btnQueryPDA, QStringLiteral("Sending…"),
+                                       [drno] { return driverdetails::QueryPDA(drno); });
+    });
+    if (!alive || unanswered.stopped())
         return;
     // Said only when the server took it.
     if (a.accepted)
@@ -756,18 +755,20 @@ void TFDriverDetails::LogOnClick()
     // no answer, unless his state shows it went: the press is then the other
     // way from it.
     UnansweredSend unanswered(UnansweredSend::Scope::Record);
-    const UnansweredSend::Send otherWay = driverdetails::LogOnWords(drno, !on);
-    const auto shows = [&otherWay] {
-        return UnansweredSend(UnansweredSend::Scope::Send).inDoubt(otherWay) ? UnansweredSend::Found::Yes
-                                                                             : UnansweredSend::Found::CannotTell;
+    const auto shows = [drno, on] {
+        return UnansweredSend(UnansweredSend::Scope::Send).inDoubt([drno, on] { return SetDriverLogOn(drno, !on); })
+                   ? UnansweredSend::Found::Yes
+                   : UnansweredSend::Found::CannotTell;
     };
-    if (unanswered.beforeSending(words, shows) != UnansweredSend::Next::Send || !alive)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer answer =
-        sending.took(platform::WaitForAnswer(this, btnLogOn, on ? QStringLiteral("Logging on…") : QStringLiteral("Logging off…"),
-                                             [drno, on] { return SetDriverLogOn(drno, on); }));
-    if (!alive || unanswered.noAnswer(answer, sending))
+    const CommandAnswer answer = unanswered.send(
+        words,
+        [&] {
+            return platform::WaitForAnswer(this, btnLogOn,
+                                           on ? QStringLiteral("Logging on…") : QStringLiteral("Logging off…"),
+                                           [drno, on] { return SetDriverLogOn(drno, on); });
+        },
+        shows);
+    if (!alive || unanswered.stopped())
         return;
     // The caption follows only what the server did, for the driver shown.
     if (answer) {
@@ -819,7 +820,7 @@ void TFDriverDetails::VehicleTypeChanged(int index)
     const bool chosen = index >= 0 && index < __global_vehicles.size();
     const QString code = chosen ? __global_vehicles[index].code.trimmed() : QString();
     const int drno = currentDriver;
-    // The record takes the class before the request, whatever its answer.
+    // The record takes the class once the request went, whatever its answer.
     const auto takeClass = [drno, code] {
         if (TdriverDetails *d = GetDriverDetails(drno))
             d->drclass = code.left(50);
@@ -842,25 +843,25 @@ void TFDriverDetails::MapColourChanged(int index)
                [drno, colour] { return driverdetails::SetMapColour(drno, colour); });
 }
 
-bool TFDriverDetails::sendChoice(int drno, const UnansweredSend::Send &words, const std::function<void()> &onFile,
+bool TFDriverDetails::sendChoice(int drno, const UnansweredSend::Send &words, const std::function<void()> &taken,
                                  const std::function<CommandAnswer()> &send)
 {
     const QPointer<TFDriverDetails> alive = this;
     // Any change of the same choice is asked about after one that got no
     // answer, this one naming the value it sets.
     UnansweredSend unanswered(UnansweredSend::Scope::Record);
-    if (!unanswered.maySend(words)) {
-        if (alive)
-            showChoicesOf(drno);
-        return false;
-    }
+    const CommandAnswer answer =
+        unanswered.send(words, [&] { return platform::WaitForAnswer(this, nullptr, QStringLiteral("Saving…"), send); });
     if (!alive)
         return false;
-    UnansweredSend::Sending sending(words);
-    if (onFile && sending.refusal().isEmpty())
-        onFile();
-    const CommandAnswer answer = sending.took(platform::WaitForAnswer(this, nullptr, QStringLiteral("Saving…"), send));
-    if (!alive || unanswered.noAnswer(answer, sending))
+    // What went, answered or not, the record takes; what did not go, the
+    // drop-downs give back.
+    const bool went = unanswered.refusal().isEmpty() && (!unanswered.stopped() || unanswered.gotNoAnswer());
+    if (went && taken)
+        taken();
+    if (!went)
+        showChoicesOf(drno);
+    if (unanswered.stopped())
         return false;
     if (!answer) {
         refuseChoice(drno, answer);

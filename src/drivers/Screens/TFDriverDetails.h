@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/TCallbackRegister.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -153,9 +153,9 @@ private:
     void showChoicesOf(int drno);
     // A drop-down's choice for drno, sent as every send goes (asked about
     // after one that got no answer, on file before it goes, the window
-    // waiting); onFile runs once it is on file. A choice not sent goes back
-    // to the driver's record. True when the server took it.
-    bool sendChoice(int drno, const UnansweredSend::Send &words, const std::function<void()> &onFile,
+    // waiting); taken runs once it went, answered or not. A choice not sent
+    // goes back to the driver's record. True when the server took it.
+    bool sendChoice(int drno, const UnansweredSend::Send &words, const std::function<void()> &taken,
                     const std::function<CommandAnswer()> &send);
     // A choice the console did not send: said, and the drop-downs put back.
     void refuseChoice(int drno, const CommandAnswer &answer);

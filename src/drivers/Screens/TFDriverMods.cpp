@@ -6,7 +6,7 @@
 #include "drivers/ExtraChargesRequests.h"
 #include "drivers/ExtraChargesRules.h"
 #include "jobactions/JobDetailsHooks.h"
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "jobs/SignatureRequests.h"
 #include "link/LayoutOptions.h"
 #include "link/TFZELP.h"
@@ -433,12 +433,11 @@ bool TFDriverMods::deleteOnServer(const std::vector<TDrivMods> &mods, QPushButto
         ids.push_back(m.id);
     const UnansweredSend::Send words = extracharges::DeleteWords(mods);
     const QPointer<TFDriverMods> self(this);
-    if (!m_unansweredDelete.maySend(words) || !self)
-        return false;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer answer = sending.took(
-        platform::WaitForAnswer(this, pressed, QStringLiteral("Deleting…"), [&] { return extracharges::DeleteModifications(ids); }));
-    if (!self || m_unansweredDelete.noAnswer(answer, sending))
+    const CommandAnswer answer = m_unansweredDelete.send(words, [&] {
+        return platform::WaitForAnswer(this, pressed, QStringLiteral("Deleting…"),
+                                       [&] { return extracharges::DeleteModifications(ids); });
+    });
+    if (!self || m_unansweredDelete.stopped())
         return false;
     if (answer.refused())
         platform::Dialogs::error(WithReason(QStringLiteral("Failed to Delete this modification"), answer.reason));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jobs/TZELJob.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "link/TDrivMods.h"
 
 #include <QDate>

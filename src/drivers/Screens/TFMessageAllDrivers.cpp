@@ -180,20 +180,14 @@ void TFMessageAllDrivers::SendClick()
     const QPointer<TFMessageAllDrivers> self(this);
     const QString text = Message->text();
     const UnansweredSend::Send words{
-        .module = QStringLiteral("brelvinmobile"),
-        .element = QStringLiteral("broadcastmessage"),
-        .record = QStringLiteral("drivers %1").arg(drivers.join(QStringLiteral(", "))),
         .fields = {{QStringLiteral("Drivers"), drivers.join(QStringLiteral(", "))}, {QStringLiteral("Message"), text}},
         .what = QStringLiteral("the message to the drivers"),
         .happened = QStringLiteral("gone through"),
         .verb = QStringLiteral("Send"),
         .inFull = QStringLiteral("the message \"%1\" to drivers %2").arg(text.trimmed(), drivers.join(QStringLiteral(", ")))};
-    if (!m_unanswered.maySend(words) || !self)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer sent = sending.took(platform::WaitForAnswer(
-        this, Send, QStringLiteral("Sending…"), [&] { return BroadcastDriverMessage(text, drivers); }));
-    if (!self || m_unanswered.noAnswer(sent, sending))
+    const CommandAnswer sent = m_unanswered.send(words, [&] { return platform::WaitForAnswer(
+        this, Send, QStringLiteral("Sending…"), [&] { return BroadcastDriverMessage(text, drivers); }); });
+    if (!self || m_unanswered.stopped())
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the drivers"), sent));
@@ -224,22 +218,18 @@ void TFMessageAllDrivers::SendSMSClick()
         drivers << m.driver;
         phones << QStringLiteral("driver %1 at %2").arg(m.driver, m.phone.trimmed());
     }
-    const UnansweredSend::Send words{
-        .module = QStringLiteral("despatch"),
-        .element = QStringLiteral("sms"),
-        .record = QStringLiteral("drivers %1").arg(drivers.join(QStringLiteral(", "))),
-        .fields = {{QStringLiteral("To"), phones.join(QStringLiteral(", "))}, {QStringLiteral("Message"), Message->text()}},
-        .what = QStringLiteral("the SMS to the drivers"),
-        .happened = QStringLiteral("gone through"),
-        .verb = QStringLiteral("Send"),
-        .inFull = QStringLiteral("the SMS \"%1\" to drivers %2")
-                      .arg(Message->text().trimmed(), drivers.join(QStringLiteral(", ")))};
-    if (!m_unanswered.maySend(words) || !self)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer sent = sending.took(
-        platform::WaitForAnswer(this, SendSMS, QStringLiteral("Sending…"), [&] { return SendDriverSms(messages); }));
-    if (!self || m_unanswered.noAnswer(sent, sending))
+    const UnansweredSend::Send words{.fields = {{QStringLiteral("To"), phones.join(QStringLiteral(", "))},
+                                                {QStringLiteral("Message"), Message->text()}},
+                                     .what = QStringLiteral("the SMS to the drivers"),
+                                     .happened = QStringLiteral("gone through"),
+                                     .verb = QStringLiteral("Send"),
+                                     .inFull = QStringLiteral("the SMS \"%1\" to drivers %2")
+                                                   .arg(Message->text().trimmed(), drivers.join(QStringLiteral(", ")))};
+    const CommandAnswer sent = m_unanswered.send(words, [&] {
+        return platform::WaitForAnswer(this, SendSMS, QStringLiteral("Sending…"),
+                                       [&] { return SendDriverSms(messages); });
+    });
+    if (!self || m_unanswered.stopped())
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the SMS to the drivers"), sent));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drivers/MessageToDriverRules.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 
 #include <QDialog>
 #include <QList>

@@ -77,12 +77,9 @@ void TFMessageDriver::SendClick(bool thenDelete)
     const int drno = currentDriver;
     const QString text = Message->text();
     const UnansweredSend::Send words = MessageWords(drno, text);
-    if (!m_unanswered.maySend(words) || !self)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer sent = sending.took(platform::WaitForAnswer(
-        this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"), [&] { return SendDriverMessage(drno, text); }));
-    if (!self || m_unanswered.noAnswer(sent, sending))
+    const CommandAnswer sent = m_unanswered.send(words, [&] { return platform::WaitForAnswer(
+        this, thenDelete ? SendDel : Send, QStringLiteral("Sending…"), [&] { return SendDriverMessage(drno, text); }); });
+    if (!self || m_unanswered.stopped())
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the message to the driver"), sent));

@@ -155,10 +155,7 @@ void TFSendSMS::SendClick()
     const QPointer<TFSendSMS> self(this);
     const QString phone = sms.phone.trimmed();
     const QString to = phone.isEmpty() ? QString() : QStringLiteral(" to ") + phone;
-    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                               .element = QStringLiteral("sms"),
-                               .record = QStringLiteral("phone %1").arg(phone),
-                               .fields = {{QStringLiteral("Description"), Description->text()},
+    UnansweredSend::Send words{.fields = {{QStringLiteral("Description"), Description->text()},
                                           {QStringLiteral("SMS Phone Number"), sms.phone},
                                           {QStringLiteral("Message"), text}},
                                .what = QStringLiteral("the SMS") + to,
@@ -167,12 +164,10 @@ void TFSendSMS::SendClick()
                                .inFull = QStringLiteral("the SMS \"%1\"").arg(text.simplified()) + to};
     if (sms.driver <= 0)
         words.fields.push_back({QStringLiteral("SMS Reply To E-Mail Address"), sms.replyTo});
-    if (!m_unanswered.maySend(words) || !self)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer sent = sending.took(
-        platform::WaitForAnswer(this, SendButton, QStringLiteral("Sending…"), [&sms] { return SendSms(sms); }));
-    if (!self || m_unanswered.noAnswer(sent, sending))
+    const CommandAnswer sent = m_unanswered.send(words, [&] {
+        return platform::WaitForAnswer(this, SendButton, QStringLiteral("Sending…"), [&sms] { return SendSms(sms); });
+    });
+    if (!self || m_unanswered.stopped())
         return;
     if (!sent.accepted) {
         platform::Dialogs::error(SendFailureText(QStringLiteral("the SMS"), sent));

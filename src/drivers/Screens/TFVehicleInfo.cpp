@@ -6,7 +6,7 @@
 #include "jobedit/Screens/JobFormWidgets.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "jobs/VehicleChangeRequests.h"
 #include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
@@ -32,11 +32,7 @@ constexpr int VehicleRegoLength = 8;
 UnansweredSend::Send VehicleChangeWords(int drNumber, const QString &rego, const QString &trego)
 {
     const QString driver = GetDriverDisplayNumber(drNumber).trimmed();
-    return {.module = QStringLiteral("despatch"),
-            .element = QStringLiteral("setvehicle"),
-            .command = QStringLiteral("setvehicle"),
-            .record = QStringLiteral("driver %1").arg(drNumber),
-            .fields = {{QStringLiteral("Driver"), driver},
+    return {.fields = {{QStringLiteral("Driver"), driver},
                        {QStringLiteral("Rego Number"), rego},
                        {QStringLiteral("Trailer Rego"), trego}},
             .what = QStringLiteral("the registrations of driver %1").arg(driver),
@@ -141,12 +137,9 @@ bool TFVehicleInfo::Save()
     // too, is asked about after one that got no answer.
     UnansweredSend unanswered(UnansweredSend::Scope::Record);
     const QPointer<TFVehicleInfo> alive = this;
-    if (!unanswered.maySend(words) || !alive)
-        return false;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer a = sending.took(platform::WaitForAnswer(
-        this, OkButton, QStringLiteral("Saving…"), [&] { return vehiclechange::SendVehicleChange(drno, rego, trego); }));
-    if (!alive || unanswered.noAnswer(a, sending))
+    const CommandAnswer a = unanswered.send(words, [&] { return platform::WaitForAnswer(
+        this, OkButton, QStringLiteral("Saving…"), [&] { return vehiclechange::SendVehicleChange(drno, rego, trego); }); });
+    if (!alive || unanswered.stopped())
         return false;
     if (!a.accepted) {
         platform::Dialogs::error(vehiclechange::VehicleChangeRefusal(a));

@@ -2,7 +2,7 @@
 
 #include "board/FormEscape.h"
 #include "board/WindowPlacement.h"
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "jobs/ShownFields.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
@@ -135,11 +135,8 @@ bool TActionDialog::sendChange(UnansweredSend::Send change, const QString &failu
     const QPointer<TActionDialog> self(this);
     if (change.fields.empty())
         change.fields = shownFields();
-    if (!m_unanswered.maySend(change) || !self)
-        return false;
-    UnansweredSend::Sending sending(change);
-    const CommandAnswer answer = sending.took(send());
-    if (!self || m_unanswered.noAnswer(answer, sending))
+    const CommandAnswer answer = m_unanswered.send(change, send);
+    if (!self || m_unanswered.stopped())
         return false;
     if (!answer) {
         reportFailure(failure, answer.reason);

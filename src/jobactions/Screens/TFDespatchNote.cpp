@@ -42,11 +42,7 @@ void TFDespatchNote::accept()
 {
     const QString text = despatchNote->text();
     const int book = myJob ? myJob->book : zelJob->book;
-    if (!sendChange({.module = QStringLiteral("despatch"),
-                     .element = QStringLiteral("job"),
-                     .command = QStringLiteral("despatchnote"),
-                     .record = QStringLiteral("job %1").arg(book),
-                     .what = QStringLiteral("the despatch note of job %1").arg(book),
+    if (!sendChange({.what = QStringLiteral("the despatch note of job %1").arg(book),
                      .happened = QStringLiteral("been changed"),
                      .verb = QStringLiteral("Change"),
                      .inFull = QStringLiteral("the despatch note \"%1\" for job %2").arg(text.trimmed()).arg(book)},

@@ -231,21 +231,15 @@ bool TFDriverSplitJob::AddMultiDrivers()
         }
     }
     const QPointer<TFDriverSplitJob> self(this);
-    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                                     .element = QStringLiteral("multidriver"),
-                                     .record = QStringLiteral("job %1").arg(j->book),
-                                     .fields = typed,
+    const UnansweredSend::Send words{.fields = typed,
                                      .what = QStringLiteral("the drivers of job %1's services").arg(j->book),
                                      .happened = QStringLiteral("been assigned"),
                                      .verb = QStringLiteral("Assign"),
                                      .inFull = QStringLiteral("the drivers %1 of job %2's services")
                                                    .arg(numbers.join(QStringLiteral(", ")))
                                                    .arg(j->book)};
-    if (!m_unanswered.maySend(words) || !self)
-        return false;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer sent = sending.took(SendMultiDrivers(j->book, j->bday, drivers));
-    if (!self || m_unanswered.noAnswer(sent, sending))
+    const CommandAnswer sent = m_unanswered.send(words, [&] { return SendMultiDrivers(j->book, j->bday, drivers); });
+    if (!self || m_unanswered.stopped())
         return false;
     if (!sent.accepted) {
         platform::Dialogs::error(sent.reason);

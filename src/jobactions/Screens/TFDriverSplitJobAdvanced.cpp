@@ -417,25 +417,19 @@ bool TFDriverSplitJobAdvanced::save()
         typed.push_back({QStringLiteral("Driver %1").arg(column->EDriv->text().trimmed()), shares.join(QStringLiteral(" "))});
     }
     const QPointer<TFDriverSplitJobAdvanced> self(this);
-    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                                     .element = QStringLiteral("advancedsplit"),
-                                     .command = QStringLiteral("advancedsplit"),
-                                     .record = QStringLiteral("job %1").arg(myJob->book),
-                                     .fields = typed,
+    const UnansweredSend::Send words{.fields = typed,
                                      .what = QStringLiteral("the split of job %1").arg(myJob->book),
                                      .happened = QStringLiteral("been saved"),
                                      .verb = QStringLiteral("Save"),
                                      .inFull = QStringLiteral("the split of job %1 between drivers %2")
                                                    .arg(myJob->book)
                                                    .arg(numbers.join(QStringLiteral(", ")))};
-    if (!m_unanswered.maySend(words) || !self)
-        return false;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer answer = sending.took(SaveAdvancedSplit(myJob->book, myJob->bday, myJob->driver,
-                                                                boxed ? std::nullopt : std::optional<int>(newdriver), split,
-                                                                columns, skip));
+    const CommandAnswer answer = m_unanswered.send(words, [&] {
+        return SaveAdvancedSplit(myJob->book, myJob->bday, myJob->driver,
+                                 boxed ? std::nullopt : std::optional<int>(newdriver), split, columns, skip);
+    });
     // Without an answer the split stays as typed.
-    if (!self || m_unanswered.noAnswer(answer, sending))
+    if (!self || m_unanswered.stopped())
         return false;
     if (!answer.accepted) {
         platform::Dialogs::error(answer.reason);

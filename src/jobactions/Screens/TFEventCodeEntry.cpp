@@ -121,11 +121,7 @@ void TFEventCodeEntry::accept()
     // The event is not recorded unless the server says so: keep the entry for another try.
     const TZELEvent chosenEvent = *event;
     const QString message = Memo1->toPlainText();
-    if (!sendChange({.module = QStringLiteral("despatch"),
-                     .element = QStringLiteral("eventcode"),
-                     .command = QStringLiteral("set"),
-                     .record = QStringLiteral("job %1").arg(m_book),
-                     .what = QStringLiteral("the event on job %1").arg(m_book),
+    if (!sendChange({.what = QStringLiteral("the event on job %1").arg(m_book),
                      .happened = QStringLiteral("been recorded"),
                      .verb = QStringLiteral("Record")},
                     QStringLiteral("Failed to record the event"),

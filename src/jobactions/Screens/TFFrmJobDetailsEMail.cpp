@@ -89,20 +89,13 @@ void TFFrmJobDetailsEMail::accept()
 {
     const QPointer<TFFrmJobDetailsEMail> self(this);
     const QString address = email->currentText();
-    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                                     .element = QStringLiteral("email"),
-                                     .command = QStringLiteral("send"),
-                                     .record = QStringLiteral("job %1").arg(m_book),
-                                     .fields = {{QStringLiteral("Job"), QString::number(m_book)},
+    const UnansweredSend::Send words{.fields = {{QStringLiteral("Job"), QString::number(m_book)},
                                                 {QStringLiteral("E-Mail Address"), address}},
                                      .what = QStringLiteral("the e-mail of job %1's details").arg(m_book),
                                      .happened = QStringLiteral("gone through"),
                                      .inFull = QStringLiteral("the e-mail of job %1's details to \"%2\"").arg(m_book).arg(address)};
-    if (!m_unanswered.maySend(words) || !self)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer sent = sending.took(SendJobDetailsEmail(m_book, m_bday, address));
-    if (!self || m_unanswered.noAnswer(sent, sending))
+    const CommandAnswer sent = m_unanswered.send(words, [&] { return SendJobDetailsEmail(m_book, m_bday, address); });
+    if (!self || m_unanswered.stopped())
         return;
     // A refusal is only one that kept it from going; what the server made
     // of it is not said.

@@ -72,24 +72,19 @@ void TFGeneratePermanents::accept()
     if (GenerateNumbers)
         typed.push_back({QStringLiteral("Permanent Numbers"), numbers});
     typed.push_back({QStringLiteral("Generate for Day"), shown});
-    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                                     .element = QStringLiteral("genpermanent"),
-                                     .record = QStringLiteral("day %1").arg(JobDayFromDate(day)),
-                                     .fields = typed,
+    const UnansweredSend::Send words{.fields = typed,
                                      .what = QStringLiteral("the generation of %1 for %2").arg(which, unanswered::DayWords(day)),
                                      .happened = QStringLiteral("gone through"),
                                      .verb = QStringLiteral("Generate"),
-                                     .hint = QStringLiteral("Look for them in despatch before generating them again.")};
+                                     .hint = QStringLiteral("Look for them in despatch before generating them again."),
+                                     .saying = QStringLiteral("Generating…")};
     // After a generation that got no answer, the question of sending it
     // again stands for this one.
-    if ((!m_unanswered.pending() && (!platform::Dialogs::destructiveQuestion(question) || !self))
-        || !m_unanswered.maySend(words) || !self)
+    if (!m_unanswered.pending() && (!platform::Dialogs::destructiveQuestion(question) || !self))
         return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer answer = sending.took(platform::WaitForAnswer(this, Button1, QStringLiteral("Generating…"), [&] {
-        return GeneratePermanents(GenerateNumbers ? std::optional<QString>(numbers) : std::nullopt, day);
-    }));
-    if (!self || m_unanswered.noAnswer(answer, sending))
+    const CommandAnswer answer = m_unanswered.send(
+        words, [&] { return GeneratePermanents(GenerateNumbers ? std::optional<QString>(numbers) : std::nullopt, day); });
+    if (!self || m_unanswered.stopped())
         return;
     // Only a generation the server confirmed is announced.
     if (!answer.accepted) {

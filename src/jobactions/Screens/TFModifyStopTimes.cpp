@@ -214,22 +214,17 @@ void TFModifyStopTimes::saveBtnClick()
         typed << QStringLiteral("stop %1 %2 %3")
                      .arg(c.stopno)
                      .arg(c.kind, c.time.isValid() ? c.time.toString(QStringLiteral("HH:mm")) : QStringLiteral("cleared"));
-    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                               .element = QStringLiteral("stoptime"),
-                               .record = QStringLiteral("job %1").arg(m_book),
-                               .what = QStringLiteral("the change to the stop times of job %1").arg(m_book),
+    UnansweredSend::Send words{.what = QStringLiteral("the change to the stop times of job %1").arg(m_book),
                                .happened = QStringLiteral("gone through"),
                                .verb = QStringLiteral("Save"),
                                .inFull = QStringLiteral("the change to the stop times of job %1 (%2)")
                                              .arg(m_book)
                                              .arg(typed.join(QStringLiteral(", ")))};
     StopTimesOnFile(words, m_book, m_bday, changes);
-    if (!m_unanswered.maySend(words) || !self)
-        return;
-    UnansweredSend::Sending sending(words);
     // The window stays open with the changes when the server did not take them all.
-    const CommandAnswer answer = sending.took(SaveStopTimes(m_book, m_bday, m_driver, changes));
-    if (!self || m_unanswered.noAnswer(answer, sending))
+    const CommandAnswer answer = m_unanswered.send(words,
+                                                   [&] { return SaveStopTimes(m_book, m_bday, m_driver, changes); });
+    if (!self || m_unanswered.stopped())
         return;
     if (!answer.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to save the stop times: %1")

@@ -108,10 +108,7 @@ void TFNote::done(int r)
         TakeInto(note);
         const QString record = note.driver == 0 ? QStringLiteral("job ") + JobNumber->text().trimmed()
                                                 : QStringLiteral("driver ") + JobDate->text().trimmed();
-        UnansweredSend::Send words{.module = QStringLiteral("notes"),
-                                   .element = QStringLiteral("notes"),
-                                   .record = record,
-                                   .what = QStringLiteral("the note"),
+        UnansweredSend::Send words{.what = QStringLiteral("the note"),
                                    .happened = QStringLiteral("been saved"),
                                    .verb = QStringLiteral("Save"),
                                    .inFull = QStringLiteral("the note \"%1\" for %2").arg(note.note.simplified(), record)};
@@ -122,16 +119,15 @@ void TFNote::done(int r)
             words.fields = {{QStringLiteral("Driver"), JobDate->text()}};
         words.fields.push_back({QStringLiteral("Code"), Code->currentText()});
         words.fields.push_back({QStringLiteral("Note Details"), note.note});
-        switch (beforeSendingAgain(note, words)) {
-        case UnansweredSend::Next::Hold: return;
-        case UnansweredSend::Next::Done: QDialog::done(r); return;
-        case UnansweredSend::Next::Send: break;
-        }
-        UnansweredSend::Sending sending(words);
-        const CommandAnswer stored = sending.took(
-            platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"), [&] { return store.send(note); }));
-        if (m_unanswered.noAnswer(stored, sending)) {
-            m_unansweredNote = note;
+        const CommandAnswer stored = m_unanswered.send(
+            words,
+            [&] {
+                return platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"), [&] { return store.send(note); });
+            },
+            findNote(note));
+        if (m_unanswered.stopped()) {
+            if (m_unanswered.gotNoAnswer())
+                m_unansweredNote = note;
             return;
         }
         if (!stored.accepted) {
@@ -142,11 +138,11 @@ void TFNote::done(int r)
     QDialog::done(r);
 }
 
-UnansweredSend::Next TFNote::beforeSendingAgain(const TNote &note, const UnansweredSend::Send &words)
+std::function<UnansweredSend::Found()> TFNote::findNote(const TNote &note)
 {
     if (!store.holds)
-        return m_unanswered.beforeSending(words);
-    return m_unanswered.beforeSending(words, [&] {
+        return {};
+    return [this, note] {
         const std::optional<bool> held = platform::WaitForAnswer(this, Ok, QStringLiteral("Saving…"),
                                                                  [&] { return store.holds(m_unansweredNote); });
         if (!held)
@@ -154,7 +150,7 @@ UnansweredSend::Next TFNote::beforeSendingAgain(const TNote &note, const Unanswe
         // Changed since, it is another note: it goes beside the one held.
         const bool same = note.code == m_unansweredNote.code && note.note == m_unansweredNote.note;
         return *held && same ? UnansweredSend::Found::Yes : UnansweredSend::Found::No;
-    });
+    };
 }
 
 bool TFNote::eventFilter(QObject *watched, QEvent *event)

@@ -2,7 +2,7 @@
 
 #include "jobactions/NoteStore.h"
 #include "jobs/TNote.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 
 #include <QDialog>
 
@@ -46,9 +46,9 @@ protected:
 
 private:
     // Before the note goes again after one that got no answer: whether the
-    // server holds that one (then the dialog closes), else whether to send
-    // (words: those of the note as it goes now).
-    UnansweredSend::Next beforeSendingAgain(const TNote &note, const UnansweredSend::Send &words);
+    // server holds that one, read from it (then the dialog closes, the note
+    // as it goes now being that one).
+    std::function<UnansweredSend::Found()> findNote(const TNote &note);
 
     TNote m_note; // as shown
     TNote m_unansweredNote;

@@ -117,31 +117,17 @@ UnansweredSend::Found TFProjectInfo::projectHolds(int book, int jobDay)
     return held ? UnansweredSend::Found::Yes : UnansweredSend::Found::No;
 }
 
-UnansweredSend::Send TFProjectInfo::projectWords(const QString &command, const QString &what) const
-{
-    return {.module = QStringLiteral("despatch"),
-            .element = QStringLiteral("project"),
-            .command = command,
-            .record = QStringLiteral("job %1's project").arg(currentBook),
-            .what = what,
-            .happened = QStringLiteral("gone through")};
-}
-
 void TFProjectInfo::btnApplyClick()
 {
     const QPointer<TFProjectInfo> self(this);
     const QString text = InvoiceDescription->toPlainText();
-    UnansweredSend::Send words =
-        projectWords(QStringLiteral("savenote"), QStringLiteral("the invoice description of job %1's project").arg(currentBook));
-    words.fields = {{QStringLiteral("Invoice Description"), text}};
-    words.happened = QStringLiteral("been saved");
-    words.verb = QStringLiteral("Save");
-    if (!m_unansweredNote.maySend(words) || !self)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer saved = sending.took(SaveProjectNote(projectID, text));
+    const UnansweredSend::Send words{.fields = {{QStringLiteral("Invoice Description"), text}},
+                                     .what = QStringLiteral("the invoice description of job %1's project").arg(currentBook),
+                                     .happened = QStringLiteral("been saved"),
+                                     .verb = QStringLiteral("Save")};
+    const CommandAnswer saved = m_unansweredNote.send(words, [&] { return SaveProjectNote(projectID, text); });
     // Without an answer the description stays as typed, to be applied again.
-    if (!self || m_unansweredNote.noAnswer(saved, sending))
+    if (!self || m_unansweredNote.stopped())
         return;
     if (saved) {
         btnApply->setEnabled(false);
@@ -153,24 +139,18 @@ void TFProjectInfo::btnApplyClick()
 TFProjectInfo::Added TFProjectInfo::sendAddJob(int book, int jobDay, const QString &customer, QString *reason)
 {
     const QPointer<TFProjectInfo> self(this);
-    UnansweredSend::Send words =
-        projectWords(QStringLiteral("addjob"), QStringLiteral("the addition of job %1 to job %2's project").arg(book).arg(currentBook));
-    words.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Job Date"), DisplayZELDate(jobDay)}};
-    words.verb = QStringLiteral("Add");
-    switch (m_unansweredAdd.beforeSending(words, [&] { return projectHolds(book, jobDay); })) {
-    case UnansweredSend::Next::Hold:
-        return Added::Held;
-    case UnansweredSend::Next::Done:
-        return Added::Yes;
-    case UnansweredSend::Next::Send:
-        break;
-    }
+    const UnansweredSend::Send words{
+        .fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Job Date"), DisplayZELDate(jobDay)}},
+        .what = QStringLiteral("the addition of job %1 to job %2's project").arg(book).arg(currentBook),
+        .happened = QStringLiteral("gone through"),
+        .verb = QStringLiteral("Add")};
+    const CommandAnswer answer = m_unansweredAdd.send(
+        words, [&] { return AddProjectJob(projectID, book, jobDay, customer); },
+        [&] { return self ? projectHolds(book, jobDay) : UnansweredSend::Found::CannotTell; });
     if (!self)
         return Added::Held;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer answer = sending.took(AddProjectJob(projectID, book, jobDay, customer));
-    if (!self || m_unansweredAdd.noAnswer(answer, sending))
-        return Added::NoAnswer;
+    if (m_unansweredAdd.stopped())
+        return m_unansweredAdd.gotNoAnswer() ? Added::NoAnswer : Added::Held;
     if (reason)
         *reason = answer.reason;
     return answer.accepted ? Added::Yes : Added::No;
@@ -184,34 +164,28 @@ bool TFProjectInfo::makeProject()
                 QStringLiteral("This job is not currently a project\rAre you sure you want to make it a project job?"))
             || !self))
         return false;
-    UnansweredSend::Send words =
-        projectWords(QStringLiteral("createproject"), QStringLiteral("the making of job %1 into a project job").arg(currentBook));
-    words.fields = {{QStringLiteral("Job"), QString::number(currentBook)}};
-    words.verb = QStringLiteral("Make");
+    const UnansweredSend::Send words{.fields = {{QStringLiteral("Job"), QString::number(currentBook)}},
+                                     .what = QStringLiteral("the making of job %1 into a project job").arg(currentBook),
+                                     .happened = QStringLiteral("gone through"),
+                                     .verb = QStringLiteral("Make")};
     // Made all the same, the project lists the job.
-    switch (m_unansweredCreate.beforeSending(words, [&] {
-        return LoadProject() ? (jobs.empty() ? UnansweredSend::Found::No : UnansweredSend::Found::Yes)
-                             : UnansweredSend::Found::CannotTell;
-    })) {
-    case UnansweredSend::Next::Hold:
-        return false;
-    case UnansweredSend::Next::Done:
-        return self;
-    case UnansweredSend::Next::Send:
-        break;
-    }
-    if (!self)
-        return false;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswerWith<int> made = sending.took(CreateProject(currentBook, currentBDay));
-    if (!self || m_unansweredCreate.noAnswer(made, sending))
+    const CommandAnswerWith<int> made = m_unansweredCreate.send(
+        words, [&] { return CreateProject(currentBook, currentBDay); },
+        [&] {
+            if (!self || !LoadProject())
+                return UnansweredSend::Found::CannotTell;
+            return jobs.empty() ? UnansweredSend::Found::No : UnansweredSend::Found::Yes;
+        });
+    if (!self || m_unansweredCreate.stopped())
         return false;
     if (!made) {
         platform::Dialogs::error(
             WithReason(QStringLiteral("Problems adding job %1 to this project").arg(currentBook), made.reason));
         return false;
     }
-    projectID = made.value;
+    // Found made all the same, the project read back named it.
+    if (made.value > 0)
+        projectID = made.value;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "platform/HookRecord.h"
 
 #include <QDate>
@@ -70,7 +70,6 @@ private:
     // A job that is not yet a project made into one: true once it is.
     bool makeProject();
     UnansweredSend::Found projectHolds(int book, int jobDay);
-    UnansweredSend::Send projectWords(const QString &command, const QString &what) const;
 
     bool m_loading = false;
     UnansweredSend m_unansweredNote, m_unansweredCreate, m_unansweredAdd;

@@ -3,7 +3,7 @@
 #include "jobactions/ActionRequests.h"
 #include "jobactions/ActionRules.h"
 #include "jobs/TListJob.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "link/LoginGlobals.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -106,25 +106,18 @@ bool SendPODQuery(const TListJob &job, int, const QDateTime &t, const QString &n
     const QString text = PODQueryText(name, t);
     // Said whole, as no window shows it.
     const QString query = QStringLiteral("the POD query \"%1\" on job %2").arg(text).arg(job.book);
-    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                                     .element = QStringLiteral("query"),
-                                     .command = QStringLiteral("newquery"),
-                                     .record = QStringLiteral("job %1").arg(job.book),
-                                     .fields = {{QStringLiteral("Job"), QString::number(job.book)},
+    const UnansweredSend::Send words{.fields = {{QStringLiteral("Job"), QString::number(job.book)},
                                                 {QStringLiteral("Signed for by"), name},
                                                 {QStringLiteral("At"), ZELPrintTime(t)}},
                                      .what = query,
                                      .happened = QStringLiteral("gone through"),
                                      .inFull = query};
     UnansweredSend unanswered;
-    if (!unanswered.maySend(words))
-        return false;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer raised = sending.took(RaisePODQuery(job, text));
-    if (unanswered.noAnswer(raised, sending))
+    const CommandAnswer raised = unanswered.send(words, [&] { return RaisePODQuery(job, text); });
+    if (unanswered.stopped())
         return false;
     // The server's refusal is not said; one that kept it from going is.
-    if (!sending.refusal().isEmpty())
-        platform::Dialogs::error(QStringLiteral("Failed to raise the POD query on job %1\r").arg(job.book) + sending.refusal());
+    if (!unanswered.refusal().isEmpty())
+        platform::Dialogs::error(QStringLiteral("Failed to raise the POD query on job %1\r").arg(job.book) + unanswered.refusal());
     return raised.accepted;
 }

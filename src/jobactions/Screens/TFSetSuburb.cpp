@@ -202,13 +202,7 @@ void TFSetSuburb::accept()
         return SetDriverHeadTo(drno, suburb);
     };
     const QString driver = GetDriverDisplayNumber(drno).trimmed();
-    if (!sendChange({.module = QStringLiteral("despatch"),
-                     .element = QStringLiteral("job"),
-                     .command = setClear == 1   ? QStringLiteral("drclear")
-                                : setClear == 3 ? QStringLiteral("drhold")
-                                                : QStringLiteral("drheadto"),
-                     .record = QStringLiteral("driver %1").arg(drno),
-                     .what = QStringLiteral("the suburb of driver %1").arg(driver),
+    if (!sendChange({.what = QStringLiteral("the suburb of driver %1").arg(driver),
                      .happened = QStringLiteral("been set"),
                      .verb = QStringLiteral("Set"),
                      .inFull = QStringLiteral("the suburb %1 for driver %2").arg(suburb.name.trimmed(), driver)},

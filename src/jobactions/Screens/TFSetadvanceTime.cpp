@@ -170,10 +170,6 @@ void TFSetadvanceTime::Button2Click()
         books << QString::number(job->book);
     const QString jobs = (ticked.size() == 1 ? QStringLiteral("job ") : QStringLiteral("jobs ")) + books.join(QStringLiteral(", "));
     const UnansweredSend::Send words{
-        .module = QStringLiteral("despatch"),
-        .element = QStringLiteral("job"),
-        .command = QStringLiteral("setreqtime"),
-        .record = jobs,
         .fields = {{QStringLiteral("Service area"), saBox->currentText()},
                    {QStringLiteral("Customer"), custCode->text()},
                    {QStringLiteral("New time"), shownTime},
@@ -182,16 +178,13 @@ void TFSetadvanceTime::Button2Click()
         .happened = QStringLiteral("been set"),
         .verb = QStringLiteral("Set"),
         .hint = QStringLiteral("Look at the jobs' ready times before setting them again.")};
-    if (!m_unanswered.maySend(words) || !self)
-        return;
     // The server takes this request's area as the area's place in the list
     // of named areas, counted from 0, not as its number.
     const int area = saBox->currentIndex();
-    UnansweredSend::Sending sending(words);
-    const CommandAnswerWith<ReadyTimeCounts> answer = sending.took(platform::WaitForAnswer(
-        this, Button2, QStringLiteral("Setting…"), [&] { return SetReadyTimes(ticked, newTime, area); }));
+    const CommandAnswerWith<ReadyTimeCounts> answer = m_unanswered.send(words, [&] { return platform::WaitForAnswer(
+        this, Button2, QStringLiteral("Setting…"), [&] { return SetReadyTimes(ticked, newTime, area); }); });
     // The jobs stay ticked as they were.
-    if (!self || m_unanswered.noAnswer(answer, sending))
+    if (!self || m_unanswered.stopped())
         return;
     if (!answer.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to update the jobs: %1")

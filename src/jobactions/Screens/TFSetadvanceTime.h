@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 
 #include <QDateTime>
 #include <QDialog>

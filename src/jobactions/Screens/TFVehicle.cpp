@@ -33,11 +33,7 @@ void TFVehicle::accept()
         return;
     }
     const QString code = vehicleCode->text();
-    if (!sendChange({.module = QStringLiteral("despatch"),
-                     .element = QStringLiteral("job"),
-                     .command = QStringLiteral("vehicle"),
-                     .record = QStringLiteral("job %1").arg(j->book),
-                     .what = QStringLiteral("the vehicle type of job %1").arg(j->book),
+    if (!sendChange({.what = QStringLiteral("the vehicle type of job %1").arg(j->book),
                      .happened = QStringLiteral("been changed"),
                      .verb = QStringLiteral("Change"),
                      .inFull = QStringLiteral("the vehicle type \"%1\" for job %2").arg(code.trimmed()).arg(j->book)},

@@ -576,12 +576,8 @@ void TFFirmJobModify::OkClick()
     if (!linesMaySave() || !mayStillSave())
         return;
     // Answered, or not sent at all, the save leaves nothing on file; without
-    // an answer saveUnanswered says so first.
-    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                               .element = QStringLiteral("job"),
-                               .command = QStringLiteral("replace"),
-                               .record = QStringLiteral("job %1").arg(myJob.book),
-                               .what = QStringLiteral("the change to job %1").arg(myJob.book),
+    // an answer it is said as one that may have gone through.
+    UnansweredSend::Send words{.what = QStringLiteral("the change to job %1").arg(myJob.book),
                                .happened = QStringLiteral("gone through"),
                                .verb = QStringLiteral("Save"),
                                .inFull = QStringLiteral("the change to job %1 (%2) made on %3")
@@ -592,30 +588,17 @@ void TFFirmJobModify::OkClick()
     words.fields = unanswered::BookingFields(myJob);
     const unanswered::Fields times = unanswered::TimeFields(myJob);
     words.fields.insert(words.fields.end(), times.begin() + 2, times.end());
-    if (!m_unanswered.maySend(words))
-        return;
-    UnansweredSend::Sending saving(words);
     const QPointer<TFFirmJobModify> self(this);
-    m_saving = &saving;
-    const bool saved = platform::WaitForAnswer(this, Button3, waitingText(), [this] { return save(); });
-    if (!self)
+    const CommandAnswer saved = m_unanswered.send(words, [this] {
+        CommandAnswer a;
+        a.answered = true;
+        a.accepted = platform::WaitForAnswer(this, Button3, waitingText(), [this] { return save(); });
+        return a;
+    });
+    if (!self || m_unanswered.stopped())
         return;
-    m_saving = nullptr;
-    if (saved)
+    if (saved.accepted)
         accept();
-}
-
-void TFFirmJobModify::saveUnanswered()
-{
-    if (!m_saving)
-        return;
-    // Not on file, nothing was sent: said, and the form keeps what was typed.
-    if (!m_saving->refusal().isEmpty()) {
-        m_saving->took(true);
-        platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + m_saving->refusal());
-        return;
-    }
-    m_unanswered.noAnswer(CommandAnswer{}, *m_saving);
 }
 
 TNote TFFirmJobModify::CheckForChanges()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jobedit/Screens/TJobFormDialog.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 
 #include <QDialog>
 
@@ -124,12 +124,10 @@ protected:
     // Whether the insertions clear the copied first line's charges.
     virtual bool clearsNewStopAmounts() const { return false; }
     // OK after the re-price wait and the addresses: the form's save; true
-    // when the form is to close with OK.
+    // when the form is to close with OK. A request of it that gets no answer
+    // is said as one that may have gone through, and the next OK asks before
+    // sending it again.
     virtual bool save() = 0;
-    // Said by a save whose request got no answer: the change may have gone
-    // through, and the next OK asks before sending it again. A change that
-    // could not be put on file was not sent at all: that is said instead.
-    void saveUnanswered();
     // An edit of the form's own lost the focus.
     void fieldExit(QObject *field) override { Q_UNUSED(field); }
     RowEdits rowEdits(int row) const override;
@@ -158,7 +156,7 @@ private:
 
     // The stop whose lines the rows show; none after the stops change.
     int m_shownStop = -1;
-    UnansweredSend m_unanswered;
-    // The save under way, on file from before it goes.
-    UnansweredSend::Sending *m_saving = nullptr;
+    // A change of the job left unanswered, from this form or one opened
+    // afresh (which reads the job anew, so sends it otherwise).
+    UnansweredSend m_unanswered{UnansweredSend::Scope::Record};
 };

@@ -152,13 +152,18 @@ private:
     bool nothingMissing();
     bool readyTimeAccepted();
     void bookNewJob();
-    // The job booked as that number: the despatcher's note stored with it,
-    // the number said (with more after it) and the form closed.
-    // owed: the booking's entry on file, kept until its note has gone.
-    void booked(int book, QString more = QString(), const QString &owed = QString());
+    // The job booked as that number: the despatcher's note stored with it
+    // (the act's second part, when the booking's act is under way) and the
+    // number said, with more after it.
+    void booked(int book, QString more, UnansweredSend::Act *act);
     // A booking that got no answer found on the job lists, booked by this
-    // despatcher, is taken as booked; false when it is not there.
-    bool takeBookingFromLists();
+    // despatcher: its number, and what was changed on the form since it was
+    // sent; none when it is not there.
+    struct BookedJob {
+        int book;
+        QString unsent;
+    };
+    std::optional<BookedJob> bookingFromLists();
     // The job of the lists that trace finds, booked by this despatcher, other
     // than the one numbered besides.
     std::optional<int> bookedByMe(const BookingTrace &trace, const QList<int> &besides = {});
@@ -168,7 +173,6 @@ private:
     // Before a booking is sent again after one that got no answer: found on
     // the lists it is taken, else the despatcher is asked. True to send.
     bool settleUnansweredBooking();
-    void settleOwedBookings();
     void replaceJob();
     // Before a save is sent again after one that got no answer: the job as
     // the server holds it decides. False when nothing is to be sent (said why,
@@ -207,9 +211,9 @@ private:
     std::optional<UnansweredBooking> m_unansweredBooking;
     // The bookings that got no answer, each sent again on the despatcher's word.
     std::vector<BookingTrace> m_bookedAgainAfter;
-    // The bookings sent and not yet answered or found, on file until then.
-    QStringList m_owedBookings;
-    QString m_owedChange; // the change sent and not yet answered or read back, on file until then
+    // The bookings sent, kept on file until answered or found; the changes,
+    // until answered or read back.
+    UnansweredSend m_bookingSends, m_changeSends;
     // The stop whose lines and fields the form shows; -1 once the stops are rearranged.
     int m_shownStop = -1;
 };

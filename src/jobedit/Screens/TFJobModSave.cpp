@@ -12,8 +12,8 @@
 #include "jobedit/ServiceLineRules.h"
 #include "jobedit/UnansweredBooking.h"
 #include "jobs/JobFields.h"
-#include "jobs/UnansweredJournal.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredJournal.h"
+#include "link/UnansweredSend.h"
 #include "jobs/Suburbs.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
@@ -25,8 +25,10 @@
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
 #include "platform/Dialogs.h"
+#include "platform/QuitSignals.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -107,79 +109,84 @@ void TFJobMod::bookNewJob()
     if (m_unansweredBooking && !settleUnansweredBooking())
         return;
     BookingTrace trace = TraceOfBooking(myJob);
-    const QString owed = OweBooking(trace, myJob, usernote ? &*usernote : nullptr);
-    if (!owed.isEmpty())
-        m_owedBookings << owed;
-    // On file as the booking's own entry; when that could not be written,
-    // the send is refused unless it can be put on file all the same, with
-    // what was typed.
-    UnansweredSend::Send words{.module = QStringLiteral("booking"),
-                               .element = QStringLiteral("booking"),
-                               .command = QStringLiteral("ADD"),
-                               .what = QStringLiteral("the job"),
-                               .happened = QStringLiteral("been booked"),
-                               .hint = QStringLiteral("It is not among the jobs on the board yet. Book Job looks for it "
-                                                      "there again before anything is sent, and asks before booking it "
-                                                      "a second time.")};
-    if (owed.isEmpty())
-        words.fields = unanswered::BookingFields(myJob);
-    UnansweredSend::Sending sending(words, owed);
-    const CommandAnswerWith<int> a = sending.took(
-        platform::WaitForAnswer(this, Button3, waitingText(), [this] { return SendBooking(myJob, overrideOn()); }));
-    if (!a.answered) {
-        // The server may yet have booked it: it is looked for on the job
-        // lists before anything is sent again.
-        m_unansweredBooking = UnansweredBooking{std::move(trace), ReplacedContentText(myJob)};
-        if (takeBookingFromLists())
-            return;
-        UnansweredSend().noAnswer(a, sending);
+    const QPointer<TFJobMod> self(this);
+    const int day = JobDayFromDate(myJob.bday);
+    // The booking and the despatcher's note one act: on file from before the
+    // booking goes, its note marked as it goes, and said in the booking's own
+    // words once the job is booked.
+    const CommandAnswerWith<int> a = m_bookingSends.send(
+        BookingWords(trace, myJob, usernote ? &*usernote : nullptr), [&](UnansweredSend::Act& act) {
+            CommandAnswerWith<int> sent = act.part(
+                0,
+                [&] {
+                    return platform::WaitForAnswer(this, Button3, waitingText(),
+                                                   [this] { return SendBooking(myJob, overrideOn()); });
+                },
+                [day](const CommandAnswerWith<int>& b) { return b.accepted ? BookedAs(b.value, day) : QJsonObject(); });
+            if (!self || act.held())
+                return sent;
+            if (!sent.answered) {
+                // The server may yet have booked it: it is looked for on the
+                // job lists before anything is said or sent again.
+                m_unansweredBooking = UnansweredBooking{trace, ReplacedContentText(myJob)};
+                const std::optional<BookedJob> found = bookingFromLists();
+                if (!found || !self)
+                    return sent;
+                act.wentAfterAll(0, BookedAs(found->book, day));
+                booked(found->book, earlierBookingMade(found->book) + found->unsent, &act);
+                sent.answered = sent.accepted = true;
+                sent.value = found->book;
+                return sent;
+            }
+            m_unansweredBooking.reset();
+            // Answered: any booked before it that the lists now show is said below.
+            m_bookingSends.settleKept();
+            if (sent.accepted)
+                booked(sent.value, earlierBookingMade(sent.value), &act);
+            return sent;
+        });
+    // No answer (said), or not sent again: the form keeps what was typed.
+    // Booked, it closes, whatever became of its note (said with it).
+    if (!self || !a.answered)
         return;
-    }
-    m_unansweredBooking.reset();
-    // Answered: this one, and any before it that the lists now show (said
-    // below). This one's entry stays until its note, part of the same act,
-    // has gone.
-    m_owedBookings.removeAll(owed);
-    settleOwedBookings();
     if (!a.accepted) {
-        unanswered::Settle(owed);
         platform::Dialogs::error(QStringLiteral("Failed to book job.\r") + a.reason);
         return;
     }
-    booked(a.value, earlierBookingMade(a.value), owed);
+    accept();
 }
 
-void TFJobMod::booked(int book, QString more, const QString &owed)
+void TFJobMod::booked(int book, QString more, UnansweredSend::Act *act)
 {
     myJob.book = book;
     if (usernote && FZELP) {
         const TFZELP::Note note{usernote->code, usernote->optr, usernote->created, usernote->driver, usernote->note};
-        // On file until it is answered: under the booking's act, or on its
-        // own for a booking found on the lists. Not on file, it does not go.
-        std::optional<UnansweredSend::Sending> alone;
-        QString notOnFile;
-        if (owed.isEmpty()) {
-            notOnFile = alone
-                            .emplace(UnansweredSend::Send{
-                                .module = QStringLiteral("notes"),
-                                .element = QStringLiteral("notes"),
-                                .record = QStringLiteral("job %1").arg(book),
-                                .fields = {{QStringLiteral("Note Code"), usernote->code}, {QStringLiteral("Note"), usernote->note}},
-                                .what = QStringLiteral("the note on job %1").arg(book),
-                                .happened = QStringLiteral("been added"),
-                                .inFull = QStringLiteral("the note \"%1\" on job %2").arg(usernote->note.simplified()).arg(book)})
-                            .refusal();
-        } else if (QString why; !BookedNoteGoes(owed, book, myJob.bday, &why)) {
-            notOnFile = UnansweredSend::Sending::refusalText(why);
-        }
-        bool answered = notOnFile.isEmpty();
-        if (notOnFile.isEmpty())
-            platform::WaitForAnswer(this, Button3, waitingText(), [&] {
-                return FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note, &answered);
+        const auto addNote = [&] {
+            CommandAnswer a;
+            a.accepted = platform::WaitForAnswer(this, Button3, waitingText(), [&] {
+                return FZELP->AddZELPNote(myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()), &note, &a.answered);
             });
-        // Answered, or said with the booking below.
-        if (alone)
-            alone->took(true);
+            return a;
+        };
+        // The booking's act's second part, or, for a booking found on the
+        // lists afterwards, a send of its own.
+        const UnansweredSend::Send noteWords{
+            .fields = {{QStringLiteral("Note Code"), usernote->code}, {QStringLiteral("Note"), usernote->note}},
+            .what = QStringLiteral("the note on job %1").arg(book),
+            .happened = QStringLiteral("been added"),
+            .inFull = QStringLiteral("the note \"%1\" on job %2").arg(usernote->note.simplified()).arg(book)};
+        QString notOnFile;
+        bool answered = true;
+        if (act) {
+            const CommandAnswer a = act->part(1, addNote);
+            answered = a.answered;
+            notOnFile = act->refusal();
+        } else {
+            UnansweredSend alone;
+            const CommandAnswer a = alone.send(noteWords, addNote);
+            answered = !alone.gotNoAnswer();
+            notOnFile = alone.refusal();
+        }
         if (!notOnFile.isEmpty())
             more += QStringLiteral("\rYour note was not added to the job. ") + notOnFile;
         // Unanswered, the note may be on the job all the same: said with the booking.
@@ -188,8 +195,9 @@ void TFJobMod::booked(int book, QString more, const QString &owed)
                                    "look at the job's notes before adding it again.");
     }
     platform::Dialogs::information(QStringLiteral("Job Booked Job number ") + QString::number(myJob.book) + more);
-    unanswered::Settle(owed);
-    accept();
+    // Said, and the despatcher has read it: nothing of the act is left to say.
+    if (act && !platform::QuitRequested() && !QCoreApplication::closingDown())
+        act->saidHere();
 }
 
 std::optional<int> TFJobMod::bookedByMe(const BookingTrace &trace, const QList<int> &besides)
@@ -206,37 +214,35 @@ std::optional<int> TFJobMod::bookedByMe(const BookingTrace &trace, const QList<i
     return std::nullopt;
 }
 
-bool TFJobMod::takeBookingFromLists()
+std::optional<TFJobMod::BookedJob> TFJobMod::bookingFromLists()
 {
     const UnansweredBooking sent = *m_unansweredBooking;
     const std::optional<int> book = bookedByMe(sent.trace);
     if (!book)
-        return false;
+        return std::nullopt;
     m_unansweredBooking.reset();
-    settleOwedBookings();
+    m_bookingSends.settleKept();
     const QString unsent = ReplacedContentText(myJob) == sent.content
                                ? QString()
                                : QStringLiteral("\rWhat was changed on the form since it was sent is not in it: "
                                                 "modify the job to add it.");
-    // Sent again and neither answered: both may be on the lists by now.
-    booked(*book, earlierBookingMade(*book) + unsent);
-    return true;
-}
-
-void TFJobMod::settleOwedBookings()
-{
-    for (const QString &id : std::exchange(m_owedBookings, {}))
-        unanswered::Settle(id);
+    return BookedJob{*book, unsent};
 }
 
 bool TFJobMod::settleUnansweredBooking()
 {
-    if (takeBookingFromLists())
+    // Sent again and neither answered: both may be on the lists by now.
+    if (const std::optional<BookedJob> found = bookingFromLists()) {
+        booked(found->book, earlierBookingMade(found->book) + found->unsent, nullptr);
+        accept();
         return false;
+    }
     if (!UnansweredSend::askSendAgain(
             QStringLiteral("No answer came for this booking when it was sent, and it is still not among the jobs on "
                            "the board: it may have been booked all the same.\rBook the job again?")))
         return false;
+    // Asked here, in the booking's own words: not again as it goes.
+    m_bookingSends.forget();
     m_bookedAgainAfter.push_back(std::move(m_unansweredBooking->trace));
     m_unansweredBooking.reset();
     return true;
@@ -297,20 +303,15 @@ void TFJobMod::replaceJob()
     if (m_unanswered && !settleUnansweredSave())
         return;
     CheckForChanges();
-    unanswered::Settle(m_owedChange);
-    m_owedChange = OweChange(myJob);
-    // As a booking's: on file as the change's own entry, or refused.
-    UnansweredSend::Sending sending({.module = QStringLiteral("despatch"),
-                                     .element = QStringLiteral("job"),
-                                     .command = QStringLiteral("replace"),
-                                     .record = QStringLiteral("job %1").arg(myJob.book),
-                                     .what = QStringLiteral("the change to job %1").arg(myJob.book),
-                                     .happened = QStringLiteral("gone through"),
-                                     .hint = QStringLiteral("It will be read again before anything is sent again.")},
-                                    m_owedChange);
-    const CommandAnswer a =
-        sending.took(platform::WaitForAnswer(this, Button3, waitingText(), [this] { return sendReplace(); }));
-    if (!a.answered) {
+    // The change read back from the job at the next start, or by the next save.
+    m_changeSends.settleKept();
+    const QPointer<TFJobMod> self(this);
+    const CommandAnswer a = m_changeSends.send(ChangeWords(myJob), [this] {
+        return platform::WaitForAnswer(this, Button3, waitingText(), [this] { return sendReplace(); });
+    });
+    if (!self)
+        return;
+    if (m_changeSends.gotNoAnswer()) {
         // The server may yet have taken it: what went is kept, and the job is
         // read again before anything is sent again.
         m_unanswered = UnansweredReplace{myJob, usernote, {}, oldjob ? *oldjob : TZELJob()};
@@ -319,11 +320,11 @@ void TFJobMod::replaceJob()
         TNote change = *autonote;
         change.code = QStringLiteral("MOD");
         m_unanswered->notes.push_back(change);
-        UnansweredSend().noAnswer(a, sending);
         return;
     }
+    if (m_changeSends.stopped())
+        return;
     m_unanswered.reset();
-    unanswered::Settle(std::exchange(m_owedChange, QString()));
     if (!a.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.reason);
         return;
@@ -345,7 +346,8 @@ bool TFJobMod::settleUnansweredSave()
     switch (OutcomeOfReplace(*onServer, sent.job, sent.notes, sent.before)) {
     case ReplaceOutcome::WentThrough: {
         m_unanswered.reset();
-        unanswered::Settle(std::exchange(m_owedChange, QString()));
+        m_changeSends.forget();
+        m_changeSends.settleKept();
         // The despatcher's note went with it and is not sent twice.
         if (usernote && sent.usernote && usernote->code == sent.usernote->code && usernote->note == sent.usernote->note)
             usernote.reset();
@@ -361,7 +363,8 @@ bool TFJobMod::settleUnansweredSave()
     }
     case ReplaceOutcome::NotTaken:
         m_unanswered.reset();
-        unanswered::Settle(std::exchange(m_owedChange, QString()));
+        m_changeSends.forget();
+        m_changeSends.settleKept();
         return true;
     case ReplaceOutcome::ChangedElsewhere:
         break;
@@ -370,6 +373,8 @@ bool TFJobMod::settleUnansweredSave()
                                                      "change.\rSend your change over it?")
                                           .arg(myJob.book)))
         return false;
+    // Asked here, with what the server holds: not again as it goes.
+    m_changeSends.forget();
     m_unanswered.reset();
     oldjob = *onServer;
     return true;

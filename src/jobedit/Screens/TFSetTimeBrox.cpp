@@ -156,8 +156,6 @@ bool TFSetTimeBrox::save()
     in.noReprice = PrefTimeModPays;
     fillSaveInput(in);
     const FirmSaveOutcome out = SaveFirmJob(myJob, in, CheckForChanges());
-    if (out.unanswered)
-        saveUnanswered();
     if (out.focusTime) {
         QLineEdit *e = edits[std::size_t(*out.focusTime)];
         e->setFocus();

@@ -404,10 +404,8 @@ bool TFSetTimeOGU::save()
                                                    AppendFirmNote(root, "OGUnote", myJob, times);
                                                });
     // Without an answer nothing is known to be saved: the form keeps its input.
-    if (!a.answered) {
-        saveUnanswered();
+    if (!a.answered)
         return false;
-    }
     SendNewStopTimes(myJob);
     if (!a.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.reason);

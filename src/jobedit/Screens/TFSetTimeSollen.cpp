@@ -161,10 +161,8 @@ bool TFSetTimeSollen::save()
                                                [this, &times](pugi::xml_node root) {
                                                    AppendFirmNote(root, "sollennote", myJob, times);
                                                });
-    if (!a.answered) {
-        saveUnanswered();
+    if (!a.answered)
         return false;
-    }
     if (!a.accepted) {
         platform::Dialogs::error(QStringLiteral("Failed to modify job.\r") + a.reason);
         return false;

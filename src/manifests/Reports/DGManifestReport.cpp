@@ -1,6 +1,6 @@
 #include "manifests/Reports/DGManifestReport.h"
 
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 #include "link/Clock.h"
 #include "link/ReferenceData.h"
 #include "manifests/DGManifestRequests.h"

@@ -130,15 +130,13 @@ void TFManifestAllocate::done(int r)
         return;
     }
     const QPointer<TFManifestAllocate> self(this);
-    const UnansweredSend::Send words =
-        ManifestAllocationWords(m_manid, m_manno, d->drNumber, unanswered::FormFields(m_form));
-    if (!m_unanswered.maySend(words) || !self)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer allocated = sending.took(
-        ManifestRequests::AllocateManifest(m_manid, d->drNumber, JobDayFromDate(manifestDate->date()), m_jobs));
+    const UnansweredSend::Send words = ManifestAllocationWords(m_manid, m_manno, d->drNumber,
+                                                               unanswered::FormFields(m_form));
+    const CommandAnswer allocated = m_unanswered.send(words, [&] {
+        return ManifestRequests::AllocateManifest(m_manid, d->drNumber, JobDayFromDate(manifestDate->date()), m_jobs);
+    });
     // Without an answer the dialog stays, with the driver typed.
-    if (!self || m_unanswered.noAnswer(allocated, sending) || !allocated)
+    if (!self || m_unanswered.stopped() || !allocated)
         return;
     QDialog::done(r);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jobs/TListJob.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jobs/JobKey.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "manifests/JobFilterRules.h"
 #include "manifests/Screens/AvailableJobsPane.h"
 #include "manifests/ManifestBuilderData.h"

@@ -184,15 +184,14 @@ void TFManifestBuilder::btnDeallocateManifestClick()
     if (((m_unansweredDeallocationOf != manid || !m_unansweredDeallocation.pending())
          && (!platform::Dialogs::destructiveQuestion(
                  QStringLiteral("Are you sure you want to un-allocate manifest %1?").arg(m.manDescription))
-             || !self))
-        || !m_unansweredDeallocation.maySend(words) || !self)
+             || !self)))
         return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer deallocated = sending.took(ManifestRequests::DeallocateManifest(manid, driver));
+    const CommandAnswer deallocated =
+        m_unansweredDeallocation.send(words, [&] { return ManifestRequests::DeallocateManifest(manid, driver); });
     if (!self)
         return;
     m_unansweredDeallocationOf = manid;
-    if (m_unansweredDeallocation.noAnswer(deallocated, sending) || !deallocated)
+    if (m_unansweredDeallocation.stopped() || !deallocated)
         return;
     btnLoadManifestsClick();
 }

@@ -663,11 +663,7 @@ void TFManifestBuilder::deleteManifestClick()
     const int manid = m->man.manid;
     const int manno = m->man.manno;
     const QPointer<TFManifestBuilder> self(this);
-    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                                     .element = QStringLiteral("manifest"),
-                                     .command = QStringLiteral("deleteManifest"),
-                                     .record = QStringLiteral("manifest %1").arg(manid),
-                                     .fields = {{QStringLiteral("Manifest"), ComboBox1->currentText()}},
+    const UnansweredSend::Send words{.fields = {{QStringLiteral("Manifest"), ComboBox1->currentText()}},
                                      .what = QStringLiteral("the deletion of manifest %1").arg(manno),
                                      .happened = QStringLiteral("gone through"),
                                      .verb = QStringLiteral("Delete")};
@@ -675,18 +671,15 @@ void TFManifestBuilder::deleteManifestClick()
     if (m_unansweredDeleteOf != manid)
         m_unansweredDelete.forget();
     if (m_unansweredDelete.pending()) {
-        if (!m_unansweredDelete.maySend(words) || !self)
-            return;
     } else if (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to delete this manifest?"))
                || !self) {
         return;
     }
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer deleted = sending.took(ManifestRequests::DeleteManifest(manid));
+    const CommandAnswer deleted = m_unansweredDelete.send(words, [&] { return ManifestRequests::DeleteManifest(manid); });
     if (!self)
         return;
     m_unansweredDeleteOf = manid;
-    if (m_unansweredDelete.noAnswer(deleted, sending) || !deleted)
+    if (m_unansweredDelete.stopped() || !deleted)
         return;
     forgetManifest(manid);
 }

@@ -537,6 +537,7 @@ void TFManifestDocket::PriceScreen()
     if (myJob.Stops.size() != 2 || services().empty())
         return;
     DespatchCommand cmd(QStringLiteral("despatch"), "pricepay", QString(), -1);
+    cmd.reads();
     cmd.number("book", myJob.book)
         .attribute("bday", XMLGetStringZELDateYYYMMDD(myJob.bday))
         .number("driver", myJob.driver)
@@ -972,25 +973,21 @@ void TFManifestDocket::Button1Click()
     }
     // The manifest's docket, whichever window sent it: one made already bills it.
     UnansweredSend ofTheManifest(UnansweredSend::Scope::Record);
-    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                                     .element = QStringLiteral("manifest"),
-                                     .command = QStringLiteral("manifestCreateDocket"),
-                                     .record = QStringLiteral("manifest %1").arg(m_manifest.manid),
-                                     .fields = docketFields(span),
+    const UnansweredSend::Send words{.fields = docketFields(span),
                                      .what = QStringLiteral("the docket"),
                                      .happened = QStringLiteral("been made"),
                                      .verb = QStringLiteral("Make"),
                                      .inFull = QStringLiteral("the docket of manifest %1").arg(m_manifest.manno),
                                      .lookUp = QLatin1String(DocketLookUpKind),
                                      .readBack = DocketRecord(m_manifest)};
-    if (!linesMaySave() || !chargedOrAsked() || !ofTheManifest.maySend(words))
+    if (!linesMaySave() || !chargedOrAsked())
         return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswerWith<ManifestRequests::Docket> made =
-        sending.took(platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"), [this, span] {
+    const CommandAnswerWith<ManifestRequests::Docket> made = ofTheManifest.send(words, [&] {
+        return platform::WaitForAnswer(this, okButton, QStringLiteral("Saving…"), [this, span] {
             return ManifestRequests::CreateDocket(m_manifest, myJob, span.start, span.finish);
-        }));
-    if (ofTheManifest.noAnswer(made, sending) || !made)
+        });
+    });
+    if (ofTheManifest.stopped() || !made)
         return;
     doc = made.value.doc;
     docday = made.value.docday;

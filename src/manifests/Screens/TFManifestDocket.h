@@ -2,8 +2,8 @@
 
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
-#include "jobs/UnansweredJournal.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredJournal.h"
+#include "link/UnansweredSend.h"
 #include "link/tman.h"
 #include "manifests/DocketRules.h"
 

@@ -161,14 +161,12 @@ void TFManifestHistory::btnUnallocateClick()
     const int manid = m->manid, driver = m->manDriverNumber;
     const UnansweredSend::Send words = ManifestDeallocationWords(
         manid, m->manno, driver, {{QStringLiteral("Manifest"), ManifestRules::GetManifestDescription(*m)}});
-    if (!m_unansweredDeallocation.maySend(words) || !self)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer deallocated = sending.took(ManifestRequests::DeallocateManifest(manid, driver));
+    const CommandAnswer deallocated = m_unansweredDeallocation.send(
+        words, [&] { return ManifestRequests::DeallocateManifest(manid, driver); });
     if (!self)
         return;
     m_unansweredDeallocationOf = manid;
-    if (m_unansweredDeallocation.noAnswer(deallocated, sending) || !deallocated)
+    if (m_unansweredDeallocation.stopped() || !deallocated)
         return;
     manListSelectCell(-1);
     manStopsModel->clear();

@@ -1,8 +1,8 @@
 #include "manifests/Screens/TFManifestSendSMS.h"
 
 #include "board/Frames/HeadingRules.h"
-#include "jobs/CommandAnswer.h"
-#include "jobs/UnansweredSend.h"
+#include "link/CommandAnswer.h"
+#include "link/UnansweredSend.h"
 #include "link/Clock.h"
 #include "link/FieldRules.h"
 #include "link/LoginGlobals.h"
@@ -376,10 +376,7 @@ namespace {
 // and text, so that the same message sent again is known, and said whole.
 UnansweredSend::Send SmsSend(const unanswered::Part &part)
 {
-    return {.module = QStringLiteral("despatch"),
-            .element = QStringLiteral("sms"),
-            .record = part.name,
-            .fields = {{QStringLiteral("SMS Phone Number"), part.request.value(QStringLiteral("phone")).toString()},
+    return {.fields = {{QStringLiteral("SMS Phone Number"), part.request.value(QStringLiteral("phone")).toString()},
                        {QStringLiteral("Message"), part.request.value(QStringLiteral("text")).toString()}},
             .what = QStringLiteral("the SMS for %1").arg(part.name),
             .happened = QStringLiteral("gone through"),
@@ -403,7 +400,7 @@ bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &confirmed)
     for (const TListJob *job : confirmed) {
         const QString text = GetSMSText(*job);
         unanswered::Part part = SmsPart(*job, text, replyTo, pickedTime);
-        if (!eachMessage.maySend(SmsSend(part)))
+        if (!eachMessage.mayGo(SmsSend(part), [&] { return SendSMS(*job, text, replyTo, sendTime()); }))
             continue;
         jobs.push_back(job);
         texts << text;
@@ -424,64 +421,58 @@ bool TFManifestSendSMS::sendAll(const std::vector<const TListJob *> &confirmed)
         each.push_back(SmsSend(part));
     const QString what = oneJob ? QStringLiteral("the SMS to the customer of job %1").arg(oneJob->book)
                                 : QStringLiteral("the %1 SMS to the customers of the manifest").arg(jobs.size());
-    UnansweredSend::Sending batch({.module = QStringLiteral("despatch"),
-                                   .element = QStringLiteral("sms"),
-                                   .record = oneJob ? QStringLiteral("job %1").arg(oneJob->book) : lblDescription->text(),
-                                   .fields = sentFields(),
-                                   .what = what,
-                                   .happened = QStringLiteral("gone through"),
-                                   .parts = std::move(parts)});
-    // Not on file, none of them goes: said with why, and the window stays,
-    // with its template, for another try.
-    if (!batch.refusal().isEmpty()) {
-        const QString why = batch.refusal();
-        batch.took(true);
-        reportOutcome(counted, counted, why);
-        return false;
-    }
     int failed = 0;
     QString reason;
     QString notOnFile; // why a message was not sent: it could not be put on file as going
     size_t went = 0;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        const bool goes = batch.goes(i);
-        const CommandAnswer r = batch.tookPart(i, goes ? platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
-            return SendSMS(*jobs[i], texts[qsizetype(i)], replyTo, sendTime());
-        })
-                                                       : CommandAnswer{});
-        // Neither it nor the rest go, each as little on file as it.
-        if (!goes) {
-            notOnFile = r.reason;
-            failed += int(jobs.size() - i);
-            break;
-        }
-        ++went;
-        if (!r.answered) {
-            // A server that stops answering would hold every further message
-            // for its full time-out: the rest are not sent, and said so.
-            QStringList rest;
-            for (size_t j = i + 1; j < jobs.size(); ++j)
-                rest << QString::number(jobs[j]->book);
-            const QString notSent =
-                rest.isEmpty() ? QString()
-                : rest.size() == 1
-                    ? QStringLiteral("The SMS for job %1 was not sent.").arg(rest.constFirst())
-                    : QStringLiteral("%1 of %2 SMS messages were not sent, those for jobs %3.")
-                          .arg(rest.size())
-                          .arg(counted)
-                          .arg(rest.join(QStringLiteral(", ")));
-            UnansweredSend::Send said = each[i];
-            said.hint = notSent;
-            eachMessage.noAnswer(r, batch, said);
-            return true;
-        }
-        if (!r) {
-            ++failed;
-            if (reason.isEmpty())
-                reason = r.reason;
-        }
-    }
-    batch.took(true);
+    bool unanswered = false;
+    eachMessage.send(
+        {.fields = sentFields(), .what = what, .happened = QStringLiteral("gone through"), .parts = std::move(parts)},
+        [&](UnansweredSend::Act &act) {
+            for (size_t i = 0; i < jobs.size(); ++i) {
+                const CommandAnswer r = act.part(i, [&] {
+                    return platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&] {
+                        return SendSMS(*jobs[i], texts[qsizetype(i)], replyTo, sendTime());
+                    });
+                });
+                if (act.held())
+                    break;
+                // Not on file, neither it nor the rest go, each as little on file as it.
+                if (!act.refusal().isEmpty()) {
+                    notOnFile = r.reason;
+                    failed += int(jobs.size() - i);
+                    break;
+                }
+                ++went;
+                if (!r.answered) {
+                    // A server that stops answering would hold every further
+                    // message for its full time-out: the rest are not sent,
+                    // and said so, in the words of the message that got none.
+                    unanswered = true;
+                    QStringList rest;
+                    for (size_t j = i + 1; j < jobs.size(); ++j)
+                        rest << QString::number(jobs[j]->book);
+                    UnansweredSend::Send said = each[i];
+                    said.hint = rest.isEmpty() ? QString()
+                                : rest.size() == 1
+                                    ? QStringLiteral("The SMS for job %1 was not sent.").arg(rest.constFirst())
+                                    : QStringLiteral("%1 of %2 SMS messages were not sent, those for jobs %3.")
+                                          .arg(rest.size())
+                                          .arg(counted)
+                                          .arg(rest.join(QStringLiteral(", ")));
+                    act.sayNoAnswer(said);
+                    return r;
+                }
+                if (!r) {
+                    ++failed;
+                    if (reason.isEmpty())
+                        reason = r.reason;
+                }
+            }
+            return GoneUnread();
+        });
+    if (unanswered)
+        return true;
     reportOutcome(counted, failed, notOnFile.isEmpty() ? reason : notOnFile);
     // Nothing went: the window stays for another try.
     return notOnFile.isEmpty() || went > 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jobs/TListJob.h"
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 #include "manifests/ManifestSmsRules.h"
 
 #include <QDialog>

@@ -191,29 +191,20 @@ void TFNewManifest::done(int r)
     if (r == QDialog::Accepted && send) {
         const QString name = ManifestName->text().trimmed();
         const unanswered::Fields typed = unanswered::FormFields(findChild<QFormLayout *>());
-        const UnansweredSend::Send words =
-            isModify ? UnansweredSend::Send{.module = QStringLiteral("despatch"),
-                                            .element = QStringLiteral("manifest"),
-                                            .command = QStringLiteral("modifyManifest"),
-                                            .record = QStringLiteral("manifest %1").arg(m_manid),
-                                            .fields = typed,
-                                            .what = QStringLiteral("the change to the manifest"),
-                                            .happened = QStringLiteral("gone through"),
-                                            .verb = QStringLiteral("Save"),
-                                            .inFull = QStringLiteral("the change to the manifest \"%1\"").arg(name)}
-                     : UnansweredSend::Send{.module = QStringLiteral("despatch"),
-                                            .element = QStringLiteral("manifest"),
-                                            .command = QStringLiteral("newManifest"),
-                                            .fields = typed,
-                                            .what = QStringLiteral("the new manifest"),
-                                            .happened = QStringLiteral("been made"),
-                                            .verb = QStringLiteral("Make"),
-                                            .inFull = QStringLiteral("the new manifest \"%1\"").arg(name)};
-        if (!m_unanswered.maySend(words))
-            return;
-        UnansweredSend::Sending sending(words);
-        const CommandAnswer sent = sending.took(platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), send));
-        if (m_unanswered.noAnswer(sent, sending) || !sent.accepted)
+        const UnansweredSend::Send words = isModify
+            ? UnansweredSend::Send{.fields = typed,
+                                   .what = QStringLiteral("the change to the manifest"),
+                                   .happened = QStringLiteral("gone through"),
+                                   .verb = QStringLiteral("Save"),
+                                   .inFull = QStringLiteral("the change to the manifest \"%1\"").arg(name)}
+            : UnansweredSend::Send{.fields = typed,
+                                   .what = QStringLiteral("the new manifest"),
+                                   .happened = QStringLiteral("been made"),
+                                   .verb = QStringLiteral("Make"),
+                                   .inFull = QStringLiteral("the new manifest \"%1\"").arg(name)};
+        const CommandAnswer sent = m_unanswered.send(
+            words, [&] { return platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), send); });
+        if (m_unanswered.stopped() || !sent.accepted)
             return;
     }
     QDialog::done(r);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "jobs/CommandAnswer.h"
-#include "jobs/UnansweredSend.h"
+#include "link/CommandAnswer.h"
+#include "link/UnansweredSend.h"
 #include "link/tman.h"
 
 #include <QDialog>

@@ -143,10 +143,6 @@ void TFNewManifestStop::Button1Click()
             where << part.trimmed();
     const QString stopWords = QStringLiteral("the stop \"%1\"").arg(StopName->text().trimmed());
     const UnansweredSend::Send words{
-        .module = QStringLiteral("despatch"),
-        .element = QStringLiteral("manifest"),
-        .command = QStringLiteral("createstop"),
-        .record = QStringLiteral("manifest %1").arg(manid),
         .fields = unanswered::FormFields(findChild<QFormLayout *>()),
         .what = stopWords,
         .happened = QStringLiteral("been added"),
@@ -154,15 +150,12 @@ void TFNewManifestStop::Button1Click()
         .hint = QStringLiteral("The manifest's stops show whether it was, once its list is refreshed. It is not sent "
                                "again unless you say so."),
         .inFull = where.isEmpty() ? stopWords : QStringLiteral("%1 (%2)").arg(stopWords, where.join(QStringLiteral(", ")))};
-    if (!m_unanswered.maySend(words))
-        return;
     const QPointer<TFNewManifestStop> self(this);
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer answer = sending.took(ManifestRequests::CreateStop(s));
+    const CommandAnswer answer = m_unanswered.send(words, [&] { return ManifestRequests::CreateStop(s); });
     if (!self)
         return;
     // Not sent at all (said by the request): what was typed stays for another try.
-    if (m_unanswered.noAnswer(answer, sending) || !sending.refusal().isEmpty())
+    if (m_unanswered.stopped() || !m_unanswered.refusal().isEmpty())
         return;
     if (answer) {
         TListJob stop;

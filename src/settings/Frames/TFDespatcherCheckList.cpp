@@ -317,41 +317,27 @@ void TFDespatcherCheckList::btnConfirmClick()
     // The request pumps events: the job may change or go meanwhile.
     const int book = job->book, bday = job->bday, driver = job->drno;
     const QPointer<TFDespatcherCheckList> self(this);
-    const QString record = QStringLiteral("job %1").arg(book);
-    const UnansweredSend::Send confirm{.module = QStringLiteral("despatch"),
-                                       .element = QStringLiteral("job"),
-                                       .command = QStringLiteral("mask"),
-                                       .record = record,
-                                       .fields = {{QStringLiteral("Job"), QString::number(book)},
+    const UnansweredSend::Send confirm{.fields = {{QStringLiteral("Job"), QString::number(book)},
                                                   {QStringLiteral("Driver"), GetDriverDisplayNumber(driver).trimmed()}},
                                        .what = QStringLiteral("the check of job %1 off the check list").arg(book),
                                        .happened = QStringLiteral("gone through"),
                                        .verb = QStringLiteral("Confirm")};
-    if (!m_unansweredConfirm.maySend(confirm) || !self)
-        return;
-    UnansweredSend::Sending sending(confirm);
-    const CommandAnswer checked = sending.took(platform::WaitForAnswer(
-        this, btnConfirm, QStringLiteral("Confirming…"), [&] { return SendCheckListConfirm(book, bday, driver); }));
+    const CommandAnswer checked = m_unansweredConfirm.send(confirm, [&] { return platform::WaitForAnswer(
+        this, btnConfirm, QStringLiteral("Confirming…"), [&] { return SendCheckListConfirm(book, bday, driver); }); });
     // Without an answer the job stays chosen, its Confirm at hand.
-    if (!self || m_unansweredConfirm.noAnswer(checked, sending))
+    if (!self || m_unansweredConfirm.stopped())
         return;
     btnConfirm->hide();
     if (!checked) {
         platform::Dialogs::error(QStringLiteral("Job %1 could not be checked off: %2").arg(book).arg(checked.reason));
         return;
     }
-    const UnansweredSend::Send note{.module = QStringLiteral("notes"),
-                                    .element = QStringLiteral("notes"),
-                                    .record = record,
-                                    .fields = {{QStringLiteral("Job"), QString::number(book)},
+    const UnansweredSend::Send note{.fields = {{QStringLiteral("Job"), QString::number(book)},
                                                {QStringLiteral("Note"), CheckListNoteText()}},
                                     .what = QStringLiteral("the note of job %1's check").arg(book),
                                     .happened = QStringLiteral("been saved"),
                                     .verb = QStringLiteral("Save")};
-    UnansweredSend::Sending noting(note);
-    const CommandAnswer noted = noting.took(AddCheckListNote(book, bday));
-    if (self)
-        m_unansweredNote.noAnswer(noted, noting);
+    m_unansweredNote.send(note, [&] { return AddCheckListNote(book, bday); });
 }
 
 void TFDespatcherCheckList::closeEvent(QCloseEvent *event)

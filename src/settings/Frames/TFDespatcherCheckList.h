@@ -3,7 +3,7 @@
 #include "jobs/JobKey.h"
 #include "board/grid/SJob.h"
 #include "jobs/TListJob.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -373,8 +373,6 @@ void TFShowCalOptions::OkClick()
     const QString finishes = QStringLiteral("%1:%2 %3").arg(finishHour->currentText(), finishMinutes->currentText(),
                                                              finishAmPm->currentText());
     const UnansweredSend::Send words{
-        .module = QStringLiteral("calendar"),
-        .element = QStringLiteral("add"),
         .fields = {{QStringLiteral("Name"), entry.name},
                    {QStringLiteral("Description"), entry.detail},
                    {QStringLiteral("Can be altered by anyone"), anyone->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No")},
@@ -387,13 +385,11 @@ void TFShowCalOptions::OkClick()
         .hint = QStringLiteral("Look for it in the calendar before saving it again."),
         .inFull = QStringLiteral("the diary entry \"%1\" %2").arg(entry.name, shownDays)};
     const QPointer<TFShowCalOptions> self(this);
-    if (!m_unanswered.maySend(words) || !self)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer saved =
-        sending.took(platform::WaitForAnswer(this, ok, QStringLiteral("Saving…"), [&] { return SendDiaryEntry(entry); }));
+    const CommandAnswer saved = m_unanswered.send(words, [&] {
+        return platform::WaitForAnswer(this, ok, QStringLiteral("Saving…"), [&] { return SendDiaryEntry(entry); });
+    });
     // Refused or without an answer, the entry stays as typed.
-    if (!self || m_unanswered.noAnswer(saved, sending))
+    if (!self || m_unanswered.stopped())
         return;
     if (!saved) {
         platform::Dialogs::error(QStringLiteral("The diary entry could not be saved: %1").arg(saved.reason));

@@ -11,7 +11,7 @@
 #include "jobs/TListJob.h"
 #include "jobs/JobFields.h"
 #include "jobedit/Screens/SaveAtPriceBeforeChange.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
 #include "link/LayoutOptions.h"
@@ -1477,21 +1477,17 @@ void TFSetTime::Button1Click()
 
 bool TFSetTime::save()
 {
-    if (!m_unanswered.maySend(saveWords()))
-        return false;
-    UnansweredSend::Sending sending(saveWords());
-    const CommandAnswer saved = sending.took(platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), [this] {
-        return SavePricePay(myJob, m_columns == ReturnColumns ? LineReturns::DriverAndDrop : LineReturns::None);
-    }));
-    return takeSaveAnswer(saved, sending);
+    const CommandAnswer saved = m_unanswered.send(saveWords(), [this] {
+        return platform::WaitForAnswer(this, Button1, QStringLiteral("Saving…"), [this] {
+            return SavePricePay(myJob, m_columns == ReturnColumns ? LineReturns::DriverAndDrop : LineReturns::None);
+        });
+    });
+    return takeSaveAnswer(saved);
 }
 
 UnansweredSend::Send TFSetTime::saveWords() const
 {
-    return {.module = QStringLiteral("despatch"),
-            .element = QStringLiteral("pricepay"),
-            .record = QStringLiteral("job %1").arg(myJob.book),
-            .fields = unanswered::TimeFields(myJob),
+    return {.fields = unanswered::TimeFields(myJob),
             .what = QStringLiteral("the change to job %1").arg(myJob.book),
             .happened = QStringLiteral("gone through"),
             .verb = QStringLiteral("Save"),
@@ -1500,9 +1496,9 @@ UnansweredSend::Send TFSetTime::saveWords() const
                           .arg(myJob.cname.trimmed().isEmpty() ? myJob.clno.trimmed() : myJob.cname.trimmed())};
 }
 
-bool TFSetTime::takeSaveAnswer(const CommandAnswer &saved, UnansweredSend::Sending &sending)
+bool TFSetTime::takeSaveAnswer(const CommandAnswer &saved)
 {
-    if (m_unanswered.noAnswer(saved, sending))
+    if (m_unanswered.stopped())
         return false;
     if (!saved.accepted) {
         // The job is not stored: the form stays open so nothing typed is lost

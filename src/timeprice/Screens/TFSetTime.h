@@ -2,7 +2,7 @@
 
 #include "jobs/TCustomer.h"
 #include "jobs/TZELJob.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -156,10 +156,10 @@ protected:
     // got no answer it asks before sending again.
     bool save();
     // What came of a save: true when the server took it. Otherwise says why
-    // (or that it may have gone through, when no answer came: the next save
-    // then asks first) and false.
-    bool takeSaveAnswer(const CommandAnswer &saved, UnansweredSend::Sending &sending);
-    // The words of the save, on file from before it goes.
+    // and false; one that got no answer was said as one that may have gone
+    // through, and the next save asks first.
+    bool takeSaveAnswer(const CommandAnswer &saved);
+    // The words of the save.
     UnansweredSend::Send saveWords() const;
     // A save that got no answer, asked about before the next one goes.
     UnansweredSend m_unanswered;

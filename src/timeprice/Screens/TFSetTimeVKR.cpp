@@ -338,23 +338,21 @@ void TFSetTimeVKR::Button1Click()
     if (!maySave())
         return;
     StoreFieldsToMyJob();
-    if (!m_unanswered.maySend(saveWords()))
-        return;
-    UnansweredSend::Sending sending(saveWords());
-    CommandAnswer saved;
-    {
+    // The save, its extra times and its mark as costed: one act.
+    const CommandAnswer saved = m_unanswered.send(saveWords(), [this] {
         const platform::AnswerWait wait(this, okButton(), QStringLiteral("Saving…"));
-        saved = sending.took(SavePricePay([this](pugi::xml_node zel) {
+        const CommandAnswer a = SavePricePay([this](pugi::xml_node zel) {
             WritePricePayUpdate(zel, myJob, LineReturns::DriverAndDrop, false);
             vkr::WriteHourlyRates(zel, myJob);
-        }));
-        if (saved.accepted) {
+        });
+        if (a.accepted) {
             myJob.SaveExtraJobTimes();
             if (m_costed)
                 MarkJobCosted(myJob);
         }
-    }
-    if (takeSaveAnswer(saved, sending))
+        return a;
+    });
+    if (takeSaveAnswer(saved))
         accept();
 }
 

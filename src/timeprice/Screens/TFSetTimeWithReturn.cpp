@@ -374,40 +374,40 @@ void TFSetTimeWithReturn::Button1Click()
     StoreFieldsToMyJob();
     for (int i = 0; i < 3; ++i)
         referenceExit(i);
-    if (!m_unanswered.maySend(saveWords()))
-        return;
-    UnansweredSend::Sending sending(saveWords());
     // From the first request to the last the form waits: a second press
-    // meanwhile would save again.
+    // meanwhile would save again. The return times, the save, its mark as
+    // costed and its e-mail: one act.
     std::optional<platform::AnswerWait> wait(std::in_place, this, okButton(), QStringLiteral("Saving…"));
-    myJob.SaveReturnTimes();
-    const CommandAnswer saved = sending.took(SavePricePay([this](pugi::xml_node zel) {
-        WritePricePayUpdate(zel, myJob, LineReturns::All, false);
-        pugi::xml_node pp = zel.child("pricepay");
-        pugi::xml_attribute at = pp.attribute("docket");
-        const auto after = [&pp, &at](const char *name, const QString &value) {
-            at = pp.insert_attribute_after(name, at);
-            at.set_value(value.toUtf8().constData());
-        };
-        after("updatereference", QStringLiteral("true"));
-        after("ref1", myJob.ref1);
-        after("ref2", myJob.ref2);
-        after("ownno", myJob.ownno);
-        pp.insert_attribute_after("overriderating", pp.attribute("optr"))
-            .set_value(m_override->isChecked() ? "true" : "false");
-    }));
-    if (!saved.accepted) {
-        wait.reset();
-        takeSaveAnswer(saved, sending);
-        return;
-    }
-    if (!PrefSingleCheckJobs && markAsCostedSelected && !myJob.IsCosted)
-        MarkJobCosted(myJob);
-    if (sendEmail) {
-        SendCostingEmail(myJob.clno, myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()));
-        sendEmail = false;
-    }
+    const CommandAnswer saved = m_unanswered.send(saveWords(), [&] {
+        myJob.SaveReturnTimes();
+        const CommandAnswer a = SavePricePay([this](pugi::xml_node zel) {
+            WritePricePayUpdate(zel, myJob, LineReturns::All, false);
+            pugi::xml_node pp = zel.child("pricepay");
+            pugi::xml_attribute at = pp.attribute("docket");
+            const auto after = [&pp, &at](const char *name, const QString &value) {
+                at = pp.insert_attribute_after(name, at);
+                at.set_value(value.toUtf8().constData());
+            };
+            after("updatereference", QStringLiteral("true"));
+            after("ref1", myJob.ref1);
+            after("ref2", myJob.ref2);
+            after("ownno", myJob.ownno);
+            pp.insert_attribute_after("overriderating", pp.attribute("optr"))
+                .set_value(m_override->isChecked() ? "true" : "false");
+        });
+        if (!a.accepted)
+            return a;
+        if (!PrefSingleCheckJobs && markAsCostedSelected && !myJob.IsCosted)
+            MarkJobCosted(myJob);
+        if (sendEmail) {
+            SendCostingEmail(myJob.clno, myJob.book, ConvertDateTimeToLong(myJob.bday.startOfDay()));
+            sendEmail = false;
+        }
+        return a;
+    });
     wait.reset();
+    if (!takeSaveAnswer(saved))
+        return;
     if (!PrefSingleCheckJobs && button3Itself && myJob.IsCosted && PrefDoubleCheckJobs && myJob.timeC.isValid())
         reject();
     else

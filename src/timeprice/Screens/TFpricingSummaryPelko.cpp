@@ -13,7 +13,7 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/LineDoubts.h"
 #include "jobs/ShownPrice.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "platform/DialogOwner.h"
 #include "platform/AnswerWait.h"
 #include "timeprice/BookedPrices.h"
@@ -740,22 +740,17 @@ bool TFpricingSummaryPelko::sendEdit(const PriceEdit &edit, int column, const QS
     const QString change = QStringLiteral("%1 to %2").arg(Caption(column), typed);
     // Kept for the job, not the window: reopened, the window asks again.
     UnansweredSend ofTheJob(UnansweredSend::Scope::Record);
-    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                               .element = QStringLiteral("instantprice"),
-                               .command = QStringLiteral("pelkoprice"),
-                               .record = QStringLiteral("job %1").arg(edit.book),
-                               .what = QStringLiteral("the change to job %1").arg(edit.book),
+    UnansweredSend::Send words{.what = QStringLiteral("the change to job %1").arg(edit.book),
                                .happened = QStringLiteral("gone through"),
                                .verb = QStringLiteral("Send"),
                                .inFull = QStringLiteral("the change of job %1's %2 in the Pricing Summary").arg(edit.book).arg(change)};
     EditOnFile(words, job, edit, column, typed);
     // Another value typed since one that got no answer: the question names both.
-    if (!ofTheJob.maySend(words))
-        return false;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer answer = sending.took(
-        platform::WaitForAnswer(this, nullptr, QStringLiteral("Sending…"), [&edit] { return SendInstantPrice(edit); }));
-    if (ofTheJob.noAnswer(answer, sending))
+    const CommandAnswer answer = ofTheJob.send(words, [&] {
+        return platform::WaitForAnswer(this, nullptr, QStringLiteral("Sending…"),
+                                       [&edit] { return SendInstantPrice(edit); });
+    });
+    if (ofTheJob.stopped())
         return false;
     if (!answer.accepted)
         platform::Dialogs::error(answer.reason);

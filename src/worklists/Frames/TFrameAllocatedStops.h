@@ -4,6 +4,7 @@
 #include "jobs/DragRoute.h"
 #include "jobs/JobKey.h"
 #include "jobs/ListJobRecords.h"
+#include "link/UnansweredSend.h"
 #include "worklists/Frames/AllocatedStopsCells.h"
 
 #include <QHash>
@@ -102,6 +103,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A new order, or a sort, left unanswered: asked about before it goes again.
+    UnansweredSend m_unansweredUpdate, m_unansweredSort;
     void onJobItem(int action, const JobKey &key, const TListJob *job);
     void onJobFlush();
     // Pushed driver changes: the driver line of the driver shown.

@@ -182,7 +182,15 @@ void TFrameAllocatedStops::despListEndDrag()
 void TFrameAllocatedStops::btnUpdateClick()
 {
     const QPointer<TFrameAllocatedStops> self(this);
-    const CommandAnswer r = SendResequence(currentDriver, allocatedList);
+    const int drno = currentDriver;
+    const CommandAnswer r = m_unansweredUpdate.send(
+        {.fields = {{QStringLiteral("Driver"), QString::number(drno)}},
+         .what = QStringLiteral("the new order of driver %1's stops").arg(drno),
+         .happened = QStringLiteral("gone through"),
+         .verb = QStringLiteral("Send")},
+        [&] { return SendResequence(drno, allocatedList); });
+    if (!self || m_unansweredUpdate.stopped())
+        return;
     if (!r.answered) {
         platform::Dialogs::error(QStringLiteral("Failed to send resequence to ZEL. Contact support"));
         return;
@@ -200,7 +208,15 @@ void TFrameAllocatedStops::btnUpdateClick()
 void TFrameAllocatedStops::btnSortJobsClick()
 {
     const QPointer<TFrameAllocatedStops> self(this);
-    const CommandAnswer r = SendOptimise(currentDriver);
+    const int drno = currentDriver;
+    const CommandAnswer r = m_unansweredSort.send(
+        {.fields = {{QStringLiteral("Driver"), QString::number(drno)}},
+         .what = QStringLiteral("the sorting of driver %1's stops").arg(drno),
+         .happened = QStringLiteral("gone through"),
+         .verb = QStringLiteral("Send")},
+        [&] { return SendOptimise(drno); });
+    if (!self || m_unansweredSort.stopped())
+        return;
     if (!r.answered) {
         platform::Dialogs::error(QStringLiteral("Failed to send sort to ZEL. Contact support"));
         return;

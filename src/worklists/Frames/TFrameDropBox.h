@@ -3,7 +3,7 @@
 #include "board/grid/JobGridPanel.h"
 #include "board/grid/SJob.h"
 #include "jobs/DragRoute.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "worklists/DropBoxCells.h"
 #include "worklists/DropBoxRules.h"
 

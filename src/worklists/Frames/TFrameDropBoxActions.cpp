@@ -138,11 +138,7 @@ void TFrameDropBox::allocateKey(const TListJob &job, bool override)
 void TFrameDropBox::allocateFromBox(int driver, const TListJob &job, bool override)
 {
     const QString shown = GetDriverDisplayNumber(driver).trimmed();
-    sendOfJob({.module = QStringLiteral("despatch"),
-               .element = QStringLiteral("job"),
-               .command = QStringLiteral("boxallocate"),
-               .record = QStringLiteral("job %1").arg(job.book),
-               .fields = {{QStringLiteral("Job"), QString::number(job.book)}, {QStringLiteral("Driver"), shown}},
+    sendOfJob({.fields = {{QStringLiteral("Job"), QString::number(job.book)}, {QStringLiteral("Driver"), shown}},
                .what = QStringLiteral("the allocation of box job %1 to driver %2").arg(job.book).arg(shown),
                .happened = QStringLiteral("gone through"),
                .verb = QStringLiteral("Allocate")},
@@ -153,11 +149,7 @@ void TFrameDropBox::allocateFromBox(int driver, const TListJob &job, bool overri
 void TFrameDropBox::sendToBox(const TListJob &job, int boxno)
 {
     const QString hub = boxno >= 0 && boxno < __global_hubs.size() ? __global_hubs[boxno] : QString();
-    sendOfJob({.module = QStringLiteral("despatch"),
-               .element = QStringLiteral("job"),
-               .command = QStringLiteral("forcetobox"),
-               .record = QStringLiteral("job %1").arg(job.book),
-               .fields = {{QStringLiteral("Job"), QString::number(job.book)}, {QStringLiteral("Box"), hub}},
+    sendOfJob({.fields = {{QStringLiteral("Job"), QString::number(job.book)}, {QStringLiteral("Box"), hub}},
                .what = hub.isEmpty() ? QStringLiteral("the move of job %1 into the box").arg(job.book)
                                      : QStringLiteral("the move of job %1 into the %2 box").arg(job.book).arg(hub),
                .happened = QStringLiteral("gone through"),
@@ -169,11 +161,8 @@ void TFrameDropBox::sendOfJob(const UnansweredSend::Send &words, const std::func
                               const QString &failed)
 {
     const QPointer<TFrameDropBox> self(this);
-    if (!m_unanswered.maySend(words) || !self)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer answer = sending.took(send());
-    if (!self || m_unanswered.noAnswer(answer, sending))
+    const CommandAnswer answer = m_unanswered.send(words, [&] { return send(); });
+    if (!self || m_unanswered.stopped())
         return;
     ReportCommandAnswer(failed, answer);
 }

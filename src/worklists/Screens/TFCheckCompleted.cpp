@@ -247,11 +247,7 @@ void TFCheckCompleted::markChecked(const JobKey &key, QAbstractButton *pressed)
         return;
     const TListJob job = *j;
     const QPointer<TFCheckCompleted> self(this);
-    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                                     .element = QStringLiteral("job"),
-                                     .command = QStringLiteral("mask"),
-                                     .record = QStringLiteral("job %1").arg(job.book),
-                                     .fields = {{QStringLiteral("Job"), QString::number(job.book)},
+    const UnansweredSend::Send words{.fields = {{QStringLiteral("Job"), QString::number(job.book)},
                                                 {QStringLiteral("Client"), job.client},
                                                 {QStringLiteral("Driver"), QString::number(job.drno)}},
                                      .what = QStringLiteral("the marking of job %1 as checked").arg(job.book),
@@ -259,12 +255,9 @@ void TFCheckCompleted::markChecked(const JobKey &key, QAbstractButton *pressed)
                                      .verb = QStringLiteral("Mark"),
                                      .hint = QStringLiteral("A job marked as checked leaves the list; it is not marked "
                                                             "again unless you say so.")};
-    if (!m_unanswered.maySend(words) || !self)
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer o = sending.took(platform::WaitForAnswer(
-        this, pressed, QStringLiteral("Marking…"), [&] { return worklistrequests::MarkJobAsChecked(job); }));
-    if (!self || m_unanswered.noAnswer(o, sending))
+    const CommandAnswer o = m_unanswered.send(words, [&] { return platform::WaitForAnswer(
+        this, pressed, QStringLiteral("Marking…"), [&] { return worklistrequests::MarkJobAsChecked(job); }); });
+    if (!self || m_unanswered.stopped())
         return;
     if (!o)
         platform::Dialogs::error(QStringLiteral("Failed to mark job %1 as checked [%2]").arg(job.book).arg(o.reason));

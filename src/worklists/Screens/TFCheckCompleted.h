@@ -2,7 +2,7 @@
 
 #include "board/grid/JobGridCells.h"
 #include "jobs/JobKey.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 
 #include <QPointer>
 #include <QWidget>

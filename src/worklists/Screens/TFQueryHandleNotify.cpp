@@ -128,28 +128,24 @@ void TFQueryHandleNotify::ConfirmClick()
     for (QLineEdit *e : {extraWeight, pickupWait, deliveryWait})
         if (!FieldExit(e))
             return;
-    const UnansweredSend::Send words{
-        .module = QStringLiteral("despatch"),
-        .element = QStringLiteral("query"),
-        .command = QStringLiteral("newquery"),
-        .record = QStringLiteral("job %1").arg(book),
-        .fields = {{QStringLiteral("Job"), QString::number(book)},
-                   {QStringLiteral("Extra Weight"), extraWeight->text()},
-                   {QStringLiteral("Waiting Time at Pickup"), pickupWait->text()},
-                   {QStringLiteral("Waiting Time at Delivery"), deliveryWait->text()},
-                   {QStringLiteral("Extra Details"), details->toPlainText()}},
-        .what = QStringLiteral("the notice of extra charges"),
-        .happened = QStringLiteral("been sent"),
-        .verb = QStringLiteral("Send"),
-        .inFull = QStringLiteral("the notice of extra charges on job %1 (%2)").arg(book).arg(FormatNotifyMessage().simplified())};
-    if (!m_unanswered.maySend(words))
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnConfirm, QStringLiteral("Sending…"), [this] {
-        return SendExtrasQuery(book, bday, extraWeight->text(), pickupWait->text(), deliveryWait->text(),
-                               FormatNotifyMessage());
-    }));
-    if (m_unanswered.noAnswer(outcome, sending))
+    const UnansweredSend::Send words{.fields = {{QStringLiteral("Job"), QString::number(book)},
+                                                {QStringLiteral("Extra Weight"), extraWeight->text()},
+                                                {QStringLiteral("Waiting Time at Pickup"), pickupWait->text()},
+                                                {QStringLiteral("Waiting Time at Delivery"), deliveryWait->text()},
+                                                {QStringLiteral("Extra Details"), details->toPlainText()}},
+                                     .what = QStringLiteral("the notice of extra charges"),
+                                     .happened = QStringLiteral("been sent"),
+                                     .verb = QStringLiteral("Send"),
+                                     .inFull = QStringLiteral("the notice of extra charges on job %1 (%2)")
+                                                   .arg(book)
+                                                   .arg(FormatNotifyMessage().simplified())};
+    const CommandAnswer outcome = m_unanswered.send(words, [&] {
+        return platform::WaitForAnswer(this, btnConfirm, QStringLiteral("Sending…"), [this] {
+            return SendExtrasQuery(book, bday, extraWeight->text(), pickupWait->text(), deliveryWait->text(),
+                                   FormatNotifyMessage());
+        });
+    });
+    if (m_unanswered.stopped())
         return;
     ReportQueryFailure(outcome);
     // Extras the server did not take stay on screen: closing with OK would

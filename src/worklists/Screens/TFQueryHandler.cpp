@@ -225,9 +225,9 @@ QString TFQueryHandler::CreateQueryTextToDriver() const
                                      PrefMinQuerySend);
 }
 
-void TFQueryHandler::finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending, UnansweredSend &unanswered)
+void TFQueryHandler::finish(const CommandAnswer &outcome, const UnansweredSend &unanswered)
 {
-    if (unanswered.noAnswer(outcome, sending))
+    if (unanswered.stopped())
         return;
     ReportQueryFailure(outcome);
     if (outcome.accepted)
@@ -247,11 +247,7 @@ void TFQueryHandler::SendClick()
         return;
     const QString text = Reply->toPlainText();
     const query::TQuery &q = replyQuery;
-    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                               .element = QStringLiteral("query"),
-                               .command = QStringLiteral("replyquery"),
-                               .record = QStringLiteral("query %1").arg(q.id),
-                               .fields = typedFields(text),
+    UnansweredSend::Send words{.fields = typedFields(text),
                                .what = QStringLiteral("the reply"),
                                .happened = QStringLiteral("been sent"),
                                .verb = QStringLiteral("Send"),
@@ -270,34 +266,31 @@ void TFQueryHandler::SendClick()
                         QStringLiteral("the reply \"%1\" recorded on the query on job %2").arg(text.simplified()).arg(q.jobno)},
                        QueryTextPart(QString::number(to->messageDriver), toDriver, QStringLiteral("the reply"))};
     }
-    if (!m_unanswered.maySend(words))
-        return;
-    UnansweredSend::Sending sending(words);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
-    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
-        if (!to)
-            return SendReplyQuery(q, text);
-        const CommandAnswer reply = sending.tookPart(
-            0, sending.goes(0) ? SendDriverReply(q, to->tooptr, to->destination, text) : CommandAnswer{});
-        // The driver gets the reply only when the server has recorded it.
-        if (reply.accepted)
-            textNotSent = textDriver(sending, 1, QString::number(to->messageDriver), toDriver);
-        return reply;
-    }));
+    const CommandAnswer outcome = m_unanswered.send(words, [&](UnansweredSend::Act &act) {
+        return platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
+            if (!to)
+                return SendReplyQuery(q, text);
+            const CommandAnswer reply = act.part(0, [&] { return SendDriverReply(q, to->tooptr, to->destination, text); });
+            // The driver gets the reply only when the server has recorded it.
+            if (reply.accepted && !act.stopped())
+                textNotSent = textDriver(act, 1, QString::number(to->messageDriver), toDriver);
+            return reply;
+        });
+    });
     if (!textNotSent.isEmpty())
         platform::Dialogs::error(QStringLiteral("The reply was not texted to the driver.\r") + textNotSent);
-    finish(outcome, sending, m_unanswered);
+    finish(outcome, m_unanswered);
 }
 
-QString TFQueryHandler::textDriver(UnansweredSend::Sending &sending, std::size_t part, const QString &driver,
-                                   const QString &text)
+QString TFQueryHandler::textDriver(UnansweredSend::Act &act, std::size_t part, const QString &driver, const QString &text)
 {
-    if (!sending.goes(part))
-        return sending.tookPart(part, CommandAnswer{}).reason;
-    SendQueryTextToDriver(driver, text);
     // Its reply is not read.
-    sending.tookPart(part, GoneUnread());
-    return QString();
+    const CommandAnswer texted = act.part(part, [&] {
+        SendQueryTextToDriver(driver, text);
+        return GoneUnread();
+    });
+    return texted.refused() ? texted.reason : QString();
 }
 
 void TFQueryHandler::DeleteClick()
@@ -310,22 +303,16 @@ void TFQueryHandler::DeleteClick()
             return;
         }
     }
-    const UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                                     .element = QStringLiteral("query"),
-                                     .command = QStringLiteral("handlequery"),
-                                     .record = QStringLiteral("query %1").arg(replyQuery.id),
-                                     .fields = typedFields(Reply->toPlainText()),
+    const UnansweredSend::Send words{.fields = typedFields(Reply->toPlainText()),
                                      .what = QStringLiteral("the query's deletion"),
                                      .happened = QStringLiteral("gone through"),
                                      .verb = QStringLiteral("Delete"),
                                      .inFull = QStringLiteral("the deletion of the query on job %1").arg(replyQuery.jobno)};
-    if (!m_unansweredDeletion.maySend(words))
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnDelete, QStringLiteral("Deleting…"), [this] {
-        return SendHandlerDelete(replyQuery, Reply->toPlainText());
-    }));
-    finish(outcome, sending, m_unansweredDeletion);
+    const CommandAnswer outcome = m_unansweredDeletion.send(words, [this] {
+        return platform::WaitForAnswer(this, btnDelete, QStringLiteral("Deleting…"),
+                                       [this] { return SendHandlerDelete(replyQuery, Reply->toPlainText()); });
+    });
+    finish(outcome, m_unansweredDeletion);
 }
 
 void TFQueryHandler::ForwardClick(bool keepOpen)
@@ -333,11 +320,7 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
     const query::TQuery &q = replyQuery;
     const QString typed = Reply->toPlainText();
     const QString msg = typed.trimmed().isEmpty() ? shownText() : typed;
-    UnansweredSend::Send words{.module = QStringLiteral("despatch"),
-                               .element = QStringLiteral("query"),
-                               .command = QStringLiteral("forwardquery"),
-                               .record = QStringLiteral("query %1").arg(q.id),
-                               .fields = typedFields(typed),
+    UnansweredSend::Send words{.fields = typedFields(typed),
                                .what = QStringLiteral("the query"),
                                .happened = QStringLiteral("been forwarded"),
                                .verb = QStringLiteral("Forward"),
@@ -362,26 +345,26 @@ void TFQueryHandler::ForwardClick(bool keepOpen)
         words.parts = {{QStringLiteral("the forward"),
                         QStringLiteral("the query \"%1\" on job %2 forwarded").arg(msg.simplified()).arg(q.jobno)},
                        QueryTextPart(driver, toTell, toTheJobsDriver ? QStringLiteral("the query") : QStringLiteral("the notice"))};
-    if (!m_unanswered.maySend(words))
-        return;
-    UnansweredSend::Sending sending(words);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
-    const CommandAnswer outcome =
-        sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward1 : btnForward2, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
-            const auto forward = [&] {
-                return toTheJobsDriver ? SendForwardToDriver(q, keepOpen, j->drno, msg) : SendForwardToBookings(q, msg);
-            };
-            if (toTell.isEmpty())
-                return forward();
-            const CommandAnswer forwarded = sending.tookPart(0, sending.goes(0) ? forward() : CommandAnswer{});
-            // The driver is told only once it has gone on.
-            if (forwarded.accepted)
-                textNotSent = textDriver(sending, 1, driver, toTell);
-            return forwarded;
-        }));
+    const CommandAnswer outcome = m_unanswered.send(words, [&](UnansweredSend::Act& act) {
+        return platform::WaitForAnswer(
+            this, keepOpen ? btnForward1 : btnForward2, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
+                const auto forward = [&] {
+                    return toTheJobsDriver ? SendForwardToDriver(q, keepOpen, j->drno, msg)
+                                           : SendForwardToBookings(q, msg);
+                };
+                if (toTell.isEmpty())
+                    return forward();
+                const CommandAnswer forwarded = act.part(0, [&]() -> CommandAnswer { return forward(); });
+                // The driver is told only once it has gone on.
+                if (forwarded.accepted && !act.stopped())
+                    textNotSent = textDriver(act, 1, driver, toTell);
+                return forwarded;
+            });
+    });
     if (!textNotSent.isEmpty())
         platform::Dialogs::error(QStringLiteral("The driver was not texted about the forward.\r") + textNotSent);
-    finish(outcome, sending, m_unanswered);
+    finish(outcome, m_unanswered);
 }
 
 bool RunReplyQuery(int x, int y, const query::TQuery &query)

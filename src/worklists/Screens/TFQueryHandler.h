@@ -2,7 +2,7 @@
 
 #include "jobs/TListJob.h"
 #include "jobs/TQuery.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "worklists/QueryRequests.h"
 #include "worklists/Screens/QueryDialogBase.h"
 
@@ -60,13 +60,12 @@ private:
     QString CreateQueryTextToDriver() const;
     // Closes after a request the server took; a failure is shown and the
     // dialog stays with what was typed.
-    void finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending, UnansweredSend &unanswered);
+    void finish(const CommandAnswer &outcome, const UnansweredSend &unanswered);
     // What the despatcher answered with, for the file.
     unanswered::Fields typedFields(const QString &typed) const;
     // The act's text to the driver, marked as it goes; why it did not go,
     // when that could not be put on file.
-    static QString textDriver(UnansweredSend::Sending &sending, std::size_t part, const QString &driver,
-                              const QString &text);
+    static QString textDriver(UnansweredSend::Act &act, std::size_t part, const QString &driver, const QString &text);
 
     QString m_shownText;
     // A reply or forward left unanswered is asked about before either goes

@@ -115,10 +115,7 @@ bool TFQueryJob::functionKey(int n)
 UnansweredSend::Send TFQueryJob::queryWords(const QString &text) const
 {
     // Sent to bookings, only logged or forwarded, it is the query on the job.
-    return {.module = QStringLiteral("despatch"),
-            .element = QStringLiteral("query"),
-            .record = QStringLiteral("job %1").arg(j.book),
-            .fields = {{QStringLiteral("Job"), QString::number(j.book)}, {QStringLiteral("Query"), text}},
+    return {.fields = {{QStringLiteral("Job"), QString::number(j.book)}, {QStringLiteral("Query"), text}},
             .what = QStringLiteral("the query"),
             .happened = QStringLiteral("been sent"),
             .verb = QStringLiteral("Send"),
@@ -126,22 +123,19 @@ UnansweredSend::Send TFQueryJob::queryWords(const QString &text) const
             .inFull = QStringLiteral("the query \"%1\" on job %2").arg(text.simplified()).arg(j.book)};
 }
 
-void TFQueryJob::finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending)
+void TFQueryJob::finish(const CommandAnswer &outcome)
 {
-    if (m_unanswered.noAnswer(outcome, sending))
+    if (m_unanswered.stopped())
         return;
     ReportQueryFailure(outcome);
     if (outcome.accepted)
         accept();
 }
 
-bool TFQueryJob::maySend(const UnansweredSend::Send &words)
-{
-    return HasQueryText(Memo) && m_unanswered.maySend(words);
-}
-
 void TFQueryJob::SendClick()
 {
+    if (!HasQueryText(Memo))
+        return;
     const QDate day = QueryJobSendDay(j);
     const QString text = Memo->toPlainText();
     // With the customer's mask first: one act on file until both have gone.
@@ -152,36 +146,40 @@ void TFQueryJob::SendClick()
         words.parts = {{QStringLiteral("the customer's mask"), QStringLiteral("the customer's mask on job %1").arg(j.book)},
                        NewQueryPart(j.book, day, text)};
     }
-    if (!maySend(words))
-        return;
-    UnansweredSend::Sending sending(words);
-    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
-        if (!masked)
-            return SendNewQueryToBookings(j.book, day, text);
-        // Not on file as going, the mask does not go, nor the query after it.
-        if (!sending.goes(0))
-            return sending.tookPart(0, CommandAnswer{});
-        SendQueryCustomerMask(j.book, day);
-        // Its reply is not read: gone is all that is known.
-        sending.tookPart(0, GoneUnread());
-        return sending.tookPart(1, sending.goes(1) ? SendNewQueryToBookings(j.book, day, text) : CommandAnswerWith<int>{});
-    }));
-    finish(outcome, sending);
+    const CommandAnswer outcome = m_unanswered.send(words, [&](UnansweredSend::Act &act) {
+        return platform::WaitForAnswer(this, btnSend, QStringLiteral("Sending…"), [&]() -> CommandAnswer {
+            if (!masked)
+                return SendNewQueryToBookings(j.book, day, text);
+            // Its reply is not read: gone is all that is known.
+            const CommandAnswer mask = act.part(0, [&] {
+                SendQueryCustomerMask(j.book, day);
+                return GoneUnread();
+            });
+            // Not gone, the query does not go after it.
+            if (act.stopped() || !mask.accepted)
+                return mask;
+            return act.part(1, [&] { return SendNewQueryToBookings(j.book, day, text); });
+        });
+    });
+    finish(outcome);
 }
 
 void TFQueryJob::JustLogClick()
 {
-    const QString text = Memo->toPlainText();
-    if (!maySend(queryWords(text)))
+    if (!HasQueryText(Memo))
         return;
-    UnansweredSend::Sending sending(queryWords(text));
-    const CommandAnswer outcome = sending.took(platform::WaitForAnswer(
-        this, btnJustLog, QStringLiteral("Logging…"), [&] { return SendLogQuery(j.book, QueryJobLogDay(j), text); }));
-    finish(outcome, sending);
+    const QString text = Memo->toPlainText();
+    const CommandAnswer outcome = m_unanswered.send(queryWords(text), [&] {
+        return platform::WaitForAnswer(this, btnJustLog, QStringLiteral("Logging…"),
+                                       [&] { return SendLogQuery(j.book, QueryJobLogDay(j), text); });
+    });
+    finish(outcome);
 }
 
 void TFQueryJob::ForwardClick(bool keepOpen)
 {
+    if (!HasQueryText(Memo))
+        return;
     const QString text = Memo->toPlainText();
     UnansweredSend::Send words = queryWords(text);
     words.fields.push_back({QStringLiteral("Forwarded to driver"), GetDriverDisplayNumber(j.driver).trimmed()});
@@ -192,32 +190,29 @@ void TFQueryJob::ForwardClick(bool keepOpen)
     const QString driver = QString::number(j.driver);
     const int day = XMLGetStringZELDate(j.bday).toInt();
     words.parts = {{QStringLiteral("the query"), words.inFull}, NumberedQueryTextPart(driver, j.book, day, text, 0)};
-    if (!maySend(words))
-        return;
-    UnansweredSend::Sending sending(words);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
-    const CommandAnswerWith<int> outcome =
-        sending.took(platform::WaitForAnswer(this, keepOpen ? btnForward : btnForwardClose, QStringLiteral("Sending…"), [&] {
-            CommandAnswerWith<int> query =
-                sending.goes(0) ? SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text)
-                                : CommandAnswerWith<int>{};
-            query = sending.tookPart(0, query, query.accepted ? QueryNumberAnswer(query.value) : QJsonObject());
-            // The driver hears of the query only once the server holds it, so the
-            // reference always names a query that exists.
-            if (query.accepted) {
+    const CommandAnswerWith<int> outcome = m_unanswered.send(words, [&](UnansweredSend::Act &act) {
+        return platform::WaitForAnswer(this, keepOpen ? btnForward : btnForwardClose, QStringLiteral("Sending…"), [&] {
+            const CommandAnswerWith<int> query = act.part(
+                0, [&] { return SendNewQueryToDriver(j.book, QueryJobLogDay(j), keepOpen, j.driver, text); },
+                [](const CommandAnswerWith<int> &q) { return q.accepted ? QueryNumberAnswer(q.value) : QJsonObject(); });
+            // The driver hears of the query only once the server holds it, so
+            // the reference always names a query that exists.
+            if (query.accepted && !act.stopped()) {
                 const QString told = NumberedQueryText(j.book, day, query.value, text);
-                if (!sending.goes(1)) {
-                    textNotSent = sending.tookPart(1, CommandAnswer{}).reason;
-                    return query;
-                }
-                SendQueryTextToDriver(driver, told);
-                sending.tookPart(1, GoneUnread());
+                const CommandAnswer texted = act.part(1, [&] {
+                    SendQueryTextToDriver(driver, told);
+                    return GoneUnread();
+                });
+                if (texted.refused())
+                    textNotSent = texted.reason;
             }
             return query;
-        }));
+        });
+    });
     if (!textNotSent.isEmpty())
         platform::Dialogs::error(QStringLiteral("The query was not texted to the driver.\r") + textNotSent);
-    finish(outcome, sending);
+    finish(outcome);
 }
 
 bool RunQueryJob(int x, int y, const TZELJob *job)

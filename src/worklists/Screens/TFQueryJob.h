@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jobs/TZELJob.h"
-#include "jobs/UnansweredSend.h"
+#include "link/UnansweredSend.h"
 #include "worklists/QueryRequests.h"
 #include "worklists/QueryRules.h"
 #include "worklists/Screens/QueryDialogBase.h"
@@ -47,12 +47,9 @@ private:
     void ShowFunctionKeys();
     // Closes after a request the server took; a failure is shown and the
     // dialog stays with its text.
-    void finish(const CommandAnswer &outcome, UnansweredSend::Sending &sending);
+    void finish(const CommandAnswer &outcome);
     // The words of a query about to go: on file with its text until answered.
     UnansweredSend::Send queryWords(const QString &text) const;
-    // A query with words, not sent before without an answer unless the
-    // despatcher says to send it again.
-    bool maySend(const UnansweredSend::Send &words);
 
     UnansweredSend m_unanswered;
 };

@@ -1,4 +1,4 @@
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 
 #include "link/DespatchCommand.h"
 #include "platform/Dialogs.h"
@@ -7,6 +7,13 @@ CommandAnswer SendCommand(DespatchCommand &command, DCConvention convention)
 {
     CommandAnswer a;
     a.accepted = command.send(convention);
+    // Not sent, as it could not be put on file: why.
+    if (!command.refusal().isEmpty()) {
+        a.answered = true;
+        a.accepted = false;
+        a.reason = command.refusal();
+        return a;
+    }
     a.answered = command.answered();
     a.silent = a.answered && !command.reply();
     if (command.refused())

@@ -1,4 +1,4 @@
-#include "jobs/UnansweredWords.h"
+#include "link/UnansweredWords.h"
 
 #include <QJsonArray>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jobs/CommandAnswer.h"
+#include "link/CommandAnswer.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -148,6 +148,8 @@ bool MarkPart(const QString &id, std::size_t part, PartState state, const QStrin
               QString *why = nullptr, const QJsonObject &answer = {});
 // The send was answered, or the window found out what became of it.
 void Settle(const QString &id);
+// Whether the entry is on file now.
+bool OnFile(const QString &id);
 
 // The server this console sends its requests to, as an entry records it
 // ("address:port"); empty before one is set.

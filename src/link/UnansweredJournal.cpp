@@ -1,6 +1,7 @@
-#include "jobs/UnansweredJournal.h"
+#include "link/UnansweredJournal.h"
 
-#include "jobs/UnansweredWords.h"
+#include "link/UnansweredSend.h"
+#include "link/UnansweredWords.h"
 
 #include "link/TFZELP.h"
 #include "platform/BoxText.h"
@@ -408,21 +409,19 @@ void SendNeverSent(Entry &e, const std::vector<std::size_t> &parts)
         const PartSender send = JournalPartSenders().value(e.parts[i].kind);
         if (!send)
             continue;
-        if (!MarkPart(e.id, i, PartState::Sending, QString(), &notOnFile)) {
-            if (notOnFile.trimmed().isEmpty())
-                notOnFile = QStringLiteral("the file could not be written");
+        // Through the door under this entry: marked as going first, or not sent.
+        const Part whole = WithEarlierAnswer(e, e.parts[i]);
+        const CommandAnswer a = UnansweredSend::sendPart(e.id, i, [&] { return send(whole); }, &notOnFile);
+        if (!notOnFile.isEmpty())
             break;
-        }
         tried.push_back(i);
         e.parts[i].state = PartState::Sending;
-        const CommandAnswer a = send(WithEarlierAnswer(e, e.parts[i]));
         if (!a.answered) {
             unanswered = true;
             break;
         }
         e.parts[i].state = a.accepted ? PartState::Answered : PartState::Refused;
         e.parts[i].reason = a.reason;
-        MarkPart(e.id, i, e.parts[i].state, a.reason);
         if (ConsoleEnding())
             return;
     }
@@ -617,6 +616,11 @@ void Settle(const QString &id)
     QString why;
     if (!ExistingJournalFolder().remove(JournalFileOf(id), &why))
         qWarning().noquote() << "An answered send stays on file, to be said at the next start:" << why;
+}
+
+bool OnFile(const QString &id)
+{
+    return !id.isEmpty() && QFile::exists(Folder() + QLatin1Char('/') + JournalFileOf(id));
 }
 
 QString ThisServer()
