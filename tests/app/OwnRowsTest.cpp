@@ -816,6 +816,31 @@ TEST_F(OwnRowsTest, WhatTheDespatcherPutsInAListShowsThereAtOnceWhileOthersWorkW
              corvane::test::TypeKeys(window->windowHandle(), QStringLiteral("<F5>"));
              return QList<int>{j->book};
          }},
+        {"Completed Work, F3 on a job of All Allocated Work",
+         [&] {
+             // The panel lists the completed work of the driver selected.
+             driver = listedDriver();
+             boardAlone(driver);
+             return completed->JobList;
+         },
+         [&]() -> std::optional<TListJob> {
+             std::optional<TListJob> j = anyJob([&](const TListJob &j) { return notPickedUp(j) && j.drno == driver; });
+             if (j)
+                 EXPECT_TRUE(elsewhere(QStringLiteral("complete"), *j));
+             return j;
+         },
+         [&](QTableView *, const Rest &rest) {
+             const std::optional<TListJob> j = shownIn(allAllocated->JobList, [&](const TListJob &j) {
+                 return notPickedUp(j) && j.drno == driver && !j.bflags.contains(QLatin1Char('P')) && !j.bflags.contains(QLatin1Char('r'))
+                        && !j.bflags.contains(QLatin1Char('T'));
+             });
+             if (!j)
+                 return QList<int>{};
+             chooseRow(allAllocated->JobList, j->book);
+             rest();
+             corvane::test::TypeKeys(window->windowHandle(), QStringLiteral("<F3>"));
+             return QList<int>{j->book};
+         }},
         // ---- Book Job: the job booked comes into Unallocated Work
         {"Unallocated Work, a job booked in Book Job",
          [&] {
