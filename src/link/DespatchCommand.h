@@ -95,9 +95,10 @@ private:
 // (link/UnansweredSend.h), known by itself: its module, its first element and
 // command, and the record its attributes name. One that changes anything
 // goes only once it is on file; one that only reads says so (reads()).
-// As it goes, the jobs its elements name (by book(), with their days) are
-// the despatcher's own changes to them (link/OwnJobChanges.h), unless it
-// reads.
+// As it goes, the jobs its elements name (each element's book, with the day
+// book() and bday() gave it), and once answered those its answer names (a
+// job it booked), are the despatcher's own changes to them
+// (link/OwnJobChanges.h), unless it reads.
 //
 // Building does not touch the connection and does not pump the event loop;
 // send() does, so callers keep what they need of a list job before sending.

@@ -984,8 +984,9 @@ TEST_F(OwnRowsTest, WhatTheDespatcherPutsInAListShowsThereAtOnceWhileOthersWorkW
             ASSERT_TRUE(waitFor([&] { return PlacesOf(Read(grid), his) != PlacesOf(before, his); }))
                 << "his act moved them";
         settle();
-        if (holds)
+        if (holds) {
             EXPECT_TRUE(anchor->holding()) << "the hand still rests on the list";
+        }
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing asked";
 
         // What is drawn is what is listed, in its order, but for the other's.
