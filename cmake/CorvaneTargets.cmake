@@ -93,18 +93,21 @@ endfunction()
 
 # One GoogleTest executable per source folder, every test file of the folder
 # in it. ctest runs it one process per test suite, or with EACH_TEST one
-# process per test (see CorvaneTestGroups.cmake).
+# process per test (see CorvaneTestGroups.cmake). The suites (or suite.test)
+# named after WINDOW_MANAGER run a second time on an X server of their own
+# under a window manager, as a despatcher's desktop has them: the tests of
+# where the keyboard goes as windows open and close.
 function(corvane_test_suite name)
-  cmake_parse_arguments(ARG "EACH_TEST" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_TEST" "" "DEPS;WINDOW_MANAGER" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE corvane_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   corvane_compile_as(${name} test)
   if(ARG_EACH_TEST)
-    corvane_add_test_groups(${name} EACH_TEST)
+    corvane_add_test_groups(${name} EACH_TEST WINDOW_MANAGER ${ARG_WINDOW_MANAGER})
   else()
-    corvane_add_test_groups(${name})
+    corvane_add_test_groups(${name} WINDOW_MANAGER ${ARG_WINDOW_MANAGER})
   endif()
 endfunction()
 
@@ -116,7 +119,7 @@ set(CORVANE_TEST_TIMEOUT 300 CACHE STRING "Seconds a test suite may run under ct
 # The tests' temporary folder (TMPDIR): the build's own, never the shared one.
 set(CORVANE_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
 function(corvane_add_test_groups target)
-  cmake_parse_arguments(ARG "EACH_TEST" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_TEST" "" "WINDOW_MANAGER" ${ARGN})
   # Named by the split, so that a change of it makes the list again.
   if(ARG_EACH_TEST)
     set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_each.cmake)
@@ -133,6 +136,8 @@ set(CORVANE_TEST_EACH ${each})
 set(CORVANE_TEST_LIST \"${list_file}\")
 set(CORVANE_TEST_TIMEOUT \"${CORVANE_TEST_TIMEOUT}\")
 set(CORVANE_TEST_TMPDIR \"${CORVANE_TEST_TMPDIR}\")
+set(CORVANE_TEST_WM_SUITES \"${ARG_WINDOW_MANAGER}\")
+set(CORVANE_TEST_WM_SCRIPT \"${CMAKE_SOURCE_DIR}/tests/scripts/with_window_manager.sh\")
 include(\"${_corvane_dir}/CorvaneTestGroups.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})

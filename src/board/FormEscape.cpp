@@ -416,6 +416,17 @@ void Saved(QWidget *dialog)
     delete TouchedOf(dialog);
 }
 
+void Saved(QWidget *dialog, std::initializer_list<const QWidget *> fields)
+{
+    Touched *t = TouchedOf(dialog);
+    if (!t)
+        return;
+    for (Touched::Field &f : t->fields)
+        for (const QWidget *saved : fields)
+            if (f.widget == saved)
+                f.before = f.last = ValueOf(f.widget);
+}
+
 QString CloseQuestion()
 {
     return QStringLiteral("Close this form without saving your changes?");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 class QString;
 class QWidget;
 
@@ -50,6 +52,11 @@ bool Changed(const QWidget *dialog);
 // What the form held was saved and the form stays open: what it holds now is
 // no work of the despatcher's until he changes it again.
 void Saved(QWidget *dialog);
+// What these fields of the form held was saved (an entry added from its
+// boxes, which the form then emptied, and the list it went into): what they
+// hold now is no work of his until he changes them again; what he typed
+// elsewhere in the form stays his.
+void Saved(QWidget *dialog, std::initializer_list<const QWidget *> fields);
 // The question Escape asks of a changed form.
 QString CloseQuestion();
 

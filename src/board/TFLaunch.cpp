@@ -6,6 +6,7 @@
 #include "board/WindowPlacement.h"
 #include "jobs/TListJob.h"
 #include "platform/AnswerWait.h"
+#include "platform/KeyChain.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -68,6 +69,7 @@ TFLaunch::TFLaunch(unsigned kind_, QWidget *parent) : QWidget(parent, Qt::Window
     resize(418, 317);
     // A board panel's buttons, as on the board.
     platform::AnswerWait::keepButtons(this);
+    platform::PreviewKeys(this, [this](QKeyEvent *key) { return previewKey(key); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (const auto panel = TPanelFactory::find(elementOf(kind))) {
@@ -81,10 +83,6 @@ TFLaunch::TFLaunch(unsigned kind_, QWidget *parent) : QWidget(parent, Qt::Window
 void TFLaunch::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_keysHooked && windowHandle()) {
-        windowHandle()->installEventFilter(this);
-        m_keysHooked = true;
-    }
     if (!event->spontaneous() && !m_shown) {
         m_shown = true;
         FormShow();
@@ -148,27 +146,20 @@ void TFLaunch::FormClose()
         FZELDespatch->windowList.removeAll(this);
 }
 
-bool TFLaunch::eventFilter(QObject *watched, QEvent *event)
+bool TFLaunch::previewKey(QKeyEvent *ke)
 {
-    if (watched != windowHandle() || !processKeys || !callback || !callback->pKeypress)
-        return QWidget::eventFilter(watched, event);
-    // Only a key event is one (the window sees every other kind too).
-    if (event->type() == QEvent::KeyPress) {
-        const auto *ke = static_cast<QKeyEvent *>(event);
-        if (ke->text().size() == 1) {
-            QChar ch = ke->text().front();
-            FormKeyPress(ch);
-            return ch.isNull();
-        }
+    if (!processKeys || !callback || !callback->pKeypress)
+        return false;
+    if (ke->type() == QEvent::KeyPress && ke->text().size() == 1) {
+        QChar ch = ke->text().front();
+        FormKeyPress(ch);
+        return ch.isNull();
     }
-    if (event->type() == QEvent::KeyRelease) {
-        const auto *ke = static_cast<QKeyEvent *>(event);
-        if (!ke->isAutoRepeat()) {
-            int key = ke->key();
-            FormKeyUp(key, ke->modifiers());
-        }
+    if (ke->type() == QEvent::KeyRelease && !ke->isAutoRepeat()) {
+        int key = ke->key();
+        FormKeyUp(key, ke->modifiers());
     }
-    return QWidget::eventFilter(watched, event);
+    return false;
 }
 
 void TFLaunch::FormKeyPress(QChar &Key)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QKeyEvent;
 struct TCallbackRegister;
 
 // The panel kinds a floating window can host.
@@ -46,9 +47,10 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The hosted panel's keys: every key of this window, before the focused control.
+    bool previewKey(QKeyEvent *key);
     void FormShow();
     // The panel takes the driver and the job the board shows.
     void followBoard();
@@ -56,7 +58,6 @@ private:
     void FormKeyPress(QChar &Key);
     void FormKeyUp(int &Key, Qt::KeyboardModifiers Shift);
 
-    bool m_keysHooked = false;
     bool m_shown = false;
     bool m_closed = false;
 };

@@ -30,6 +30,7 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/AnswerWait.h"
+#include "platform/KeyChain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,6 +143,7 @@ TFZELDespatch::TFZELDespatch(QWidget *parent) : QMainWindow(parent)
         FZELDespatch = this;
     setWindowTitle(QStringLiteral("Corvane"));
     platform::AnswerWait::keepButtons(this);
+    platform::PreviewKeys(this, [this](QKeyEvent *key) { return previewKey(key); });
     // The board is watched all day on one screen: until a size has been
     // saved, it takes the whole of the screen's working area.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -201,11 +203,6 @@ TFZELDespatch::~TFZELDespatch()
 void TFZELDespatch::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!m_keysHooked && windowHandle()) {
-        // Key preview: every key of this window passes here before the focused control.
-        windowHandle()->installEventFilter(this);
-        m_keysHooked = true;
-    }
     if (!m_shown) {
         m_shown = true;
         FormShow();

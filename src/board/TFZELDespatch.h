@@ -11,6 +11,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QTimer;
 class TAlignPanel;
 class TEdgeSplitter;
@@ -132,9 +133,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Key preview: every key of this window, before the focused control.
+    bool previewKey(QKeyEvent *key);
     void FormShow();
     // The keyboard goes where the board's keys work: the grid of the panel
     // Left brings it to, else Right's.
@@ -151,7 +153,6 @@ private:
 
     TAlignPanel *m_client = nullptr;
     bool m_shown = false;
-    bool m_keysHooked = false;
     // The panels' create callbacks have run: moves reach them from then on.
     // Before that only a move that stored values make goes through; any
     // other waits (m_moveHeld) until the panels exist.

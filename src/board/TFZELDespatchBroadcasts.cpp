@@ -4,12 +4,14 @@
 
 #include "board/DriverServices.h"
 #include "board/TPanelRegister.h"
-#include "platform/WebPage.h"
 
-#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
-#include <QWindow>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 void TFZELDespatch::RefreshFrames()
 {
@@ -95,25 +97,30 @@ void TFZELDespatch::moveEvent(QMoveEvent *event)
 
 namespace {
 
-// Left and Right move the keyboard between the work panels only from where
-// they move nothing else: a grid, the job details page, or no control with
-// the keyboard. Anywhere else, a text box above all, they are the control's
-// own (the caret's).
-bool ArrowsLeaveForPanels(const QWidget *focus, const QWidget *window)
+// The main window sees every key before its controls, and Left and Right
+// take the keyboard to the work panels from wherever it is (a grid, a
+// button of the Driver List, a tick box, the job details page), but from a
+// box that takes typing: there they are the caret's.
+bool ArrowsLeaveForPanels(const QWidget *focus)
 {
-    if (!focus || focus == window || qobject_cast<const QAbstractItemView *>(focus))
+    if (!focus)
         return true;
-    for (const QWidget *w = focus; w && w != window; w = w->parentWidget())
-        if (qobject_cast<const WebPage *>(w))
-            return true;
-    return false;
+    if (const auto *line = qobject_cast<const QLineEdit *>(focus))
+        return line->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(focus))
+        return plain->isReadOnly();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(focus))
+        return rich->isReadOnly();
+    if (const auto *list = qobject_cast<const QComboBox *>(focus))
+        return !list->isEditable();
+    return !qobject_cast<const QAbstractSpinBox *>(focus);
 }
 
 }
 
 bool TFZELDespatch::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
-    const bool arrowsToPanels = ArrowsLeaveForPanels(focusWidget(), this);
+    const bool arrowsToPanels = ArrowsLeaveForPanels(focusWidget());
     if (Key == Qt::Key_Left && FocusUnallocated && arrowsToPanels) {
         FocusUnallocated(unallocatedData);
         Key = 0;
@@ -149,11 +156,10 @@ bool TFZELDespatch::FormKeyPress(QChar &Key)
     });
 }
 
-bool TFZELDespatch::eventFilter(QObject *watched, QEvent *event)
+bool TFZELDespatch::previewKey(QKeyEvent *ke)
 {
-    if (watched != windowHandle() || event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-    auto *ke = static_cast<QKeyEvent *>(event);
+    if (ke->type() != QEvent::KeyPress)
+        return false;
     int key = ke->key();
     if (FormKeyDown(key, ke->modifiers()))
         return true;

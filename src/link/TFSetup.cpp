@@ -2,7 +2,6 @@
 
 #include "link/Globals.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -50,8 +49,6 @@ TFSetup::TFSetup(QWidget *parent)
     form->addRow(QStringLiteral("Server Address"), ServerAddress);
     form->addRow(QStringLiteral("KAVR Port"), KAVRPort);
     form->addRow(QStringLiteral("ZELP Port"), ZELPPort);
-    for (QLineEdit *e : {ServerAddress, KAVRPort, ZELPPort})
-        e->installEventFilter(this);
 
     auto *buttons = new QDialogButtonBox;
     QPushButton *ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
@@ -70,12 +67,6 @@ void TFSetup::okClicked()
 {
     SaveServerSetup(ServerAddress->text(), KAVRPort->text(), ZELPPort->text());
     accept();
-}
-
-// Enter moves on to the next control rather than closing the window.
-bool TFSetup::eventFilter(QObject *watched, QEvent *event)
-{
-    return EnterMovesFocus(this, event) || QDialog::eventFilter(watched, event);
 }
 
 void RunSetup()

@@ -39,7 +39,6 @@ public:
     void okClicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 void RunSetup();

@@ -22,31 +22,20 @@ bool TakesTyping(const QObject *o)
     return qobject_cast<const QAbstractSpinBox *>(o) || qobject_cast<const QComboBox *>(o);
 }
 
-class AltKeyWatch : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        // Ctrl+Alt is AltGr on some keyboards: its characters are typing.
-        const Qt::KeyboardModifiers mods = key->modifiers();
-        if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier) || key->text().isEmpty()
-            || !key->text().at(0).isPrint() || !TakesTyping(watched))
-            return false;
-        // A mnemonic would have taken it before it came to the box.
-        return true;
-    }
-};
-
 }
 
-QObject *MakeAltKeyWatch(QObject *parent)
+bool AltKeyTypesNothing(QObject *watched, QEvent *event)
 {
-    return new AltKeyWatch(parent);
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    // Ctrl+Alt is AltGr on some keyboards: its characters are typing.
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier) || key->text().isEmpty()
+        || !key->text().at(0).isPrint() || !TakesTyping(watched))
+        return false;
+    // A mnemonic would have taken it before it came to the box.
+    return true;
 }
 
 }

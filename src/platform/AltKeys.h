@@ -1,5 +1,6 @@
 #pragma once
 
+class QEvent;
 class QObject;
 
 // Alt with a letter is a button's or a menu's (its mnemonic), never typing:
@@ -8,7 +9,8 @@ class QObject;
 // it was). AltGr's characters, which come without Alt, are typed as ever.
 namespace platform {
 
-// Watches every key on its way to a box; installed by the application object.
-QObject *MakeAltKeyWatch(QObject *parent);
+// A key on its way to a box that it would type into, taken: true when it is
+// Alt with a letter. A rule of the application's chain of keys (KeyChain.h).
+bool AltKeyTypesNothing(QObject *watched, QEvent *event);
 
 }

@@ -58,74 +58,63 @@ bool ChoosesCell(const QKeyEvent *key)
     }
 }
 
-class CellKeyWatch : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // The event's type first: most events go to objects that are no
-        // widget, some of them the web engine's own.
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::WindowDeactivate:
-        case QEvent::FocusIn:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: break;
-        default: return false;
-        }
-        if (!watched->isWidgetType())
-            return false;
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-            // A click on the rows chooses a cell.
-            auto *rows = static_cast<QWidget *>(watched);
-            if (auto *grid = rows->parentWidget() ? qobject_cast<QAbstractItemView *>(rows->parentWidget()) : nullptr;
-                grid && grid->viewport() == rows)
-                grid->setProperty(WaitsForHand, false);
-            return false;
-        }
-        auto *grid = qobject_cast<QAbstractItemView *>(watched);
-        if (!grid)
-            return false;
-        switch (event->type()) {
-        case QEvent::WindowDeactivate:
-            grid->setProperty(WaitsForHand, true);
-            return false;
-        case QEvent::FocusIn:
-            switch (static_cast<QFocusEvent *>(event)->reason()) {
-            case Qt::MouseFocusReason:
-            case Qt::TabFocusReason:
-            case Qt::BacktabFocusReason:
-            case Qt::ShortcutFocusReason: grid->setProperty(WaitsForHand, false); break;
-            default: break;
-            }
-            return false;
-        default: break;
-        }
-        auto *key = static_cast<QKeyEvent *>(event);
-        QWidget *focus = QApplication::focusWidget();
-        if (focus == grid) {
-            if (ChoosesCell(key)) {
-                grid->setProperty(WaitsForHand, false);
-                return false;
-            }
-            if (!grid->property(WaitsForHand).toBool() || !OpensCell(grid, key))
-                return false;
-        } else if (!focus || !grid->isAncestorOf(focus) || GridTypedInto(focus) == grid || !OpensCell(grid, key)) {
-            return false;
-        }
-        // Not the grid's: on past it to its window.
-        key->ignore();
-        return true;
-    }
-};
-
 }
 
-QObject *MakeCellKeyWatch(QObject *parent)
+bool CellKeyGoesPast(QObject *watched, QEvent *event)
 {
-    return new CellKeyWatch(parent);
+    // The event's type first: most events go to objects that are no
+    // widget, some of them the web engine's own.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::WindowDeactivate:
+    case QEvent::FocusIn:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: break;
+    default: return false;
+    }
+    if (!watched->isWidgetType())
+        return false;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        // A click on the rows chooses a cell.
+        auto *rows = static_cast<QWidget *>(watched);
+        if (auto *grid = rows->parentWidget() ? qobject_cast<QAbstractItemView *>(rows->parentWidget()) : nullptr;
+            grid && grid->viewport() == rows)
+            grid->setProperty(WaitsForHand, false);
+        return false;
+    }
+    auto *grid = qobject_cast<QAbstractItemView *>(watched);
+    if (!grid)
+        return false;
+    switch (event->type()) {
+    case QEvent::WindowDeactivate:
+        grid->setProperty(WaitsForHand, true);
+        return false;
+    case QEvent::FocusIn:
+        switch (static_cast<QFocusEvent *>(event)->reason()) {
+        case Qt::MouseFocusReason:
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason: grid->setProperty(WaitsForHand, false); break;
+        default: break;
+        }
+        return false;
+    default: break;
+    }
+    auto *key = static_cast<QKeyEvent *>(event);
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == grid) {
+        if (ChoosesCell(key)) {
+            grid->setProperty(WaitsForHand, false);
+            return false;
+        }
+        if (!grid->property(WaitsForHand).toBool() || !OpensCell(grid, key))
+            return false;
+    } else if (!focus || !grid->isAncestorOf(focus) || GridTypedInto(focus) == grid || !OpensCell(grid, key)) {
+        return false;
+    }
+    // Not the grid's: on past it to its window.
+    key->ignore();
+    return true;
 }
 
 }

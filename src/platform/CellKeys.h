@@ -1,6 +1,7 @@
 #pragma once
 
 class QAbstractItemView;
+class QEvent;
 class QObject;
 class QWidget;
 
@@ -20,7 +21,9 @@ namespace platform {
 // of its cells); nullptr when w types into no cell.
 QAbstractItemView *GridTypedInto(const QWidget *w);
 
-// The watch of every grid's keys; installed by the application object.
-QObject *MakeCellKeyWatch(QObject *parent);
+// What a grid's key does where the despatcher does not see the keyboard:
+// true when the key goes on past the grid (or the grid notes that its cells
+// wait for the hand). A rule of the application's chain of keys (KeyChain.h).
+bool CellKeyGoesPast(QObject *watched, QEvent *event);
 
 }

@@ -1,13 +1,12 @@
 #include "platform/ConsoleApplication.h"
 
-#include "platform/AltKeys.h"
-#include "platform/CellKeys.h"
 #include "platform/ClosedBoxes.h"
 #include "platform/DefaultButton.h"
-#include "platform/EnterKey.h"
+#include "platform/KeyChain.h"
 #include "platform/PressGuard.h"
 
 #include <QAbstractButton>
+#include <QInputEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -67,6 +66,55 @@ Kind kindOf(const QObject *receiver, const QEvent *event)
     }
 }
 
+// A hand's event being delivered, with what the rules noted of it.
+struct OnItsWay {
+    const QEvent *event;
+    QEvent::Type type;
+    int key;            // of a key event
+    quint64 timestamp;  // of an input event
+    HandEventNotes notes;
+};
+
+std::vector<OnItsWay> &onItsWay()
+{
+    static std::vector<OnItsWay> stack;
+    return stack;
+}
+
+int keyOf(const QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    return t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride
+               ? static_cast<const QKeyEvent *>(event)->key()
+               : 0;
+}
+
+quint64 timestampOf(const QEvent *event)
+{
+    return event->isInputEvent() ? static_cast<const QInputEvent *>(event)->timestamp() : 0;
+}
+
+// Keeps an event's notes for as long as it is being delivered.
+class Delivering {
+public:
+    Delivering(const QEvent *event, bool hand)
+        : m_kept(hand && QThread::currentThread() == QCoreApplication::instance()->thread())
+    {
+        if (m_kept)
+            onItsWay().push_back({event, event->type(), keyOf(event), timestampOf(event), {}});
+    }
+    ~Delivering()
+    {
+        if (m_kept)
+            onItsWay().pop_back();
+    }
+    Delivering(const Delivering &) = delete;
+    Delivering &operator=(const Delivering &) = delete;
+
+private:
+    bool m_kept;
+};
+
 QWidget *widgetOf(QObject *o)
 {
     for (; o; o = o->parent())
@@ -79,23 +127,15 @@ QWidget *widgetOf(QObject *o)
 
 ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    // A dialog's default is the button that finishes it, where Enter is to
-    // press one, and however that button is pressed the box being typed in
-    // is left first.
-    installEventFilter(MakeDefaultButtonWatch(this));
-    // What Enter does, in every control of every form: one watch, by the
-    // table of forms.
-    installEventFilter(MakeEnterWatch(this));
-    // Alt with a letter no button takes types nothing.
-    installEventFilter(MakeAltKeyWatch(this));
-    // A key opens a grid's cell only where the despatcher sees the keyboard.
-    installEventFilter(MakeCellKeyWatch(this));
+    // The keyboard's rules, in their one order (KeyChain.h).
+    installEventFilter(MakeKeyChain(this));
     // A box that takes no typing looks it and keeps off the keyboard.
     InstallClosedBoxes();
 }
 
 bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
 {
+    const Delivering delivering(event, event && IsHandInput(event->type()));
     // Before the application gives the keyboard to what was pressed: a press
     // the guard takes away moves no focus, so no box runs its exit.
     if (event && PressGuardTakesAway(receiver, event))
@@ -129,6 +169,19 @@ bool ConsoleApplication::handOn(QObject *receiver, QEvent *event)
         ~Pop() { frames().pop_back(); }
     } pop;
     return QApplication::notify(receiver, event);
+}
+
+HandEventNotes *NotesOnItsWay(const QEvent *event)
+{
+    if (!event)
+        return nullptr;
+    std::vector<OnItsWay> &stack = onItsWay();
+    // The innermost delivery of it: a window hands its key on to its control.
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (it->event == event && it->type == event->type() && it->key == keyOf(event)
+            && it->timestamp == timestampOf(event))
+            return &it->notes;
+    return nullptr;
 }
 
 Press PressBeingAnswered()

@@ -1,5 +1,6 @@
 #include "platform/DefaultButton.h"
 
+#include "platform/ConsoleApplication.h"
 #include "platform/Dialogs.h"
 #include "platform/EnterKey.h"
 #include "platform/RefusedBoxes.h"
@@ -72,19 +73,13 @@ bool Unfit(const QAbstractButton *button)
 const char *const LeavesBox = "corvaneLeavesBox";
 
 // The boxes said when a press of the mouse on a finishing button came, before
-// it gave the button the keyboard: a box that refuses as the keyboard leaves
-// it says so then, and holds the press, whatever it holds afterwards.
-struct PressCame {
-    const QEvent *event = nullptr;
-    unsigned said = 0;
-};
-PressCame g_pressCame;
-
+// it gave the button the keyboard (noted on the press itself): a box that
+// refuses as the keyboard leaves it says so then, and holds the press,
+// whatever it holds afterwards.
 bool SaidSincePressCame(const QEvent *event)
 {
-    const bool said = g_pressCame.event == event && Dialogs::boxesShown() != g_pressCame.said;
-    g_pressCame = {};
-    return said;
+    const HandEventNotes *notes = NotesOnItsWay(event);
+    return notes && notes->pressCame && Dialogs::boxesShown() != notes->saidAtPress;
 }
 
 // A click() (Enter through the dialog, or a window's own key) reaches the
@@ -161,45 +156,40 @@ void ReadyDialog(QDialog *dialog)
     }
 }
 
-class DefaultButtonWatch : public QObject {
-public:
-    using QObject::QObject;
+}
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::Show:
-            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow())
-                ReadyDialog(dialog);
+bool FinishingButtonRule(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (auto *dialog = watched->isWidgetType() ? qobject_cast<QDialog *>(watched) : nullptr;
+            dialog && dialog->isWindow())
+            ReadyDialog(dialog);
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::Shortcut: {
+        auto *button = watched->isWidgetType() ? qobject_cast<QAbstractButton *>(watched) : nullptr;
+        if (!button || !button->isEnabled() || !Finishing(button))
             return false;
-        case QEvent::MouseButtonPress:
-        case QEvent::Shortcut: {
-            auto *button = watched->isWidgetType() ? qobject_cast<QAbstractButton *>(watched) : nullptr;
-            if (!button || !button->isEnabled() || !Finishing(button))
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
                 return false;
-            if (event->type() == QEvent::MouseButtonPress) {
-                if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
-                    return false;
-                // A click gives the keyboard to a button that takes it before
-                // the press comes here: a box that refused as it was left
-                // holds the press, its words just said.
-                if (button->focusPolicy() & Qt::ClickFocus)
-                    return SaidSincePressCame(event) || RefusingBox(button) != nullptr;
-            } else if (RefusalStopsPress(button)) {
-                return true;
-            }
-            // One that does not take the keyboard is given it all the same:
-            // left before the press reaches the button, which a refusal then
-            // never reaches.
-            return !LeaveFocusedBox(button);
+            // A click gives the keyboard to a button that takes it before
+            // the press comes here: a box that refused as it was left
+            // holds the press, its words just said.
+            if (button->focusPolicy() & Qt::ClickFocus)
+                return SaidSincePressCame(event) || RefusingBox(button) != nullptr;
+        } else if (RefusalStopsPress(button)) {
+            return true;
         }
-        default:
-            return false;
-        }
+        // One that does not take the keyboard is given it all the same:
+        // left before the press reaches the button, which a refusal then
+        // never reaches.
+        return !LeaveFocusedBox(button);
     }
-};
-
+    default:
+        return false;
+    }
 }
 
 ButtonUse UseOf(const QAbstractButton *button)
@@ -277,13 +267,11 @@ bool FinishingPressStopped(QObject *receiver, const QEvent *event)
         return false;
     if (RefusalStopsPress(button))
         return true;
-    g_pressCame = {event, Dialogs::boxesShown()};
+    if (HandEventNotes *notes = NotesOnItsWay(event)) {
+        notes->pressCame = true;
+        notes->saidAtPress = Dialogs::boxesShown();
+    }
     return false;
-}
-
-QObject *MakeDefaultButtonWatch(QObject *parent)
-{
-    return new DefaultButtonWatch(parent);
 }
 
 }

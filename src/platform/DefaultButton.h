@@ -1,6 +1,7 @@
 #pragma once
 
 class QAbstractButton;
+class QEvent;
 class QObject;
 class QPushButton;
 class QWidget;
@@ -63,8 +64,9 @@ bool LeaveFocusedBox(QAbstractButton *button);
 // keyboard leaves it for the button holds that press too.
 bool FinishingPressStopped(QObject *receiver, const QEvent *event);
 
-// Watches every dialog as it shows and every press of a finishing button by
-// the mouse or its Alt+letter; installed by the application object.
-QObject *MakeDefaultButtonWatch(QObject *parent);
+// Readies every dialog as it shows, and leaves the box with the keyboard as a
+// finishing button is pressed by the mouse or its Alt+letter: true when the
+// press is taken away. A rule of the application's chain of keys (KeyChain.h).
+bool FinishingButtonRule(QObject *watched, QEvent *event);
 
 }

@@ -1,6 +1,7 @@
 #include "platform/EnterKey.h"
 
 #include "platform/CellKeys.h"
+#include "platform/ConsoleApplication.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
@@ -11,13 +12,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
 
 #include <cstring>
-#include <vector>
 
 bool IsEnterPress(const QEvent *event)
 {
@@ -97,146 +98,136 @@ Control ControlOf(QWidget *w)
     return Control::Other;
 }
 
-// The one place that decides what Enter does: the table's rule of the
-// form, for the kind of control that holds the keyboard.
-class EnterWatch : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!IsEnterPress(event) || !watched->isWidgetType())
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        auto *w = static_cast<QWidget *>(watched);
-        QWidget *window = w->window();
-        const EnterRule *rule = EnterRuleOf(window);
-        if (!rule || rule->windowsOwn)
-            return false;
-        QWidget *focus = window->focusWidget();
-        if (w != window) {
-            // On its way to the control that holds the window's keyboard:
-            // what the control does with it comes first (a box's exit, a
-            // picker's choice), unless it would keep what the rule gives.
-            if (w != focus)
-                return false;
-            noteArrival(key);
-            if (OwnEnterOf(*rule, w))
-                return false;
-            switch (ControlOf(w)) {
-            case Control::TextBox:
-                // A text box would start a new line.
-                return rule->textBoxes == EnterDoes::NewLine ? false : spend(key, does(rule->textBoxes, window));
-            case Control::List:
-                // A list that takes typing keeps Return for itself: what is
-                // typed stays in it as the keyboard goes on.
-                return spend(key, does(rule->boxes, window));
-            case Control::Grid:
-                if (rule->cellsMoveOn) {
-                    // The cell typed into is taken and the next one opened,
-                    // as Tab in it does; on the grid, the next cell is chosen.
-                    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                    QCoreApplication::sendEvent(w, &tab);
-                    return spend(key, true);
-                }
-                // A cell typed into takes it as its own. A grid or list
-                // would take it as a double-click on its row (Qt's
-                // activation), which is no Enter of the form's.
-                return GridTypedInto(w) ? false : spend(key, does(rule->others, window));
-            default:
-                return false;
-            }
-        }
-        // Come back unanswered from the control that holds the keyboard.
-        if (!focus)
-            return spend(key, EnterMovesFocus(window, event));
-        // A control with an Enter of its own has had it.
-        if (OwnEnterOf(*rule, focus))
-            return spend(key, true);
-        switch (ControlOf(focus)) {
-        case Control::Button: {
-            // The button the hand is on is the one it means.
-            auto *button = static_cast<QAbstractButton *>(focus);
-            if (button->isEnabled())
-                button->click();
-            return spend(key, true);
-        }
-        case Control::Box:
-            // A box that refused what it holds, in words, keeps the keyboard.
-            if (saidSinceArrival(key))
-                return spend(key, true);
-            return spend(key, does(rule->boxes, window));
-        case Control::Grid:
-            // Only a cell typed into lets it by, as its own.
-            return spend(key, true);
-        default:
-            return spend(key, does(rule->others, window));
-        }
-    }
-
-private:
-    static bool spend(QKeyEvent *key, bool spent)
-    {
-        if (spent)
-            key->accept();
-        return spent;
-    }
-
-    // Moves on, or presses the window's Enter button (it has one when its
-    // rule says so; else it moves on).
-    static bool does(EnterDoes what, QWidget *window)
-    {
-        QPushButton *button = what == EnterDoes::PressesButton ? DefaultButtonOf(window) : nullptr;
-        if (!button) {
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(window, &tab);
-        } else if (button->isEnabled()) {
-            button->click();
-        }
-        return true;
-    }
-
-    // How many boxes had been said when a press reached its control. Keyed
-    // by the event, which is the same all along its way up to the window; an
-    // entry of a press that ended in its control is replaced by the next
-    // press of that address.
-    struct Arrival {
-        const QEvent *event;
-        unsigned said;
-    };
-    void noteArrival(const QEvent *event)
-    {
-        for (Arrival &a : m_arrivals)
-            if (a.event == event) {
-                a.said = Dialogs::boxesShown();
-                return;
-            }
-        if (m_arrivals.size() >= 16)
-            m_arrivals.erase(m_arrivals.begin());
-        m_arrivals.push_back({event, Dialogs::boxesShown()});
-    }
-    bool saidSinceArrival(const QEvent *event)
-    {
-        for (auto it = m_arrivals.begin(); it != m_arrivals.end(); ++it)
-            if (it->event == event) {
-                const bool said = it->said != Dialogs::boxesShown();
-                m_arrivals.erase(it);
-                return said;
-            }
+// Enter in a cell being typed into, by the form's rule: false lets the
+// cell's editor take it as its own (the cell taken, and what the form does
+// with it); true when it was spent here: the cell's edit ended, as leaving
+// the cell ends it, and the keyboard gone on from the grid to the next
+// control, unless the cell refused what it held in words.
+bool EnterInACell(const EnterRule &rule, QWidget *editor, QWidget *window)
+{
+    if (rule.cells == CellEnter::Taken)
         return false;
-    }
+    QAbstractItemView *grid = GridTypedInto(editor);
+    const QPointer<QWidget> alive(window);
+    const unsigned said = Dialogs::boxesShown();
+    // The editor loses the keyboard to its grid: its edit ends there and is
+    // checked as it ends.
+    grid->setFocus(Qt::OtherFocusReason);
+    if (!alive || Dialogs::boxesShown() != said)
+        return true;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &tab);
+    return true;
+}
 
-    std::vector<Arrival> m_arrivals;
-};
+bool Spend(QKeyEvent *key, bool spent)
+{
+    if (spent)
+        key->accept();
+    return spent;
+}
+
+// Moves on, or presses the window's Enter button (it has one when its rule
+// says so; else it moves on).
+bool Does(EnterDoes what, QWidget *window)
+{
+    QPushButton *button = what == EnterDoes::PressesButton ? DefaultButtonOf(window) : nullptr;
+    if (!button) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &tab);
+    } else if (button->isEnabled()) {
+        button->click();
+    }
+    return true;
+}
+
+// How many boxes had been said when the press reached the control that held
+// the keyboard, noted on the press itself as it goes on its way.
+void NoteArrival(const QEvent *event)
+{
+    if (HandEventNotes *notes = NotesOnItsWay(event)) {
+        notes->arrived = true;
+        notes->saidAtArrival = Dialogs::boxesShown();
+    }
+}
+
+// A box said since the press reached its control: the control refused what
+// it holds, in words.
+bool SaidSinceArrival(const QEvent *event)
+{
+    const HandEventNotes *notes = NotesOnItsWay(event);
+    return notes && notes->arrived && notes->saidAtArrival != Dialogs::boxesShown();
+}
 
 }
 
-QObject *MakeEnterWatch(QObject *parent)
+// The one place that decides what Enter does: the table's rule of the
+// form, for the kind of control that holds the keyboard.
+bool EnterAsItsFormSays(QObject *watched, QEvent *event)
 {
-    return new EnterWatch(parent);
+    if (!IsEnterPress(event) || !watched->isWidgetType())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    QWidget *window = w->window();
+    const EnterRule *rule = EnterRuleOf(window);
+    if (!rule || rule->windowsOwn)
+        return false;
+    QWidget *focus = window->focusWidget();
+    if (w != window) {
+        // On its way to the control that holds the window's keyboard: what
+        // the control does with it comes first (a box's exit, a picker's
+        // choice), unless it would keep what the rule gives.
+        if (w != focus)
+            return false;
+        NoteArrival(key);
+        if (OwnEnterOf(*rule, w))
+            return false;
+        switch (ControlOf(w)) {
+        case Control::TextBox:
+            // A text box would start a new line.
+            return rule->textBoxes == EnterDoes::NewLine ? false : Spend(key, Does(rule->textBoxes, window));
+        case Control::List:
+            // A list that takes typing keeps Return for itself: what is
+            // typed stays in it as the keyboard goes on.
+            return Spend(key, Does(rule->boxes, window));
+        case Control::Grid:
+            if (GridTypedInto(w))
+                return Spend(key, EnterInACell(*rule, w, window));
+            // A grid or list would take it as a double-click on its row
+            // (Qt's activation), which is no Enter of the form's.
+            return Spend(key, Does(rule->others, window));
+        default:
+            return false;
+        }
+    }
+    // Come back unanswered from the control that holds the keyboard.
+    if (!focus)
+        return Spend(key, EnterMovesFocus(window, event));
+    // A control with an Enter of its own has had it.
+    if (OwnEnterOf(*rule, focus))
+        return Spend(key, true);
+    switch (ControlOf(focus)) {
+    case Control::Button: {
+        // The button the hand is on is the one it means.
+        auto *button = static_cast<QAbstractButton *>(focus);
+        if (button->isEnabled())
+            button->click();
+        return Spend(key, true);
+    }
+    case Control::Box:
+        // A box that refused what it holds, in words, keeps the keyboard.
+        if (SaidSinceArrival(key))
+            return Spend(key, true);
+        return Spend(key, Does(rule->boxes, window));
+    case Control::Grid:
+        // A cell typed into that took Enter as its own (a form's own sends).
+        return Spend(key, true);
+    default:
+        return Spend(key, Does(rule->others, window));
+    }
 }
 
 }

@@ -47,6 +47,18 @@ enum class OwnEnter : unsigned char {
     PanelsKey, // the hosted panel's own key (the driver typed for the chosen job, say)
 };
 
+// What Enter does in a cell of a grid being typed into.
+enum class CellEnter : unsigned char {
+    // The cell's editor takes it: the cell is taken (the form does with it
+    // what it does: the pricing summary sends it) and stays the one chosen.
+    Taken,
+    // The cell's edit ends, as leaving the cell ends it (its value checked
+    // as it ends), and the keyboard goes on from the grid to the next
+    // control, as Tab takes it; a cell that refused what it held keeps the
+    // keyboard in its grid.
+    MovesOn,
+};
+
 // A control of the form with an Enter of its own, by its object name.
 struct OwnEnterControl {
     const char *name;
@@ -65,10 +77,8 @@ struct EnterRule {
     // On its other controls (lists, grids, tick boxes, drop-down lists,
     // tabs, boxes that take no typing): MovesOn or PressesButton.
     EnterDoes others = EnterDoes::MovesOn;
-    // In a cell of its grid being typed into: true, the cell is taken and
-    // the next one opened, as Tab does (on the grid, the next cell is
-    // chosen); false, the cell is taken and stays the one chosen.
-    bool cellsMoveOn = false;
+    // In a cell of its grid being typed into.
+    CellEnter cells = CellEnter::Taken;
     // The window takes Enter before any of its controls, as a key of its
     // own, whatever control holds the keyboard (a button too): what it does.
     std::optional<OwnEnter> windowsOwn = std::nullopt;
@@ -86,8 +96,8 @@ const OwnEnterControl *OwnEnterOf(const EnterRule &rule, const QWidget *control)
 // Whether Enter presses the form's default button on some control.
 bool EnterPressesDefault(const EnterRule &rule);
 
-// Makes Enter do in every window what its rule says; installed by the
-// application object.
-QObject *MakeEnterWatch(QObject *parent);
+// Makes Enter do in every window what its rule says: true when the key was
+// taken. A rule of the application's chain of keys (KeyChain.h).
+bool EnterAsItsFormSays(QObject *watched, QEvent *event);
 
 }

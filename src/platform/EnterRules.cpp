@@ -14,6 +14,7 @@ constexpr OwnEnterControl TFServZoneMaintOwn[] = {{"availableGrid", O::MovesRow}
 constexpr OwnEnterControl TFServAreaZoneMapOwn[] = {{"areaEdit", O::TakesRow}};
 constexpr OwnEnterControl TFServAreaMappingOwn[] = {{"entry", O::TakesRow}};
 constexpr OwnEnterControl TFManifestBuilderOwn[] = {{"AvailableJobs", O::MovesRow}, {"currentManifest", O::MovesRow}};
+constexpr OwnEnterControl SuburbGroupEditorOwn[] = {{"availableGrid", O::MovesRow}, {"groupGrid", O::MovesRow}};
 
 // By the form's class, each row with named fields: what a row leaves out is
 // the common rule. Most forms are filled in box by box, and Enter moves on
@@ -65,7 +66,7 @@ constexpr EnterRule Rules[] = {
     {.form = "TFZELSearchCustomer", .windowsOwn = O::Chooses},
     {.form = "TFAddressSearch", .boxes = D::PressesButton, .others = D::PressesButton},
     {.form = "TFJobModSetSuburb", .boxes = D::PressesButton},
-    {.form = "TFModifyStopTimes", .cellsMoveOn = true},
+    {.form = "TFModifyStopTimes", .cells = CellEnter::MovesOn},
     {.form = "TFProjectInfo"},
     {.form = "TFFrmJobDetailsEMail"},
     {.form = "TFGeneratePermanents"},
@@ -94,6 +95,7 @@ constexpr EnterRule Rules[] = {
     {.form = "TFDriverSnail"},
     {.form = "TFDeviceHistory"},
     {.form = "TFJobAssetSearch"},
+    {.form = "TFAssetSearch", .windowsOwn = O::Chooses},
     // Work lists and queries
     {.form = "TFQueryJob", .textBoxes = D::MovesOn},
     {.form = "TFQueryHandler", .textBoxes = D::MovesOn},
@@ -126,8 +128,8 @@ constexpr EnterRule Rules[] = {
     {.form = "TFChannelSelect"},
     {.form = "TFDespatchCalendar"},
     {.form = "TFDespatcherCheckList"},
-    {.form = "TFZoneColourDef"},
-    {.form = "TFRankMaint"},
+    {.form = "TFZoneColourDef", .own = SuburbGroupEditorOwn},
+    {.form = "TFRankMaint", .own = SuburbGroupEditorOwn},
     {.form = "TFServAreaMapping", .own = TFServAreaMappingOwn},
 };
 

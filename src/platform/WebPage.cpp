@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QQuickWidget>
 #include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QOffscreenSurface>
@@ -82,6 +83,17 @@ void WebPage::runScript(const QString &script, std::function<void(const QVariant
         m_view->page()->runJavaScript(script, [done = std::move(done)](const QVariant &v) { done(v); });
     else
         m_view->page()->runJavaScript(script);
+}
+
+void WebPage::ReadyWindowForPages(QWidget *within)
+{
+    // A page is drawn by a widget that renders into a texture, as this
+    // stand-in does; it takes no room, is never shown and holds nothing.
+    auto *standIn = new QQuickWidget(within);
+    standIn->setObjectName(QStringLiteral("pageStandIn"));
+    standIn->setAttribute(Qt::WA_DontShowOnScreen);
+    standIn->setFocusPolicy(Qt::NoFocus);
+    standIn->hide();
 }
 
 bool WebPage::print()

@@ -32,6 +32,11 @@ public:
     // the engine draws in software; call after the application object is
     // made and before the first page.
     static void ChooseRendering();
+    // A window that will show pages is drawn as pages need from the start:
+    // the first page shown in a window not yet drawn so makes the window
+    // system build the window anew, and keys typed meanwhile are lost. Call
+    // on a widget of the window as it is built, before it first shows.
+    static void ReadyWindowForPages(QWidget *within);
 
 signals:
     void loadFinished(bool ok);

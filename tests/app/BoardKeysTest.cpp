@@ -16,6 +16,8 @@
 #include "board/Frames/UnallocatedHooks.h"
 #include "board/grid/JobGridModel.h"
 #include "devserver/DevServer.h"
+#include "drivers/Frames/DriverButtonBoard.h"
+#include "drivers/Frames/TFrameDriverList.h"
 #include "jobactions/Frames/TframeJobDetails.h"
 #include "jobactions/Screens/TFDespatchNote.h"
 #include "jobactions/Screens/TFVehicle.h"
@@ -41,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -51,6 +54,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -503,6 +507,67 @@ TEST_F(BoardKeysTest, LeftAndRightInATextBoxMoveTheCaret)
         type(QString::fromLatin1(key));
         EXPECT_EQ(happened(), QStringList{QString::fromLatin1(acted)});
     }
+}
+
+// The main window sees every key first: Left takes the keyboard to
+// Unallocated Work and Right to the allocated work from wherever it is
+// but a box that takes typing: a driver's button in the Driver List (the
+// list's scrolled board), a button of the Driver List's bar, a tick box of
+// a panel. Down then moves the choice in the panel the arrow went to.
+TEST_F(BoardKeysTest, LeftAndRightFromAnyControlButATextBoxGoToTheWorkPanels)
+{
+    auto *drivers = window->findChild<DriverButtonBoard *>();
+    auto *list = window->findChild<TFrameDriverList *>();
+    ASSERT_TRUE(drivers && list);
+    int driver = -1;
+    for (int i = 0; driver < 0 && i < 500; ++i)
+        if (!drivers->buttonRect(i).isEmpty())
+            driver = i;
+    ASSERT_GE(driver, 0) << "no driver's button in the Driver List";
+    const struct {
+        const char *what;
+        std::function<void()> into; // the keyboard taken there, as a hand takes it
+    } places[] = {
+        {"a driver's button in the Driver List",
+         [&] {
+             const QRect button = drivers->buttonRect(driver);
+             for (QWidget *w = drivers->parentWidget(); w; w = w->parentWidget())
+                 if (auto *scrolled = qobject_cast<QScrollArea *>(w)) {
+                     scrolled->ensureVisible(button.center().x(), button.center().y());
+                     break;
+                 }
+             settle();
+             QTest::mouseClick(drivers, Qt::LeftButton, {}, button.center());
+         }},
+        {"a button of the Driver List's bar", [&] { list->LMDSpeedButton1->setFocus(Qt::TabFocusReason); }},
+        {"a tick box of Unallocated Work", [&] { unallocated->ShowAdvanced->setFocus(Qt::TabFocusReason); }},
+    };
+    // Right's panel: the one that took the allocated work's place on the board.
+    auto *right = qobject_cast<JobGridPanel *>(window->allocatedData);
+    ASSERT_TRUE(right);
+    for (const auto &place : places)
+        for (const auto &[key, panel, acted] :
+             {std::tuple{"<Left>", static_cast<JobGridPanel *>(unallocated), "focus unallocated"},
+              std::tuple{"<Right>", right, "focus allocated"}}) {
+            SCOPED_TRACE(std::string(place.what) + ", " + key);
+            QApplication::setActiveWindow(window.get());
+            const int row = rowOf(panel, [](const TListJob &) { return true; });
+            ASSERT_GE(row, 0);
+            clickJob(panel, row);
+            int next = row + 1;
+            while (next < panel->model()->rowCount() && !panel->model()->jobAt(next))
+                ++next;
+            ASSERT_LT(next, panel->model()->rowCount()) << "a job below the one chosen";
+            place.into();
+            settle();
+            ASSERT_FALSE(panel->JobList->hasFocus()) << "the keyboard stayed in the grid";
+            mark();
+            type(QString::fromLatin1(key));
+            EXPECT_EQ(happened(), QStringList{QString::fromLatin1(acted)});
+            EXPECT_TRUE(panel->JobList->hasFocus()) << "the arrow left the keyboard elsewhere";
+            type(QStringLiteral("<Down>"));
+            EXPECT_EQ(jobOf(panel), QString::number(panel->model()->jobAt(next)->book)) << "Down moved nothing";
+        }
 }
 
 // The job chosen in a job panel leaves (a key acted on it, or a push took

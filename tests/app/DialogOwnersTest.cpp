@@ -14,6 +14,7 @@
 #include "drivers/Screens/TFMessageDriver.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Preferences.h"
 #include "support/Hand.h"
 #include "support/ModalWatch.h"
 #include "support/ShownWindows.h"
@@ -60,6 +61,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(startBoardSite()) << siteError.toStdString();
+        // No check list comes over the board as its lists come (a busy
+        // machine's lists may come as a window is already open): the
+        // windows over the board are the test's own.
+        PrefDespatcherCheckList = false;
         ASSERT_TRUE(showBoard(1366, 744));
         heading = qobject_cast<TFrameHMenu *>(frameHMenu.data());
         ASSERT_TRUE(heading);

@@ -202,7 +202,7 @@ protected:
         }
     }
 
-    // Enter does in every form what the table of forms says.
+    // The keys do in every form what its description says.
     void enterAsItsFormSays(QWidget *window, const QString &where)
     {
         corvane::test::EnterTried met;
@@ -223,9 +223,9 @@ protected:
                 << "Enter was not tried in " << form << "; it was in "
                 << QStringList(enterChecked.keys()).join(QStringLiteral(", ")).toStdString();
             if (sweep == me && tried != enterChecked.constEnd())
-                for (const platform::EnterRule &rule : platform::EnterRules())
-                    if (form == rule.form)
-                        corvane::test::ExpectEveryFieldOfTheRowMet(rule, *tried);
+                for (const corvane::test::formkeys::Form &keys : corvane::test::formkeys::Forms())
+                    if (form == keys.form)
+                        corvane::test::ExpectEveryFieldOfTheRowMet(keys, *tried);
         }
     }
 

@@ -1,11 +1,13 @@
-// The sweep of the table of what Enter does in each form: every form the
-// table names is opened on the development site's board, by the entry the
-// console opens it by, unless the board's sweep opens it as a despatcher
-// does (DialogSweepTest, FormsTheBoardSweepTries), and every page of it is
-// turned to. A real Return on every control that can hold the keyboard does
-// what the form's row says (FormEnter.h): where it moves on, the keyboard
-// goes on and nothing closes, saves or sends; and every field of the row
-// speaks of something the form has.
+// The sweep of every form's keys: every form a description speaks of
+// (ExpectedFormKeys.h) is opened on the development site's board, by the
+// entry the console opens it by, unless the board's sweep opens it as a
+// despatcher does (DialogSweepTest, FormsTheBoardSweepTries), and every
+// page of it is turned to. Left, Right, a typed digit, Tab and a real Return
+// on every control that can hold the keyboard do what the form's
+// description gives them, apart from the console's table of forms
+// (FormEnter.h): where Enter moves on, the keyboard goes on and nothing
+// closes, saves or sends; and everything the description speaks of is
+// something the form has.
 #include "BoardSiteFixture.h"
 
 #include "board/geofence/TFgeocodeAddLocation.h"
@@ -17,6 +19,7 @@
 #include "board/Screens/TFServZoneMaint.h"
 #include "drivers/DriverMessageRules.h"
 #include "drivers/Screens/TFAcceptReject.h"
+#include "drivers/Screens/TFAssetSearch.h"
 #include "drivers/Screens/TFDirectDriver.h"
 #include "drivers/Screens/TFDriverSnail.h"
 #include "drivers/Screens/TFJobAssetSearch.h"
@@ -75,6 +78,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -138,8 +142,8 @@ protected:
                         corvane::test::ExpectEnterAsItsFormSays(w, page, site.server(), quietly, &fields);
                     }
                 }
-                if (const platform::EnterRule *rule = platform::EnterRuleOf(w); rule && !tried.isEmpty())
-                    corvane::test::ExpectEveryFieldOfTheRowMet(*rule, fields);
+                if (const corvane::test::formkeys::Form *keys = corvane::test::ExpectedKeysOf(w); keys && !tried.isEmpty())
+                    corvane::test::ExpectEveryFieldOfTheRowMet(*keys, fields);
                 if (!alive)
                     return;
                 if (auto *dialog = qobject_cast<QDialog *>(w))
@@ -167,9 +171,14 @@ protected:
     TdriverDetails *other = nullptr;
     // A window an entry made and left up, until it has been tried.
     std::unique_ptr<QWidget> kept;
+
+    // Every form of the descriptions from first to last (by class, in their
+    // order) opened and its keys tried.
+    void sweep(std::string_view first, std::string_view last);
 };
 
-TEST_F(EnterTableTest, EveryFormOfTheTableDoesWhatItsEnterIs)
+// The forms of the descriptions from the first named to the last, in their order.
+void EnterTableTest::sweep(std::string_view first, std::string_view last)
 {
     const QPoint at(200, 200);
     const QDate day = DateFromJobDay(job->bday);
@@ -310,22 +319,58 @@ TEST_F(EnterTableTest, EveryFormOfTheTableDoesWhatItsEnterIs)
              RunJobAssetSearch(asset, day);
          }},
         {"TFServAreaMapping", [] { RunServAreaMapping(); }},
+        // The asset pop-up, as a registration box shows it.
+        {"TFAssetSearch",
+         [&] {
+             auto holder = std::make_unique<QWidget>();
+             auto *box = new QLineEdit(holder.get());
+             holder->show();
+             auto *search = new TFAssetSearch(holder.get());
+             search->InitSearch(false, false, {});
+             search->RunSearch(box);
+             kept = std::move(holder);
+         }},
     };
     const std::map<std::string, std::string> &swept = corvane::test::FormsTheBoardSweepTries();
-    for (const platform::EnterRule &rule : platform::EnterRules()) {
-        SCOPED_TRACE(rule.form);
-        const auto opener = openers.find(rule.form);
-        if (swept.count(rule.form)) {
+    bool within = false;
+    for (const corvane::test::formkeys::Form &keys : corvane::test::formkeys::Forms()) {
+        within = within || keys.form == first;
+        if (!within)
+            continue;
+        if (keys.form == last)
+            within = false;
+        SCOPED_TRACE(keys.form);
+        const auto opener = openers.find(keys.form);
+        if (swept.count(keys.form)) {
             EXPECT_EQ(opener, openers.end()) << "opened by the board's sweep already";
             continue;
         }
         if (opener == openers.end()) {
-            ADD_FAILURE() << "nothing opens " << rule.form << ": neither the board's sweep nor this one";
+            ADD_FAILURE() << "nothing opens " << keys.form << ": neither the board's sweep nor this one";
             continue;
         }
         dialogs().clear();
-        EXPECT_EQ(tryIn(rule.form, opener->second), QString::fromLatin1(rule.form)) << "Enter was not tried";
+        EXPECT_EQ(tryIn(keys.form, opener->second), QString::fromLatin1(keys.form)) << "the keys were not tried";
     }
+}
+
+
+// The start-up, board and job forms.
+TEST_F(EnterTableTest, TheStartBoardAndJobForms)
+{
+    sweep("TFLogin", "TFCubicDimentions");
+}
+
+// The job's actions and the time and price forms.
+TEST_F(EnterTableTest, TheActionTimeAndPriceForms)
+{
+    sweep("TFCancelJob", "TFpricingSummaryPelko");
+}
+
+// The drivers', work lists', manifests' and settings' forms.
+TEST_F(EnterTableTest, TheDriverWorkListManifestAndSettingsForms)
+{
+    sweep("TFSendSMS", "TFServAreaMapping");
 }
 
 }

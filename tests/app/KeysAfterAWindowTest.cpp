@@ -10,6 +10,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/LayoutOptions.h"
+#include "link/Preferences.h"
 #include "support/Hand.h"
 #include "support/ShownWindows.h"
 #include "support/TypedKeys.h"
@@ -49,6 +50,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(startBoardSite()) << siteError.toStdString();
+        // No check list comes over the board as its lists come (a busy
+        // machine's lists may come as a form is already open): the windows
+        // over the board are the test's own.
+        PrefDespatcherCheckList = false;
         ASSERT_TRUE(showBoard(1366, 744));
     }
     void TearDown() override
@@ -121,11 +126,12 @@ protected:
 };
 
 // The pricing summary's three windows, each opened while a job's Items are
-// typed into (15): Edit Job's times, Close Job's completion time (the
-// site's customer to ask it for) and F5's customer search. Whichever way
-// the window closes, the 15 went once, the grid holds no open cell, and a
-// 7 typed next then a click on the Customer filter send nothing: the 7
-// never reaches the Items cell.
+// typed into (15, never entered): Edit Job's times, Close Job's completion
+// time (the site's customer to ask it for) and F5's customer search.
+// Whichever way the window closes, the 15 was let go unsent (only Enter
+// takes a cell), the grid holds no open cell, and a 7 typed next then a
+// click on the Customer filter send nothing: the 7 never reaches the Items
+// cell.
 TEST_F(KeysAfterAWindowTest, ThePricingSummarysCellTakesNoKeyWhenAWindowItOpenedCloses)
 {
     struct Case {
@@ -215,8 +221,7 @@ TEST_F(KeysAfterAWindowTest, ThePricingSummarysCellTakesNoKeyWhenAWindowItOpened
             for (const QString &sent : sentSince(before))
                 if (sent.contains(QLatin1String("<instantprice")))
                     prices << sent;
-            ASSERT_EQ(prices.size(), 1) << prices.join(u'\n').toStdString();
-            EXPECT_TRUE(prices.front().contains(QLatin1String("pieces=\"15\""))) << prices.front().toStdString();
+            EXPECT_EQ(prices, QStringList()) << "the 15 never entered was sent";
             EXPECT_FALSE(grid->indexWidget(model->index(model->rowOf(job), items))) << "a cell open as the window closed";
 
             // The keyboard back: a 7, and the hand on to the Customer filter.
@@ -295,6 +300,16 @@ TEST_F(KeysAfterAWindowTest, AFormsDropDownListLeavesTheKeysInTheFormWhenItClose
                 ASSERT_TRUE(box);
                 Hand hand(form);
                 hand.click(box, box->rect().center());
+                // The form holds the keyboard before a key is typed: under a
+                // window manager the form is given it when the manager says.
+                const auto holdsTheKeys = [&] { return QApplication::activeWindow() == form && box->hasFocus(); };
+                const auto keysAt = [] {
+                    const QWidget *active = QApplication::activeWindow();
+                    const QWidget *focus = QApplication::focusWidget();
+                    return std::string(", the active window ") + (active ? active->metaObject()->className() : "none")
+                           + ", the keyboard in " + (focus ? focus->metaObject()->className() : "nothing");
+                };
+                ASSERT_TRUE(waitFor(holdsTheKeys)) << "the box does not hold the keyboard" << keysAt();
                 TypeKeys(form->windowHandle(), QString::fromLatin1(c.opens));
                 // A list chosen from is let go as it closes.
                 QPointer<TDropDownPicker> list;
@@ -304,6 +319,7 @@ TEST_F(KeysAfterAWindowTest, AFormsDropDownListLeavesTheKeysInTheFormWhenItClose
                             list = p;
                     return list != nullptr;
                 })) << "the list did not open";
+                ASSERT_TRUE(waitFor(holdsTheKeys)) << "the list took the keyboard from the box" << keysAt();
                 if (byEscape) {
                     TypeKeys(form->windowHandle(), QStringLiteral("<Esc>"));
                 } else {
@@ -311,9 +327,9 @@ TEST_F(KeysAfterAWindowTest, AFormsDropDownListLeavesTheKeysInTheFormWhenItClose
                     // row and Enter picks it.
                     TypeKeys(form->windowHandle(), QStringLiteral("<Down><Down><Enter>"));
                 }
-                ASSERT_TRUE(waitFor([&] { return !list || !list->isVisible(); })) << "the list stayed";
+                ASSERT_TRUE(waitFor([&] { return !list || !list->isVisible(); })) << "the list stayed" << keysAt();
                 ASSERT_TRUE(form->isVisible()) << "the form closed with its list";
-                EXPECT_TRUE(form->isAncestorOf(QApplication::focusWidget())) << "the keyboard left the form";
+                EXPECT_TRUE(form->isAncestorOf(QApplication::focusWidget())) << "the keyboard left the form" << keysAt();
                 settle();
                 const qsizetype mark = site.server().received().size();
                 TypeKeys(form->windowHandle(), QStringLiteral("7<Tab>"));

@@ -8,14 +8,15 @@
 #include "board/Frames/TFrameHMenu.h"
 #include "board/Frames/TFrameUnallocated.h"
 #include "board/grid/JobGridModel.h"
+#include "board/grid/GridModel.h"
 #include "devserver/RefDataServer.h"
 #include "link/LoginGlobals.h"
 #include "link/ProgramHooks.h"
 #include "link/TFLogin.h"
+#include "support/DisplayKeys.h"
 #include "support/Hand.h"
 #include "support/ShownWindows.h"
 #include "support/TextsShownWhole.h"
-#include "support/TypedKeys.h"
 
 #include <QAction>
 #include <QFile>
@@ -128,7 +129,7 @@ struct FirstKeys {
     std::optional<OverTheBoard> over; // what is up and closed before the keys
     const char *keys;
     // Where the keys went: whether Unallocated Work's grid has the keyboard,
-    // what its heading's entry reads, whether a row of it is chosen.
+    // what its heading's entry reads, whether a job of it is chosen.
     bool inUnallocated;
     const char *entry;
     bool rowChosen;
@@ -139,23 +140,10 @@ void PrintTo(const FirstKeys &k, std::ostream *os)
     *os << k.name;
 }
 
-// Keys as the window system sends them: to the window with the keyboard.
-// With none, they are lost.
-void TypeWhereTheKeyboardIs(const QString &keys)
-{
-    QWindow *w = QGuiApplication::focusWindow();
-    if (!w) {
-        ADD_FAILURE() << "no window has the keyboard: " << keys.toStdString() << " is lost";
-        return;
-    }
-    corvane::test::TypeKeys(w, keys);
-    corvane::test::turnsPass();
-}
-
 // Escape to the window that has the keyboard.
 void Escape(QWidget &)
 {
-    TypeWhereTheKeyboardIs(QStringLiteral("<Esc>"));
+    corvane::test::TypeOnTheKeyboard(QStringLiteral("<Esc>"));
 }
 
 class FirstKeysTest : public LoginToBoardTest, public ::testing::WithParamInterface<FirstKeys> {};
@@ -163,7 +151,7 @@ class FirstKeysTest : public LoginToBoardTest, public ::testing::WithParamInterf
 // After the login, and after a window over the board has closed, the keys
 // typed with no click go to the board: Left takes the keyboard to
 // Unallocated Work, a driver's number shows in its heading, Down chooses a
-// job.
+// job (the first, below its heading).
 TEST_P(FirstKeysTest, ReachTheBoardWithNoClick)
 {
     const FirstKeys &k = GetParam();
@@ -178,6 +166,9 @@ TEST_P(FirstKeysTest, ReachTheBoardWithNoClick)
     auto *unallocated = window->findChild<TFrameUnallocated *>();
     ASSERT_TRUE(unallocated);
     ASSERT_TRUE(waitFor([&] { return unallocated->model()->rowCount() > 0; }));
+    // Its rows grouped under headings, as the site lays them out: the first
+    // row is a heading, which no key chooses.
+    ASSERT_TRUE(unallocated->model()->index(0, 0).data(GridModel::GroupRole).toBool());
 
     if (k.over) {
         auto *heading = qobject_cast<TFrameHMenu *>(frameHMenu.data());
@@ -194,14 +185,17 @@ TEST_P(FirstKeysTest, ReachTheBoardWithNoClick)
         ASSERT_FALSE(corvane::test::ShownWindow(title)) << k.over->title << " did not close";
     }
 
-    TypeWhereTheKeyboardIs(QString::fromLatin1(k.keys));
+    // The board has the keyboard (under a window manager, once the manager
+    // has given it), as the despatcher sees before he types.
+    ASSERT_EQ(corvane::test::WindowWithTheKeyboard(), window->windowHandle()) << "the board never got the keyboard";
+    corvane::test::TypeOnTheKeyboard(QString::fromLatin1(k.keys));
     const auto where = [] {
         const QWidget *focus = QApplication::focusWidget();
         return focus ? corvane::test::Named(focus).toStdString() : std::string("no field");
     };
     EXPECT_EQ(unallocated->JobList->hasFocus(), k.inUnallocated) << "the keyboard is in " << where();
     EXPECT_EQ(unallocated->LMDPanelFill2->text(), QString::fromLatin1(k.entry));
-    EXPECT_EQ(unallocated->chosenRow() >= 0, k.rowChosen) << "row " << unallocated->chosenRow() << " chosen";
+    EXPECT_EQ(unallocated->chosenJob().has_value(), k.rowChosen) << "row " << unallocated->chosenRow() << " chosen";
 }
 
 const OverTheBoard CheckList{"Despatcher Check List", {}, Escape};
@@ -224,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FirstKeys{"Left", std::nullopt, "<Left>", true, "", false},
                       FirstKeys{"ADriversNumber", std::nullopt, "12", true, "12", false},
                       FirstKeys{"Down", std::nullopt, "<Down>", true, "", true},
+                      FirstKeys{"LeftThenDown", std::nullopt, "<Left><Down>", true, "", true},
                       FirstKeys{"LeftAfterTheCheckList", CheckList, "<Left>12", true, "12", false},
                       FirstKeys{"LeftAfterJobSearch", JobSearch, "<Left>12", true, "12", false},
                       FirstKeys{"DownAfterLateJobs", LateJobs, "<Down>12", true, "12", true}),

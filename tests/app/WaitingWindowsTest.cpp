@@ -271,11 +271,6 @@ protected:
         const QString driver = GetDriverDisplayNumber(drno).trimmed();
         const QString book = QString::number(listed->book);
         const auto exactly = [](const QString &text) { return QRegularExpression::escape(text); };
-        // What names the day: the console killed in the kill sweep may come
-        // to its send after midnight, on the next day.
-        const auto eitherDay = [&](const std::function<QString(QDate)> &words) {
-            return "(" + exactly(words(LocalToday())) + "|" + exactly(words(LocalToday().addDays(1))) + ")";
-        };
         // The drivers' windows: a completed job's paperwork, a file the site
         // keeps for a driver, the day's first driver modification, a zone the
         // driver is not in and a message from him.
@@ -335,14 +330,10 @@ protected:
             {"Notify Extras", exactly("the notice of extra charges on job " + book + " (") + ".*5.*\\)"},
             {"Driver Details' Query PDA", exactly("the query to driver " + driver + "'s PDA")},
             {"Driver Hours' Add", "the replacement of driver 0*" + exactly(driver + "'s shift from 22:10 on ") + ".+"},
-            {"Generate Permanents", eitherDay([](QDate d) { return "the generation of permanents for " + unanswered::DayWords(d); })},
+            {"Generate Permanents", exactly("the generation of permanents for " + today)},
             {"Tools' Generate Tomorrows Permanents", exactly("the generation of tomorrow's permanents")},
-            {"Set Advance Time",
-             eitherDay([book = waiting->book](QDate d) {
-                 return "the ready time " + QDateTime(d.addDays(1), QTime(8, 0)).toString(QStringLiteral("dd/MM/yyyy HH:mm"))
-                        + " for job " + QString::number(book);
-             })},
-            {"Diary Entry", eitherDay([](QDate d) { return "the diary entry \"Depot closed\" for " + unanswered::DayWords(d); })},
+            {"Set Advance Time", exactly("the ready time " + readyAt + " for job " + QString::number(waiting->book))},
+            {"Diary Entry", exactly("the diary entry \"Depot closed\" for " + today)},
             {"Allocate Manifest",
              exactly("the allocation of manifest " + QString::number(toAllocate->second) + " to driver " + driver)},
             {"Deallocate Manifest",

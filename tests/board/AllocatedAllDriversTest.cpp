@@ -45,6 +45,7 @@ QStringList Shown(const std::vector<SJob> &rows)
 // full sort by driver and ready time and its grouping, both directions.
 TEST(AllocatedDriverRowsRules, KeptRowsEqualAFullSortAndGrouping)
 {
+    corvane::test::FixClockAt();
     std::vector<TListJob> jobs;
     std::mt19937 random(7);
     for (int book = 1; book <= 60; ++book) {
@@ -121,6 +122,7 @@ TEST(AllocatedDriverRowsRules, KeptRowsEqualAFullSortAndGrouping)
 
 TEST(AllocatedDriverRowsRules, CaptionsFollowTheDriver)
 {
+    corvane::test::FixClockAt();
     allocated::DriverCaptions captions;
     TdriverDetails d;
     d.drNumber = 14;

@@ -67,6 +67,8 @@ protected:
         ResetPreferences();
         ResetLayoutOptions();
         ResetReferenceData();
+        // Today's jobs, whatever the hour the test runs at.
+        corvane::test::FixClockAt();
         SetClockSkew(0);
     }
     void TearDown() override

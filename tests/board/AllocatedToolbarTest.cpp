@@ -87,6 +87,7 @@ QList<int> Books(const std::vector<TListJob> &jobs)
 
 TEST(AllocatedToolbarRules, TotalsAndRowHeights)
 {
+    corvane::test::FixClockAt();
     TListJob plain = Job(1), boxed = Job(2), onBoard = Job(3), delivered = Job(4);
     plain.wgt = 10, plain.pcs = 2, plain.dwgt = 1500;
     boxed.wgt = 100, boxed.pcs = 20, boxed.dwgt = 50000, boxed.boxstat = QStringLiteral("b");
@@ -119,6 +120,7 @@ TEST(AllocatedToolbarRules, TotalsAndRowHeights)
 
 TEST(AllocatedToolbarRules, PrintRequestElements)
 {
+    corvane::test::FixClockAt();
     TListJob a = Job(11), b = Job(12), unallocated = Job(13, 0);
     a.pcs = 3, a.time_p = Today(9, 20);
     b.pcs = 5;
@@ -158,6 +160,7 @@ TEST(AllocatedToolbarRules, PrintRequestElements)
 
 TEST(AllocatedToolbarRules, JobsSplitByDriverInOrderOfTheirFirstJob)
 {
+    corvane::test::FixClockAt();
     const std::vector<TListJob> jobs{Job(1, 8), Job(2, 7), Job(3, 8), Job(4, 9), Job(5, 7)};
     const auto groups = allocated::JobsByDriver(jobs);
     ASSERT_EQ(groups.size(), 3u);
@@ -173,6 +176,9 @@ TEST(AllocatedToolbarRules, JobsSplitByDriverInOrderOfTheirFirstJob)
 
 class WorkPanelExportTest : public ::testing::Test {
 protected:
+    // Today's jobs, whatever the hour the test runs at.
+    void SetUp() override { corvane::test::FixClockAt(); }
+
     corvane::test::XlsxSheet written(platform::Workbook &book)
     {
         const QString path = dir.filePath(QStringLiteral("export.xlsx"));

@@ -8,6 +8,7 @@
 #include "link/Clock.h"
 #include "link/LayoutOptions.h"
 #include "platform/Shell.h"
+#include "support/TestClock.h"
 #include "support/XlsxReader.h"
 
 #include <QDateEdit>
@@ -72,6 +73,7 @@ protected:
 
 TEST_F(GeofenceReportWindowTest, RunShowsTheDaysVisits)
 {
+    corvane::test::FixClockAt();
     TFGeofenceReport report;
     report.FormShow();
     EXPECT_EQ(report.DateTimePicker1->date(), LocalToday());

@@ -296,6 +296,55 @@ TEST_F(GridRowsFixture, TheArrowsGoOnFromTheChosenJobThatLeft)
     EXPECT_EQ(model.jobAt(choice->chosenRow())->book, 103);
 }
 
+// The keys that move the choice never stop on a group heading: with nothing
+// chosen in a grouped list, Down chooses its first job; from a job, the
+// arrows, Home and End go past a heading to the job beyond; with no job that
+// way the choice stays. The panel sees one move, to a job chosen.
+TEST_F(GridRowsFixture, TheKeysChooseJobsNeverHeadings)
+{
+    QTableView *view = MakeGridView(nullptr, &model, QColor());
+    std::unique_ptr<QTableView> owner(view);
+    view->resize(300, 400);
+    view->show();
+    view->setFocus();
+    RowChoice *choice = RowChoice::of(view);
+    std::vector<bool> moves;
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
+                     [&](const QModelIndex &current) { moves.push_back(current.row() == choice->chosenRow()); });
+    struct Case {
+        const char *what, *rows;
+        int chosen; // 0: nothing chosen, nothing current
+        Qt::Key key;
+        int then;
+        size_t movesSeen;
+    } cases[] = {
+        {"down, nothing chosen", "G1 101 102 G2 103", 0, Qt::Key_Down, 101, 1},
+        {"up, nothing chosen", "G1 101 102 G2 103", 0, Qt::Key_Up, 101, 1},
+        {"down, nothing chosen, ungrouped", "101 102", 0, Qt::Key_Down, 101, 1},
+        {"down past the next heading", "G1 101 G2 102", 101, Qt::Key_Down, 102, 1},
+        {"up past the heading above", "G1 101 G2 102", 102, Qt::Key_Up, 101, 1},
+        {"up from the first job", "G1 101 G2 102", 101, Qt::Key_Up, 101, 0},
+        {"down past two headings", "G1 101 G2 G3 102", 101, Qt::Key_Down, 102, 1},
+        {"down from the last job, a heading below", "G1 101 G2", 101, Qt::Key_Down, 101, 0},
+        {"home", "G1 101 102 G2 103", 103, Qt::Key_Home, 101, 1},
+        {"end, a heading last", "G1 101 102 G2", 101, Qt::Key_End, 102, 1},
+        {"down within a group", "G1 101 102", 101, Qt::Key_Down, 102, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        model.setRows(rows(c.rows), {});
+        view->selectionModel()->clearCurrentIndex();
+        if (c.chosen)
+            choice->choose(model.rowOf({c.chosen, 1250101}));
+        moves.clear();
+        QTest::keyClick(view, c.key);
+        const TListJob *now = model.jobAt(choice->chosenRow());
+        EXPECT_EQ(now ? now->book : 0, c.then);
+        EXPECT_EQ(view->currentIndex().row(), choice->chosenRow());
+        EXPECT_EQ(moves, std::vector<bool>(c.movesSeen, true));
+    }
+}
+
 // A press on the row the grid moved to by itself moves nothing, so the
 // choice itself stands for the click (Job Details shows the job); a press
 // on the row already chosen, or one that moves, is no such click.

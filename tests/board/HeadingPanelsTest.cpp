@@ -14,6 +14,7 @@
 #include "support/HeadingsOnHide.h"
 #include "support/RegionalFigures.h"
 #include "support/ShownTexts.h"
+#include "support/TestClock.h"
 #include "board/TAlignPanel.h"
 #include "board/WindowPlacement.h"
 #include "board/grid/GridDelegate.h"
@@ -72,6 +73,8 @@ class HeadingTest : public ::testing::Test, protected ListChannelFixture {
 protected:
     void SetUp() override
     {
+        // Today's drivers, work and earnings, whatever the hour the test runs at.
+        corvane::test::FixClockAt();
         ResetPreferences();
         SetClockSkew(0);
         InitJobListHandler();

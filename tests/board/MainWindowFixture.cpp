@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "support/TestClock.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -14,6 +15,8 @@ const char *const kElements[] = {"chat",     "unallocated", "allocated",   "allo
 void MainWindowTest::SetUp()
 {
     // Every library's state is fresh already (the test main resets it).
+    // Today's allocations and counts, whatever the hour the test runs at.
+    corvane::test::FixClockAt();
     __global_regsetting = QStringLiteral("Test");
 
     ASSERT_TRUE(server.listen());

@@ -3,6 +3,7 @@
 // Fresh caches, preferences and reference values for the driver map's tests,
 // with helpers that put drivers and jobs into the caches.
 
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include "jobs/ListCacheHooks.h"
@@ -27,6 +28,8 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+        // Today's jobs and drivers' reports, whatever the hour the test runs at.
+        corvane::test::FixClockAt();
         ResetPreferences();
         ResetReferenceData();
         InitSuburbs();

@@ -1,6 +1,7 @@
 // The unallocated work panel fed by the development server's list channel,
 // and its keys answered by the development server's despatch module.
 #include "support/ListChannelFixture.h"
+#include "support/TestClock.h"
 
 #include "board/Frames/JobActionHooks.h"
 #include "board/Frames/TFrameUnallocated.h"
@@ -117,6 +118,8 @@ protected:
 
     std::unique_ptr<TFrameUnallocated> panel;
     int updates = 0;
+    // Today's jobs, ready minutes ahead, whatever the hour the test runs at.
+    const QDateTime clock = corvane::test::FixClockAt();
     const int bday = JobDayFromDate(LocalToday());
     const QString joblist = QStringLiteral("joblist");
 };

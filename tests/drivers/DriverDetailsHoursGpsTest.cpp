@@ -600,7 +600,8 @@ TEST_F(DriverDetailsHoursGpsTest, AShiftPutBackSaysWhatItNoLongerCarries)
 
 // An hours entry half typed (Start, Finish or Rego), Escape asks "Close this
 // form without saving your changes?" with No ready: No (or Return) keeps the
-// window and what was typed, Yes closes it. Nothing typed, or only a setting
+// window and what was typed, Yes closes it. Nothing typed, only a page
+// visited, an entry added (its boxes emptied by the save), or only a setting
 // chosen that acts at once (the vehicle type, the map colour, the minimum
 // stop), Escape closes it without a question.
 TEST_F(DriverDetailsHoursGpsTest, EscapeOnAHalfTypedHoursEntryAsksFirst)
@@ -616,6 +617,41 @@ TEST_F(DriverDetailsHoursGpsTest, EscapeOnAHalfTypedHoursEntryAsksFirst)
         {"Finish typed", [](TFDriverDetails &w) { QTest::keyClicks(w.hoursPage->DriverFinish, "15"); return w.hoursPage->DriverFinish; }, true},
         {"Rego typed", [](TFDriverDetails &w) { QTest::keyClicks(w.hoursPage->Rego, "XYZ"); return w.hoursPage->Rego; }, true},
         {"nothing typed", [](TFDriverDetails &w) { return w.hoursPage->DriverStart; }, false},
+        {"only Driver Hours visited, by its button",
+         [](TFDriverDetails &w) {
+             QPushButton *hours = w.pageButtons[TFDriverDetails::PageHours];
+             QTest::mouseClick(w.pageButtons[0], Qt::LeftButton);
+             QTest::mouseClick(hours, Qt::LeftButton);
+             EXPECT_TRUE(waitFor([&w] { return w.runOption == 0; }));
+             return w.hoursPage->DriverStart;
+         },
+         false},
+        {"an entry typed and added, its boxes emptied",
+         [](TFDriverDetails &w) {
+             DriverHoursPage &page = *w.hoursPage;
+             const size_t before = page.entries().size();
+             QTest::keyClicks(page.DriverStart, "0700");
+             QTest::keyClicks(page.DriverFinish, "1500");
+             QTest::mouseClick(page.btnAdd, Qt::LeftButton);
+             EXPECT_TRUE(waitFor([&] { return page.entries().size() > before; })) << "nothing added";
+             EXPECT_TRUE(page.DriverStart->text().isEmpty());
+             return page.DriverStart;
+         },
+         false},
+        {"a listed entry chosen, its finish changed and added",
+         [](TFDriverDetails &w) {
+             DriverHoursPage &page = *w.hoursPage;
+             EXPECT_TRUE(waitFor([&] { return !page.entries().empty(); })) << "no entry listed";
+             const QRect row = page.HoursList->visualRect(page.HoursList->model()->index(0, 0));
+             QTest::mouseClick(page.HoursList->viewport(), Qt::LeftButton, {}, row.center());
+             EXPECT_FALSE(page.DriverStart->text().isEmpty()) << "the entry did not fill the boxes";
+             page.DriverFinish->selectAll();
+             QTest::keyClicks(page.DriverFinish, "2330");
+             QTest::mouseClick(page.btnAdd, Qt::LeftButton);
+             EXPECT_TRUE(waitFor([&] { return page.DriverStart->text().isEmpty(); })) << "the boxes were not emptied";
+             return page.DriverStart;
+         },
+         false},
         {"the vehicle type chosen",
          [](TFDriverDetails &w) {
              QTest::keyClick(w.VehicleType, Qt::Key_Down);

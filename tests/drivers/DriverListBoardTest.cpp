@@ -3,6 +3,7 @@
 // button, steering the driver keys, and keeping its options on the main screen.
 #include "board/DespatchBoardFixture.h"
 #include "drivers/DriverFixtures.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include "board/DriverServices.h"
@@ -32,6 +33,8 @@ class DriverListBoardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Today's jobs, whatever the hour the test runs at.
+        corvane::test::FixClockAt();
         __global_regsetting = QStringLiteral("Test");
         __global_zelusername = QStringLiteral("kate");
         corvane::test::SelectServiceAreas();

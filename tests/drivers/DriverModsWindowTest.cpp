@@ -11,6 +11,7 @@
 #include "platform/Report.h"
 #include "support/PdfText.h"
 #include "support/SeededServer.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -32,6 +33,7 @@ class DriverModsWindowTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
+        corvane::test::FixClockAt();
         const QDate day = LocalToday();
         ASSERT_TRUE(startSeededServer(day, [this, day] {
             details.install(server, store);

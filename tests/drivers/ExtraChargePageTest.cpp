@@ -3,6 +3,7 @@
 #include "link/LayoutOptions.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
+#include "support/TestClock.h"
 #include "support/TestValues.h"
 
 #include <QRegularExpression>
@@ -45,7 +46,12 @@ QString pageText(const QString &html)
 
 class ExtraChargePageTest : public ::testing::Test {
 protected:
-    void SetUp() override { Pref24hour = true; }
+    void SetUp() override
+    {
+        // The page's times of today and yesterday, whatever the hour the test runs at.
+        corvane::test::FixClockAt();
+        Pref24hour = true;
+    }
 };
 
 }

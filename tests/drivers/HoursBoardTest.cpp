@@ -9,6 +9,7 @@
 #include "link/Records.h"
 #include "link/ReferenceData.h"
 #include "link/ZELTools.h"
+#include "support/TestClock.h"
 #include "support/TestValues.h"
 
 #include <QComboBox>
@@ -241,6 +242,8 @@ class HoursBoardWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The drivers' day, whatever the hour the test runs at.
+        corvane::test::FixClockAt();
         __global_vehicles = hoursVehicles();
         ResetDriverListHandler();
         const QDateTime now = LocalNow();

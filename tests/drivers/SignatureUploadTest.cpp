@@ -9,6 +9,7 @@
 #include "support/HeldAnswer.h"
 #include "support/ScriptProgram.h"
 #include "support/SeededServer.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include <QDateEdit>
@@ -162,6 +163,7 @@ protected:
 
 TEST_F(AddSignatureTest, FindsTheJobAndUploadsOneFileAfterAnother)
 {
+    corvane::test::FixClockAt();
     TFAddSignature dialog;
     dialog.FormShow();
     EXPECT_EQ(dialog.JobDate->date(), LocalToday());

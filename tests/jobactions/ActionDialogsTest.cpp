@@ -31,6 +31,7 @@
 #include "link/ReferenceData.h"
 #include "link/TDListComms.h"
 #include "link/TFZELP.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ class ActionDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Today's ready times and estimates, whatever the hour the test runs at.
+        corvane::test::FixClockAt();
         ResetDespatchCommands();
         ResetLoginGlobals();
         InitJobListHandler();
@@ -527,7 +530,7 @@ TEST_F(ActionDialogsTest, StopTimesSendOnlyChangesAndStayOpenWhenRefused)
 
 // A date or time cell opens on what was last typed into it, empty the first
 // time, never on the value it shows: stop 2's Depart Date typed 4/3/2021 and
-// Return opens Depart Time, showing 00:00, empty; 9:15 typed there is what it
+// Return, Depart Time, showing 00:00, opens empty; 9:15 typed there is what it
 // opens on again. Arrive Time, showing 09:10 and never typed into, opens
 // empty; a cell typed into before Discard Changes opens empty after it.
 TEST_F(ActionDialogsTest, AStopTimeCellOpensOnWhatWasLastTypedIntoIt)
@@ -539,7 +542,7 @@ TEST_F(ActionDialogsTest, AStopTimeCellOpensOnWhatWasLastTypedIntoIt)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     QTableWidget *grid = form.modTimeGrid;
     grid->setFocus();
-    // The cell's editor, opened by F2 unless Return opened it.
+    // The cell's editor, opened by F2.
     const auto editorOf = [&](int row, int column) -> QLineEdit * {
         if (grid->currentRow() != row || grid->currentColumn() != column
             || !grid->indexWidget(grid->currentIndex())) {
@@ -585,11 +588,14 @@ TEST_F(ActionDialogsTest, AStopTimeCellOpensOnWhatWasLastTypedIntoIt)
     EXPECT_EQ(form.displayList[1].SLeave, job.Stops[1].SLeave);
 }
 
-// 14:30 and Return in a stop's Arrive Time takes the time and opens the
-// next cell, as Tab does: the keys typed next go into Depart Date, not over
-// the time just entered. Return on the grid, not typing, chooses the next
-// cell too. Nothing is saved and the window stays until Save.
-TEST_F(ActionDialogsTest, EnterInAStopTimeTakesItAndOpensTheNextCell)
+// Return in a stop's cell ends its edit, which is checked as it ends, and
+// the keyboard goes on to the next control, as anywhere in the window: 1030
+// and Return in stop 2's Arrive Time takes 10:30 and leaves no cell open, so
+// 1100 typed next, meant for the departure, goes into no cell (never a
+// departure at today's midnight), and Save sends the arrival alone. A time
+// no clock has and Return is refused in words, the stop kept as it was, the
+// keyboard in the grid. Return on the grid, not typing, moves on as well.
+TEST_F(ActionDialogsTest, EnterInAStopTimeEndsItsEditAndMovesOn)
 {
     const TZELJob job = stopTimesJob();
     TFModifyStopTimes form(job);
@@ -597,36 +603,42 @@ TEST_F(ActionDialogsTest, EnterInAStopTimeTakesItAndOpensTheNextCell)
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     QTableWidget *grid = form.modTimeGrid;
-    grid->setFocus();
-    grid->setCurrentCell(1, 4);
-    const auto typeInto = [&](int column, const QString &text) {
-        // The cell Return opened, else the one chosen opened as F2 opens it.
-        if (!grid->indexWidget(grid->currentIndex()))
-            QTest::keyClick(grid, Qt::Key_F2);
+    const auto typeInto = [&](int row, int column, const QString &text) {
+        grid->setFocus();
+        grid->setCurrentCell(row, column);
+        QTest::keyClick(grid, Qt::Key_F2);
         auto *cell = qobject_cast<QLineEdit *>(form.focusWidget());
         ASSERT_TRUE(cell && grid->viewport()->isAncestorOf(cell)) << "column " << column << " typed into";
-        EXPECT_EQ(grid->currentColumn(), column);
-        cell->selectAll();
         QTest::keyClicks(cell, text);
-        QTest::keyClick(cell, Qt::Key_Return);
+        QTest::keyClick(form.windowHandle(), Qt::Key_Return);
     };
-    typeInto(4, QStringLiteral("14:30"));
-    EXPECT_EQ(form.displayList[1].SArrive, QDateTime(QDate(2021, 3, 3), QTime(14, 30)));
-    EXPECT_EQ(grid->currentRow(), 1);
-    EXPECT_EQ(grid->currentColumn(), 5);
-    typeInto(5, QStringLiteral("4/3/2021"));
-    EXPECT_EQ(form.displayList[1].SArrive, QDateTime(QDate(2021, 3, 3), QTime(14, 30))) << "the time just entered stays";
-    EXPECT_EQ(form.displayList[1].SLeave.date(), QDate(2021, 3, 4));
-    EXPECT_EQ(grid->currentColumn(), 6);
+    const auto inACell = [&] { return form.focusWidget() && grid->viewport()->isAncestorOf(form.focusWidget()); };
 
-    if (QWidget *cell = form.focusWidget(); cell && grid->viewport()->isAncestorOf(cell))
-        QTest::keyClick(cell, Qt::Key_Escape);
-    grid->setFocus();
-    grid->setCurrentCell(0, 3);
-    QTest::keyClick(grid, Qt::Key_Return);
-    EXPECT_EQ(grid->currentColumn(), 4);
+    typeInto(1, 4, QStringLiteral("1030"));
+    EXPECT_EQ(form.displayList[1].SArrive, QDateTime(QDate(2021, 3, 3), QTime(10, 30)));
+    EXPECT_FALSE(inACell()) << "a cell opened";
+    EXPECT_NE(form.focusWidget(), grid) << "the keyboard stayed on the grid";
+    for (const char digit : {'1', '1', '0', '0'})
+        QTest::keyClick(form.windowHandle(), digit);
+    EXPECT_FALSE(form.displayList[1].SLeave.isValid()) << "a departure came of the next keys";
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(requests(), 0);
+
+    typeInto(1, 6, QStringLiteral("25:99"));
+    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Invalid date format please enter a valid format such as DD/MM/YYYY")));
+    EXPECT_FALSE(form.displayList[1].SLeave.isValid());
+    EXPECT_EQ(form.focusWidget(), grid) << "the keyboard left the cell that refused";
+
+    grid->setFocus();
+    grid->setCurrentCell(0, 3);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+    EXPECT_NE(form.focusWidget(), grid);
+    EXPECT_EQ(requests(), 0);
+
+    form.saveBtn->click();
+    EXPECT_EQ(lastRequest(),
+              QStringList{"stoptime command=stoptime book=1234 bday=1210303 stopno=2 stopID=502 driver=12 time=030320211030 "
+                          "kind=arrive optr=anna"});
 }
 
 TEST_F(ActionDialogsTest, PermanentsAnnouncedOnlyWhenGenerated)

@@ -20,6 +20,7 @@
 #include "support/ModalWatch.h"
 #include "support/RegionalFigures.h"
 #include "support/SeededServer.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 #include "support/TestValues.h"
 #include "support/ReadOff.h"
@@ -54,6 +55,8 @@ class JobFormHandTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
+        // The day seeded is the day the form books on and reads back.
+        corvane::test::FixClockAt();
         ASSERT_TRUE(startSeededServer(LocalToday()));
         InitSuburbs();
         auto lynton = std::make_unique<TSuburb>();

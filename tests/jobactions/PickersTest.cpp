@@ -25,6 +25,7 @@
 #include "link/TFZELP.h"
 #include "support/GridRowFits.h"
 #include "support/SeededServer.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 #include "support/TimeOutWhenHeld.h"
 
@@ -44,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -368,6 +370,7 @@ class JobFormPickerTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
+        corvane::test::FixClockAt();
         ASSERT_TRUE(startSeededServer(LocalToday()));
         InstallPickers();
         const std::optional<TZELJob> job = LoadJobByJobNo(1001, JobDayFromDate(LocalToday()));
@@ -660,6 +663,39 @@ TEST(NoteDialog, OkWithABlankTextLeavesTheNoteAlone)
     EXPECT_FALSE(ModifyNote(12, note, "ACME"));
     EXPECT_EQ(note.code, "OLD");
     EXPECT_EQ(note.note, "kept");
+}
+
+// The note dialog opens with the keyboard in the note text, whichever way it
+// opens: what the despatcher types at once is the note, the code left as it
+// came; Ctrl+Enter starts a new line there.
+TEST(NoteDialog, OpensWithTheKeyboardInTheNoteText)
+{
+    const std::function<std::optional<TNote>()> opens[] = {
+        [] { return AddNote(77, "ACME"); },
+        [] { return AddDriverNote("17", "Sam", 17); },
+        []() -> std::optional<TNote> {
+            TNote note;
+            note.code = "OLD";
+            return ModifyNote(77, note, "ACME") ? std::optional<TNote>(note) : std::nullopt;
+        },
+    };
+    for (const auto &open : opens) {
+        QString code;
+        QTimer::singleShot(0, [&code] {
+            auto *form = qobject_cast<TFNote *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(form);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            code = form->Code->currentText();
+            QTest::keyClicks(QApplication::focusWidget(), "Gate 4411");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), "rear");
+            EXPECT_EQ(form->Code->currentText(), code) << "typed into the code";
+            form->Ok->click();
+        });
+        const std::optional<TNote> note = open();
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->note, "Gate 4411\r\nrear");
+    }
 }
 
 TEST(NoteDialog, FormShowAndTakeInto)

@@ -10,6 +10,7 @@
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
 #include "link/XMLValues.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -39,6 +40,8 @@ class RecommendTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Today's jobs and drivers, whatever the hour the test runs at.
+        corvane::test::FixClockAt();
         ResetPreferences();
         ResetLayoutOptions();
         ResetRecommendation();

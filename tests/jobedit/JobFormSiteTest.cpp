@@ -35,6 +35,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -364,9 +366,11 @@ TEST_F(JobFormSiteTest, ABookingCutByAQuitIsSaidWithItsJobNumberAtTheNextStart)
 // started again finds what the server made of it and says so: booked or
 // not, the change held or not; Show Details lists every field as typed,
 // and for a job it can read, what the job holds beside each, so that
-// nothing need be typed again from memory. The console runs in a process
-// of its own (this test again) and its site goes with it: where the site
-// is to wake and carry it out, this process's site is sent the same.
+// nothing need be typed again from memory; a change cut late in the day is
+// said alike when the console starts again after midnight. The console runs
+// in a process of its own (this test again) and its site goes with it:
+// where the site is to wake and carry it out, this process's site is sent
+// the same.
 TEST_F(JobFormSiteTest, ABookingOrAChangeCutByAKillIsSaidFieldByFieldWithWhatTheServerMadeOfItAtTheNextStart)
 {
     const QString ref = QStringLiteral("PO-KILLED");
@@ -454,40 +458,54 @@ TEST_F(JobFormSiteTest, ABookingOrAChangeCutByAKillIsSaidFieldByFieldWithWhatThe
                                 QStringLiteral("    Caller: Night Caller  (on the server now: the same)")};
          }},
     };
+    // The day the site was seeded on, the killed console's too: it runs on
+    // this test's clock.
+    const QDate day = LocalToday();
     // What was never made is looked for before this process's site makes it.
     for (const auto &r : rows) {
-        SCOPED_TRACE(r.row);
-        QTemporaryDir root;
-        ASSERT_TRUE(root.isValid());
-        const QString left = KillThisTestWhileItWaits(root.path(), kKilledWhileSaving, QString::fromLatin1(r.child));
-        ASSERT_FALSE(left.isEmpty());
-        int book = 0;
-        if (r.child == QLatin1String("change")) {
-            // The job as the server held it when the form opened.
-            openChange();
-            book = form->myJob.book;
-            if (r.wakes)
+        // A change is read back by its job's own day: alike when the console
+        // starts again the next day, just after midnight.
+        const bool change = r.child == QLatin1String("change");
+        for (const bool nextDay : change ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+            SCOPED_TRACE(std::string(r.row) + (nextDay ? ", started again after midnight" : ""));
+            SetLocalClockForTest(QDateTime(day, corvane::test::WorkingHour()));
+            QTemporaryDir root;
+            ASSERT_TRUE(root.isValid());
+            const QString left = KillThisTestWhileItWaits(root.path(), kKilledWhileSaving, QString::fromLatin1(r.child));
+            ASSERT_FALSE(left.isEmpty());
+            int book = 0;
+            if (change) {
+                // The job as the server held it when the form opened.
+                openChange();
+                book = form->myJob.book;
+                if (r.wakes)
+                    QTest::mouseClick(form->Button3, Qt::LeftButton);
+            } else if (r.wakes) {
+                openBooking(ref);
+                form->Caller->setText(QStringLiteral("Jo Citizen"));
+                form->CallerExit();
                 QTest::mouseClick(form->Button3, Qt::LeftButton);
-        } else if (r.wakes) {
-            openBooking(ref);
-            form->Caller->setText(QStringLiteral("Jo Citizen"));
-            form->CallerExit();
-            QTest::mouseClick(form->Button3, Qt::LeftButton);
-            ASSERT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
-            book = form->myJob.book;
+                ASSERT_EQ(form->result(), QDialog::Accepted) << dialogs().shownTexts().join('|').toStdString();
+                book = form->myJob.book;
+            }
+            form.reset();
+            // The console starts again with its private folder as the kill left it.
+            ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
+            dialogs().clear();
+            unanswered::ForgetThisRun();
+            if (nextDay) {
+                // The one clock runs on across midnight before the console starts again.
+                SetLocalClockForTest(QDateTime(day, QTime(23, 59, 59, 800)));
+                ASSERT_TRUE(corvane::test::waitFor([&] { return LocalToday() == day.addDays(1); }));
+            }
+            unanswered::SayLeftFromBefore();
+            ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().shownTexts().join('|').toStdString();
+            const platform::DialogRecord &said = dialogs().shown().front();
+            EXPECT_EQ(said.text, r.said.contains(QLatin1Char('%')) ? r.said.arg(book) : r.said);
+            for (const QString &line : r.details(book))
+                EXPECT_TRUE(said.details.contains(line)) << line.toStdString() << " among\n" << said.details.toStdString();
+            EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
         }
-        form.reset();
-        // The console starts again with its private folder as the kill left it.
-        ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
-        dialogs().clear();
-        unanswered::ForgetThisRun();
-        unanswered::SayLeftFromBefore();
-        ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().shownTexts().join('|').toStdString();
-        const platform::DialogRecord &said = dialogs().shown().front();
-        EXPECT_EQ(said.text, r.said.contains(QLatin1Char('%')) ? r.said.arg(book) : r.said);
-        for (const QString &line : r.details(book))
-            EXPECT_TRUE(said.details.contains(line)) << line.toStdString() << " among\n" << said.details.toStdString();
-        EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
     }
 }
 

@@ -57,6 +57,8 @@ class JobFormTest : public ::testing::Test, protected SeededServer {
 protected:
     void SetUp() override
     {
+        // The day seeded is the day the form books on and reads back.
+        corvane::test::FixClockAt();
         ASSERT_TRUE(startSeededServer(LocalToday()));
         PrefGSTValue = 10;
         PrefGSTDivisor = 11;
@@ -253,7 +255,7 @@ TEST_F(JobFormTest, OkDuringAPriceSavesOnceAndNotAgainAfterAFailure)
 // sent, and the console takes input again.
 TEST_F(JobFormTest, AFormDestroyedWhileItsOkWaitsEndsCleanly)
 {
-    openModify(1001);
+    ASSERT_NO_FATAL_FAILURE(openModify(1001));
     form->activateWindow();
     server.clearReceived();
     type(form->serviceFields[0].qty, QStringLiteral("7"));
@@ -277,7 +279,7 @@ TEST_F(JobFormTest, AFormDestroyedWhileItsOkWaitsEndsCleanly)
 TEST_F(JobFormTest, OverrideSendsNoQuote)
 {
     PrefAllowPriceOverride = true;
-    openModify(1001);
+    ASSERT_NO_FATAL_FAILURE(openModify(1001));
     ASSERT_TRUE(form->man0->isVisible());
     form->man0->setChecked(true);
     form->OverrideClick();
@@ -322,7 +324,7 @@ TEST_F(JobFormTest, AnEmptyServiceRowIsNotBooked)
 
 TEST_F(JobFormTest, ModifiedJobIsReplacedWithItsChangeNote)
 {
-    openModify(1001);
+    ASSERT_NO_FATAL_FAILURE(openModify(1001));
     EXPECT_EQ(form->windowTitle(), "Modify Job Details");
     EXPECT_EQ(form->JobNumber->text(), "1001");
     type(form->Ref1, QStringLiteral("NEWREF"));
@@ -387,7 +389,7 @@ TEST_F(JobFormTest, OkTakesWhatTheFocusedBoxHoldsHoweverItIsPressed)
     for (const auto &box : boxes)
         for (int w = 0; w < int(std::size(ways)); ++w) {
             SCOPED_TRACE(std::string(box.box) + " by " + ways[w].way);
-            openModify(1001);
+            ASSERT_NO_FATAL_FAILURE(openModify(1001));
             form->activateWindow();
             ASSERT_TRUE(corvane::test::waitFor([&] { return form->isActiveWindow(); }));
             QLineEdit *field = box.field(*form);
@@ -407,7 +409,7 @@ TEST_F(JobFormTest, OkTakesWhatTheFocusedBoxHoldsHoweverItIsPressed)
 
 TEST_F(JobFormTest, UnansweredOrRefusedReplaceKeepsTheFormOpen)
 {
-    openModify(1001);
+    ASSERT_NO_FATAL_FAILURE(openModify(1001));
     type(form->Ref2, QStringLiteral("KEEP ME"));
     form->StopFieldExit(form->Ref2);
     answer("despatch", "job", "replace", devserver::Reply::hangUp());
@@ -427,7 +429,7 @@ TEST_F(JobFormTest, UnansweredOrRefusedReplaceKeepsTheFormOpen)
 
 TEST_F(JobFormTest, StopWithoutServiceIsRefused)
 {
-    openModify(1002);
+    ASSERT_NO_FATAL_FAILURE(openModify(1002));
     form->myJob.Stops[2].SServices.clear();
     server.clearReceived();
     pressOk();
@@ -441,7 +443,7 @@ TEST_F(JobFormTest, StopWithoutServiceIsRefused)
 // line's quantity and sends nothing; Yes saves.
 TEST_F(JobFormTest, ADayLongLineOnAnyLegIsAskedAboutBeforeTheSave)
 {
-    openModify(1002);
+    ASSERT_NO_FATAL_FAILURE(openModify(1002));
     form->NextLeg();
     type(form->serviceFields[0].code, QStringLiteral("HR"));
     form->CodeExit(0);
@@ -472,7 +474,7 @@ TEST_F(JobFormTest, ADayLongLineOnAnyLegIsAskedAboutBeforeTheSave)
 
 TEST_F(JobFormTest, LegsAndServiceRowsOfAModifiedJob)
 {
-    openModify(1002);
+    ASSERT_NO_FATAL_FAILURE(openModify(1002));
     // Leg 0 shows stop 1's lines and fields.
     EXPECT_EQ(form->serviceFields[0].qty->text(), "1.00");
     EXPECT_EQ(form->serviceFields[1].qty->text(), "40.00 kg");
@@ -557,11 +559,38 @@ TEST_F(JobFormTest, CopyAndCompletedModes)
     EXPECT_TRUE(form->advancedBooking->isVisibleTo(form.get()));
     form.reset();
 
-    openModify(1003); // completed
+    ASSERT_NO_FATAL_FAILURE(openModify(1003)); // completed
     for (QWidget *w : std::initializer_list<QWidget *>{form->Button10, form->Button11, form->Button7, form->Button6,
                                                         form->SpeedButton1, form->SpeedButton4})
         EXPECT_FALSE(w->isVisibleTo(form.get()));
     EXPECT_EQ(form->serviceFields[0].qty->text(), "270 min");
+}
+
+// The job's fields take the keyboard in the order they are drawn, Enter as
+// Tab: Reference 1, Reference 2, Own Number, then the row under them,
+// Caller (in Book Job only, where it is a stop), Pieces, Weight. From Weight
+// Enter goes on, never back to Caller.
+TEST_F(JobFormTest, TheJobsFieldsTakeTheKeyboardInTheOrderTheyAreDrawn)
+{
+    const auto movesFrom = [this](QLineEdit *from) -> QWidget * {
+        QApplication::setActiveWindow(form.get());
+        from->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+        return form->focusWidget();
+    };
+    openNewJob(QStringLiteral("ACME"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(movesFrom(form->Ref2), form->Ownno);
+    EXPECT_EQ(movesFrom(form->Ownno), form->Caller);
+    EXPECT_EQ(movesFrom(form->Caller), form->Pieces);
+    EXPECT_EQ(movesFrom(form->Pieces), form->Weight);
+    EXPECT_NE(movesFrom(form->Weight), form->Caller);
+    form.reset();
+
+    openModify(1002);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(movesFrom(form->Ownno), form->Pieces);
+    EXPECT_NE(movesFrom(form->Weight), form->Caller);
 }
 
 TEST_F(JobFormTest, EntriesKeepOneFormAndReturnTheJobKey)
@@ -634,13 +663,13 @@ TEST_F(JobFormTest, EscapeAsksBeforeClosingAFormWithChanges)
     form.reset();
 
     // A job opened and looked at closes on Escape.
-    openModify(1001);
+    ASSERT_NO_FATAL_FAILURE(openModify(1001));
     QTest::keyClick(form->serviceFields[0].code, Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Rejected);
 
     // A stop added by its button is a change though no field was typed in.
-    openModify(1001);
+    ASSERT_NO_FATAL_FAILURE(openModify(1001));
     QTest::mouseClick(form->Button6, Qt::LeftButton);
     ASSERT_EQ(form->myJob.Stops.size(), 3u);
     dialogs().clear();
@@ -655,7 +684,7 @@ TEST_F(JobFormTest, AJobThatLeavesTheListIsToldAtOnceAndSavedOnlyWhenAsked)
 {
     InitJobListHandler();
     PushListJob(lcInsert, 1001, today());
-    openModify(1001);
+    ASSERT_NO_FATAL_FAILURE(openModify(1001));
     type(form->Ref2, QStringLiteral("BAY 9"));
     form->StopFieldExit(form->Ref2);
 
@@ -683,7 +712,7 @@ TEST_F(JobFormTest, AJobTheListSendsAgainAfterAClearHasNotLeft)
 {
     InitJobListHandler();
     PushListJob(lcInsert, 1001, today());
-    openModify(1001);
+    ASSERT_NO_FATAL_FAILURE(openModify(1001));
     // A refresh that empties the list and sends the job again.
     for (const int func : {lcClear, lcStart})
         PushListJob(func, 0, 0);
@@ -697,7 +726,7 @@ TEST_F(JobFormTest, AJobTheListSendsAgainAfterAClearHasNotLeft)
 
     // One that does not send it again: the job has gone.
     PushListJob(lcInsert, 1002, today());
-    openModify(1002);
+    ASSERT_NO_FATAL_FAILURE(openModify(1002));
     for (const int func : {lcClear, lcStart, lcFinish})
         PushListJob(func, 0, 0);
     EXPECT_TRUE(corvane::test::waitFor([] {
@@ -719,7 +748,7 @@ TEST_F(JobFormTest, ADayJobShowsTheReferencesAndPickupItCarriesAndKeepsThem)
         "<stopaddress subno=\"2\" postcode=\"2100\" suburb=\"MARLFORD\" stopid=\"7002\" pieces=\"1\" weight=\"5\">"
         "Beta\n3 Church St<service servno=\"0\" number=\"1\" code=\"STD\" name=\"Standard\" basis=\"F\" "
         "units=\"1\" fee=\"27300\" gst=\"2730\" pay=\"16380\"/></stopaddress></booking>").replace(QStringLiteral("{Y}"), day));
-    openModify(3200);
+    ASSERT_NO_FATAL_FAILURE(openModify(3200));
     EXPECT_EQ(form->Ref1->text(), "R10486");
     EXPECT_EQ(form->Ownno->text(), "PO-32200");
     EXPECT_EQ(form->PickupTime->text(), ZELPrintDateTime(QDateTime(LocalToday(), QTime(22, 56))));
@@ -835,7 +864,7 @@ TEST_F(JobFormTest, AModifyWithoutAnAnswerIsCheckedOnTheServerBeforeItIsSentAgai
         if (!c.appliedLate)
             server.registerHandler("despatch", "job", "replace",
                                    [](const devserver::Request &) { return devserver::Reply::hangUp(); });
-        openModify(1001);
+        ASSERT_NO_FATAL_FAILURE(openModify(1001));
         const int notesBefore = modNotes();
         type(form->Ref1, QStringLiteral("LATE REF"));
         form->StopFieldExit(form->Ref1);
@@ -893,7 +922,7 @@ TEST_F(JobFormTest, AChangeLeftUnansweredIsSaidWithWhatTheJobHoldsAtTheNextStart
         if (!c.appliedLate)
             server.registerHandler("despatch", "job", "replace",
                                    [](const devserver::Request &) { return devserver::Reply::hangUp(); });
-        openModify(1001);
+        ASSERT_NO_FATAL_FAILURE(openModify(1001));
         type(form->Ref1, QStringLiteral("LATE REF"));
         form->StopFieldExit(form->Ref1);
         if (c.appliedLate)
@@ -929,7 +958,7 @@ TEST_F(JobFormTest, AChangeLeftUnansweredIsSaidWithWhatTheJobHoldsAtTheNextStart
 TEST_F(JobFormTest, AChangeToAJobTheServerNoLongerHoldsIsSaidOnce)
 {
     RegisterJobFormLookUps();
-    openModify(1001);
+    ASSERT_NO_FATAL_FAILURE(openModify(1001));
     form->myJob.book = 999999;
     // On file as Modify Job puts its change there.
     const UnansweredSend::Send words = ChangeWords(form->myJob);
@@ -985,7 +1014,7 @@ TEST_F(JobFormTest, ASecondPressWhileTheAnswerIsOnItsWaySendsOnceAndTheFormSaysI
             openNewJob(QStringLiteral("ACME"));
             fillNewJob();
         } else {
-            openModify(1001);
+            ASSERT_NO_FATAL_FAILURE(openModify(1001));
             type(form->Ref1, QStringLiteral("PRESSED TWICE"));
             form->StopFieldExit(form->Ref1);
         }
@@ -1077,7 +1106,7 @@ TEST_F(JobFormTest, AModifyRetryComparesEveryFieldTheChangeCarries)
             if (!takenLate)
                 server.registerHandler("despatch", "job", "replace",
                                        [](const devserver::Request &) { return devserver::Reply::hangUp(); });
-            openModify(1001);
+            ASSERT_NO_FATAL_FAILURE(openModify(1001));
             c.change();
             server.clearReceived();
             if (takenLate)
@@ -1142,7 +1171,7 @@ TEST_F(JobFormTest, AnAdvanceBookingInThePastIsAskedAboutAndUntickedIsReadyNow)
 // headings stand clear of it.
 TEST_F(JobFormTest, AThreeStopJobsThirdBoxStaysInsideTheStopStrip)
 {
-    openModify(1002);
+    ASSERT_NO_FATAL_FAILURE(openModify(1002));
     const auto *frame = qobject_cast<QFrame *>(form->ScrollBox);
     ASSERT_NE(frame, nullptr);
     EXPECT_GT(frame->frameWidth(), 0);
@@ -1180,7 +1209,7 @@ TEST_F(JobFormTest, ANewQuantityIsNotSavedAtTheOldPriceUnasked)
         store.seed(LocalToday());
         dialogs().clear();
         server.registerHandler("booking", "booking", "QUOTE", quote);
-        openModify(1001);
+        ASSERT_NO_FATAL_FAILURE(openModify(1001));
         setQuantity("7");
         priceNow();
         ASSERT_EQ(form->myJob.Stops[1].SServices[0].charge, Currency::fromUnits(175));
@@ -1236,7 +1265,7 @@ TEST_F(JobFormTest, AValueRetypedInAnotherFormPricesNothing)
         for (const auto &c : cases) {
             SCOPED_TRACE(region.name().toStdString() + " " + std::to_string(c.book) + " " + c.plain);
             dialogs().clear();
-            openModify(c.book);
+            ASSERT_NO_FATAL_FAILURE(openModify(c.book));
             form->man0->setChecked(true);
             form->OverrideClick();
             server.clearReceived();

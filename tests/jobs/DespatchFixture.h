@@ -17,6 +17,7 @@
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "support/QtPrinters.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include <QLocale>
@@ -38,6 +39,8 @@ protected:
     void SetUp() override
     {
         // Every library's state is fresh already (the test main resets it).
+        // Today's drivers and jobs, whatever the hour the test runs at.
+        corvane::test::FixClockAt();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
         __global_zelusername = QStringLiteral(" kate ");
 

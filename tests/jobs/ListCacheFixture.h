@@ -52,7 +52,6 @@ protected:
     void SetUp() override
     {
         // Every library's state is fresh already (the test main resets it).
-        corvane::test::FixClockAt();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
         InitSuburbs();
         Pref24hour = false;
@@ -116,6 +115,9 @@ protected:
                      .arg(extra));
         return dlHandler->AddDriver(std::make_unique<TdriverDetails>(rec.node()));
     }
+
+    // The clock at midday, before a fixture's member reads the day.
+    const QDateTime m_midday = corvane::test::FixClockAt();
 };
 
 // The caches against the development server and the console's list channels.

@@ -1,5 +1,9 @@
 #include "link/Clock.h"
+#include "support/ChildConsole.h"
+#include "support/TestClock.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -102,6 +106,39 @@ TEST(ClockTest, ANewZoneOrClockIsReadAtOnce)
     EXPECT_EQ(LocalToday(), QDate(2030, 6, 1));
     SetLocalClockForTest(utc(2031, 7, 2, 9, 30));
     EXPECT_EQ(LocalNow().date(), QDate(2031, 7, 2)) << "the clock was moved";
+}
+
+// A console a test starts as a process of its own (the kill tests' consoles)
+// reads that test's clock, as a despatcher's consoles and server read one:
+// a moment before midnight on a day not the machine's, and on past it, the
+// console started then reads that day, or the next once midnight is past,
+// never the machine's. The console is this test again.
+TEST(ClockTest, AConsoleATestStartsReadsThatTestsClock)
+{
+    const QDateTime at(QDate(2031, 3, 11), QTime(23, 59, 59, 500));
+    constexpr char kStarted[] = "CORVANE_TEST_STARTED_ON_ITS_STARTERS_CLOCK";
+    if (qEnvironmentVariableIsSet(kStarted)) {
+        const QDateTime now = LocalNow();
+        EXPECT_GE(now, at);
+        EXPECT_LT(now, at.addSecs(120)) << now.toString(Qt::ISODateWithMs).toStdString();
+        return;
+    }
+    SetLocalClockForTest(at);
+    QTemporaryDir root;
+    ChildConsoleFolders folders;
+    ASSERT_TRUE(root.isValid() && folders.make(root.path()));
+    QProcessEnvironment env = folders.environment();
+    env.insert(QLatin1String(kStarted), QStringLiteral("1"));
+    QProcess console;
+    StartThisTestAlone(console, env);
+    ASSERT_TRUE(console.waitForStarted());
+    const bool ended = console.waitForFinished(120000);
+    if (!ended)
+        console.kill();
+    const std::string output = QString::fromLocal8Bit(console.readAll()).toStdString();
+    ASSERT_TRUE(ended) << output;
+    EXPECT_EQ(console.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 }

@@ -1,12 +1,18 @@
 #include "link/Globals.h"
 #include "link/TFConnectionClosed.h"
 #include "link/TFSetup.h"
+#include "platform/Dialogs.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <new>
 
 namespace {
 
@@ -156,6 +162,43 @@ TEST_F(SetupTest, CancelStoresNothing)
     EXPECT_EQ(setup.result(), QDialog::Rejected);
     EXPECT_EQ(__global_zelp_port, QStringLiteral("8990"));
     EXPECT_FALSE(BrelvinKey().valueExists(QStringLiteral("ZELPPort")));
+}
+
+
+// Enter on its way through the setup's boxes is known by the press itself,
+// not by the address of the event that carries it: a press a box took as
+// its own (and that never came back to the window), a refusal said after it,
+// then another Enter made where the first one was and given to the window,
+// moves on as Tab does, as no refusal of its own was said.
+TEST(SetupKeys, AnEnterIsKnownByThePressNotByWhereItsEventLies)
+{
+    TFSetup setup;
+    setup.show();
+    QApplication::setActiveWindow(&setup);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&setup));
+    setup.ServerAddress->setFocus();
+    ASSERT_TRUE(setup.ServerAddress->hasFocus());
+    // The box takes the first press as its own.
+    struct TakesReturn : QObject {
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            return e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Return;
+        }
+    } takes;
+    setup.ServerAddress->installEventFilter(&takes);
+    // Both presses' events made in the same place, as events on the stack are.
+    alignas(QKeyEvent) unsigned char place[sizeof(QKeyEvent)];
+    const auto pressAt = [&](QObject *to) {
+        auto *key = new (place) QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(to, key);
+        key->~QKeyEvent();
+    };
+    pressAt(setup.ServerAddress);
+    setup.ServerAddress->removeEventFilter(&takes);
+    ASSERT_TRUE(setup.ServerAddress->hasFocus());
+    platform::Dialogs::error(QStringLiteral("A refusal of another box"));
+    pressAt(&setup);
+    EXPECT_TRUE(setup.KAVRPort->hasFocus()) << "Enter took a refusal said after another press for its own";
 }
 
 }

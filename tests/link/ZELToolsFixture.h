@@ -5,6 +5,7 @@
 #include "link/LayoutOptions.h"
 #include "link/ZELTools.h"
 #include "support/QtPrinters.h"
+#include "support/TestClock.h"
 
 #include <QLocale>
 
@@ -24,6 +25,9 @@ protected:
         ResetLayoutOptions();
         Pref24hour = false;
         PrefTimesDotIsColon = false;
+        // Today's month and year for a date typed without them, whatever the
+        // hour the test runs at.
+        corvane::test::FixClockAt();
         SetClockSkew(LocalNow().msecsTo(kServerNow));
     }
     void TearDown() override

@@ -6,6 +6,7 @@
 #include "manifests/Reports/DriverManifestReport.h"
 
 #include "support/PdfText.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include "devserver/DevServer.h"
@@ -93,6 +94,8 @@ class DriverManifestPrintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The manifest is dated today, whatever the hour the test runs at.
+        corvane::test::FixClockAt();
         ASSERT_TRUE(server.listen());
         server.registerHandler(QStringLiteral("despatch"), QStringLiteral("track"), [this](const devserver::Request &r) {
             ++barcodeRequests;

@@ -4,6 +4,7 @@
 
 #include "support/ChildConsole.h"
 #include "support/DiskCalls.h"
+#include "support/TestClock.h"
 
 #include "link/UnansweredJournal.h"
 #include "link/Clock.h"
@@ -31,7 +32,12 @@ namespace {
 // Set in the console's process of the kill test: the place of its private folder.
 constexpr char kKilledAmidSms[] = "CORVANE_TEST_KILLED_AMID_SMS";
 
-const SmsContext kContext{QDateTime(LocalToday(), QTime(14, 5)), 900, 1700};
+// Texts sent at 14:05 today: the clock is put there, so that their
+// {TIMESTAMP} is today's whatever the hour the test runs at.
+SmsContext SentAtFivePastTwo()
+{
+    return {corvane::test::FixClockAt(QTime(14, 5)), 900, 1700};
+}
 
 TListJob SmsJob(const QString &more = QString())
 {
@@ -45,17 +51,18 @@ TListJob SmsJob(const QString &more = QString())
 TEST(ManifestSmsRules, PlaceholdersOfADeliveryAndAPickupOnlyJob)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
+    const SmsContext context = SentAtFivePastTwo();
     const QString all = QStringLiteral("{JOBNO}|{SUBURB}|{PUADDRESS1}|{REFERENCE1}|{REFERENCE2}|{DATE}|{DATE2}|"
                                        "{WINDOW}|{TIMESTAMP}|{CALLER}|{PICKUP/DEL}|{BRAND}|{jobno}");
-    EXPECT_EQ(GetSMSText(SmsJob(), all, kContext),
+    EXPECT_EQ(GetSMSText(SmsJob(), all, context),
               QStringLiteral("4711|Beta|Acme Dock|PO-1|R2|5/03/2021|05/03|9:00 am - 5:00 pm|02:05 pm|Jo|del|Brelvin|{jobno}"));
     const TListJob pickup = SmsJob(QStringLiteral("bflags=\"cy\" mandws=\"1230\" mandwf=\"1300\""));
-    EXPECT_EQ(GetSMSText(pickup, QStringLiteral("{SUBURB} {PUADDRESS1} {PICKUP/DEL} {WINDOW}"), kContext),
+    EXPECT_EQ(GetSMSText(pickup, QStringLiteral("{SUBURB} {PUADDRESS1} {PICKUP/DEL} {WINDOW}"), context),
               QStringLiteral("Alpha Jo Smith pick up 12:30 pm - 1:00 pm"));
     // A value holding a later placeholder is replaced again by that row.
     TListJob nested = SmsJob();
     nested.cref1 = QStringLiteral("{CALLER}");
-    EXPECT_EQ(GetSMSText(nested, QStringLiteral("{REFERENCE1}"), kContext), QStringLiteral("Jo"));
+    EXPECT_EQ(GetSMSText(nested, QStringLiteral("{REFERENCE1}"), context), QStringLiteral("Jo"));
     QLocale::setDefault(QLocale::system());
 }
 

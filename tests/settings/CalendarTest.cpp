@@ -4,6 +4,7 @@
 #include "settings/CalendarRules.h"
 #include "settings/Screens/TFDespatchCalendar.h"
 #include "support/ModalWatch.h"
+#include "support/TestClock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,6 +47,7 @@ protected:
 
 TEST_F(CalendarTest, TheGridStartsOnThisMonthAndShowsEveryDay)
 {
+    corvane::test::FixClockAt();
     TFDespatchCalendar w;
     EXPECT_EQ(w.curr, LocalToday());
     w.curr = QDate(2020, 5, 20);

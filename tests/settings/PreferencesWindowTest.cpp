@@ -16,6 +16,7 @@
 #include "settings/Screens/TFChannelSelect.h"
 #include "settings/Screens/TFPreferences.h"
 #include "support/RegionalFigures.h"
+#include "support/TestClock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -727,6 +728,7 @@ TEST_F(PreferencesWindowTest, ColourBoxesKeepNoColourAndColoursOfTheirOwn)
 
 TEST_F(PreferencesWindowTest, AvailableDriversAreThoseWorkingToday)
 {
+    corvane::test::FixClockAt();
     const QDate today = LocalToday();
     // number, name, start, finish, available
     const std::tuple<int, const char *, QDate, QDate, bool> drivers[] = {

@@ -6,6 +6,8 @@
 // signal ignored. The test tells itself apart from its child by a variable
 // of the environment it gives the child.
 
+#include "support/TestMain.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -57,9 +59,11 @@ struct ChildConsoleFolders {
     }
 };
 
-// Starts the running test again in child, alone, with its output merged.
-inline void StartThisTestAlone(QProcess &child, const QProcessEnvironment &env)
+// Starts the running test again in child, alone, with its output merged,
+// on this test's clock (support/TestMain.h).
+inline void StartThisTestAlone(QProcess &child, QProcessEnvironment env)
 {
+    corvane::test::GiveThisTestsClock(env);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.setChildProcessModifier([] {

@@ -1,13 +1,14 @@
 #pragma once
 
-// Enter tried in a form as a hand types it, against what the table of forms
-// (platform/EnterKey.h) says Enter does there.
+// The keys tried in a form as a hand types them, against what the form's own
+// description gives them (ExpectedFormKeys.h), written apart from the
+// console's table of forms (platform/EnterKey.h) that it tests.
 
 #include "devserver/DevServer.h"
 #include "platform/CellKeys.h"
 #include "platform/DefaultButton.h"
-#include "platform/EnterKey.h"
 #include "platform/RefusedBoxes.h"
+#include "support/ExpectedFormKeys.h"
 #include "support/ShownWindows.h"
 #include "support/TestMain.h"
 #include "support/TextsShownWhole.h"
@@ -17,6 +18,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,13 +69,14 @@ inline QList<QWidget *> TypingBoxes(QWidget *window, bool editableLists = false)
     return boxes;
 }
 
-// Return in the first cell of the form's grid that can be typed into takes
-// the cell and opens the next, as Tab does: the form stays and no button is
-// pressed. False when no cell of the form takes typing.
+// Return in the first cell of the form's grid that can be typed into ends
+// the cell's edit and moves the keyboard on from the grid to the next
+// control: the form stays and no button is pressed. False when no cell of
+// the form takes typing.
 inline bool expectEnterMovesOnFromACell(QWidget *window, const QString &where);
 
-// What a control that holds the keyboard is, for what its form's row says
-// Enter does there.
+// What a control that holds the keyboard is, for what its form's description
+// says Enter does there.
 enum class EnterControl { Button, TextBox, Box, Grid, Other };
 
 inline EnterControl EnterControlOf(const QWidget *w)
@@ -121,9 +125,9 @@ inline QList<QWidget *> KeyboardControls(QWidget *window)
     return controls;
 }
 
-// The presses of a window's buttons while Enter is tried: each press is
+// The presses of a window's buttons while a key is tried: each press is
 // noted, and the click it would make held back (its release and click go
-// unheard, a checkable button keeps its state), so that trying Enter on a
+// unheard, a checkable button keeps its state), so that trying a key on a
 // button or on what presses one sends and closes nothing.
 class ButtonPresses {
 public:
@@ -162,8 +166,8 @@ private:
     QList<QMetaObject::Connection> m_spies;
 };
 
-// What a form's Enter was tried on, over its sweeps: what its row's fields
-// speak of met at least once.
+// What a form's keys were tried on, over its sweeps: what its description
+// speaks of met at least once.
 struct EnterTried {
     bool boxes = false;     // a one-line box
     bool textBoxes = false; // a text box that takes typing
@@ -178,22 +182,33 @@ struct EnterTried {
     }
 };
 
-// Every field of the form's row that says something was met: a row that
-// speaks of boxes, text boxes, other controls or cells the form does not
-// have says nothing.
-inline void ExpectEveryFieldOfTheRowMet(const platform::EnterRule &rule, const EnterTried &tried)
+// The form's expectations, by its class or its nearest base's; nullptr for
+// a window no description speaks of (a message box, an input box).
+inline const formkeys::Form *ExpectedKeysOf(const QWidget *window)
 {
-    if (rule.boxes == platform::EnterDoes::PressesButton) {
-        EXPECT_TRUE(tried.boxes) << rule.form << ": its row gives its boxes a button, and no box was met";
+    for (const QMetaObject *m = window->metaObject(); m; m = m->superClass())
+        for (const formkeys::Form &f : formkeys::Forms())
+            if (QLatin1String(f.form) == QLatin1String(m->className()))
+                return &f;
+    return nullptr;
+}
+
+// Every part of the form's description that says something was met: a
+// description that speaks of boxes, text boxes, other controls or cells the
+// form does not have says nothing.
+inline void ExpectEveryFieldOfTheRowMet(const formkeys::Form &form, const EnterTried &tried)
+{
+    if (form.boxes == formkeys::Enter::Finishes) {
+        EXPECT_TRUE(tried.boxes) << form.form << ": Enter in its boxes presses a button, and no box was met";
     }
-    if (rule.textBoxes != platform::EnterDoes::NewLine) {
-        EXPECT_TRUE(tried.textBoxes) << rule.form << ": its row speaks of its text boxes, and none was met";
+    if (form.textBoxes != formkeys::Enter::NewLine) {
+        EXPECT_TRUE(tried.textBoxes) << form.form << ": it speaks of its text boxes, and none was met";
     }
-    if (rule.others == platform::EnterDoes::PressesButton) {
-        EXPECT_TRUE(tried.others) << rule.form << ": its row gives its other controls a button, and none was met";
+    if (form.others == formkeys::Enter::Finishes) {
+        EXPECT_TRUE(tried.others) << form.form << ": Enter on its other controls presses a button, and none was met";
     }
-    if (rule.cellsMoveOn) {
-        EXPECT_TRUE(tried.cells) << rule.form << ": its row moves on from its cells, and no cell took typing";
+    if (form.cellsMoveOn) {
+        EXPECT_TRUE(tried.cells) << form.form << ": Enter moves on from its cells, and no cell took typing";
     }
 }
 
@@ -208,45 +223,78 @@ inline QStringList RequestsSince(const devserver::DevServer &server, qsizetype m
     return requests;
 }
 
-// A real Return on every control of the form that can hold the keyboard
-// (its boxes, text boxes, lists, grids, tick boxes, drop-down lists, tabs
-// and buttons), through the application as the keyboard gives it, does what
-// the form's row in the table of forms says:
-// - on a button, that button is pressed and no other;
-// - on a control whose row gives Enter a button, that button, which
-//   finishes the form;
-// - in a text box whose row gives it a new line, a new line;
-// - in a control the row names as one with an Enter of its own, what the
-//   row says that is (a search or a row moved may send);
-// - where the window takes Enter first, nothing of what is not typed;
-// - anywhere else the keyboard goes on, as Tab takes it, unless the control
-//   refused what it holds in words; no button is pressed, and nothing goes
-//   on the wire that Tab's leaving of it does not send.
-// The form stays open, and no window comes up. The presses are noted and
-// their clicks held back (ButtonPresses).
+// Those of sent that the form's description does not give it ("element
+// command", or the element alone for every command of it).
+inline QStringList NotGiven(const formkeys::Form &form, const QStringList &sent)
+{
+    QStringList out;
+    for (const QString &request : sent) {
+        const QString asked = request.section(QLatin1Char('/'), 1);
+        const QString element = asked.section(QLatin1Char(' '), 0, 0);
+        bool given = false;
+        for (const char *g : form.sends)
+            given = given || asked.compare(QLatin1String(g), Qt::CaseInsensitive) == 0
+                    || element.compare(QLatin1String(g), Qt::CaseInsensitive) == 0;
+        if (!given)
+            out << request;
+    }
+    return out;
+}
+
+// Real keys, through the application as the keyboard gives them, on every
+// control of the form that can hold the keyboard (its boxes, text boxes,
+// lists, grids, tick boxes, drop-down lists, tabs and buttons): Left, Right,
+// a typed digit, Tab and Return. What each does is what the form's own
+// description says (ExpectedFormKeys.h), not what the console's table of
+// forms says:
+// - Left, Right and a digit send nothing the description does not give the
+//   form (a search as it is typed), open no window and keep the form open;
+//   what the digit typed is taken back as the hand would;
+// - Tab sends only what leaving the control sends by the description;
+// - Return on a button presses that button and no other; on a control
+//   whose Enter the description gives a button, that button, which finishes
+//   the form; in a text box whose Enter is a new line, a new line; in a
+//   control with an Enter of its own, what that is (a search or a row moved
+//   may send); anywhere else the keyboard goes on, as Tab takes it, unless
+//   the control refused what it holds in words, no button pressed, and
+//   nothing sent that Tab's leaving does not send.
+// The presses are noted and their clicks held back (ButtonPresses).
 //
-// A window the table does not name fails, but a message box and Qt's own
-// dialogs (an input box), which keep Qt's Enter. Returns the form's class
-// when it is one of the table's, with what was met; else empty. The keyboard
+// A window no description names fails, but a message box and Qt's own
+// dialogs (an input box), which keep Qt's keys. Returns the form's class
+// when it is one described, with what was met; else empty. The keyboard
 // goes back where it was.
 inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, const devserver::DevServer &server,
                                         const std::function<bool()> &quiet, EnterTried *tried = nullptr)
 {
     if (!window->isVisible() || qobject_cast<QMessageBox *>(window))
         return {};
-    const platform::EnterRule *rule = platform::EnterRuleOf(window);
+    const formkeys::Form *expected = ExpectedKeysOf(window);
     const char *form = window->metaObject()->className();
-    if (!rule) {
+    if (!expected) {
         EXPECT_EQ(form[0], 'Q') << where.toStdString() << ": " << form
-                                << " is not in the table of what Enter does in each form";
+                                << " is a form whose keys no description gives";
         return {};
     }
-    // The controls the row names are the form's still, by those names.
-    for (const platform::OwnEnterControl &own : rule->own)
+    const formkeys::Form &keys = *expected;
+    using formkeys::Enter;
+    using formkeys::Own;
+    const auto ownOf = [&keys](const QWidget *control) -> const formkeys::OwnControl * {
+        if (!control || control->objectName().isEmpty())
+            return nullptr;
+        for (const formkeys::OwnControl &own : keys.own)
+            if (control->objectName() == QLatin1String(own.name))
+                return &own;
+        return nullptr;
+    };
+    // The controls the description names are the form's still, by those names.
+    for (const formkeys::OwnControl &own : keys.own)
         EXPECT_TRUE(window->findChild<QWidget *>(QString::fromLatin1(own.name)))
-            << where.toStdString() << ": the row names " << own.name << ", which " << form << " no longer has";
+            << where.toStdString() << ": its description names " << own.name << ", which " << form << " does not have";
+    const bool finishes =
+        keys.boxes == Enter::Finishes || keys.textBoxes == Enter::Finishes || keys.others == Enter::Finishes;
     QPushButton *enters = platform::DefaultButtonOf(window);
-    if (platform::EnterPressesDefault(*rule)) {
+    if (finishes) {
         EXPECT_TRUE(enters) << where.toStdString() << ": Enter presses no button";
         if (enters) {
             const platform::ButtonUse use = platform::UseOf(enters);
@@ -319,7 +367,7 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
     // Where the window takes Enter first, every control is its.
     QList<QPointer<QWidget>> controls, ownLast;
     for (QWidget *c : KeyboardControls(window))
-        (platform::OwnEnterOf(*rule, c) ? ownLast : controls) << c;
+        (ownOf(c) ? ownLast : controls) << c;
     controls << ownLast;
     QSet<QWidget *> done;
     for (const QPointer<QWidget> &control : controls) {
@@ -336,24 +384,78 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
         done.insert(held);
         const auto holds = [&] { return held && window->focusWidget() == held; };
         const EnterControl kind = EnterControlOf(control);
-        const platform::OwnEnterControl *ownControl = platform::OwnEnterOf(*rule, control);
-        const std::optional<platform::OwnEnter> own =
-            rule->windowsOwn ? rule->windowsOwn
-                             : ownControl ? std::optional<platform::OwnEnter>(ownControl->does) : std::nullopt;
-        const std::string named = (where + QStringLiteral(": Enter on ") + Named(control)).toStdString();
-        // What Enter does there, by the row.
-        platform::EnterDoes does = platform::EnterDoes::MovesOn;
+        const formkeys::OwnControl *ownControl = ownOf(control);
+        const std::optional<Own> own =
+            keys.window ? keys.window : ownControl ? std::optional<Own>(ownControl->does) : std::nullopt;
+        const std::string named = (where + QStringLiteral(": ") + Named(control)).toStdString();
+
+        // Left, Right and a digit, each taken back as the hand would.
+        {
+            for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_7}) {
+                const std::string onKey = named + (key == Qt::Key_7 ? ", 7 typed" : key == Qt::Key_Left ? ", Left" : ", Right");
+                const QString text = platform::TypedText(control).value_or(QString());
+                auto *list = qobject_cast<QComboBox *>(control.data());
+                const int chosen = list ? list->currentIndex() : -1;
+                auto *dated = qobject_cast<QDateTimeEdit *>(control.data());
+                const QDateTime when = dated ? dated->dateTime() : QDateTime();
+                // The digit typed after what a box holds, as the hand puts
+                // the caret at its end first, to rub it out after. Not in a
+                // one-line box that is empty, whose exit may then write what
+                // it holds as its empty value (an amount's 0.00), nor in one
+                // holding small letters, which a box that writes in
+                // capitals would turn as it is typed in.
+                const bool typesIn = (kind == EnterControl::Box || kind == EnterControl::TextBox) && !dated;
+                if (key == Qt::Key_7 && qobject_cast<QLineEdit *>(control.data())
+                    && (text.isEmpty() || text != text.toUpper()))
+                    continue;
+                if (key == Qt::Key_7 && typesIn)
+                    QTest::keyClick(window->windowHandle(), Qt::Key_End);
+                const qsizetype mark = server.received().size();
+                press(key);
+                const QStringList sent = RequestsSince(server, mark);
+                EXPECT_EQ(NotGiven(keys, sent), QStringList()) << onKey << " sent what the form's description does not give it";
+                EXPECT_TRUE(alive && window->isVisible()) << onKey << " closed the form";
+                EXPECT_TRUE(std::exchange(opened, {}).isEmpty()) << onKey << " opened a window";
+                if (!alive || !window->isVisible())
+                    break;
+                // Taken back: a cell opened by the digit let go, the digit
+                // typed into a box rubbed out, a list's choice put back.
+                if (QWidget *focus = window->focusWidget(); focus && platform::GridTypedInto(focus) && !platform::GridTypedInto(held))
+                    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+                if (dated && control) {
+                    // A digit types over a part of a date or a time.
+                    if (dated->dateTime() != when)
+                        dated->setDateTime(when);
+                } else if (control && key == Qt::Key_7 && platform::TypedText(control).value_or(QString()) != text && holds()) {
+                    QTest::keyClick(window->windowHandle(), Qt::Key_Backspace);
+                }
+                if (list && control && list->currentIndex() != chosen)
+                    list->setCurrentIndex(chosen);
+                settle();
+                if (!control || !control->isVisible())
+                    break;
+                control->setFocus(Qt::TabFocusReason);
+                settle();
+            }
+            if (!alive || !window->isVisible())
+                break;
+            if (!control || !holds())
+                continue;
+        }
+
+        // What Enter does there, by the description.
+        Enter does = Enter::MovesOn;
         if (kind == EnterControl::Box) {
             met.boxes = true;
-            does = rule->boxes;
+            does = keys.boxes;
         } else if (kind == EnterControl::TextBox) {
             met.textBoxes = true;
-            does = rule->textBoxes;
-        } else if (kind != EnterControl::Button && !(kind == EnterControl::Grid && rule->cellsMoveOn)) {
+            does = keys.textBoxes;
+        } else if (kind != EnterControl::Button && !(kind == EnterControl::Grid && keys.cellsMoveOn)) {
             met.others = true;
-            does = rule->others;
+            does = keys.others;
         }
-        const bool movesOn = !own && kind != EnterControl::Button && does == platform::EnterDoes::MovesOn;
+        const bool movesOn = !own && kind != EnterControl::Button && does == Enter::MovesOn;
         // What Tab does from there, for Enter to do the same: what its
         // leaving sends or says, whether it leaves at all.
         QStringList tabSent;
@@ -363,6 +465,7 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
             const size_t said = dialogs().shown().size();
             press(Qt::Key_Tab);
             tabSent = RequestsSince(server, mark);
+            EXPECT_EQ(NotGiven(keys, tabSent), QStringList()) << named << ", Tab sent what the form's description does not give it";
             tabLeaves = !holds() && dialogs().shown().size() == said;
             if (!alive || !window->isVisible() || !control || !control->isVisible())
                 break;
@@ -381,58 +484,63 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
         const bool open = alive && window->isVisible();
         const bool refused = dialogs().shown().size() > said;
         const QStringList cameUp = std::exchange(opened, {});
+        const std::string onEnter = named + ", Return";
         if (own) {
-            // What the row says the form's own Enter is: a search, a row
-            // moved, a login or a hosted panel's key may send (a row's value
-            // taken or a row shown may not); a login or a choice may close
-            // the form, and the window its caller opens next may come up.
-            // Nothing else, and no button is pressed.
-            using platform::OwnEnter;
-            const bool closes = *own == OwnEnter::LogsIn || *own == OwnEnter::Chooses;
-            EXPECT_TRUE(open || closes) << named << ", its own, closed the form" << went;
-            const bool keepsToItself = *own == OwnEnter::TakesRow || *own == OwnEnter::ShowsRow;
-            EXPECT_TRUE(sent.isEmpty() || !keepsToItself) << named << ", its own, sent" << went;
-            EXPECT_TRUE(cameUp.isEmpty() || (closes && !open)) << named << ", its own, opened a window" << went;
-            EXPECT_TRUE(pressed.isEmpty()) << named << ", its own, pressed " << pressed.join(u',').toStdString() << went;
+            // The form's own Enter: a search, a row moved, a login or a
+            // hosted panel's key may send (a row's value taken or a row
+            // shown may not); a login or a choice may close the form, and
+            // the window its caller opens next may come up. Nothing else,
+            // and no button is pressed.
+            const bool closes = *own == Own::LogsIn || *own == Own::Chooses;
+            EXPECT_TRUE(open || closes) << onEnter << ", its own, closed the form" << went;
+            const bool keepsToItself = *own == Own::TakesRow || *own == Own::ShowsRow;
+            EXPECT_TRUE(sent.isEmpty() || !keepsToItself) << onEnter << ", its own, sent" << went;
+            EXPECT_TRUE(cameUp.isEmpty() || (closes && !open)) << onEnter << ", its own, opened a window" << went;
+            EXPECT_TRUE(pressed.isEmpty()) << onEnter << ", its own, pressed " << pressed.join(u',').toStdString() << went;
             if (!open)
                 break;
             continue;
         }
-        EXPECT_TRUE(open) << named << " closed the form" << went;
-        EXPECT_TRUE(cameUp.isEmpty()) << named << " opened a window" << went;
+        // A box whose list offers what it holds may take it, finishing the
+        // form as its button would (a suburb's list in Set Suburb).
+        const auto *dialog = qobject_cast<QDialog *>(window);
+        const bool finished = !open && does == Enter::Finishes && alive && dialog && dialog->result() == QDialog::Accepted
+                              && pressed.isEmpty() && sent.isEmpty();
+        EXPECT_TRUE(open || finished) << onEnter << " closed the form" << went;
+        EXPECT_TRUE(cameUp.isEmpty()) << onEnter << " opened a window" << went;
         if (!open)
             break;
-        QStringList expected;
+        QStringList expectedPress;
         if (kind == EnterControl::Button) {
-            expected << ButtonText(static_cast<QAbstractButton *>(control.data()));
-        } else if (does == platform::EnterDoes::PressesButton && enters) {
-            expected << ButtonText(enters);
+            expectedPress << ButtonText(static_cast<QAbstractButton *>(control.data()));
+        } else if (does == Enter::Finishes && enters) {
+            expectedPress << ButtonText(enters);
         }
         // A box that refused what it holds stops the press it would make.
-        EXPECT_TRUE(pressed == expected || (refused && pressed.isEmpty()))
-            << named << " pressed [" << pressed.join(u',').toStdString() << "] where the row presses ["
-            << expected.join(u',').toStdString() << "]" << went;
+        EXPECT_TRUE(pressed == expectedPress || (refused && pressed.isEmpty()))
+            << onEnter << " pressed [" << pressed.join(u',').toStdString() << "] where the form's description presses ["
+            << expectedPress.join(u',').toStdString() << "]" << went;
         QStringList unsent = sent;
         if (movesOn)
             for (const QString &r : tabSent)
                 unsent.removeOne(r);
-        EXPECT_TRUE(unsent.isEmpty()) << named << " sent " << unsent.join(u',').toStdString()
+        EXPECT_TRUE(unsent.isEmpty()) << onEnter << " sent " << unsent.join(u',').toStdString()
                                       << (movesOn ? ", which Tab does not" : "") << went;
         if (!control)
             continue;
-        if (does == platform::EnterDoes::NewLine) {
+        if (does == Enter::NewLine) {
             // Its new line taken back, as the hand would.
             const QString now = platform::TypedText(control).value_or(QString());
             EXPECT_TRUE(now.size() == text.size() + 1 && now.count(QLatin1Char('\n')) == text.count(QLatin1Char('\n')) + 1)
-                << named << " started no new line: " << now.toStdString();
+                << onEnter << " started no new line: " << now.toStdString();
             QTest::keyClick(window->windowHandle(), Qt::Key_Backspace);
             continue;
         }
         if (movesOn && tabLeaves && !refused) {
-            EXPECT_FALSE(holds()) << named << " left the keyboard there, where Tab moves on" << went;
+            EXPECT_FALSE(holds()) << onEnter << " left the keyboard there, where Tab moves on" << went;
         }
     }
-    if (rule->cellsMoveOn && alive && window->isVisible())
+    if (keys.cellsMoveOn && alive && window->isVisible())
         met.cells = expectEnterMovesOnFromACell(window, where);
     if (tried)
         tried->add(met);
@@ -471,9 +579,10 @@ inline bool expectEnterMovesOnFromACell(QWidget *window, const QString &where)
             return true;
         EXPECT_TRUE(pressed.isEmpty()) << where.toStdString() << ": Enter in a cell pressed "
                                        << pressed.join(QStringLiteral(", ")).toStdString();
-        EXPECT_NE(grid->currentIndex(), cell) << where.toStdString() << ": Enter in a cell left it the one chosen";
-        if (QWidget *next = grid->indexWidget(grid->currentIndex()))
-            QTest::keyClick(next, Qt::Key_Escape);
+        EXPECT_FALSE(grid->indexWidget(cell)) << where.toStdString() << ": Enter left the cell being typed into";
+        const QWidget *focus = window->focusWidget();
+        EXPECT_TRUE(focus && focus != grid && !grid->isAncestorOf(focus))
+            << where.toStdString() << ": Enter in a cell left the keyboard in the grid";
         return true;
     }
     return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/TestClock.h"
+#include "support/SteadyClockOn.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

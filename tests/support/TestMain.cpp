@@ -12,16 +12,22 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTime>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <pwd.h>
@@ -35,11 +41,25 @@ platform::ScriptedResponder &dialogs()
     return responder;
 }
 
+namespace {
+
+// A failing case stops at its first failure: once the running test has
+// failed (before the wait, or while it waits, in what the event loop ran),
+// a wait whose event has not come gives up at once rather than waiting out
+// the time the event was given, so that a broken fix shows as one quick
+// failure, never as a table of rows each waiting out its time.
+bool GivesUp()
+{
+    return ::testing::Test::HasFailure();
+}
+
+}
+
 bool waitFor(const std::function<bool()> &pred, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!pred()) {
-        if (deadline.hasExpired())
+        if (deadline.hasExpired() || GivesUp())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
@@ -54,6 +74,8 @@ bool waitWhileMoving(const std::function<bool()> &pred, const std::function<QStr
     still.start();
     qint64 heldUp = 0;
     while (!pred()) {
+        if (GivesUp())
+            return false;
         const QString now = progress();
         if (now != last) {
             last = now;
@@ -85,6 +107,99 @@ bool turnsPass(int rounds)
     return true;
 }
 
+WallClockHooks &wallClock()
+{
+    static WallClockHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+const char kStartersClock[] = "CORVANE_TEST_STARTERS_CLOCK_MS";
+
+// The clock of the test that started this process, when one did: its
+// reading then, and the time since (on a monotonic timer).
+struct StartersClock {
+    qint64 readAt = 0;
+    QElapsedTimer since;
+};
+std::optional<StartersClock> &startersClock()
+{
+    static std::optional<StartersClock> clock;
+    return clock;
+}
+
+void TakeStartersClock()
+{
+    bool ok = false;
+    const qint64 at = qEnvironmentVariable(kStartersClock).toLongLong(&ok);
+    if (!ok)
+        return;
+    startersClock().emplace();
+    startersClock()->readAt = at;
+    startersClock()->since.start();
+}
+
+// The time every test's clock starts at, where the run names one (the
+// clock runs, ctest -L clock: a test started a moment before midnight
+// crosses it): a time of today ("HH:mm", "HH:mm:ss" or "HH:mm:ss.zzz"), or
+// a day and a time ("yyyy-MM-ddTHH:mm:ss.zzz": the last of a month, say).
+const char kClockStart[] = "CORVANE_TEST_CLOCK_START";
+
+struct ClockStart {
+    QDate day; // none: today, as the machine has it
+    QTime time;
+};
+std::optional<ClockStart> &clockStart()
+{
+    static std::optional<ClockStart> start;
+    return start;
+}
+
+// False, said, when the run names a time that is none.
+bool TakeClockStart()
+{
+    if (!qEnvironmentVariableIsSet(kClockStart))
+        return true;
+    const QString named = qEnvironmentVariable(kClockStart);
+    ClockStart start;
+    if (named.contains(QLatin1Char('T'))) {
+        const QDateTime at = QDateTime::fromString(named, Qt::ISODateWithMs);
+        start = {at.date(), at.time()};
+    } else {
+        start.time = QTime::fromString(named, Qt::ISODateWithMs);
+    }
+    if (!start.time.isValid()) {
+        std::fprintf(stderr, "%s=%s is no time (HH:mm:ss.zzz, or yyyy-MM-ddTHH:mm:ss.zzz)\n", kClockStart,
+                     named.toLocal8Bit().constData());
+        return false;
+    }
+    clockStart() = start;
+    return true;
+}
+
+// The clock a test starts on: the clock of the test that started this
+// process, as it runs on; else the time the run names; else the
+// machine's.
+void PutTheClockBack()
+{
+    if (!wallClock().set)
+        return;
+    if (startersClock())
+        wallClock().set(startersClock()->readAt + startersClock()->since.elapsed());
+    else if (clockStart())
+        wallClock().set(QDateTime(clockStart()->day.isValid() ? clockStart()->day : QDate::currentDate(), clockStart()->time)
+                            .toMSecsSinceEpoch());
+}
+
+}
+
+void GiveThisTestsClock(QProcessEnvironment &env)
+{
+    if (wallClock().read)
+        env.insert(QLatin1String(kStartersClock), QString::number(wallClock().read()));
+}
+
 namespace {
 
 // Each test starts with empty settings and a clean dialog record.
@@ -99,9 +214,10 @@ public:
         dialogs().clear();
         platform::Dialogs::setResponder(&dialogs());
         platform::resetProcessState();
+        PutTheClockBack();
         // The machine's steady clock stands still: what the console times
         // against the hand's events is told by the hand's own clock, which
-        // moves it on as the hand waits (support/TestClock.h).
+        // moves it on as the hand waits (support/SteadyClockOn.h).
         platform::SetSteadyClockForTest(qint64(0));
     }
     void OnTestEnd(const ::testing::TestInfo &) override
@@ -123,7 +239,12 @@ private:
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless, but for the run that tests/scripts/with_window_manager.sh
+    // starts on an X server of its own under a window manager.
+    if (qEnvironmentVariableIsEmpty("CORVANE_TEST_WINDOW_MANAGER"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else
+        qputenv("QT_QPA_PLATFORM", "xcb");
     // Map pages draw with the stand-in map, so no test asks a tile server.
     qputenv("CORVANE_MAP_STANDIN", "1");
     WebPage::PrepareEngine();
@@ -145,6 +266,9 @@ int main(int argc, char **argv)
         userDirs.close();
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     }
+    corvane::test::TakeStartersClock();
+    if (!corvane::test::TakeClockStart())
+        return 2;
     // A request that reaches the wire round the door of what the console
     // sends, or a change with nothing on file for it, fails the test that
     // sent it, whichever road it took.

@@ -1,6 +1,7 @@
 // A window the pricing summary opens over its grid takes the keyboard whole:
-// a cell of the grid being typed into is let go first, as leaving it lets it
-// go, so no key meant for the window falls into the cell.
+// a cell of the grid being typed into is let go first, as Escape lets it go
+// (only Enter takes a cell), so no key meant for the window falls into the
+// cell and nothing typed there is sent.
 
 #include "devserver/InstantPriceServer.h"
 #include "devserver/JobDetailsServer.h"
@@ -64,14 +65,13 @@ protected:
     std::unique_ptr<TFpricingSummaryPelko> window;
 };
 
-// Job 1001's Items typed into (5, not yet taken), then Edit Job … pressed,
+// Job 1001's Items typed into (5, never entered), then Edit Job … pressed,
 // by the hand's click (clicked again should the first go to the cell) and
 // by a press that leaves the keyboard where it is (as a key of the window
 // presses a button). Either way, by the time the Set Time form asks for its
-// job the cell has been let go, its 5 taken as leaving it takes it, and the
-// grid holds no cell being typed into: 1130 and Return typed next go to the
-// form's From Time, which moves on and stays open, and nothing of it
-// reaches the grid.
+// job the cell has been let go, its 5 not sent, and the grid holds no cell
+// being typed into: 1130 and Return typed next go to the form's From Time,
+// which moves on and stays open, and nothing of it reaches the grid.
 TEST_F(PricingSummaryEditJobTest, ACellBeingTypedIntoIsLetGoBeforeEditJobTakesTheKeyboard)
 {
     const QString xml = QStringLiteral("<item list=\"joblist\"><job book=\"1001\" bday=\"1210107\" client=\"ACME\" "
@@ -107,14 +107,13 @@ TEST_F(PricingSummaryEditJobTest, ACellBeingTypedIntoIsLetGoBeforeEditJobTakesTh
                 editJob = b;
         ASSERT_TRUE(editJob);
         // As the form asks for its job, before it takes the keyboard.
-        bool pressed = false, loaded = false, cellOpenAsLoaded = false, editSentFirst = false;
+        bool pressed = false, loaded = false, cellOpenAsLoaded = false;
         const devserver::Handler load = server.handler(QStringLiteral("booking"), QStringLiteral("version"));
         ASSERT_TRUE(load);
         server.registerHandler(QStringLiteral("booking"), QStringLiteral("version"), [&, load](const devserver::Request &r) {
             if (pressed) {
                 loaded = true;
                 cellOpenAsLoaded = cellOpenAsLoaded || grid->indexWidget(items);
-                editSentFirst = !instantPrices().isEmpty();
             }
             return load(r);
         });
@@ -137,8 +136,7 @@ TEST_F(PricingSummaryEditJobTest, ACellBeingTypedIntoIsLetGoBeforeEditJobTakesTh
         });
         pressed = true;
         if (byHand) {
-            // One click: it lets the cell go, and the form opens once what
-            // was typed was taken.
+            // One click: it lets the cell go, and the form opens.
             hand.wait(1000);
             hand.click(rows, editJob->mapTo(rows, editJob->rect().center()));
         } else {
@@ -146,14 +144,12 @@ TEST_F(PricingSummaryEditJobTest, ACellBeingTypedIntoIsLetGoBeforeEditJobTakesTh
         }
         ASSERT_TRUE(opened) << dialogs().shownTexts().join(u'|').toStdString();
         EXPECT_TRUE(loaded);
-        EXPECT_TRUE(editSentFirst) << "the form loaded its job before the 5 typed went";
         EXPECT_FALSE(cellOpenAsLoaded) << "the cell was still being typed into as the form loaded its job";
         EXPECT_FALSE(cellOpen) << "the cell was still being typed into under the form";
         EXPECT_EQ(fromTime, QStringLiteral("11:30"));
-        ASSERT_TRUE(waitFor([&] { return !instantPrices().isEmpty(); })) << "the 5 typed was taken";
-        const QStringList sent = instantPrices();
-        ASSERT_EQ(sent.size(), 1) << sent.join(u'\n').toStdString();
-        EXPECT_TRUE(sent.front().contains(QLatin1String("pieces=\"5\""))) << sent.front().toStdString();
+        ASSERT_TRUE(corvane::test::turnsPass());
+        EXPECT_EQ(instantPrices(), QStringList()) << "the 5 never entered was sent";
+        EXPECT_EQ(items.data().toString(), QStringLiteral("1")) << "the cell shows its job's value";
         EXPECT_FALSE(grid->indexWidget(items)) << "the cell opened again";
         server.registerHandler(QStringLiteral("booking"), QStringLiteral("version"), load);
         window.reset();

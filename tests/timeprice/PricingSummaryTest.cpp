@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <tuple>
@@ -576,6 +577,103 @@ TEST_F(PricingSummaryTest, HoursTypedWithAPointForAColonSendAnHourAndAHalf)
     EXPECT_TRUE(lastRequest().contains(QLatin1String("book=\"1003\"")) && lastRequest().contains(QLatin1String("qty=\"90\"")))
         << lastRequest().toStdString();
     EXPECT_TRUE(dialogs().shown().empty()) << dialogs().shownTexts().join(u'|').toStdString();
+}
+
+// Only Enter sends what a cell holds. A cell typed into (9 in Items) and left
+// any other way is let go as Escape lets it go: nothing of it is sent, its
+// editor closes and it shows its job's value again. By Tab, a click on the
+// Customer filter, on the grid below its rows, on another cell, on Close Job
+// (whose own command alone goes), the window closed, Escape; Enter, the one
+// way that takes it, sends it.
+TEST_F(PricingSummaryTest, ACellLeftAnyWayButEnterIsLetGo)
+{
+    Push(0, QStringLiteral("book=\"1003\" bday=\"1210107\" client=\"BETA\" driver=\"15\" timea=\"070120210610\" "
+                           "pcs=\"1\" wgt=\"10\""));
+    const auto button = [this](const char *caption) -> QPushButton * {
+        for (QPushButton *b : window->details()->findChildren<QPushButton *>())
+            if (b->text() == QLatin1String(caption))
+                return b;
+        return nullptr;
+    };
+    struct Way {
+        const char *what;
+        std::function<void(Hand &, QTableView *)> leave;
+        const char *sends; // the element that goes, or nothing
+    } ways[] = {
+        {"Tab", [this](Hand &, QTableView *) { QTest::keyClick(window->windowHandle(), Qt::Key_Tab); }, nullptr},
+        {"a click on the Customer filter",
+         [this](Hand &hand, QTableView *) {
+             QLineEdit *filter = window->customerFilter();
+             hand.click(filter, filter->rect().center());
+         },
+         nullptr},
+        {"a click below the rows",
+         [](Hand &hand, QTableView *grid) {
+             hand.click(grid->viewport(), QPoint(20, grid->viewport()->height() - 5));
+         },
+         nullptr},
+        {"a click on another cell",
+         [](Hand &hand, QTableView *grid) {
+             const QModelIndex weight = grid->model()->index(0, Weight);
+             hand.click(grid->viewport(), QPoint(grid->visualRect(weight).center().x(), grid->rowViewportPosition(0) + 12));
+         },
+         nullptr},
+        {"Close Job",
+         [&](Hand &hand, QTableView *) {
+             QPushButton *close = button("Close Job");
+             ASSERT_TRUE(close);
+             hand.click(close, close->rect().center());
+         },
+         "job"},
+        {"the window closed", [this](Hand &, QTableView *) { window->close(); }, nullptr},
+        {"Escape", [this](Hand &, QTableView *) { QTest::keyClick(window->windowHandle(), Qt::Key_Escape); }, nullptr},
+        {"Enter", [this](Hand &, QTableView *) { QTest::keyClick(window->windowHandle(), Qt::Key_Return); },
+         "instantprice"},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.what);
+        window = std::make_unique<TFpricingSummaryPelko>();
+        window->resize(1000, 600);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_EQ(window->rows().size(), 1u);
+        window->openDetails(0);
+        QTableView *grid = window->grid();
+        const QModelIndex items = grid->model()->index(0, Items);
+        grid->setFocus();
+        grid->setCurrentIndex(items);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor && grid->viewport()->isAncestorOf(editor)) << "Items typed into";
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("9"));
+        server.clearReceived();
+        Hand hand(grid);
+        way.leave(hand, grid);
+        ASSERT_TRUE(corvane::test::turnsPass());
+        QStringList sent;
+        for (const devserver::Received &r : sentCommands())
+            sent << r.element;
+        if (way.sends) {
+            EXPECT_TRUE(corvane::test::waitFor([&] {
+                sent.clear();
+                for (const devserver::Received &r : sentCommands())
+                    sent << r.element;
+                return !sent.isEmpty();
+            }));
+            EXPECT_EQ(sent, QStringList{QString::fromLatin1(way.sends)});
+            if (QLatin1String(way.sends) == QLatin1String("instantprice")) {
+                EXPECT_TRUE(lastRequest().contains(QLatin1String("pieces=\"9\""))) << lastRequest().toStdString();
+            }
+        } else {
+            EXPECT_EQ(sent, QStringList());
+        }
+        EXPECT_FALSE(grid->indexWidget(items)) << "the cell is still typed into";
+        EXPECT_EQ(items.data().toString(), QStringLiteral("1"));
+        dialogs().clear();
+        window.reset();
+    }
 }
 
 // What is typed into a cell stays while its job changes under it (a list's

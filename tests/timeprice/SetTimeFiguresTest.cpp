@@ -10,14 +10,18 @@
 #include "support/AmountBoxFits.h"
 #include "support/RegionalFigures.h"
 #include "support/TestMain.h"
+#include "support/TextsShownWhole.h"
 #include "timeprice/Screens/TFSetTime.h"
 #include "timeprice/Screens/TFSetTimeOrvel.h"
 #include "timeprice/Screens/TFSetTimeVKR.h"
 #include "timeprice/Screens/TFSetTimeWithReturn.h"
 #include "timeprice/TimeRules.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -295,6 +299,52 @@ TEST_F(SetTimeFiguresTest, EveryAmountBoxShowsTheLargestAmountWhole)
         check(std::make_unique<TFSetTimeWithReturn>(), 1003, 4, "with returns");
         check(std::make_unique<TFSetTimeOrvel>(), 1002, 6, "Orvel");
         check(std::make_unique<TFSetTimeVKR>(), 1003, 5, "VKR");
+    });
+}
+
+// VKR's depot times (their heading, captions, boxes and return lists) lie
+// over nothing else the form draws (a caption's text, a box, a list, a
+// button), in every region and font: not over the Driver Pay caption.
+TEST_F(SetTimeFiguresTest, VkrsDepotTimesLieOverNothingElseTheFormDraws)
+{
+    corvane::test::InEveryRegionAndFont([&] {
+        auto form = std::make_unique<TFSetTimeVKR>();
+        form->loadBook = 1003;
+        form->loadbday = 1210107;
+        ASSERT_TRUE(form->LoadJob());
+        form->FormShow();
+        form->show();
+        struct Drawn {
+            QRect at;
+            QString what;
+            bool depot;
+        };
+        std::vector<Drawn> all;
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w->window() != form.get() || qobject_cast<QComboBox *>(w->parentWidget()))
+                continue;
+            QRect r(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+            QString text;
+            if (const auto *l = qobject_cast<QLabel *>(w)) {
+                if (l->text().isEmpty() || l->textFormat() == Qt::RichText)
+                    continue;
+                // A caption draws its text from its left, no wider than it is.
+                r.setSize({std::min(r.width(), l->fontMetrics().horizontalAdvance(l->text())),
+                           std::min(r.height(), l->fontMetrics().height())});
+                text = l->text();
+            } else if (const auto *b = qobject_cast<QAbstractButton *>(w)) {
+                text = b->text();
+            } else if (!qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w)) {
+                continue;
+            }
+            all.push_back({r, corvane::test::Named(w, text), w->objectName().startsWith(QLatin1String("depot"))});
+        }
+        QStringList over;
+        for (const Drawn &depot : all)
+            for (const Drawn &other : all)
+                if (depot.depot && !other.depot && depot.at.intersects(other.at))
+                    over << depot.what + QStringLiteral(" over ") + other.what;
+        EXPECT_EQ(over, QStringList());
     });
 }
 

@@ -305,6 +305,10 @@ TEST_F(SetTimeKeysTest, EnterMovesOnThroughEveryTimeFormAndOnlyOkSaves)
         EXPECT_EQ(XMLGetNodeString(line, "cstart"), QStringLiteral("900"));
         EXPECT_EQ(XMLGetNodeString(line, "cfinish"), QStringLiteral("1130"));
         EXPECT_EQ(saves(), 1) << sent();
+        // A failing case stops at its first failure, rather than every form
+        // after it waiting out its time.
+        if (HasFailure())
+            return;
     }
 }
 
@@ -372,6 +376,8 @@ TEST_F(SetTimeKeysTest, ARefusedTimeIsSaidOnceEachWayOutAndNothingOfItIsKept)
     };
     for (const TimeBoxRow &row : rows()) {
         OpenedBox o = row.open();
+        if (HasFailure())
+            return;
         if (!o.box)
             continue;
         shownForm = o.form.get();
@@ -404,10 +410,16 @@ TEST_F(SetTimeKeysTest, ARefusedTimeIsSaidOnceEachWayOutAndNothingOfItIsKept)
                 << "the keyboard is in " << corvane::test::Named(o.form->focusWidget()).toStdString();
             EXPECT_TRUE(server.received().isEmpty()) << sent();
             EXPECT_EQ(o.held(), held) << "the job keeps its times";
+            // A failing case stops at its first failure, rather than every
+            // box after it waiting out the time its form was given to save.
+            if (HasFailure())
+                return;
         }
         clearSaid();
         o.finish();
         shownForm = nullptr;
+        if (HasFailure())
+            return;
     }
 }
 
@@ -466,6 +478,8 @@ TEST_F(SetTimeKeysTest, ANewLinesDriverTakesTheKeyboardOnceOnTheWayToOk)
             EXPECT_TRUE(waitFor([&] { return !f->runningPrice; }));
             EXPECT_EQ(server.received().size(), 0) << sent();
             EXPECT_EQ(dialogs().shownTexts(), QStringList());
+            if (HasFailure())
+                return;
         }
 }
 

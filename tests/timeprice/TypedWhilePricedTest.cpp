@@ -145,6 +145,9 @@ protected:
                             }
                         });
         hand.click(target, target->rect().center());
+        // What was done while the price was held failed: stop there.
+        if (HasFailure())
+            return;
         ASSERT_TRUE(waitFor([&] { return held.held() == 1 && priced(); })) << "no price came: " << sent();
         EXPECT_EQ(typed, keys) << "the keys went to " << corvane::test::Named(QApplication::focusWidget()).toStdString();
         if (!leftMeanwhile) {
@@ -237,7 +240,13 @@ protected:
                 ASSERT_TRUE(box->isEnabled() && !box->isReadOnly());
                 typeWhilePriced(form, f->field(5, c.line == 1 ? 2 : 1), box, QString::fromLatin1(c.keys), PricePay,
                                 priced, leftMeanwhile, true, [form] { return !form->Timer.isActive(); });
+                if (HasFailure())
+                    return;
                 EXPECT_TRUE(c.taken(*f)) << "the line did not take what was typed";
+                // A failing case stops at its first failure, rather than every
+                // form and column after it waiting out its prices' time.
+                if (HasFailure())
+                    return;
             }
     }
 
@@ -304,7 +313,11 @@ TEST_F(TypedWhilePricedTest, AFirmFormsRowBeingTypedInKeepsItsTypingWhenThePrice
             TFFirmJobModify *form = f.get();
             typeWhilePriced(form, f->serviceFields[0].qty, box, QString::fromLatin1(c.keys), kind.request,
                             [form] { return !form->reprice.running(); }, false, c.pricesOnLeaving);
+            if (HasFailure())
+                return;
             EXPECT_TRUE(c.taken(f->myJob.Stops[1].SServices[1])) << "the row's line did not take what was typed";
+            if (HasFailure())
+                return;
         }
 }
 
@@ -344,6 +357,8 @@ TEST_F(TypedWhilePricedTest, ACodeTakenAsTheWindowLosesTheKeyboardShowsItsLineAf
         ASSERT_TRUE(f->lineService(c.line));
         EXPECT_EQ(f->lineService(c.line)->Code, QString::fromLatin1(c.shown));
         EXPECT_EQ(code->text(), QString::fromLatin1(c.shown));
+        if (HasFailure())
+            return;
     }
 }
 
@@ -388,6 +403,8 @@ TEST_F(TypedWhilePricedTest, AManualBoxStaysAsTheHandLeftItWhenTheLinesAreShownA
             }
             ASSERT_TRUE(waitFor([&] { return !f->runningPrice; })) << sent();
             EXPECT_EQ(f->manual(c.shownOn)->isChecked(), ticked);
+            if (HasFailure())
+                return;
         }
 }
 

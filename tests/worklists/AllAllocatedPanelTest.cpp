@@ -4,6 +4,7 @@
 #include "link/Clock.h"
 #include "worklists/AllocatedListsFixture.h"
 #include "support/ShownTexts.h"
+#include "support/TestClock.h"
 #include "support/XlsxReader.h"
 
 #include "board/Frames/WorkPanelExport.h"
@@ -507,6 +508,7 @@ TEST_F(AllAllocatedPanelTest, DetailRowsAndRowHeights)
 
 TEST(AllAllocatedExport, TheSheet)
 {
+    corvane::test::FixClockAt();
     TListJob a = WorkJob(701), b = WorkJob(702);
     a.client = QStringLiteral("ACME"), a.cref1 = QStringLiteral("PO1"), a.rate = QStringLiteral("STD");
     a.pcs = 2, a.wgt = 10, a.dwgt = 2600;

@@ -18,6 +18,7 @@
 #include "worklists/Screens/TFCheckCompleted.h"
 #include "worklists/Screens/TFLastAllocated.h"
 #include "support/HeadingsOnHide.h"
+#include "support/TestClock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -201,6 +202,7 @@ TEST_F(CompletedWorkTest, ARefreshOfTheCompletedListIsOneUpdate)
 
 TEST(CompletedCheckRules, ChangesColumnsAndOrders)
 {
+    corvane::test::FixClockAt();
     using completedcheck::Step;
     struct Case {
         const char *what;

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using corvane::test::Day;
@@ -663,13 +665,15 @@ TEST_F(DropBoxPanelTest, PushedChangesGiveTheGridOfAFreshPanel)
         other.detach();
         return out;
     };
-    int updates = 0;
-    QObject::connect(panel->model(), &QAbstractItemModel::layoutChanged, [&] { ++updates; });
-    QObject::connect(panel->model(), &QAbstractItemModel::dataChanged, [&] { ++updates; });
+    // The counters live as long as the panel, which the fixture takes down
+    // after this body has gone.
+    auto updates = std::make_shared<int>(0);
+    auto lookups = std::make_shared<int>(0);
+    QObject::connect(panel->model(), &QAbstractItemModel::layoutChanged, [updates] { ++*updates; });
+    QObject::connect(panel->model(), &QAbstractItemModel::dataChanged, [updates] { ++*updates; });
     // Every look-up of a job the panel makes to sort and head its rows.
-    int lookups = 0;
-    panel->model()->setJobLookup([&lookups, cache = CachedJobLookup(JobListKind::Active)](const JobKey &k) {
-        ++lookups;
+    panel->model()->setJobLookup([lookups, cache = CachedJobLookup(JobListKind::Active)](const JobKey &k) {
+        ++*lookups;
         return cache(k);
     });
     struct Step {
@@ -691,8 +695,8 @@ TEST_F(DropBoxPanelTest, PushedChangesGiveTheGridOfAFreshPanel)
         {"a hub again", 222, "P", 2, 12, true},
     };
     for (const Step &s : steps) {
-        updates = 0;
-        lookups = 0;
+        *updates = 0;
+        *lookups = 0;
         boxJob(s.book, s.box, s.hub, s.ready);
         const QDateTime ready = corvane::test::At(9, 0).addSecs(60 * s.ready);
         ASSERT_TRUE(waitFor([&] {
@@ -702,8 +706,8 @@ TEST_F(DropBoxPanelTest, PushedChangesGiveTheGridOfAFreshPanel)
         panel->flushNow();
         EXPECT_EQ(Grid(), fresh()) << s.what;
         if (!s.boxed) {
-            EXPECT_EQ(updates, 0) << s.what;
-            EXPECT_EQ(lookups, 0) << s.what << ": the rows were gone through again";
+            EXPECT_EQ(*updates, 0) << s.what;
+            EXPECT_EQ(*lookups, 0) << s.what << ": the rows were gone through again";
         }
     }
 }

@@ -2,6 +2,7 @@
 // hold and show, their sort orders, groups and headings, the row toolbar and
 // what its buttons send.
 #include "link/Clock.h"
+#include "support/TestClock.h"
 #include "worklists/AllocatedListsFixture.h"
 
 #include "board/Frames/AllocatedActions.h"
@@ -23,6 +24,7 @@ using worklist::Family;
 
 TEST(WorkListRules, VisibilityFilters)
 {
+    corvane::test::FixClockAt();
     const QDate today = LocalToday();
     using allalloc::CheckState;
     enum Job { Open, Finished, Checked };
@@ -92,6 +94,7 @@ TEST(WorkListRules, VisibilityFilters)
 
 TEST(WorkListRules, WhichJobsAreAllocatedWork)
 {
+    corvane::test::FixClockAt();
     const auto worked = [](int drno) { return drno == 7; };
     struct Case {
         const char *what;
@@ -117,6 +120,7 @@ TEST(WorkListRules, WhichJobsAreAllocatedWork)
 
 TEST(WorkListRules, ToolbarAndItsButtons)
 {
+    corvane::test::FixClockAt();
     using allalloc::CompleteStep;
     using allalloc::DeallocateStep;
     enum Job { Open, Finished, Checked };
@@ -168,6 +172,7 @@ TEST(WorkListRules, ToolbarAndItsButtons)
 
 TEST(WorkListRules, MessagesToTheDriver)
 {
+    corvane::test::FixClockAt();
     TListJob three = WorkJob(4711);
     for (const char *sub : {"NEWTOWN", "GLEBE", "MASCOT"})
         three.stops.push_back(TListJobStop(0, QString::fromLatin1(sub), QString(), QString(), 2000, 0, QDateTime(), 0, 0, 0));
@@ -192,6 +197,7 @@ class WorkListOrderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        corvane::test::FixClockAt();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Australia));
         ResetPreferences();
         ResetLoginGlobals();

@@ -3,7 +3,6 @@
 #include "board/FormEscape.h"
 #include "board/geofence/GeofenceRules.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -58,14 +57,7 @@ TFgeocodeAddLocation::TFgeocodeAddLocation(TGeoFence &p, const QString &caption,
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
-    for (QLineEdit *e : {Edit1, Edit2, Radius})
-        e->installEventFilter(this);
     setFixedSize(sizeHint());
-}
-
-bool TFgeocodeAddLocation::eventFilter(QObject *watched, QEvent *event)
-{
-    return EnterMovesFocus(this, event) || QDialog::eventFilter(watched, event);
 }
 
 void TFgeocodeAddLocation::accept()

@@ -22,7 +22,6 @@ public:
     QLineEdit *Radius = nullptr;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TGeoFence &p;

@@ -208,6 +208,49 @@ void RowChoice::dropPlace()
     m_above.clear();
 }
 
+int RowChoice::shownRowFrom(int row, int step) const
+{
+    const auto *table = qobject_cast<const QTableView *>(m_view);
+    const QAbstractItemModel *model = m_view->model();
+    for (; model && row >= 0 && row < model->rowCount(); row += step)
+        if (!table || !table->isRowHidden(row))
+            return row;
+    return -1;
+}
+
+QModelIndex RowChoice::itemForKey(int key, Qt::KeyboardModifiers modifiers) const
+{
+    const QAbstractItemModel *model = m_view->model();
+    if (!model || model->rowCount() == 0 || (modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return {};
+    const QModelIndex current = m_view->currentIndex();
+    // Where the view's own move lands, and the way on from there.
+    int lands = -1, step = 1;
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        step = key == Qt::Key_Down ? 1 : -1;
+        // With no row current the view goes to the first row, either way.
+        lands = current.isValid() ? shownRowFrom(current.row() + step, step) : shownRowFrom(0, 1);
+        if (!current.isValid())
+            step = 1;
+        break;
+    case Qt::Key_Home: lands = shownRowFrom(0, 1); break;
+    case Qt::Key_End:
+        step = -1;
+        lands = shownRowFrom(model->rowCount() - 1, -1);
+        break;
+    default: return {};
+    }
+    if (lands < 0 || isItemRow(lands))
+        return {};
+    for (int row = shownRowFrom(lands, step); row >= 0; row = shownRowFrom(row + step, step))
+        if (isItemRow(row))
+            return model->index(row, current.isValid() ? current.column() : 0);
+    // No item that way: the choice stays where it is.
+    return current.isValid() ? current : QModelIndex();
+}
+
 QModelIndex RowChoice::fromPlace(bool down) const
 {
     const auto *table = qobject_cast<const QTableView *>(m_view);
@@ -326,6 +369,14 @@ bool RowChoice::eventFilter(QObject *watched, QEvent *event)
                 QMetaObject::invokeMethod(this, [this] { showChosen(); }, Qt::QueuedConnection);
                 return true;
             }
+        }
+        // A move that would land on a group heading (the first row of a
+        // grouped list, with nothing chosen yet) goes on to the item beyond.
+        if (const QModelIndex to = itemForKey(key, static_cast<QKeyEvent *>(event)->modifiers()); to.isValid()) {
+            dropPlace();
+            chooseIndex(to);
+            QMetaObject::invokeMethod(this, [this] { showChosen(); }, Qt::QueuedConnection);
+            return true;
         }
         m_keyMove = true;
         // The key's own move happens while it is handled; later ones are not

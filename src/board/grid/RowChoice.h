@@ -23,6 +23,8 @@ class QWidget;
 // When the current row's item leaves, no row is current, yet the keyboard
 // keeps its place: Down chooses the item that stood below the one gone and
 // Up the one above it (never a group heading), until a row is current again.
+// An arrow, Home or End never stops on a group heading either: with nothing
+// chosen in a grouped list, Down chooses its first job, not its first heading.
 class RowChoice : public QObject {
     Q_OBJECT
 public:
@@ -79,6 +81,13 @@ private:
     // The item the arrow chooses from the place kept; invalid when none.
     QModelIndex fromPlace(bool down) const;
     bool isItemRow(int row) const;
+    // The first row from row on, stepping by step, that the grid shows; -1 for none.
+    int shownRowFrom(int row, int step) const;
+    // Where an arrow, Home or End chooses when the view's own move would
+    // land on a group heading: the nearest item beyond it that way, or the
+    // current row when there is none; invalid when the view's move chooses
+    // an item itself.
+    QModelIndex itemForKey(int key, Qt::KeyboardModifiers modifiers) const;
     // Up to a few item rows from row on (row included), stepping by step.
     std::vector<QPersistentModelIndex> itemRowsFrom(int row, int step) const;
 

@@ -290,6 +290,12 @@ void DriverHoursPage::emptyEdits()
     btnDelete->setEnabled(false);
 }
 
+void DriverHoursPage::entrySaved()
+{
+    emptyEdits();
+    formescape::Saved(window(), {DriverStart, DriverFinish, Rego, BreakStart, BreakFinish, BreakMins, HoursList, ChartList});
+}
+
 void DriverHoursPage::editsChanged(QLineEdit *changed)
 {
     const bool start = !DriverStart->text().trimmed().isEmpty();
@@ -903,7 +909,7 @@ void DriverHoursPage::AddClick()
         m_unanswered.forget();
     if (m_unanswered.foundWent()) {
         wait.reset();
-        emptyEdits();
+        entrySaved();
         return;
     }
     if (m_unanswered.stopped())
@@ -913,7 +919,7 @@ void DriverHoursPage::AddClick()
         if (!alive)
             return;
         wait.reset();
-        emptyEdits();
+        entrySaved();
         return;
     }
     if (replaced) {
@@ -951,7 +957,7 @@ void DriverHoursPage::DeleteClick()
         LoadHoursEntries();
         // The entry is gone: what showed it goes too, so no Add makes it again.
         if (alive)
-            emptyEdits();
+            entrySaved();
         return;
     }
     if (a.refused()) {

@@ -95,6 +95,9 @@ private:
     void clearEdits();
     // The edits emptied and nothing chosen: Add and Delete wait for a new entry.
     void emptyEdits();
+    // An entry added or deleted: the edits emptied, and what they and the
+    // lists hold now no work of the despatcher's for Escape to ask about.
+    void entrySaved();
     // The times typed, checked and asked about; nothing when the despatcher
     // is to change them (the box that is wrong has the focus).
     std::optional<driverhours::AddTimes> typedTimes();

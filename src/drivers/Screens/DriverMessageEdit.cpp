@@ -37,9 +37,10 @@ int DriverMessageEdit::room() const
 
 void DriverMessageEdit::keyPressEvent(QKeyEvent *event)
 {
-    // Enter is its form's (EnterKey.h): a new line only with Control.
-    if (IsEnterPress(event)) {
-        if ((event->modifiers() & Qt::ControlModifier) && room() > 0) {
+    // Enter alone is its form's (EnterKey.h); with Control a new line,
+    // room allowing.
+    if (IsEnterPress(event) && (event->modifiers() & Qt::ControlModifier)) {
+        if (room() > 0) {
             insertPlainText(QStringLiteral("\n"));
             emit typed();
         }

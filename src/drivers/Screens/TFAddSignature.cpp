@@ -12,7 +12,6 @@
 #include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Scanner.h"
 #include "platform/Shell.h"
@@ -178,12 +177,6 @@ void TFAddSignature::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         QMetaObject::invokeMethod(this, &TFAddSignature::FormShow, Qt::QueuedConnection);
-}
-
-void TFAddSignature::keyPressEvent(QKeyEvent *event)
-{
-    if (!EnterMovesFocus(this, event))
-        QDialog::keyPressEvent(event);
 }
 
 void TFAddSignature::clearCaptions()

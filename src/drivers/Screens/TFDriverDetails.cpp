@@ -39,7 +39,7 @@
 #include "platform/AnswerWait.h"
 #include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
+#include "platform/KeyChain.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -116,6 +116,7 @@ TFDriverDetails::TFDriverDetails(QWidget *parent) : QWidget(parent, Qt::Window |
     setAttribute(Qt::WA_DeleteOnClose);
     // Its Escape closes it as a dialog's does: a half-typed hours entry is asked about first.
     formescape::EscapeCloses(this);
+    platform::PreviewKeys(this, [this](QKeyEvent *key) { return previewKey(key); });
     resize(DetailsDesignWidth, DetailsDesignHeight);
 
     auto *outer = new QVBoxLayout(this);
@@ -146,6 +147,8 @@ TFDriverDetails::TFDriverDetails(QWidget *parent) : QWidget(parent, Qt::Window |
         b->setCheckable(true);
         b->setMinimumWidth(130);
         PageGroup->addButton(b, i);
+        // A page chosen shows it: no work of the despatcher's to ask about.
+        formescape::ActsAtOnce(b);
         buttons->addWidget(b);
         pageButtons[size_t(i)] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { pagePressed(i); });
@@ -351,10 +354,6 @@ void TFDriverDetails::buildPages()
 void TFDriverDetails::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_keysHooked && windowHandle()) {
-        windowHandle()->installEventFilter(this);
-        m_keysHooked = true;
-    }
     if (!m_shown) {
         m_shown = true;
         FormShow();
@@ -441,16 +440,9 @@ void TFDriverDetails::moveEvent(QMoveEvent *event)
         callback.pFormMoved(callback.obj);
 }
 
-bool TFDriverDetails::eventFilter(QObject *watched, QEvent *event)
+bool TFDriverDetails::previewKey(QKeyEvent *ke)
 {
-    if (watched != windowHandle() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
-        return QWidget::eventFilter(watched, event);
-    auto *ke = static_cast<QKeyEvent *>(event);
-    if (event->type() == QEvent::KeyPress) {
-        // Enter is the form's, as its row of the table of forms says: no
-        // character of the panel's.
-        if (IsEnterPress(event))
-            return false;
+    if (ke->type() == QEvent::KeyPress) {
         if (ke->text().size() != 1 || !callback.pKeypress || !callback.obj)
             return false;
         QChar ch = ke->text().front();

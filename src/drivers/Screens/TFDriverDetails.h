@@ -21,6 +21,7 @@ class QButtonGroup;
 class QComboBox;
 class QFrame;
 class QGridLayout;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -132,9 +133,10 @@ protected:
     // Escape that no control takes is the Close button, as in a dialog.
     void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The hosted panel's keys: every key of this window, before the focused control.
+    bool previewKey(QKeyEvent *key);
     void buildHeader(QGridLayout *grid);
     void buildOrvelPanel();
     void buildPages();
@@ -162,7 +164,6 @@ private:
 
     bool m_shown = false;
     bool m_closed = false;
-    bool m_keysHooked = false;
     quint64 m_activeListener = 0;
     quint64 m_completedListener = 0;
     DriverListFeed *m_driverFeed = nullptr;

@@ -12,7 +12,6 @@
 #include "jobs/TdriverDetails.h"
 #include "link/Preferences.h"
 #include "platform/DialogOwner.h"
-#include "platform/EnterKey.h"
 #include "platform/StateReset.h"
 
 #include <QHeaderView>
@@ -173,12 +172,6 @@ void TFJobAssetSearch::JobListClick(int row)
         FZELDespatch->SelectDriver(drno);
     if (FZELDespatch)
         FZELDespatch->SelectJob(book, bday);
-}
-
-void TFJobAssetSearch::keyPressEvent(QKeyEvent *event)
-{
-    if (!EnterMovesFocus(this, event))
-        QWidget::keyPressEvent(event);
 }
 
 void RunJobAssetSearch(const TAsset &asset, const QDate &day)

@@ -45,9 +45,6 @@ public:
     QLabel *Heading = nullptr;
     QTableView *JobList = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void showRows();
     const TListJob *snapshotJob(int book, int bday) const;

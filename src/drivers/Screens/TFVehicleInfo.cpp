@@ -11,7 +11,6 @@
 #include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -147,14 +146,6 @@ bool TFVehicleInfo::Save()
     }
     vehiclechange::KeepVehicleChange(drno, rego, trego);
     return true;
-}
-
-void TFVehicleInfo::keyPressEvent(QKeyEvent *event)
-{
-    if (QWidget *w = focusWidget(); IsEnterPress(event) && (w == OkButton || w == CancelButton))
-        static_cast<QPushButton *>(w)->click();
-    else if (!EnterMovesFocus(this, event))
-        QDialog::keyPressEvent(event);
 }
 
 bool AlterDriverVehicle(TdriverDetails &driver, QPoint p)

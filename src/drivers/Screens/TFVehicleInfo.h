@@ -36,9 +36,6 @@ public:
     AssetLookup *RegoLookup = nullptr;
     AssetLookup *TRegoLookup = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void FormShow(const TdriverDetails &driver);
 };

@@ -90,6 +90,8 @@ TframeJobDetails::TframeJobDetails(QWidget *parent)
     RefreshJob->setInterval(10);
     connect(RefreshJob, &QTimer::timeout, this, &TframeJobDetails::RefreshJobTimer);
     buildControls();
+    if (useBrowser)
+        WebPage::ReadyWindowForPages(this);
 }
 
 TframeJobDetails::~TframeJobDetails()

@@ -84,6 +84,9 @@ void TFNote::FormShow(const TNote &note, int jobno, const QString &customer)
     Code->setCurrentIndex(-1);
     Code->setEditText(note.code);
     Note->setPlainText(note.note);
+    // What a despatcher types at once is the note, not its code.
+    Note->moveCursor(QTextCursor::End);
+    Note->setFocus(Qt::OtherFocusReason);
 }
 
 void TFNote::TakeInto(TNote &note) const
@@ -157,12 +160,11 @@ bool TFNote::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Note && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        // Enter alone moves on, as everywhere in the form (EnterKey.h).
         if (IsEnterPress(event) && (key->modifiers() & Qt::ControlModifier)) {
             Note->insertPlainText(QStringLiteral("\n"));
             return true;
         }
-        if (EnterMovesFocus(this, event))
-            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

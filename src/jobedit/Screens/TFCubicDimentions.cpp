@@ -6,7 +6,6 @@
 #include "link/Figures.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 #include "platform/ModalRun.h"
 
 #include <QApplication>
@@ -301,12 +300,6 @@ bool TFCubicDimentions::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut && m_shown)
         handleExit(watched);
     return QDialog::eventFilter(watched, event);
-}
-
-void TFCubicDimentions::keyPressEvent(QKeyEvent *event)
-{
-    if (!EnterMovesFocus(this, event))
-        QDialog::keyPressEvent(event);
 }
 
 void TFCubicDimentions::OkClick()

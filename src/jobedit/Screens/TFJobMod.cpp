@@ -97,6 +97,9 @@ void TFJobMod::buildHeader(QVBoxLayout *top)
     Weight = lineEdit(this, 12);
     Caller = lineEdit(this, 16, true);
     Caller->setFocusPolicy(Qt::ClickFocus);
+    // In the keyboard's order as drawn: after Own Number, before Pieces
+    // (Book Job makes it a stop; Weight never goes back to it).
+    setTabOrder(Ownno, Caller);
     SpeedButton3 = stopButton(this, QStringLiteral("Cubic"), QStringLiteral("Cubic Calculator"));
     fields->addWidget(new QLabel(QStringLiteral("Reference 1 :")), 0, 0);
     fields->addWidget(Ref1, 0, 1);

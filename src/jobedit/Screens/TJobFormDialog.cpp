@@ -19,7 +19,6 @@
 #include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -713,12 +712,6 @@ void TJobFormDialog::leaveField(QObject *field, Qt::FocusReason why)
         fieldExit(field);
     }
     m_tabbedAway = wasTabbed;
-}
-
-void TJobFormDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (!EnterMovesFocus(this, event))
-        QDialog::keyPressEvent(event);
 }
 
 void TJobFormDialog::moveEvent(QMoveEvent *event)

@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
@@ -113,6 +114,16 @@ bool TFManifestAllocate::DriverExit()
         break;
     }
     driverName->setText(ManifestRules::AllocationDriverLabel(*d));
+    // Wide enough for the name and the days worked, now rather than once the
+    // window system has answered a layout's request (which a window
+    // manager may answer late, or keep to the width it gave).
+    if (QLayout *l = layout()) {
+        l->activate();
+        if (const int least = l->totalMinimumSize().width(); least > width()) {
+            setMinimumWidth(least);
+            resize(least, height());
+        }
+    }
     if (d->drDaysWorked > 6)
         platform::Dialogs::information(QStringLiteral("WARNING: We believe the driver has worked %1 days").arg(d->drDaysWorked));
     return true;

@@ -16,7 +16,6 @@
 #include "manifests/Screens/ManifestBuilderCells.h"
 #include "manifests/Screens/ManifestGridModel.h"
 #include "platform/DialogOwner.h"
-#include "platform/EnterKey.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -204,12 +203,6 @@ void TFManifestBuilder::closeEvent(QCloseEvent *event)
     hide();
     if (const auto &closed = manifestBuilderHooks().BuilderClosed)
         closed(*this);
-}
-
-void TFManifestBuilder::keyPressEvent(QKeyEvent *event)
-{
-    if (!EnterMovesFocus(this, event))
-        QWidget::keyPressEvent(event);
 }
 
 void RunManifestBuilder()

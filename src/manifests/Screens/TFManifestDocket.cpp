@@ -18,7 +18,6 @@
 #include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -587,8 +586,6 @@ bool TFManifestDocket::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     Line &l = lines[size_t(n)];
     if (event->type() == QEvent::KeyPress) {
-        if (EnterMovesFocus(this, event))
-            return true;
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Down && e == l.service) {
             if (!m_rateSearch || !m_rateSearch->TakeKeys())

@@ -7,7 +7,6 @@
 #include "link/ReferenceData.h"
 #include "manifests/Screens/NewManifestForm.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
-#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -81,8 +80,6 @@ void TFNewAutoManifest::showEvent(QShowEvent *event)
 
 bool TFNewAutoManifest::eventFilter(QObject *watched, QEvent *event)
 {
-    if (EnterMovesFocus(this, event))
-        return true;
     if (watched == maxWeight && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2) {
         // A weight that is no whole figure is said at once, never made a 0.
         qint64 weight = 0;

@@ -14,7 +14,6 @@
 #include "manifests/Screens/NewManifestForm.h"
 #include "manifests/Screens/SuburbTypeAhead.h"
 #include "platform/AnswerWait.h"
-#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,8 +96,6 @@ void TFNewManifest::companyChanged()
 
 bool TFNewManifest::eventFilter(QObject *watched, QEvent *event)
 {
-    if (EnterMovesFocus(this, event))
-        return true;
     if (watched == Driver && event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2) {
         // A window losing the focus to a message box is not leaving the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

@@ -10,7 +10,6 @@
 #include "manifests/Screens/SuburbTypeAhead.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -82,8 +81,6 @@ bool leavesTheBox(QEvent *event)
 
 bool TFNewManifestStop::eventFilter(QObject *watched, QEvent *event)
 {
-    if (EnterMovesFocus(this, event))
-        return true;
     if (event->type() == QEvent::FocusOut && QApplication::focusWidget() != Button2 && leavesTheBox(event)) {
         if (watched == startTime && !startTime->text().trimmed().isEmpty()) {
             QTime t = startdatetime;

@@ -5,7 +5,6 @@
 #include "manifests/RunSheetRecords.h"
 #include "manifests/Screens/RunSheetGrids.h"
 #include "platform/DefaultButton.h"
-#include "platform/EnterKey.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,8 +56,6 @@ TFrsStopEdit::TFrsStopEdit(TrsStop &s, QWidget *parent) : QDialog(parent), stop(
     layout->addLayout(buttons);
     connect(btnSave, &QPushButton::clicked, this, [this] { Save(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    for (QLineEdit *e : {stopName, address[0], address[1], address[2], suburb, postcode})
-        e->installEventFilter(this);
 }
 
 void TFrsStopEdit::Save()
@@ -76,11 +73,6 @@ void TFrsStopEdit::Save()
     stop.suburb = suburb->text();
     stop.postcode = int(code);
     accept();
-}
-
-bool TFrsStopEdit::eventFilter(QObject *watched, QEvent *event)
-{
-    return EnterMovesFocus(this, event) || QDialog::eventFilter(watched, event);
 }
 
 void CreateRSStopEdit(TrsStop &stop, QWidget *parent)

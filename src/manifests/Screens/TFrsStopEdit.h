@@ -31,7 +31,6 @@ public:
     void Save();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 extern TFrsStopEdit *FrsStopEdit;

@@ -30,7 +30,6 @@
 #include "manifests/Screens/TFrunSheetSearch.h"
 #include "platform/DialogOwner.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -484,12 +483,6 @@ bool TFrunSheetBuilder::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TFrunSheetBuilder::keyPressEvent(QKeyEvent *event)
-{
-    if (!EnterMovesFocus(this, event))
-        QWidget::keyPressEvent(event);
 }
 
 void RunrunSheetBuilder()

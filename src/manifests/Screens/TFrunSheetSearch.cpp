@@ -6,7 +6,6 @@
 #include "manifests/Screens/RunSheetGrids.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -78,8 +77,6 @@ TFrunSheetSearch::TFrunSheetSearch(QWidget *parent) : QDialog(parent)
             selectedRunSheet = *rs;
         accept();
     });
-    for (QLineEdit *e : {searchName, searchDriver, newName, newCustomer})
-        e->installEventFilter(this);
     load();
 }
 
@@ -114,11 +111,6 @@ void TFrunSheetSearch::showEvent(QShowEvent *event)
         e->clear();
     unassigned->setChecked(false);
     QDialog::showEvent(event);
-}
-
-bool TFrunSheetSearch::eventFilter(QObject *watched, QEvent *event)
-{
-    return EnterMovesFocus(this, event) || QDialog::eventFilter(watched, event);
 }
 
 std::optional<TRunSheet> CreaterunSheetSearch(QWidget *parent)

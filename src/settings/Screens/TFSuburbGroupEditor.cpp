@@ -93,6 +93,8 @@ TFSuburbGroupEditor::TFSuburbGroupEditor(const Texts &texts, QWidget *parent)
     middle->addWidget(GroupHeading(texts.suburbHeading, this));
     groupModel = new SuburbListModel(this);
     groupGrid = suburbgrid::Make(groupModel, this, 163, 18);
+    // Named, as the table of forms gives its Enter (moving the suburb across).
+    groupGrid->setObjectName(QStringLiteral("groupGrid"));
     middle->addWidget(groupGrid, 1);
     if (texts.colours) {
         auto *colours = new QGridLayout;
@@ -113,6 +115,7 @@ TFSuburbGroupEditor::TFSuburbGroupEditor(const Texts &texts, QWidget *parent)
     availableModel = new SuburbListModel(this);
     availableModel->setList(&data.available);
     availableGrid = suburbgrid::Make(availableModel, this, 163, 18);
+    availableGrid->setObjectName(QStringLiteral("availableGrid"));
     availableGrid->horizontalHeader()->setSectionsClickable(true);
     right->addWidget(availableGrid, 1);
     root->addLayout(right, 1);

@@ -56,19 +56,26 @@ TFSetTimeVKR::TFSetTimeVKR(QWidget *parent) : TFSetTimeOrvel(parent, 1051, 1400,
             connect(e, &QLineEdit::editingFinished, this, [this, line, side] { rateExit(line, side == 1); });
         }
 
-    label(QStringLiteral("Depot Times"), 640, 130, 100);
+    // The depot times stand in the heading's free corner, their rows ending
+    // above the Customer Charge and Driver Pay captions, which no row covers.
+    const QLabel *captionsRow = findChild<QLabel *>(QStringLiteral("Label12"));
+    const int rowsEnd = captionsRow ? captionsRow->y() - 1 : 171;
+    const int rowY[2] = {rowsEnd - 39, rowsEnd - 19};
+    label(QStringLiteral("Depot Times"), 640, rowY[0] - 18, 100)->setObjectName(QStringLiteral("depotTimes"));
     const char *captions[] = {"Leave", "Arrive", "Leave", "Arrive"};
     for (int i = 0; i < 4; ++i) {
-        const int x = 640 + (i % 2) * 110, y = i < 2 ? 150 : 170;
-        label(QString::fromLatin1(captions[i]), x, y, 45);
+        const int x = 640 + (i % 2) * 110, y = rowY[i / 2];
+        label(QString::fromLatin1(captions[i]), x, y, 45)->setObjectName(QStringLiteral("depotCaption"));
         auto *e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("depotTime"));
         e->setGeometry(x + 45, y, 57, 19);
         m_depot[std::size_t(i)] = e;
         connectTimeBox(e, [this, e] { depotExit(e); });
     }
     for (int side = 0; side < 2; ++side) {
         auto *box = new QComboBox(this);
-        box->setGeometry(860, side == 0 ? 150 : 170, 140, 19);
+        box->setObjectName(QStringLiteral("depotReturn"));
+        box->setGeometry(860, rowY[side], 140, 19);
         box->addItems({QStringLiteral("Depot to Depot"), QStringLiteral("No Return Time"),
                        side == 0 ? QStringLiteral("Return Depot") : QStringLiteral("Return to Depot")});
         box->setCurrentIndex(-1);

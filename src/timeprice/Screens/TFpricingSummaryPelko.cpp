@@ -24,7 +24,6 @@
 #include "jobedit/JobEditHooks.h"
 #include "link/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/EnterKey.h"
 #include "platform/HandInput.h"
 #include "platform/Registry.h"
 #include "platform/StateReset.h"
@@ -209,16 +208,8 @@ public:
         if (state() == EditingState && (!m_edited.isValid() || !indexWidget(m_edited)))
             setState(NoState);
     }
-    // A cell typed into let go with its value, as leaving it does.
-    void letGo()
-    {
-        QWidget *editor = m_edited.isValid() ? indexWidget(m_edited) : nullptr;
-        if (!editor)
-            return;
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-    // A cell typed into is let go without its value: the window closes.
+    // A cell typed into is let go without its value, as Escape lets it go:
+    // it shows its job's value again.
     void dropEditing()
     {
         if (QWidget *editor = m_edited.isValid() ? indexWidget(m_edited) : nullptr)
@@ -268,6 +259,28 @@ public:
             view->editing(index);
         return editor;
     }
+    // Only Enter takes what a cell holds. However else the cell is left (a
+    // click elsewhere, Tab, a button of the details, the window closing) it
+    // is let go as Escape lets it go: nothing typed there is sent.
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (editor->property(EnteredProperty).toBool())
+            GridDelegate::setModelData(editor, model, index);
+    }
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(watched);
+        const auto *key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+        if (!editor || !key || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return GridDelegate::eventFilter(watched, event);
+        // Taken as the editor's Enter takes it, once the key is handled.
+        editor->setProperty(EnteredProperty, true);
+        return GridDelegate::eventFilter(watched, event);
+    }
+
+public:
     // A value typed into the open row is typed on that line too.
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -275,6 +288,9 @@ public:
         line.rect.setHeight(std::min(option.rect.height(), int(TFpricingSummaryPelko::RowHeight)));
         GridDelegate::updateEditorGeometry(editor, line, index);
     }
+
+private:
+    static constexpr const char *EnteredProperty = "corvaneCellEntered";
 };
 
 TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent)
@@ -300,7 +316,6 @@ TFpricingSummaryPelko::TFpricingSummaryPelko(QWidget *parent)
     psCustCode->setPlaceholderText(QStringLiteral("(F5 Search)"));
     psDriver = new QLineEdit(this);
     psCustCode->installEventFilter(this);
-    psDriver->installEventFilter(this);
     auto *reset = new QPushButton(QStringLiteral("Reset Filters"), this);
     auto *manage = new QPushButton(QStringLiteral("Manage Columns"), this);
     resultCount = new QLabel(QStringLiteral("0"), this);
@@ -950,24 +965,15 @@ bool TFpricingSummaryPelko::eventFilter(QObject *watched, QEvent *event)
         }
         return QWidget::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::KeyPress && (watched == psCustCode || watched == psDriver)) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == psCustCode && key->key() == Qt::Key_F5) {
-            psCustCodeSearch();
-            return true;
-        }
-        if (EnterMovesFocus(this, event))
-            return true;
+    if (event->type() == QEvent::KeyPress && watched == psCustCode && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
+        psCustCodeSearch();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void TFpricingSummaryPelko::keyPressEvent(QKeyEvent *event)
 {
-    QWidget *focus = QApplication::focusWidget();
-    const bool inGrid = focus && (focus == ps_grid || ps_grid->isAncestorOf(focus));
-    if (!inGrid && EnterMovesFocus(this, event))
-        return;
     if (event->matches(QKeySequence::Cancel)) {
         close();
         return;
@@ -1040,7 +1046,7 @@ void TFpricingSummaryPelko::fillPrice()
 
 void TFpricingSummaryPelko::letGoOfCell()
 {
-    static_cast<PricingSummaryView *>(ps_grid)->letGo();
+    static_cast<PricingSummaryView *>(ps_grid)->dropEditing();
 }
 
 void TFpricingSummaryPelko::BtnEditJobClick()

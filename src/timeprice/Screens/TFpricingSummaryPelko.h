@@ -85,8 +85,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Enter moves to the next control, as Tab does, outside the grid; Escape
-    // that no control takes closes the window, as in a dialog.
+    // Escape that no control takes closes the window, as in a dialog.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -122,9 +121,9 @@ private:
     void followOpenJob();
     void ps_gridTopLeftChanged();
     void tellMainWindow();
-    // A cell being typed into let go as leaving it lets go (what it holds
-    // taken), before a window the summary opens takes the keyboard: no key
-    // meant for that window is left to fall into the cell.
+    // A cell being typed into let go as Escape lets it go (what it holds not
+    // taken: only Enter takes it), before a window the summary opens takes
+    // the keyboard: no key meant for that window is left to fall into the cell.
     void letGoOfCell();
     // Sends the edits let go and not yet sent; true when none is left
     // untaken (refused, unanswered or held back by the despatcher).

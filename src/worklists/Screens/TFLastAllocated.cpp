@@ -10,7 +10,6 @@
 #include "jobs/TJobListHandler.h"
 #include "link/Clock.h"
 #include "platform/DialogOwner.h"
-#include "platform/EnterKey.h"
 #include "worklists/LastAllocatedRules.h"
 
 #include <QHBoxLayout>
@@ -123,7 +122,7 @@ void TFLastAllocated::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape)
         event->accept();
-    else if (!EnterMovesFocus(this, event))
+    else
         QWidget::keyPressEvent(event);
 }
 
