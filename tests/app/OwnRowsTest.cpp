@@ -980,9 +980,10 @@ TEST_F(OwnRowsTest, WhatTheDespatcherPutsInAListShowsThereAtOnceWhileOthersWorkW
                 return !Newcomers(g, before).empty();
             return std::all_of(his.begin(), his.end(), [&](int book) { return Listed(grid, book); });
         })) << "his act's rows came";
-        if (road.does == Road::Moves)
+        if (road.does == Road::Moves) {
             ASSERT_TRUE(waitFor([&] { return PlacesOf(Read(grid), his) != PlacesOf(before, his); }))
                 << "his act moved them";
+        }
         settle();
         if (holds) {
             EXPECT_TRUE(anchor->holding()) << "the hand still rests on the list";
