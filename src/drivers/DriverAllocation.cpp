@@ -5,6 +5,7 @@
 #include "jobactions/Screens/TFDriverSplitJob.h"
 #include "jobactions/Screens/TFDriverSplitJobAdvanced.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/JobAct.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -193,6 +194,8 @@ RightClick RightClickAllocate(int driver, const TListJob *selected, QPoint at)
     if (!selected || PrefDisableRightClickAllocate || driver <= 0)
         return RightClick::Nothing;
     const int book = selected->book, bday = selected->bday;
+    // Its questions are answered on the job as it is as he clicks.
+    const JobAct act(book, bday);
     const std::optional<TListJob> job = Current(book, bday);
     if (!job)
         return RightClick::Nothing;

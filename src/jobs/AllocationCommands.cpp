@@ -1,11 +1,13 @@
 #include "jobs/AllocationChecks.h"
 #include "jobs/DespatchCommandHooks.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/JobAct.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
+#include "platform/ActsUnderWay.h"
 #include "platform/Dialogs.h"
 
 #include <optional>
@@ -33,6 +35,7 @@ int CommandArea(const TListJob &job) { return job.advanced ? 0 : job.servarea; }
 bool DCPreallocate(int drno, const TListJob &jobIn)
 {
     const TListJob job = jobIn;
+    const JobAct act(job.book, job.bday);
     const std::optional<TdriverDetails> driver = DriverRecord(drno);
     if (!allocation::CheckDriverNotFinished(Ptr(driver)) || !allocation::CheckSameCompany(job, Ptr(driver)))
         return false;
@@ -42,8 +45,16 @@ bool DCPreallocate(int drno, const TListJob &jobIn)
         DespatchCommand cmd(QStringLiteral("preallocate"));
         cmd.book(job.book).bday(job.bday).optr().flag("override", override);
         cmd.number("area", CommandArea(job)).driver(drno);
-        if (cmd.send(DCConvention::Sent) && cmd.accepted())
+        bool stopped = false;
+        const bool sent = UnansweredSend::sendInOwnWords(
+            JobCommandWords(QStringLiteral("the preallocation of job %1 to driver %2").arg(job.book).arg(drno), job.book, drno),
+            [&] { return cmd.send(DCConvention::Sent); }, &stopped);
+        if (stopped)
+            return false;
+        if (sent && cmd.accepted()) {
+            JobAct::Preallocated({job.book, job.bday}, drno);
             return true;
+        }
         if (!cmd.refused())
             return false;
 
@@ -81,6 +92,9 @@ bool CheckChainOfResponsibility(const TListJob &job)
         + QStringLiteral("\rDrivers Payload is %1, current allocated work + this job is %2\rAre you sure you want to allocate this job?")
               .arg(payload)
               .arg(tally.allocatedWeight() + thisJob));
+    // Neither answer is kept for a job that moved while it was asked.
+    if (!platform::AnswerStands())
+        return false;
 
     // The server keeps the despatcher's answer for the payload records.
     DespatchCommand cor(QStringLiteral("add"), "cor");
@@ -95,13 +109,20 @@ bool CheckChainOfResponsibility(const TListJob &job)
         .number("ocount", tally.onBoardCount)
         .number("assigndwgt", thisJob)
         .optr();
-    cor.send(DCConvention::Always);
+    UnansweredSend::sendInOwnWords(
+        JobCommandWords((yes ? QStringLiteral("the record that job %1 was allocated to driver %2 over his payload")
+                             : QStringLiteral("the record that job %1 was kept from driver %2 over his payload"))
+                            .arg(book)
+                            .arg(drno),
+                        book, drno),
+        [&] { return cor.send(DCConvention::Always); });
     return yes;
 }
 
 bool DCConfirm(const TListJob &jobIn, bool AOverride)
 {
     const TListJob job = jobIn;
+    const JobAct act(job.book, job.bday);
     if (!allocation::CheckHasDriver(job) || !allocation::CheckMixedLoad(job) || !CheckChainOfResponsibility(job)
         || !allocation::CheckMaxDistance(job) || !allocation::CheckFutureDate(job) || !allocation::CheckDespatchNote(job))
         return false;
@@ -111,12 +132,18 @@ bool DCConfirm(const TListJob &jobIn, bool AOverride)
         || !allocation::CheckDangerousGoods(job, Ptr(driver)) || !allocation::CheckDriverHours(job, Ptr(driver)))
         return false;
 
+    // Answered on the job as it was then: the hours asked of the server meanwhile let the lists move too.
+    if (!platform::AnswerStands())
+        return false;
+
     const QString command = AOverride             ? QStringLiteral("override")
                             : PrefForceAllocation ? QStringLiteral("confirmoroverride")
                                                   : QStringLiteral("confirm");
     DespatchCommand cmd(command);
     cmd.book(job.book).bday(job.bday).optr().number("area", CommandArea(job)).driver(job.drno).serverTime();
-    const bool ok = cmd.send(DCConvention::Standard);
+    const bool ok = UnansweredSend::sendInOwnWords(
+        JobCommandWords(QStringLiteral("the allocation of job %1 to driver %2").arg(job.book).arg(job.drno), job.book, job.drno),
+        [&] { return cmd.send(DCConvention::Standard); });
     const QString alert = cmd.replyText(u"ALERT");
 
     const DespatchCommandHooks &hooks = despatchCommandHooks();

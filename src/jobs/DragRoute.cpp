@@ -1,6 +1,7 @@
 #include "jobs/DragRoute.h"
 
 #include "jobs/DriverDropRule.h"
+#include "jobs/JobAct.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
 #include "platform/StateReset.h"
@@ -68,6 +69,17 @@ driverdroprule::DraggedFrom ListOf(const TDragDrop &drag)
 
 }
 
+JobTaken CarriedJobs(const TDragDrop &drag)
+{
+    std::vector<JobKey> keys;
+    if (drag.lj)
+        keys.push_back({drag.book(), drag.bday()});
+    for (const TMultijob &m : drag.multiple)
+        if (std::find(keys.begin(), keys.end(), JobKey{m.book, m.bday}) == keys.end())
+            keys.push_back({m.book, m.bday});
+    return JobTaken(keys);
+}
+
 QString NoLongerAsTaken(const TDragDrop &drag)
 {
     if (drag.lj) {
@@ -106,6 +118,9 @@ bool Route(QEvent *event, const Accepts &hovers, const Accepts &lands, const Dro
         if (!lands(d, at) || !d)
             return true;
         de->acceptProposedAction();
+        // The drop's act runs on past the drop: a question or menu it opens
+        // is answered on the jobs carried as they are then.
+        const JobAct act(CarriedJobs(*d));
         drop(*d, at);
         return true;
     }

@@ -11,6 +11,7 @@ class QEvent;
 class QMouseEvent;
 class QString;
 class QWidget;
+class JobTaken;
 class TDragDrop;
 
 // The drag-and-drop plumbing every job list repeats: which events are the
@@ -67,6 +68,11 @@ private:
 // window system's own.
 using Carrier = std::function<Qt::DropAction(QDrag &drag)>;
 void CarryDrags(Carrier carrier);
+
+// The jobs a drag carries as the lists hold them now: a drop that goes on
+// after the drop event (put off to the next turn) holds them in its act
+// (JobAct.h) from the drop, as a drop taken at once does.
+JobTaken CarriedJobs(const TDragDrop &drag);
 
 // Why the job or the driver a drag carries is no longer as the drag took it
 // (above); empty while it is, and for a drag that carries neither.

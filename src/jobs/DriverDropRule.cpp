@@ -63,6 +63,27 @@ QString DraggedJobMoved(const TListJob &then, const TListJob *now, DraggedFrom f
     return stayed ? QString() : JobLeftBeforeDrop(then);
 }
 
+QString JobMovedSince(const TListJob &then, const TListJob *now)
+{
+    if (!now)
+        return JobLeftBeforeDrop(then);
+    // Into a box, out of one or into another's: it left the list it was in
+    // (the work, or the hub's), whatever became of its driver.
+    const bool boxed = !QString(then.boxstat).trimmed().isEmpty();
+    if (QString(now->boxstat) != QString(then.boxstat) || (boxed && now->boxno != then.boxno))
+        return JobLeftBeforeDrop(then);
+    if (const QString driver = DraggedJobMoved(then, now, DraggedFrom::Work); !driver.isEmpty())
+        return driver;
+    if (now->drno2 != then.drno2) {
+        // In a box the second driver is the one the box job waits for.
+        if (boxed)
+            return JobLeftBeforeDrop(then);
+        return now->drno2 > 0 ? QStringLiteral("Job %1 is already split").arg(then.ShownNumber())
+                              : QStringLiteral("Job %1 is no longer split").arg(then.ShownNumber());
+    }
+    return now->manid != then.manid ? JobLeftBeforeDrop(then) : QString();
+}
+
 QString DriverMoved(const TdriverDetails &driver, bool listed, bool loggedOffThen)
 {
     if (!listed)

@@ -38,6 +38,14 @@ enum class DraggedFrom { Work, Manifests, Box };
 // on its way. Empty when the job is where it was.
 QString DraggedJobMoved(const TListJob &then, const TListJob *now, DraggedFrom from);
 
+// Why an answer about the job, as the lists held it when the act began
+// (then), does not go on now that it is as now holds it (null when it left
+// the list it was in): it left, went into or out of a box or to another's,
+// went to another driver or lost him, was shared with a second driver, or
+// went onto or off a manifest. Empty when it is where it was, whatever else of it
+// changed (its ready time, its notes).
+QString JobMovedSince(const TListJob &then, const TListJob *now);
+
 // Why the drop of a driver dragged, or on a driver aimed at, sends nothing:
 // he left the list shown (listed false), or logged off since the drag began
 // (loggedOffThen his state then). Empty when he is as he was.

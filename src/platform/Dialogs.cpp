@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/ActsUnderWay.h"
 #include "platform/BoxText.h"
 #include "platform/DialogOwner.h"
 #include "platform/DialogFolder.h"
@@ -279,6 +280,17 @@ protected:
     }
 };
 
+// A question's answer that goes on with what was asked about: Yes or OK, and
+// the No of a Yes/No/Cancel question (Cancel alone stops there).
+bool goesOn(DialogButtons buttons, DialogAnswer given)
+{
+    switch (buttons) {
+    case DialogButtons::Ok: return false;
+    case DialogButtons::YesNoCancel: return given != DialogAnswer::Cancel;
+    default: return given == DialogAnswer::Yes || given == DialogAnswer::Ok;
+    }
+}
+
 DialogAnswer fromButton(QMessageBox::StandardButton b)
 {
     switch (b) {
@@ -334,12 +346,21 @@ DialogAnswer box(DialogIcon icon, DialogButtons buttons, const QString &text, st
     const DialogRecord shown{kindOf(icon, buttons), title(), text, icon, buttons, defaultButton.value_or(first),
                              Owner(), details};
     ++g_boxesShown;
-    if (g_responder)
-        return g_responder->answer(shown);
-    const std::unique_ptr<QMessageBox> mb = makeMessageBox(shown);
-    BelongTo(mb.get(), shown.parent);
-    const auto clicked = static_cast<QMessageBox::StandardButton>(mb->exec());
-    return toButtons(buttons).testFlag(clicked) ? fromButton(clicked) : escapeAnswer(buttons);
+    DialogAnswer given = escapeAnswer(buttons);
+    if (g_responder) {
+        given = g_responder->answer(shown);
+    } else {
+        const std::unique_ptr<QMessageBox> mb = makeMessageBox(shown);
+        BelongTo(mb.get(), shown.parent);
+        const auto clicked = static_cast<QMessageBox::StandardButton>(mb->exec());
+        if (toButtons(buttons).testFlag(clicked))
+            given = fromButton(clicked);
+    }
+    // An answer that goes on with an act is given on what the act is for as
+    // it is now: one whose job moved while the question was up is withdrawn.
+    if (goesOn(buttons, given) && !AnswerStands())
+        return escapeAnswer(buttons);
+    return given;
 }
 
 std::unique_ptr<QMessageBox> makeMessageBox(const DialogRecord &shown, QWidget *parent)

@@ -130,8 +130,8 @@ TEST_F(AllocationTest, APreallocationTimeOutIsSaidAsMayHaveGoneThrough)
 {
     server.setFallbackHandler([](const Request &) { return Reply::hangUp(); });
     EXPECT_FALSE(DCPreallocate(20, listJob()));
-    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("No answer came in time, so the request \"job preallocate\" "
-                                                                 "for job 1234 may have gone through.\rIt is not sent again "
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("No answer came in time, so the preallocation of job 1234 "
+                                                                 "to driver 20 may have gone through.\rIt is not sent again "
                                                                  "unless you say so.")});
     EXPECT_EQ(dialogs().shown().front().icon, platform::DialogIcon::Warning);
 }
@@ -279,28 +279,42 @@ TEST_F(AllocationTest, ConfirmationChecksInTurn)
     }
 }
 
-// On a moving board the job under the question may leave the list while
-// the question is up, and another take its place in the cache: Yes
-// confirms the job the question named.
+// On a moving board another job may come into the cache while the question
+// is up, or the job under the question leave the list and another take its
+// place: Yes confirms the job the question named while it stands, and
+// nothing at all once it has left, which is said.
 TEST_F(AllocationTest, YesConfirmsTheJobTheQuestionNamed)
 {
-    PrefWarnDG = true;
-    addDriver(12, QStringLiteral("D12"));
-    holdJob(QStringLiteral("book=\"%1\" bday=\"%2\" driver=\"12\" dg=\"3\" userno=\"PO-92850\" froms=\"NEWTOWN\" "
-                           "tos=\"MARLFORD\"").arg(kBook).arg(kDay));
-    const TListJob *held = jlHandler->GetActiveJob(kBook, kDay);
-    ASSERT_NE(held, nullptr);
-    dialogs().whileOpen = [](const platform::DialogRecord &) {
-        corvane::test::PushListJob(lcDelete, kBook, kDay);
-        holdJob(QStringLiteral("book=\"10662\" bday=\"%1\" driver=\"12\" froms=\"CITY\"").arg(kDay));
-    };
-    dialogs().queueAnswer(DialogAnswer::Yes);
-    EXPECT_TRUE(DCConfirm(*held, false));
-    EXPECT_EQ(dialogs().shownTexts(),
-              QStringList{QStringLiteral("Job 1234 (PO-92850) from NEWTOWN to MARLFORD\rThis load contains Dangerous Goods. "
-                                         "Driver does not have placards. Ok to continue?")});
-    ASSERT_EQ(sentCommands(), QStringList{QStringLiteral("confirm")});
-    EXPECT_TRUE(describedCommands().first().contains(QStringLiteral(" book=1234 "))) << describedCommands().first().toStdString();
+    const QString question = QStringLiteral("Job 1234 (PO-92850) from NEWTOWN to MARLFORD\rThis load contains Dangerous "
+                                            "Goods. Driver does not have placards. Ok to continue?");
+    for (const bool leaves : {false, true}) {
+        SCOPED_TRACE(leaves ? "the job leaves" : "another job comes");
+        PrefWarnDG = true;
+        addDriver(12, QStringLiteral("D12"));
+        dialogs().clear();
+        server.clearReceived();
+        holdJob(QStringLiteral("book=\"%1\" bday=\"%2\" driver=\"12\" dg=\"3\" userno=\"PO-92850\" froms=\"NEWTOWN\" "
+                               "tos=\"MARLFORD\"").arg(kBook).arg(kDay));
+        const TListJob *held = jlHandler->GetActiveJob(kBook, kDay);
+        ASSERT_NE(held, nullptr);
+        const TListJob named = *held;
+        dialogs().whileOpen = [leaves](const platform::DialogRecord &) {
+            if (leaves)
+                corvane::test::PushListJob(lcDelete, kBook, kDay);
+            holdJob(QStringLiteral("book=\"10662\" bday=\"%1\" driver=\"12\" froms=\"CITY\"").arg(kDay));
+        };
+        dialogs().queueAnswer(DialogAnswer::Yes);
+        EXPECT_EQ(DCConfirm(named, false), !leaves);
+        const QStringList said = leaves ? QStringList{question, QStringLiteral("Job 1234 has left the list")}
+                                        : QStringList{question};
+        EXPECT_EQ(dialogs().shownTexts(), said);
+        if (leaves) {
+            EXPECT_EQ(sentCommands(), QStringList());
+            continue;
+        }
+        ASSERT_EQ(sentCommands(), QStringList{QStringLiteral("confirm")});
+        EXPECT_TRUE(describedCommands().first().contains(QStringLiteral(" book=1234 "))) << describedCommands().first().toStdString();
+    }
 }
 
 TEST_F(AllocationTest, ChecksSkipADriverMissingFromTheCache)
@@ -501,7 +515,7 @@ TEST_F(AllocationTest, ALostConfirmationIsNoFailureAndStillSelectsTheDriver)
         EXPECT_EQ(selected, 12);
     }
     ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
-    EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(QStringLiteral("No answer came in time, so the request \"job ")))
+    EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(QStringLiteral("No answer came in time, so the allocation of job 1234 to driver 12 ")))
         << dialogs().shownTexts().constFirst().toStdString();
     EXPECT_EQ(DCError, QStringLiteral("kept"));
 }

@@ -198,6 +198,62 @@ TEST(DragRoute, ADraggedJobMovedIsToldByTheListItCameFrom)
     }
 }
 
+// An answer goes on only for the job as the act took it: whatever list it
+// was in, its driver, his confirmation, a second driver, its box and its
+// manifest count; its ready time and notes never do.
+TEST(DragRoute, AnAnswerIsRefusedForAJobThatMovedWhileItWasAsked)
+{
+    TListJob then;
+    then.book = 502;
+    then.bday = 1261217;
+    then.drno = 7;
+    then.despno = QStringLiteral("B7");
+    const QDateTime noon(QDate(2026, 12, 17), QTime(12, 0));
+    then.time_a = noon;
+    const auto with = [](TListJob j, const std::function<void(TListJob &)> &change) {
+        change(j);
+        return j;
+    };
+    TListJob boxed = with(then, [](TListJob &j) {
+        j.boxstat = QStringLiteral("B");
+        j.boxno = 1;
+        j.drno2 = 4;
+    });
+    struct Case {
+        const char *what;
+        TListJob from;
+        std::optional<TListJob> now; // none: gone from its list
+        QString why;
+    };
+    const Case cases[] = {
+        {"as it was", then, then, {}},
+        {"its notes and ready time changed", then, with(then, [&](TListJob &j) {
+             j.despnote = QStringLiteral("call first");
+             j.time = noon.addSecs(1800);
+         }),
+         {}},
+        {"completed or cancelled", then, std::nullopt, "Job 502 has left the list"},
+        {"moved to another driver", then, with(then, [](TListJob &j) { j.drno = 9; j.despno = QStringLiteral("C9"); }),
+         "Job 502 is allocated to driver C9"},
+        {"preallocated to another", with(then, [](TListJob &j) { j.time_a = {}; }),
+         with(then, [](TListJob &j) { j.time_a = {}; j.drno = 9; j.despno.clear(); }), "Job 502 is preallocated to driver 9"},
+        {"deallocated", then, with(then, [](TListJob &j) { j.drno = 0; j.time_a = {}; }),
+         "Job 502 is no longer allocated to driver B7"},
+        {"shared with a second driver", then, with(then, [](TListJob &j) { j.drno2 = 9; }), "Job 502 is already split"},
+        {"its second driver taken off", with(then, [](TListJob &j) { j.drno2 = 9; }), then, "Job 502 is no longer split"},
+        {"put in a box", then, with(then, [](TListJob &j) { j.boxstat = QStringLiteral("P"); j.boxno = 2; }),
+         "Job 502 has left the list"},
+        {"moved to another hub's box", boxed, with(boxed, [](TListJob &j) { j.boxno = 2; }), "Job 502 has left the list"},
+        {"waiting in its box for another driver", boxed, with(boxed, [](TListJob &j) { j.drno2 = 5; }),
+         "Job 502 has left the list"},
+        {"put on a manifest", then, with(then, [](TListJob &j) { j.manid = 3; }), "Job 502 has left the list"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(driverdroprule::JobMovedSince(c.from, c.now ? &*c.now : nullptr), c.why);
+    }
+}
+
 TEST(DragRoute, ADriverMovedIsToldAsHeLeftOrLoggedOff)
 {
     TdriverDetails d;

@@ -6,6 +6,7 @@
 #include "link/CommandAnswer.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/DriverMessageWords.h"
+#include "jobs/JobAct.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TStop.h"
@@ -110,6 +111,9 @@ bool AskNeededTimes(const TListJob &job, QDateTime &start, QDateTime &finish)
 
 bool CompleteWithChecks(const TListJob &job)
 {
+    // The proof of delivery, the times and the completion's own questions
+    // are answered on the job as it was chosen.
+    const JobAct act(job.book, job.bday);
     QDateTime start, finish;
     if (!AskNeededPOD(job, 0) || !AskNeededTimes(job, start, finish))
         return false;
@@ -119,6 +123,8 @@ bool CompleteWithChecks(const TListJob &job)
 
 bool TogglePickup(const TListJob &job)
 {
+    // The un-pickup is answered on the job as it is then.
+    const JobAct act(job.book, job.bday);
     if (!job.time_p.isValid()) {
         DCPickup(job, 0);
         return true;

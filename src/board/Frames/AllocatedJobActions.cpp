@@ -8,6 +8,7 @@
 #include "board/grid/JobGridPanel.h"
 #include "board/grid/SJob.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/MenuAct.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
@@ -57,10 +58,11 @@ void JobActions::addPOD(int leg)
     const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
     if (leg < 0 && full && full->Stops.size() > 2) {
         m_stops->clear();
+        menuact::OpenFor(*m_stops, key);
         for (size_t i = 1; i < full->Stops.size(); ++i)
             m_stops->addAction(StopCaption(full->Stops[i]), &m_panel, [this, key, i] {
-                // The job of the menu, while it is still the one chosen.
-                if (const SJob *now = m_panel.chosenJobRow(); now && now->key == key)
+                // The job of the menu, while it is still the one chosen and as it was.
+                if (const SJob *now = m_panel.chosenJobRow(); now && now->key == key && menuact::ChoiceStands(*m_stops))
                     addPOD(int(i) - 1);
             });
         m_showStops(*m_stops);
@@ -80,9 +82,12 @@ void JobActions::pickup()
     const TZELJob *full = FZELDespatch ? FZELDespatch->currentJob : nullptr;
     if (full && full->Stops.size() > 2) {
         m_stops->clear();
+        menuact::OpenFor(*m_stops, key);
         const bool pickedUp = chosen->time_p.isValid();
         for (size_t i = 0; i + 1 < full->Stops.size(); ++i) {
             QAction *a = m_stops->addAction(StopCaption(full->Stops[i]), &m_panel, [this, key, i] {
+                if (!menuact::ChoiceStands(*m_stops))
+                    return;
                 if (const std::optional<TListJob> j = m_panel.cached(key))
                     DCPickup(*j, int(i));
                 showAgain(key);
@@ -111,8 +116,11 @@ void JobActions::directDriver()
     if (j->time_p.isValid() && j->stops.size() > 2) {
         const JobKey key{j->book, j->bday};
         m_stops->clear();
+        menuact::OpenFor(*m_stops, key);
         for (size_t i = 1; i < j->stops.size(); ++i) {
             QAction *a = m_stops->addAction(j->stops[i].sub, &m_panel, [this, key, i] {
+                if (!menuact::ChoiceStands(*m_stops))
+                    return;
                 if (const std::optional<TListJob> now = m_panel.cached(key))
                     MessageDriverAbout(*now, int(i));
             });

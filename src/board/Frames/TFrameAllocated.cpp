@@ -15,6 +15,7 @@
 #include "board/grid/DriverGridModel.h"
 #include "board/grid/JobGridModel.h"
 #include "board/grid/RowToolbarPlace.h"
+#include "jobs/MenuAct.h"
 #include "link/Clock.h"
 #include "link/Globals.h"
 #include "link/LayoutOptions.h"
@@ -209,8 +210,10 @@ void TFrameAllocated::buildWidgets()
             chooseRow(i.row());
             JobListClick();
         }
-        if (chosenJobRow())
+        if (const SJob *r = chosenJobRow()) {
+            menuact::OpenFor(*JobMenu, r->key);
             JobMenu->popup(JobList->viewport()->mapToGlobal(p));
+        }
     });
 }
 

@@ -13,6 +13,8 @@
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/DragRoute.h"
+#include "jobs/JobAct.h"
+#include "jobs/MenuAct.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -159,17 +161,23 @@ void TFrameAllocated::buildToolbar()
 void TFrameAllocated::buildMenu()
 {
     JobMenu = new QMenu(this);
-    JobMenu->addAction(QStringLiteral("Complete (F3)"), this, [this] { CompleteJob(); });
-    JobMenu->addAction(QStringLiteral("Deallocate Job (F5)"), this, [this] { DeallocateJob(); });
+    // Each item acts on the job the menu was opened for, as it was then.
+    const auto add = [this](const QString &text, std::function<void()> fn) {
+        return JobMenu->addAction(text, this, [this, fn = std::move(fn)] {
+            if (menuact::ChoiceStands(*JobMenu))
+                fn();
+        });
+    };
+    add(QStringLiteral("Complete (F3)"), [this] { CompleteJob(); });
+    add(QStringLiteral("Deallocate Job (F5)"), [this] { DeallocateJob(); });
     allocated::JobActions *actions = m_actions.get();
-    JobMenu->addAction(QStringLiteral("Add Job POD"), this, [actions] { actions->addPOD(-1); });
-    JobMenu->addAction(QStringLiteral("Pickup (/)"), this, [actions] { actions->pickup(); });
-    JobMenu->addAction(QStringLiteral("Change Vehicle (V)"), this, [actions] { actions->changeVehicle(QCursor::pos()); });
-    JobMenu->addAction(QStringLiteral("Split Job (F11)"), this, [this] { SplitJob(QCursor::pos()); });
-    JobMenu->addAction(QStringLiteral("Direct Driver to this job."), this, [actions] { actions->directDriver(); });
-    QAction *futile =
-        JobMenu->addAction(QStringLiteral("Mark this job as futile"), this, [actions] { actions->markFutile(QCursor::pos()); });
-    QAction *fees = JobMenu->addAction(QStringLiteral("Change Job Fee's"), this, [actions] { actions->changeFees(true, false); });
+    add(QStringLiteral("Add Job POD"), [actions] { actions->addPOD(-1); });
+    add(QStringLiteral("Pickup (/)"), [actions] { actions->pickup(); });
+    add(QStringLiteral("Change Vehicle (V)"), [actions] { actions->changeVehicle(QCursor::pos()); });
+    add(QStringLiteral("Split Job (F11)"), [this] { SplitJob(QCursor::pos()); });
+    add(QStringLiteral("Direct Driver to this job."), [actions] { actions->directDriver(); });
+    QAction *futile = add(QStringLiteral("Mark this job as futile"), [actions] { actions->markFutile(QCursor::pos()); });
+    QAction *fees = add(QStringLiteral("Change Job Fee's"), [actions] { actions->changeFees(true, false); });
     connect(JobMenu, &QMenu::aboutToShow, this, [futile, fees] {
         futile->setVisible(PrefEnableFutile);
         fees->setVisible(!PrefDisableMods);
@@ -219,6 +227,8 @@ void TFrameAllocated::SplitJob(QPoint p)
     if (!found)
         return;
     const TListJob t = *found;
+    // Both split dialogs are answered on the job as it was chosen.
+    const JobAct act(t.book, t.bday);
     const JobActionHooks &hooks = jobActionHooks();
     int perc = 0;
     bool move = false;

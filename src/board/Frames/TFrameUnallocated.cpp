@@ -11,6 +11,7 @@
 #include "board/grid/SortJobRows.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/DragRoute.h"
+#include "jobs/JobAct.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -717,6 +718,8 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
             clearEntry();
             key = QChar();
             fkey = 0;
+            // The times question and the confirmation's own are answered on the job as it was chosen.
+            const JobAct act(job->book, job->bday);
             if (unallocated::ReadyToConfirm(*job))
                 DCConfirm(*job, false);
             return true;
@@ -749,6 +752,7 @@ bool TFrameUnallocated::Keypress(QChar &key, int &fkey, Qt::KeyboardModifiers sh
     case 'O':
     case 'o':
         if (job) {
+            const JobAct act(job->book, job->bday);
             if (!unallocated::ReadyToConfirm(*job)) {
                 key = QChar();
                 fkey = 0;

@@ -6,6 +6,7 @@
 #include "board/grid/SJob.h"
 #include "jobs/AllocationChecks.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/JobAct.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
@@ -70,6 +71,8 @@ bool ReadyToConfirm(const TListJob &job)
 
 void AllocateJob(const JobKey &key, bool override)
 {
+    // The times question and the confirmation's own are answered on the job as it was pressed.
+    const JobAct act(key);
     const std::optional<TListJob> job = CachedJob(key);
     if (!job || !ReadyToConfirm(*job))
         return;
@@ -90,6 +93,7 @@ void GiveBackJob(const JobKey &key)
 {
     if (!CachedJob(key))
         return;
+    const JobAct act(key);
     if (!platform::Dialogs::destructiveQuestion(QStringLiteral(
             "Are you sure you want to give this job back to the remote system?\rIf the system that sent this job is "
             "not capable of handling this\rrequest the job will be cancelled.")))
@@ -133,6 +137,8 @@ int AskSplit(QPoint at, const TListJob &job, int &perc, bool &move, const QStrin
 
 void DropDriverOnJob(int drno, const JobKey &key, QPoint dialogAt)
 {
+    // The split question is answered on the job aimed at as it is then.
+    const JobAct act(key);
     std::optional<TListJob> job = CachedJob(key);
     if (!job || drno <= 0)
         return;

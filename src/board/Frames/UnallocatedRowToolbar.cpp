@@ -1,6 +1,7 @@
 #include "board/Frames/UnallocatedRowToolbar.h"
 
 #include "board/Frames/UnallocatedActions.h"
+#include "jobs/MenuAct.h"
 #include "jobs/TListJob.h"
 #include "link/Preferences.h"
 
@@ -106,17 +107,22 @@ void UnallocatedRowToolbar::SetButtons(const TListJob &job, bool oldIcons)
         LMDSpeedButton4->setVisible(false);
     SpeedButton9->setVisible(unallocated::GiveBackOffered(job));
     m_ownArea = job.sa;
+    m_job = {job.book, job.bday};
     adjustSize();
 }
 
 void UnallocatedRowToolbar::rebuildAreaMenu()
 {
     SAMenu->clear();
+    menuact::OpenFor(*SAMenu, m_job);
     for (const auto &[number, name] : unallocated::ServiceAreaMenuEntries(m_ownArea)) {
         QAction *a = SAMenu->addAction(name);
         a->setToolTip(QString::number(number));
-        // The move waits on the server: it runs once the menu has returned.
-        connect(a, &QAction::triggered, this,
-                [this, number] { QTimer::singleShot(0, this, [this, number] { m_actions.moveArea(number); }); });
+        // Chosen for the job as it was; the move waits on the server, so it
+        // runs once the menu has returned.
+        connect(a, &QAction::triggered, this, [this, number] {
+            if (menuact::ChoiceStands(*SAMenu))
+                QTimer::singleShot(0, this, [this, number] { m_actions.moveArea(number); });
+        });
     }
 }

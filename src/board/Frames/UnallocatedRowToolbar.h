@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jobs/JobKey.h"
+
 #include <QFrame>
 
 #include <functional>
@@ -57,4 +59,5 @@ private:
 
     Actions m_actions;
     int m_ownArea = 0;
+    JobKey m_job; // the job the buttons stand for
 };

@@ -7,6 +7,7 @@
 #include "jobactions/Screens/TFRecommend.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/DragRoute.h"
+#include "jobs/JobAct.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
@@ -35,7 +36,10 @@ void TFrameDriverList::QueueDrop(int drno, const TDragDrop &drag, driverdrop::Ta
     copy->multiple = drag.multiple;
     QPointer<TFrameDriverList> self(this);
     const QPointer<QWidget> told(over);
-    QTimer::singleShot(0, QCoreApplication::instance(), [self, copy, drno, target, at, told, where] {
+    // The act runs from the drop: its questions are answered on the job as it was then.
+    auto taken = std::make_shared<JobTaken>(dragroute::CarriedJobs(drag));
+    QTimer::singleShot(0, QCoreApplication::instance(), [self, copy, drno, target, at, told, where, taken] {
+        const JobAct act(*taken);
         // What the list channel brought since the drop counts as much as
         // what came before it.
         if (self) {

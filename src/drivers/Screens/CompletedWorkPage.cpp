@@ -16,6 +16,7 @@
 #include "jobactions/Screens/TFNote.h"
 #include "jobedit/JobMod.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/JobAct.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Clock.h"
 #include "link/JobDay.h"
@@ -378,6 +379,7 @@ void CompletedWorkPage::UncompleteClick()
     const std::optional<TListJob> job = selectedJob();
     if (!job)
         return;
+    const JobAct act(job->book, job->bday);
     if (!platform::Dialogs::destructiveQuestion(
             QStringLiteral("Are you sure you want to uncomplete Job %1\rfrom %2 to %3?")
                 .arg(job->book)

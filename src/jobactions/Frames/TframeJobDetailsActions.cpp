@@ -8,8 +8,11 @@
 #include "jobactions/JobDetailsRequests.h"
 #include "jobactions/NoteStore.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/JobAct.h"
+#include "jobs/MenuAct.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
+#include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -23,6 +26,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -38,6 +43,23 @@ bool acceptedByLateJobs(const CommandAnswer &answer)
         return false;
     }
     return true;
+}
+
+// A late-jobs request in the despatcher's words, the same one pressed again
+// after no answer asked about first: true when the module took it. No
+// answer is said once, as may have gone through, never as failed too.
+bool SentToLateJobs(const UnansweredSend::Send &words, const std::function<CommandAnswer()> &send)
+{
+    UnansweredSend sending(UnansweredSend::Scope::Send);
+    const CommandAnswer answer = sending.send(words, send);
+    return !sending.stopped() && acceptedByLateJobs(answer);
+}
+
+UnansweredSend::Send MinutesWords(const QString &what, int book, int minutes)
+{
+    return {.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Minutes"), QString::number(minutes)}},
+            .what = what.arg(book).arg(minutes),
+            .happened = QStringLiteral("gone through")};
 }
 
 }
@@ -77,8 +99,10 @@ bool TframeJobDetails::SendContactedMessage(const QString &kind, const QString &
 {
     if (!myJob || !FZELP)
         return false;
-    const CommandAnswer answer = SendJobMask(kind, myJob->book, myJob->bday, name);
-    return acceptedByLateJobs(answer);
+    const int book = myJob->book;
+    const QDate day = myJob->bday;
+    // Not taken, the mark stays as the server last said.
+    return SentToLateJobs(JobMaskWords(kind, book, name), [&] { return SendJobMask(kind, book, day, name); });
 }
 
 void TframeJobDetails::ToggleMark(QChar letter, const QString &name)
@@ -104,7 +128,8 @@ void TframeJobDetails::DelayBtnClick()
         return;
     const int book = job.book;
     const QDate day = job.bday;
-    if (!acceptedByLateJobs(SendJobDelay(zelp, book, day, minutes)))
+    if (!SentToLateJobs(MinutesWords(QStringLiteral("the delay of job %1 by %2 minutes"), book, minutes),
+                        [&] { return SendJobDelay(zelp, book, day, minutes); }))
         return;
     writeNote(DelayNoteText(minutes, reason), book, day);
     if (PrefAutoQueryOnDelay && FZELP)
@@ -121,7 +146,8 @@ void TframeJobDetails::AdjustETDTimes1Click()
     QDateTime etd;
     if (!jobDetailsHooks().SetJobETD(corner(DelayBtn), job, minutes, reason, etd) || !stillShows(job))
         return;
-    if (!acceptedByLateJobs(SendJobETD(zelp, job.book, job.bday, minutes)))
+    if (!SentToLateJobs(MinutesWords(QStringLiteral("the estimated time of delivery of job %1, %2 minutes on"), job.book, minutes),
+                        [&] { return SendJobETD(zelp, job.book, job.bday, minutes); }))
         return;
     writeNote(EtdNoteText(etd, reason), job.book, job.bday);
 }
@@ -177,6 +203,7 @@ void TframeJobDetails::btnGiveBackClick()
     if (!myJob)
         return;
     const TZELJob job = *myJob;
+    const JobAct act(job.book, JobDayFromDate(job.bday));
     const QString text = QStringLiteral("Are you sure you want to give job %1 back to the remote system?").arg(job.book)
         + QStringLiteral("\rIf the system that sent this job is not capable of handling this")
         + QStringLiteral("\rrequest the job will be cancelled.");
@@ -189,6 +216,8 @@ void TframeJobDetails::btnGiveBackClick()
 void TframeJobDetails::HubMenuPopup()
 {
     HubMenu->clear();
+    if (myJob)
+        menuact::OpenFor(*HubMenu, {myJob->book, JobDayFromDate(myJob->bday)});
     const QString box = myJob ? myJob->box : QString();
     const bool atHub = box == QLatin1String("P") || box == QLatin1String("B");
     for (int i = 0; i < __global_hubs.size() && i < 99; ++i) {
@@ -208,7 +237,9 @@ void TframeJobDetails::HubMenuPopup()
 
 void TframeJobDetails::HubMenuClick(int helpContext)
 {
-    if (!myJob || !FZELP)
+    // The hub is chosen for the job as the menu opened on it: one that
+    // left the board meanwhile is told as every menu tells it.
+    if (!menuact::ChoiceStands(*HubMenu) || !myJob || !FZELP)
         return;
     const TZELJob job = *myJob;
     const bool removeFromHub = helpContext == 99;

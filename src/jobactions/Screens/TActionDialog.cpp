@@ -4,6 +4,7 @@
 #include "board/WindowPlacement.h"
 #include "link/CommandAnswer.h"
 #include "jobs/ShownFields.h"
+#include "platform/ActsUnderWay.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
@@ -103,6 +104,21 @@ void TActionDialog::placeAt(const QPoint &p)
     PlaceWholeAt(this, p);
 }
 
+bool TActionDialog::answerStands()
+{
+    if (m_sent || platform::AnswerStands())
+        return true;
+    QDialog::done(QDialog::Rejected);
+    return false;
+}
+
+void TActionDialog::done(int result)
+{
+    if (result == QDialog::Accepted && !answerStands())
+        return;
+    QDialog::done(result);
+}
+
 bool TActionDialog::leavingForCancel() const { return QApplication::focusWidget() == Button2; }
 
 void TActionDialog::onExit(QLineEdit *edit, std::function<void()> check)
@@ -133,9 +149,13 @@ bool TActionDialog::sendChange(UnansweredSend::Send change, const QString &failu
                                const std::function<CommandAnswer()> &send)
 {
     const QPointer<TActionDialog> self(this);
+    if (!answerStands())
+        return false;
     if (change.fields.empty())
         change.fields = shownFields();
     const CommandAnswer answer = m_unanswered.send(change, send);
+    if (self)
+        m_sent = answer.accepted;
     if (!self || m_unanswered.stopped())
         return false;
     if (!answer) {

@@ -40,6 +40,15 @@ public:
     void placeAt(const QPoint &p);
 
 protected:
+    // OK, and the change the dialog sends itself, are answered on the acts
+    // under way (ActsUnderWay.h): the entry that opens a dialog for a job
+    // holds an act for it, so a job that left the lists, went to another
+    // driver or changed its box while the dialog was open is told and
+    // nothing goes. True while they stand; else the dialog closes as
+    // cancelled.
+    bool answerStands();
+    void done(int result) override;
+
     // True when the focus is leaving for "&Cancel": exit checks are skipped.
     bool leavingForCancel() const;
     // Calls check(edit) whenever the edit loses the focus, unless for Cancel.
@@ -65,6 +74,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool m_sent = false; // the dialog's own change went: its act ended there
     QHash<QObject *, std::function<void()>> m_exits;
     std::vector<std::pair<QString, QPointer<QWidget>>> m_shown; // captions and what shows their values
     UnansweredSend m_unanswered;

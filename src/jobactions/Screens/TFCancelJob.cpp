@@ -1,7 +1,9 @@
 #include "jobactions/Screens/TFCancelJob.h"
 
+#include "jobs/JobAct.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
+#include "link/JobDay.h"
 #include "link/ZELTools.h"
 
 #include <QPlainTextEdit>
@@ -35,8 +37,10 @@ void TFCancelJob::accept()
 
 namespace {
 
-bool RunCancel(const QPoint &at, const TZELJob &job, QString &reason)
+bool RunCancel(const QPoint &at, const TZELJob &job, QString &reason, int bday)
 {
+    // Answered on the job as the lists hold it then (TActionDialog).
+    const JobAct act(job.book, bday);
     TFCancelJob form(job);
     form.placeAt(at);
     if (form.exec() != QDialog::Accepted)
@@ -47,7 +51,7 @@ bool RunCancel(const QPoint &at, const TZELJob &job, QString &reason)
 
 }
 
-bool CancelJobDetails(const QPoint &at, const TZELJob &job, QString &reason) { return RunCancel(at, job, reason); }
+bool CancelJobDetails(const QPoint &at, const TZELJob &job, QString &reason) { return RunCancel(at, job, reason, JobDayFromDate(job.bday)); }
 
 bool CancelJobDetailsJL(const QPoint &at, const TListJob &job, QString &reason)
 {
@@ -61,5 +65,5 @@ bool CancelJobDetailsJL(const QPoint &at, const TListJob &job, QString &reason)
     delivery.SSuburb = job.tosub;
     delivery.SAddress = QStringList{job.tname, job.taddr, job.tinstr}.join(QLatin1Char('\n'));
     shown.Stops = {pickup, delivery};
-    return RunCancel(at, shown, reason);
+    return RunCancel(at, shown, reason, job.bday);
 }

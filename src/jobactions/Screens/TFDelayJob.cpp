@@ -1,6 +1,8 @@
 #include "jobactions/Screens/TFDelayJob.h"
 
+#include "jobs/JobAct.h"
 #include "jobs/TZELJob.h"
+#include "link/JobDay.h"
 #include "link/ZELTools.h"
 
 #include <QLineEdit>
@@ -41,6 +43,8 @@ void TFDelayJob::accept()
 
 bool SetJobDelay(const QPoint &at, const TZELJob &job, int &minutes, QString &reason)
 {
+    // Answered on the job as the lists hold it then (TActionDialog).
+    const JobAct act(job.book, JobDayFromDate(job.bday));
     TFDelayJob form(job);
     form.placeAt(at);
     if (form.exec() != QDialog::Accepted)

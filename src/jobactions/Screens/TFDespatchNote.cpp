@@ -1,8 +1,10 @@
 #include "jobactions/Screens/TFDespatchNote.h"
 
 #include "jobs/DespatchCommands.h"
+#include "jobs/JobAct.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
+#include "link/JobDay.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +56,8 @@ void TFDespatchNote::accept()
 
 bool ChangeDespatchNote(const QPoint &p, const TListJob &j)
 {
+    // Answered on the job as the lists hold it then (TActionDialog).
+    const JobAct act(j.book, j.bday);
     TFDespatchNote form(j);
     form.placeAt(p);
     return form.exec() == QDialog::Accepted;
@@ -61,6 +65,7 @@ bool ChangeDespatchNote(const QPoint &p, const TListJob &j)
 
 bool ChangeDespatchNote(const QPoint &p, const TZELJob &j)
 {
+    const JobAct act(j.book, JobDayFromDate(j.bday));
     TFDespatchNote form(j);
     form.placeAt(p);
     return form.exec() == QDialog::Accepted;

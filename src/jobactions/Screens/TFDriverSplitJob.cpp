@@ -3,6 +3,7 @@
 #include "jobactions/ActionRequests.h"
 #include "jobactions/Screens/TFDriverSplitJobAdvanced.h"
 #include "jobactions/SplitRules.h"
+#include "jobs/JobAct.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "link/FigureFields.h"
@@ -263,6 +264,9 @@ FigureRule splitPercentageRule()
 
 void TFDriverSplitJob::done(int result)
 {
+    // Answered on the job as it is now, before the services' drivers go.
+    if (result == QDialog::Accepted && !answerStands())
+        return;
     if (result == QDialog::Accepted && !onMultiDriverPage()) {
         qint64 perc = 0;
         if (!Edit1Exit() || !TakeFieldWhole(Edit2, splitPercentageRule(), perc))
@@ -287,6 +291,8 @@ std::optional<int> SplitWithoutPercentage(const QString &despno, int drno, int &
 
 int GetSplitJobDriver(const QPoint &p, const TListJob &lj, int &dperc, bool &move, const QString &despno, int drno)
 {
+    // The question, or the dialog, is answered on the job as the lists hold it then.
+    const JobAct act(lj.book, lj.bday);
     move = false;
     if (const std::optional<int> confirmed = SplitWithoutPercentage(despno, drno, dperc))
         return *confirmed;

@@ -4,6 +4,7 @@
 #include "jobactions/Screens/TFDriverSplitJob.h"
 
 #include "jobactions/ActionRequests.h"
+#include "jobs/JobAct.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TZELJob.h"
@@ -386,6 +387,9 @@ void TFDriverSplitJobAdvanced::TotalPercentages()
 
 void TFDriverSplitJobAdvanced::done(int result)
 {
+    // Answered on the job as it is now, before the split goes.
+    if (result == QDialog::Accepted && !answerStands())
+        return;
     if (result == QDialog::Accepted && !save())
         return;
     TActionDialog::done(result);
@@ -441,6 +445,8 @@ bool TFDriverSplitJobAdvanced::save()
 int GetSplitJobDriverAdvanced(const QPoint &p, int book, int bday, int &dperc, bool &move, const QString &despno,
                               int drno)
 {
+    // The question, or the dialog, is answered on the job as the lists hold it then.
+    const JobAct act(book, bday);
     move = false;
     if (const std::optional<int> confirmed = SplitWithoutPercentage(despno, drno, dperc))
         return *confirmed;

@@ -2,6 +2,7 @@
 
 #include "jobactions/ActionRequests.h"
 #include "jobactions/ActionRules.h"
+#include "jobs/JobAct.h"
 #include "jobs/TZELJob.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
@@ -132,6 +133,8 @@ void TFEventCodeEntry::accept()
 
 void SetEventCode(const TZELJob &job)
 {
+    // Answered on the job as the lists hold it then (TActionDialog).
+    const JobAct act(job.book, JobDayFromDate(job.bday));
     TFEventCodeEntry form(job);
     if (!form.LoadEvents())
         return;

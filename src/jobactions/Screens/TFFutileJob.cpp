@@ -2,6 +2,7 @@
 
 #include "board/WindowPlacement.h"
 #include "jobactions/ActionRequests.h"
+#include "jobs/JobAct.h"
 #include "jobs/TListJob.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
@@ -47,6 +48,8 @@ bool SetFutile(int x, int y, const TListJob *job, int &futileno, QString &reason
 {
     if (!job)
         return false;
+    // Answered on the job as the lists hold it then (TActionDialog).
+    const JobAct act(job->book, job->bday);
     TFFutileJob form(*job);
     PlaceWholeAt(&form, QPoint(x, y));
     if (!form.RequestFutileNumber()) {

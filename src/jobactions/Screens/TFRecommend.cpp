@@ -4,6 +4,7 @@
 #include "board/TFZELDespatch.h"
 #include "board/WindowPlacement.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/JobAct.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Clock.h"
@@ -396,6 +397,8 @@ void TFRecommend::AllocateBtnClick()
     if (!job)
         return;
     const int driver = currentDriver;
+    // The question and the confirmation's own are answered on the job as it is now.
+    const JobAct act(job->book, job->bday);
     if (job->drno != 0 && job->drno != driver) {
         platform::Dialogs::error(
             QStringLiteral("This job cannot be allocated to driver %1\ras it is already preallocated to driver %2")

@@ -1,6 +1,7 @@
 #include "jobactions/Screens/TFSetCompleteTime.h"
 
 #include "jobactions/ActionRules.h"
+#include "jobs/JobAct.h"
 #include "jobs/TListJob.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
@@ -66,6 +67,8 @@ void TFSetCompleteTime::accept()
 
 bool SetCompletedTime(const TListJob &job, QDateTime &t)
 {
+    // Answered on the job as the lists hold it then (TActionDialog).
+    const JobAct act(job.book, job.bday);
     TFSetCompleteTime form(job, t);
     if (QWidget *main = QApplication::activeWindow())
         form.move(main->geometry().center() - form.rect().center());

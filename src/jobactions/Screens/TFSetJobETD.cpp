@@ -1,8 +1,10 @@
 #include "jobactions/Screens/TFSetJobETD.h"
 
 #include "jobactions/ActionRules.h"
+#include "jobs/JobAct.h"
 #include "jobs/TZELJob.h"
 #include "link/Clock.h"
+#include "link/JobDay.h"
 #include "link/ZELTools.h"
 
 #include <QApplication>
@@ -65,6 +67,8 @@ void TFSetJobETD::accept()
 
 bool SetJobETD(const QPoint &at, const TZELJob &job, int &minutes, QString &reason, QDateTime &etd)
 {
+    // Answered on the job as the lists hold it then (TActionDialog).
+    const JobAct act(job.book, JobDayFromDate(job.bday));
     TFSetJobETD form(job);
     form.placeAt(at);
     if (form.exec() != QDialog::Accepted)

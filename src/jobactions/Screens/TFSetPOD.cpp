@@ -2,6 +2,7 @@
 
 #include "jobactions/ActionRequests.h"
 #include "jobactions/ActionRules.h"
+#include "jobs/JobAct.h"
 #include "jobs/TListJob.h"
 #include "link/UnansweredSend.h"
 #include "link/LoginGlobals.h"
@@ -77,6 +78,8 @@ bool RunPOD(const TListJob *job, int stopno, QDateTime &t, QString &name, const 
     // Without the stop there is nothing to set: the caller must not go on as if it had been set.
     if (!job || stopno < 0 || std::size_t(stopno) + 1 >= job->stops.size())
         return false;
+    // Answered on the job as the lists hold it then (TActionDialog).
+    const JobAct act(job->book, job->bday);
     TFSetPOD form(*job, stopno, t, name, heading);
     if (QWidget *main = QApplication::activeWindow())
         form.move(main->geometry().center() - form.rect().center());

@@ -1,7 +1,9 @@
 #include "jobactions/Screens/TFSetPickupTime.h"
 
 #include "board/WindowPlacement.h"
+#include "jobs/JobAct.h"
 #include "jobs/TZELJob.h"
+#include "link/JobDay.h"
 #include "link/Preferences.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
@@ -47,6 +49,8 @@ QDateTime ChangeReadyTime(int x, int y, const TZELJob *job, QString &reason)
 {
     if (!job)
         return {};
+    // Answered on the job as the lists hold it then (TActionDialog).
+    const JobAct act(job->book, JobDayFromDate(job->bday));
     TFSetPickupTime form(*job);
     PlaceWholeAt(&form, QPoint(x, y));
     if (form.exec() != QDialog::Accepted)

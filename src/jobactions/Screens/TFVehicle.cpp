@@ -1,6 +1,7 @@
 #include "jobactions/Screens/TFVehicle.h"
 
 #include "jobs/DespatchCommands.h"
+#include "jobs/JobAct.h"
 #include "jobs/TListJob.h"
 
 #include <QLineEdit>
@@ -44,6 +45,8 @@ void TFVehicle::accept()
 
 bool ChangeVehicle(const QPoint &p, const TListJob &j)
 {
+    // Answered on the job as the lists hold it then (TActionDialog).
+    const JobAct act(j.book, j.bday);
     TFVehicle form(j);
     form.placeAt(p);
     return form.exec() == QDialog::Accepted;

@@ -9,6 +9,7 @@
 #include "manifests/ManifestAllocationOnFile.h"
 #include "manifests/ManifestRequests.h"
 #include "manifests/ManifestRules.h"
+#include "platform/ActsUnderWay.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
 
@@ -133,6 +134,11 @@ void TFManifestAllocate::done(int r)
 {
     if (r != QDialog::Accepted) {
         QDialog::done(r);
+        return;
+    }
+    // Answered on the manifest's jobs as they are now (ActsUnderWay.h).
+    if (!platform::AnswerStands()) {
+        QDialog::done(QDialog::Rejected);
         return;
     }
     const TdriverDetails *d = ValidateDriverNumber(DriverNumber->text());

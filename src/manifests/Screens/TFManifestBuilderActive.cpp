@@ -5,6 +5,7 @@
 
 #include "board/TPanelBase.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/JobAct.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TJobListHandler.h"
 #include "link/Preferences.h"
@@ -161,6 +162,7 @@ void TFManifestBuilder::btnDeallocateClick()
         return;
     const tmanjob job = *m.manJobs[size_t(row)];
     const int manid = m.manid, driver = m.manDriverNumber;
+    const JobAct act(job.book, job.bday);
     if (!platform::Dialogs::destructiveQuestion(
             QStringLiteral("Are you sure you want to deallocate\njob %1 for %2 from the manifest")
                 .arg(job.book)

@@ -11,6 +11,7 @@
 #include "jobs/DespatchCommands.h"
 #include "jobs/Distances.h"
 #include "jobs/DragRoute.h"
+#include "jobs/JobAct.h"
 #include "jobs/Suburbs.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
@@ -722,6 +723,13 @@ void TFManifestBuilder::allocateManifestClick()
         platform::Dialogs::error(QStringLiteral("You cannot allocate a manifest with no jobs in it"));
         return;
     }
+    // The warning and the dialog are answered on the manifest's jobs as
+    // they are then: one that left it, went to a driver or into a box
+    // meanwhile stops the allocation.
+    std::vector<JobKey> keys;
+    for (const TListJob &j : m->jobs)
+        keys.push_back({j.book, j.bday});
+    const JobAct act{JobTaken(keys)};
     const QString warning = ManifestRules::TolvanWarning(m->jobs);
     if (!warning.isEmpty() && !platform::Dialogs::warningQuestion(warning))
         return;

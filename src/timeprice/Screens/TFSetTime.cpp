@@ -4,6 +4,7 @@
 #include "jobactions/NoteStore.h"
 #include "jobedit/JobEditHooks.h"
 #include "jobs/Gst.h"
+#include "jobs/JobAct.h"
 #include "jobs/LineBreaks.h"
 #include "jobs/LineDoubts.h"
 #include "jobs/TDriverListHandler.h"
@@ -14,12 +15,14 @@
 #include "link/UnansweredSend.h"
 #include "link/AmountBoxes.h"
 #include "link/FigureFields.h"
+#include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
 #include "link/TypedBoxes.h"
 #include "link/ZELTools.h"
+#include "platform/ActsUnderWay.h"
 #include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
 #include "platform/Dialogs.h"
@@ -1207,9 +1210,17 @@ bool TFSetTime::fieldsMaySave()
     return true;
 }
 
+bool TFSetTime::answerStands()
+{
+    if (platform::AnswerStands())
+        return true;
+    reject();
+    return false;
+}
+
 bool TFSetTime::maySave()
 {
-    if (!fieldsMaySave())
+    if (!answerStands() || !fieldsMaySave())
         return false;
     StoreFieldsToMyJob();
     std::vector<DoubtedLine> lines;
@@ -1223,6 +1234,9 @@ bool TFSetTime::maySave()
         shownOn.push_back(line);
     }
     const std::optional<LineQuestion> refused = AskLineDoubts(lines, JobCharge(myJob));
+    // A doubt answered while the job moved ends the form.
+    if (!answerStands())
+        return false;
     if (!refused)
         return true;
     const int line = shownOn[std::size_t(refused->line)];
@@ -1572,10 +1586,21 @@ bool RunSetTime(TFSetTime &f, const TZELJob &job, QDateTime &start, QDateTime &f
 
 namespace {
 
+int JobDayOf(const TListJob &job)
+{
+    return job.bday;
+}
+int JobDayOf(const TZELJob &job)
+{
+    return JobDayFromDate(job.bday);
+}
+
 // The site's or the customer's own times form for a list job or a full job.
 template <class Job>
 bool setJobTimeOn(const Job &job, QDateTime &start, QDateTime &finish, bool complete)
 {
+    // Whichever form it is, it saves the times for the job as it opened on it.
+    const JobAct act(job.book, JobDayOf(job));
     const SetTimeForm form = ChooseSetTimeForm(__global_specific, companyCode(job.company), __global_settimewithreturn);
     if (form == SetTimeForm::Orvel)
         return OrvelSetJobTime(job, start, finish, complete);

@@ -53,8 +53,12 @@ public:
     // fieldsMaySave, then what the server takes but a despatcher seldom
     // means asked about: a time line of more than 24 hours, a pay above the
     // job's whole charge. False when a question is answered No (the focus
-    // then on that box).
+    // then on that box), and, closing the form as cancelled, when the job
+    // moved while the form was open (answerStands).
     bool maySave();
+    // The form is answered on the job as it is now (ActsUnderWay.h): else
+    // why is said, the form closes as cancelled, and false.
+    bool answerStands();
     void RunPrice();
     void TimerTimer();
     virtual void Button1Click();

@@ -14,6 +14,7 @@
 #include "jobs/LineDoubts.h"
 #include "jobs/ShownPrice.h"
 #include "link/UnansweredSend.h"
+#include "platform/ActsUnderWay.h"
 #include "platform/DialogOwner.h"
 #include "platform/AnswerWait.h"
 #include "timeprice/BookedPrices.h"
@@ -634,6 +635,7 @@ void TFpricingSummaryPelko::closeDetails()
         ps_grid->verticalHeader()->resizeSection(currentRow, RowHeight);
     currentRow = -1;
     m_openKey = {};
+    m_openTaken = JobTaken();
     detailsJobBack();
     m_cells->detailsOpen = false;
     rowDetails->hide();
@@ -648,6 +650,7 @@ void TFpricingSummaryPelko::openJobDetails(const JobKey &key)
         return;
     currentRow = row;
     m_openKey = key;
+    m_openTaken = JobTaken(key);
     m_cells->detailsOpen = true;
     rowDetails->setVisible(true);
     rowDetails->setEnabled(true);
@@ -1074,6 +1077,13 @@ void TFpricingSummaryPelko::BtnClosejobClick()
     if (!j)
         return;
     const TListJob copy = *j;
+    {
+        // The job is closed as its details opened on it: one that went to
+        // another driver or left the list meanwhile is told, and not closed.
+        const JobAct act(m_openTaken);
+        if (!platform::AnswerStands())
+            return;
+    }
     DCComplete(copy, QDateTime(), QDateTime());
     closeDetails();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/JobAct.h"
 #include "jobs/JobKey.h"
 #include "jobs/TListJob.h"
 #include "timeprice/PricingSummaryRules.h"
@@ -143,6 +144,8 @@ private:
     std::vector<JobKey> psfilteredList;
     int currentRow = -1;
     JobKey m_openKey; // the job of the details; empty when closed
+    // Where that job stood as its details opened: Close Job goes only for the job as it was.
+    JobTaken m_openTaken;
     bool m_left = false; // that job has left the list
     JobKey m_pressKey;   // the job under the press on the rows
     QObject *m_handWatch = nullptr; // while the job that left is said: the hand's next move

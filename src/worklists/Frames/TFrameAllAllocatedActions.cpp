@@ -10,6 +10,7 @@
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/DragRoute.h"
+#include "jobs/JobAct.h"
 #include "jobs/TDragDrop.h"
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
@@ -140,7 +141,12 @@ void TFrameAllAllocated::SetButtons(const TListJob &job)
 void TFrameAllAllocated::CompleteJob()
 {
     const std::optional<TListJob> job = m_actions->jobToComplete();
-    if (!job || !allocated::AskNeededPOD(*job, 0))
+    if (!job)
+        return;
+    // The proof of delivery, the times and the completion's own questions
+    // are answered on the job as it was chosen.
+    const JobAct act(job->book, job->bday);
+    if (!allocated::AskNeededPOD(*job, 0))
         return;
     if (allalloc::CompleteButtonStep(*job, PrefDoubleCheckJobs) == allalloc::CompleteStep::MarkFinished) {
         DCSetMobStatus(*job, QStringLiteral("F"));
@@ -175,6 +181,8 @@ void TFrameAllAllocated::SplitJob(QPoint p)
     if (!found)
         return;
     const TListJob copy = *found;
+    // Both split dialogs are answered on the job as it was chosen.
+    const JobAct act(copy.book, copy.bday);
     const JobActionHooks &hooks = jobActionHooks();
     int share = 0;
     bool move = false;

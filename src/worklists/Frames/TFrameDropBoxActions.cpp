@@ -7,6 +7,8 @@
 #include "board/grid/JobGridModel.h"
 #include "jobs/DespatchCommands.h"
 #include "jobs/DragRoute.h"
+#include "jobs/JobAct.h"
+#include "jobs/MenuAct.h"
 #include "jobs/TDragDrop.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TJobListHandler.h"
@@ -15,6 +17,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
+#include "platform/ActsUnderWay.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "worklists/BoxCommandRequests.h"
@@ -108,6 +111,7 @@ void TFrameDropBox::allocateKey(const TListJob &job, bool override)
 {
     if (job.drno <= 0)
         return;
+    const JobAct act(job.book, job.bday);
     const int target = job.drno2;
     if (!PrefNoSplitHub) {
         const JobActionHooks &hooks = jobActionHooks();
@@ -132,6 +136,10 @@ void TFrameDropBox::allocateKey(const TListJob &job, bool override)
             return;
         }
     }
+    // The override goes whatever the split question's answer, but not for a
+    // job that moved while it was asked.
+    if (!platform::AnswerStands())
+        return;
     allocateFromBox(target, job, override);
 }
 
@@ -272,6 +280,7 @@ void TFrameDropBox::DragJobToBox(const TListJob &job, QPoint at)
         return;
     }
     droppedJob = job;
+    menuact::OpenFor(*HubMenu, {job.book, job.bday});
     HubMenu->clear();
     for (int i = 0; i < __global_hubs.size(); ++i) {
         QAction *a = HubMenu->addAction(__global_hubs[i]);
@@ -287,6 +296,10 @@ void TFrameDropBox::AllocateBoxJobMenuClick(int hub)
         return;
     const TListJob job = *droppedJob;
     droppedJob.reset();
+    // The hub is chosen for the job as it was dropped: one that left the
+    // list, went to another driver or into a box meanwhile is not sent.
+    if (!menuact::ChoiceStands(*HubMenu))
+        return;
     const BoxDropInProgress dropping;
     sendToBox(job, hub);
 }

@@ -1,9 +1,11 @@
 #include "worklists/Screens/TFQueryHandleNotify.h"
 
+#include "jobs/JobAct.h"
 #include "jobs/TJobListHandler.h"
 #include "jobs/TQuery.h"
 #include "link/FieldRules.h"
 #include "link/ZELTools.h"
+#include "platform/ActsUnderWay.h"
 #include "platform/AnswerWait.h"
 #include "platform/DefaultButton.h"
 #include "worklists/QueryRequests.h"
@@ -128,6 +130,11 @@ void TFQueryHandleNotify::ConfirmClick()
     for (QLineEdit *e : {extraWeight, pickupWait, deliveryWait})
         if (!FieldExit(e))
             return;
+    // Answered on the job as it is now, as the completion it stands before is (ActsUnderWay.h).
+    if (!platform::AnswerStands()) {
+        reject();
+        return;
+    }
     const UnansweredSend::Send words{.fields = {{QStringLiteral("Job"), QString::number(book)},
                                                 {QStringLiteral("Extra Weight"), extraWeight->text()},
                                                 {QStringLiteral("Waiting Time at Pickup"), pickupWait->text()},
@@ -180,6 +187,7 @@ bool RunCreateNotify(int x, int y, const query::TQuery &query)
 
 bool RunCreateNotifyForJob(int x, int y, const TListJob &job)
 {
+    const JobAct act(job.book, job.bday);
     TFQueryHandleNotify dialog(job, job.book, job.bday);
     return RunQueryNotifyDialog(dialog, x, y);
 }
