@@ -164,7 +164,11 @@ void UsersOnFile(UnansweredSend::Send &words, const std::vector<TUser> &before, 
     for (const TUser &u : after) {
         const auto old = UserNamed(before, u.user);
         if (old == before.end()) {
-            change(u, QStringLiteral("added"), !u.password.isEmpty());
+            // A user renamed keeps the password he had: none was typed.
+            const bool renamed = std::any_of(before.begin(), before.end(), [&](const TUser &b) {
+                return UserNamed(after, b.user) == after.end() && b.password == u.password;
+            });
+            change(u, QStringLiteral("added"), !u.password.isEmpty() && !renamed);
         } else if (old->password != u.password || old->customers != u.customers || old->drivers != u.drivers) {
             change(u, QStringLiteral("changed"), old->password != u.password);
             was.append(UserRecord(*old, QString()));

@@ -216,6 +216,18 @@ std::optional<std::vector<tlbl>> DriverAddInfo(int drNumber)
     return ReadAddInfo(request.replyRoot());
 }
 
+UnansweredSend::Send DriverPictureWords(int drNumber, const QString &path)
+{
+    const QString driver = DriverText(drNumber);
+    const QString what = QStringLiteral("the picture \"%1\" of driver %2").arg(QFileInfo(path).fileName(), driver);
+    return {.fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Picture"), QDir::toNativeSeparators(path)}},
+            .what = what,
+            .happened = QStringLiteral("been uploaded"),
+            .verb = QStringLiteral("Upload"),
+            .inFull = what,
+            .saying = QStringLiteral("Uploading…")};
+}
+
 CommandAnswer SendDriverPicture(int drNumber, const QString &jpegPath, const QString &fileName)
 {
     DespatchCommand request(QStringLiteral("zelpsavebinaryfiles"), "driverpicture", QString(), DriverDetailsTimeout);

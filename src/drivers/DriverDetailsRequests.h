@@ -57,5 +57,7 @@ UnansweredSend::Send DriverFileWords(int drno, const QString &path);
 std::optional<std::vector<tlbl>> DriverAddInfo(int drNumber);
 // The driver's picture, sent as a JPEG after a document naming the driver.
 CommandAnswer SendDriverPicture(int drNumber, const QString &jpegPath, const QString &fileName);
+// That as a send, by the file chosen: "the picture \"van.png\" of driver 12".
+UnansweredSend::Send DriverPictureWords(int drNumber, const QString &path);
 
 }

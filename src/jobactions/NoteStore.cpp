@@ -7,8 +7,6 @@
 
 #include <QPointer>
 
-#include <algorithm>
-
 namespace {
 
 CommandAnswer sendNote(TFZELP *connection, int book, int bday, const TNote &note, int driver)
@@ -19,14 +17,6 @@ CommandAnswer sendNote(TFZELP *connection, int book, int bday, const TNote &note
     const TFZELP::Note n{note.code, note.optr, note.created, driver, note.note};
     a.accepted = connection->AddZELPNote(book, bday, &n, &a.answered);
     return a;
-}
-
-// The server may hand the lines back with other line ends.
-QString noteText(const QString &text)
-{
-    QString t = text;
-    t.remove(QLatin1Char('\r'));
-    return t.trimmed();
 }
 
 }
@@ -48,13 +38,4 @@ NoteStore JobNoteStore(int book, int bday, TFZELP *connection)
 NoteStore DriverNoteStore(int drno)
 {
     return {[drno](const TNote &note) { return sendNote(FZELP, 0, 0, note, note.driver > 0 ? note.driver : drno); }, {}};
-}
-
-bool NotesHold(const std::vector<TNote> &notes, const TNote &note)
-{
-    return std::any_of(notes.begin(), notes.end(), [&note](const TNote &held) {
-        return held.code.trimmed().compare(note.code.trimmed(), Qt::CaseInsensitive) == 0
-               && held.optr.trimmed().compare(note.optr.trimmed(), Qt::CaseInsensitive) == 0
-               && noteText(held.note) == noteText(note.note);
-    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/TNote.h"
 #include "link/CommandAnswer.h"
 
 #include <functional>
@@ -26,5 +27,3 @@ NoteStore JobNoteStore(int book, int bday, TFZELP *connection = nullptr);
 // A driver's note, stored for no job; the console reads no driver's notes.
 NoteStore DriverNoteStore(int drno);
 
-// Whether notes hold the note: one of the same code, operator and text.
-bool NotesHold(const std::vector<TNote> &notes, const TNote &note);

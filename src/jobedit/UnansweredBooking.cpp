@@ -253,11 +253,33 @@ std::optional<unanswered::Finding> LookUpBooking(const unanswered::Entry &entry,
     // Answered before the console ended: its job is known.
     if (!entry.parts.empty() && entry.parts[0].state == unanswered::PartState::Answered) {
         const int book = entry.parts[0].answer.value(QStringLiteral("book")).toInt();
-        if (book > 0)
-            return unanswered::Finding(QStringLiteral("When the console last ended, %1 had been booked: job %2.")
-                                           .arg(OwedBookingWords(trace))
-                                           .arg(book),
-                                       {}, booked(book, entry.parts[0].answer.value(QStringLiteral("bday")).toInt()));
+        const int bday = entry.parts[0].answer.value(QStringLiteral("bday")).toInt();
+        if (book > 0) {
+            std::vector<unanswered::PartFound> parts = booked(book, bday);
+            // A note left without its answer is read back on the job: held,
+            // it went; not held, it is offered as never sent.
+            if (entry.parts.size() > 1 && entry.parts[1].state == unanswered::PartState::Sending) {
+                bool answered = false;
+                const std::optional<TZELJob> job = LoadJobByJobNo(book, bday, &answered);
+                if (answered && job) {
+                    const QJsonObject &r = entry.parts[1].request;
+                    TNote note;
+                    note.code = r.value(QStringLiteral("code")).toString();
+                    note.optr = r.value(QStringLiteral("optr")).toString();
+                    note.note = r.value(QStringLiteral("note")).toString();
+                    if (NotesHold(job->notes, note))
+                        parts.push_back({1, unanswered::PartState::Answered, QStringLiteral("on the job")});
+                    else
+                        parts.push_back({1, unanswered::PartState::NotSent, QStringLiteral("not on the job")});
+                }
+            }
+            QString said = QStringLiteral("When the console last ended, %1 had been booked: job %2.").arg(OwedBookingWords(trace)).arg(book);
+            if (parts.size() > 1)
+                said += parts[1].state == unanswered::PartState::Answered
+                            ? QStringLiteral(" The job holds its note.")
+                            : QStringLiteral(" The job does not hold its note: the note was never sent.");
+            return unanswered::Finding(said, {}, parts);
+        }
     }
     const QString user = record.value(QStringLiteral("user")).toString();
     WaitForTheListsWith(trace, listsLimitMs);

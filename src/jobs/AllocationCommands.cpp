@@ -45,7 +45,13 @@ bool DCPreallocate(int drno, const TListJob &jobIn)
         DespatchCommand cmd(QStringLiteral("preallocate"));
         cmd.book(job.book).bday(job.bday).optr().flag("override", override);
         cmd.number("area", CommandArea(job)).driver(drno);
-        if (cmd.send(DCConvention::Sent) && cmd.accepted()) {
+        bool stopped = false;
+        const bool sent = UnansweredSend::sendInOwnWords(
+            JobCommandWords(QStringLiteral("the preallocation of job %1 to driver %2").arg(job.book).arg(drno), job.book, drno),
+            [&] { return cmd.send(DCConvention::Sent); }, &stopped);
+        if (stopped)
+            return false;
+        if (sent && cmd.accepted()) {
             JobAct::Preallocated({job.book, job.bday}, drno);
             return true;
         }
@@ -103,7 +109,13 @@ bool CheckChainOfResponsibility(const TListJob &job)
         .number("ocount", tally.onBoardCount)
         .number("assigndwgt", thisJob)
         .optr();
-    cor.send(DCConvention::Always);
+    UnansweredSend::sendInOwnWords(
+        JobCommandWords((yes ? QStringLiteral("the record that job %1 was allocated to driver %2 over his payload")
+                             : QStringLiteral("the record that job %1 was kept from driver %2 over his payload"))
+                            .arg(book)
+                            .arg(drno),
+                        book, drno),
+        [&] { return cor.send(DCConvention::Always); });
     return yes;
 }
 
@@ -129,7 +141,9 @@ bool DCConfirm(const TListJob &jobIn, bool AOverride)
                                                   : QStringLiteral("confirm");
     DespatchCommand cmd(command);
     cmd.book(job.book).bday(job.bday).optr().number("area", CommandArea(job)).driver(job.drno).serverTime();
-    const bool ok = cmd.send(DCConvention::Standard);
+    const bool ok = UnansweredSend::sendInOwnWords(
+        JobCommandWords(QStringLiteral("the allocation of job %1 to driver %2").arg(job.book).arg(job.drno), job.book, job.drno),
+        [&] { return cmd.send(DCConvention::Standard); });
     const QString alert = cmd.replyText(u"ALERT");
 
     const DespatchCommandHooks &hooks = despatchCommandHooks();

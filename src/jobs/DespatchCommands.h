@@ -2,6 +2,7 @@
 
 #include "link/CommandAnswer.h"
 #include "link/DespatchCommand.h"
+#include "link/UnansweredSend.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,6 +29,14 @@ class tmanjob;
 // The `area` a job command carries: 0 for an advanced job, else the job's
 // service area.
 int CommandArea(const TListJob &job);
+
+// What a command does to a job, as the despatcher would say it ("the
+// allocation of job 801 to driver 12"): the words it goes in when no window
+// gives its own around it (UnansweredSend::sendInOwnWords).
+UnansweredSend::Send JobCommandWords(const QString &what, int book, int drno = 0);
+// A late-jobs contact mark set ("setmask") or cleared ("clearmask") on a
+// job, by its name ("CUSTOMER"): "the mark \"customer contacted\" on job 10852".
+UnansweredSend::Send JobMaskWords(const QString &kind, int book, const QString &name);
 
 // ---- allocation ---------------------------------------------------------------
 

@@ -18,14 +18,17 @@ namespace {
 // Longer reasons go into a job note; the command then carries a pointer to it.
 constexpr int kReasonInCommand = 16;
 
-// book, bday, driver and optr: the head of most job state commands.
-bool SendJobState(const QString &command, const TListJob &job, const std::function<void(DespatchCommand &)> &more = {})
+// book, bday, driver and optr: the head of most job state commands; what
+// is what it does to the job ("the pickup of job %1").
+bool SendJobState(const QString &command, const QString &what, const TListJob &job,
+                  const std::function<void(DespatchCommand &)> &more = {})
 {
     DespatchCommand cmd(command);
     cmd.book(job.book).bday(job.bday).driver(job.drno).optr();
     if (more)
         more(cmd);
-    return cmd.send(DCConvention::Standard);
+    return UnansweredSend::sendInOwnWords(JobCommandWords(what.arg(job.book), job.book, job.drno),
+                                          [&] { return cmd.send(DCConvention::Standard); });
 }
 
 // The extra-charges dialog, else a query to despatch, before completing a job
@@ -46,9 +49,15 @@ void DCCreateQuery(const TListJob &job)
         .text("destination", QStringLiteral("2"))
         .text("mask", QStringLiteral("N"))
         .text("msg", QStringLiteral("Notify Customer of Extra Charges"));
-    if (!query.send(DCConvention::Sent)) {
-        // Not sent again on the despatcher's word: nothing failed.
-        if (!query.held())
+    bool stopped = false;
+    const bool sent = UnansweredSend::sendInOwnWords(
+        JobCommandWords(QStringLiteral("the query to despatch to notify the customer of job %1's extra charges").arg(job.book),
+                        job.book),
+        [&] { return query.send(DCConvention::Sent); }, &stopped);
+    if (!sent) {
+        // Not sent again on the despatcher's word, or its missing answer
+        // said: nothing failed.
+        if (!query.held() && !stopped)
             platform::Dialogs::error(QStringLiteral("Failed to send query to the main system. Contact support"));
         return;
     }
@@ -60,12 +69,12 @@ void DCCreateQuery(const TListJob &job)
 
 bool DCPickup(const TListJob &job, int legno)
 {
-    return SendJobState(QStringLiteral("pickup"), job, [&](DespatchCommand &c) { c.number("legno", legno); });
+    return SendJobState(QStringLiteral("pickup"), QStringLiteral("the pickup of job %1"), job, [&](DespatchCommand &c) { c.number("legno", legno); });
 }
 
 bool DCUnPickup(const TListJob &job, int legno)
 {
-    return SendJobState(QStringLiteral("unpickup"), job, [&](DespatchCommand &c) { c.number("legno", legno); });
+    return SendJobState(QStringLiteral("unpickup"), QStringLiteral("the undoing of job %1's pickup"), job, [&](DespatchCommand &c) { c.number("legno", legno); });
 }
 
 bool DCPOD(const TListJob &job, int legno, const QDateTime &t, const QString &name)
@@ -73,12 +82,15 @@ bool DCPOD(const TListJob &job, int legno, const QDateTime &t, const QString &na
     DespatchCommand cmd(QStringLiteral("pod"));
     cmd.book(job.book).bday(job.bday).driver(job.drno).number("legno", legno);
     cmd.text("podname", name).dateTime("time", t).optr();
-    return cmd.send(DCConvention::Standard);
+    UnansweredSend::Send words =
+        JobCommandWords(QStringLiteral("the proof of delivery of job %1, signed by %2").arg(job.book).arg(name), job.book, job.drno);
+    words.fields.push_back({QStringLiteral("Signed by"), name});
+    return UnansweredSend::sendInOwnWords(words, [&] { return cmd.send(DCConvention::Standard); });
 }
 
 bool DCSetMobStatus(const TListJob &job, const QString &status)
 {
-    return SendJobState(QStringLiteral("setstatus"), job, [&](DespatchCommand &c) { c.text("status", status); });
+    return SendJobState(QStringLiteral("setstatus"), QStringLiteral("the status \"%1\" of job %2").arg(status, QStringLiteral("%1")), job, [&](DespatchCommand &c) { c.text("status", status); });
 }
 
 bool DCComplete(const TListJob &jobIn, const QDateTime &, const QDateTime &)
@@ -98,7 +110,7 @@ bool DCComplete(const TListJob &jobIn, const QDateTime &, const QDateTime &)
     if (!platform::AnswerStands())
         return false;
 
-    return SendJobState(QStringLiteral("complete"), job, [&](DespatchCommand &c) {
+    return SendJobState(QStringLiteral("complete"), QStringLiteral("the completion of job %1"), job, [&](DespatchCommand &c) {
         if (askTime)
             c.dateTime("time", chosen);
         if (PrefOverridePickupAndDropTimes)
@@ -108,14 +120,16 @@ bool DCComplete(const TListJob &jobIn, const QDateTime &, const QDateTime &)
 
 bool DCFutile(const TListJob &job)
 {
-    return SendJobState(QStringLiteral("futile"), job);
+    return SendJobState(QStringLiteral("futile"), QStringLiteral("the marking of job %1 as futile"), job);
 }
 
 CommandAnswer UncompleteJob(const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("uncomplete"));
     cmd.book(job.book).bookedDay(job.time_b, job.bday).driver(job.drno).optr();
-    return SendCommand(cmd, DCConvention::Standard);
+    return UnansweredSend::sendInOwnWords(
+        JobCommandWords(QStringLiteral("the uncompletion of job %1").arg(job.book), job.book, job.drno),
+        [&] { return SendCommand(cmd, DCConvention::Standard); });
 }
 
 bool DCUncompleteJob(const TListJob &job)
@@ -132,7 +146,15 @@ bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, c
         note.optr = __global_zelusername.left(20);
         note.created = LocalNow();
         note.note = QStringLiteral("JOB CANCELLED\rReason: ") + reason;
-        if (!FZELP || !FZELP->AddZELPNote(book, JobDayFromDate(bday), &note)) {
+        UnansweredSend::Send words = JobCommandWords(QStringLiteral("the note of job %1's cancellation reason").arg(book), book);
+        words.fields.push_back({QStringLiteral("Reason"), reason});
+        bool stopped = false;
+        const bool noted = FZELP && UnansweredSend::sendInOwnWords(
+                                        words, [&] { return FZELP->AddZELPNote(book, JobDayFromDate(bday), &note); }, &stopped);
+        // Its missing answer said, the cancellation waits for the despatcher to try again.
+        if (stopped)
+            return false;
+        if (!noted) {
             platform::Dialogs::error(QStringLiteral("Failed to write note"));
             return false;
         }
@@ -148,7 +170,9 @@ bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, c
     if (completed)
         cmd.text("docket", QStringLiteral("1"));
     cmd.number("area", advanced ? 0 : sa);
-    return cmd.send(DCConvention::Standard);
+    UnansweredSend::Send words = JobCommandWords(QStringLiteral("the cancellation of job %1").arg(book), book, drno);
+    words.fields.push_back({QStringLiteral("Reason"), reason});
+    return UnansweredSend::sendInOwnWords(words, [&] { return cmd.send(DCConvention::Standard); });
 }
 
 CommandAnswer SetVehicle(const TListJob &job, const QString &veh, DCConvention convention)
@@ -158,7 +182,9 @@ CommandAnswer SetVehicle(const TListJob &job, const QString &veh, DCConvention c
     cmd.book(job.book).bday(job.bday).optr().number("area", CommandArea(job)).text("vehicle", veh);
     if (job.time_a.isValid())
         cmd.driver(job.drno);
-    return SendCommand(cmd, convention);
+    UnansweredSend::Send words = JobCommandWords(QStringLiteral("the vehicle type of job %1").arg(job.book), job.book);
+    words.fields.push_back({QStringLiteral("Vehicle"), veh});
+    return UnansweredSend::sendInOwnWords(words, [&] { return SendCommand(cmd, convention); });
 }
 
 CommandAnswer SetDespatchNote(const TListJob &job, const QString &despnote, DCConvention convention)
@@ -168,7 +194,9 @@ CommandAnswer SetDespatchNote(const TListJob &job, const QString &despnote, DCCo
     cmd.book(job.book).bday(job.bday).optr().number("area", CommandArea(job)).text("despatchnote", despnote);
     if (job.time_a.isValid())
         cmd.driver(job.drno);
-    return SendCommand(cmd, convention);
+    UnansweredSend::Send words = JobCommandWords(QStringLiteral("the despatch note of job %1").arg(job.book), job.book);
+    words.fields.push_back({QStringLiteral("Despatch note"), despnote});
+    return UnansweredSend::sendInOwnWords(words, [&] { return SendCommand(cmd, convention); });
 }
 
 CommandAnswer SetDespatchNote(const TZELJob &job, const QString &despnote, DCConvention convention)
@@ -178,7 +206,9 @@ CommandAnswer SetDespatchNote(const TZELJob &job, const QString &despnote, DCCon
     cmd.book(job.book).bday(job.bday).optr().number("area", job.servarea).text("despatchnote", despnote);
     if (job.timeA.isValid())
         cmd.driver(job.driver);
-    return SendCommand(cmd, convention);
+    UnansweredSend::Send words = JobCommandWords(QStringLiteral("the despatch note of job %1").arg(job.book), job.book);
+    words.fields.push_back({QStringLiteral("Despatch note"), despnote});
+    return UnansweredSend::sendInOwnWords(words, [&] { return SendCommand(cmd, convention); });
 }
 
 bool DCSetVehicle(const TListJob &job, const QString &veh)
@@ -194,4 +224,18 @@ bool DCSetDespatchNote(const TListJob &job, const QString &despnote)
 bool DCSetDespatchNote(const TZELJob &job, const QString &despnote)
 {
     return SetDespatchNote(job, despnote, DCConvention::Sent).accepted;
+}
+
+UnansweredSend::Send JobMaskWords(const QString &kind, int book, const QString &name)
+{
+    const QString mark = name == u"CUSTOMER"      ? QStringLiteral("customer contacted")
+                         : name == u"DRIVER"      ? QStringLiteral("driver contacted")
+                         : name == u"JOBACTIONED" ? QStringLiteral("actioned")
+                                                  : name.toLower();
+    const bool clearing = kind == u"clearmask";
+    return {.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Mark"), mark}},
+            .what = (clearing ? QStringLiteral("the clearing of the mark \"%1\" on job %2") : QStringLiteral("the mark \"%1\" on job %2"))
+                        .arg(mark)
+                        .arg(book),
+            .happened = QStringLiteral("gone through")};
 }

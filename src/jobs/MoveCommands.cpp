@@ -18,7 +18,10 @@ bool DCSplitJob(int drno, const TListJob &job, int dperc)
     cmd.book(job.book).bday(job.bday).driver(job.drno).driver(drno, "driver2").optr();
     if (dperc > 0)
         cmd.number("dperc", dperc);
-    return cmd.send(DCConvention::Standard);
+    return UnansweredSend::sendInOwnWords(
+        JobCommandWords(QStringLiteral("the split of job %1 between drivers %2 and %3").arg(job.book).arg(job.drno).arg(drno),
+                        job.book, drno),
+        [&] { return cmd.send(DCConvention::Standard); });
 }
 
 bool DCMoveJob(int drno, const TListJob &job)
@@ -27,14 +30,19 @@ bool DCMoveJob(int drno, const TListJob &job)
         return false;
     DespatchCommand cmd(QStringLiteral("move"));
     cmd.book(job.book).bday(job.bday).driver(job.drno).driver(drno, "driver2").optr();
-    return cmd.send(DCConvention::Standard);
+    return UnansweredSend::sendInOwnWords(
+        JobCommandWords(QStringLiteral("the move of job %1 from driver %2 to driver %3").arg(job.book).arg(job.drno).arg(drno),
+                        job.book, drno),
+        [&] { return cmd.send(DCConvention::Standard); });
 }
 
 bool DCMoveSA(const TListJob &job, int newarea)
 {
     DespatchCommand cmd(QStringLiteral("switcharea"));
     cmd.book(job.book).bday(job.bday).optr().number("area", CommandArea(job)).number("movearea", newarea);
-    return cmd.send(DCConvention::Standard);
+    return UnansweredSend::sendInOwnWords(
+        JobCommandWords(QStringLiteral("the move of job %1 to service area %2").arg(job.book).arg(newarea), job.book),
+        [&] { return cmd.send(DCConvention::Standard); });
 }
 
 bool DCDeallocate(const TListJob &jobIn)
@@ -58,7 +66,9 @@ bool DCDeallocate(const TListJob &jobIn)
         cmd.nextElement(QStringLiteral("preallocate")).book(job.book).bday(job.bday);
         cmd.number("area", CommandArea(job)).optr().driver(job.drno);
     }
-    return cmd.send(DCConvention::Standard);
+    return UnansweredSend::sendInOwnWords(
+        JobCommandWords(QStringLiteral("the deallocation of job %1").arg(job.book), job.book, allocated ? job.drno : 0),
+        [&] { return cmd.send(DCConvention::Standard); });
 }
 
 CommandAnswer PreAllocateBoxJob(int drno, const TListJob &job)
@@ -117,12 +127,17 @@ CommandAnswer SentReported(const UnansweredSend::Send &words, const QString &fai
 
 UnansweredSend::Send BoxJobWords(const QString &what, int book, int drno)
 {
+    return JobCommandWords(what, book, drno);
+}
+
+}
+
+UnansweredSend::Send JobCommandWords(const QString &what, int book, int drno)
+{
     unanswered::Fields fields{{QStringLiteral("Job"), QString::number(book)}};
     if (drno > 0)
         fields.push_back({QStringLiteral("Driver"), QString::number(drno)});
     return {.fields = fields, .what = what, .happened = QStringLiteral("gone through")};
-}
-
 }
 
 CommandAnswer PreAllocateBoxJobReported(int drno, const TListJob &job)
@@ -157,14 +172,41 @@ CommandAnswer AddAssetReported(const TListJob &job, const TAsset &asset)
                         [&] { return AddAssetToJob(job, asset); });
 }
 
-bool DCPreAllocateBoxJob(int drno, const TListJob &job) { return PreAllocateBoxJob(drno, job).accepted; }
-bool DCDeallocateBoxJob(const TListJob &job) { return DeallocateBoxJob(job).accepted; }
+bool DCPreAllocateBoxJob(int drno, const TListJob &job)
+{
+    return UnansweredSend::sendInOwnWords(
+               BoxJobWords(QStringLiteral("the preallocation of box job %1 to driver %2").arg(job.book).arg(drno), job.book, drno),
+               [&] { return PreAllocateBoxJob(drno, job); })
+        .accepted;
+}
+bool DCDeallocateBoxJob(const TListJob &job)
+{
+    return UnansweredSend::sendInOwnWords(
+               BoxJobWords(QStringLiteral("the return of box job %1 from its driver").arg(job.book), job.book, job.drno),
+               [&] { return DeallocateBoxJob(job); })
+        .accepted;
+}
 bool DCAllocateBoxJob(int drno, int book, int bday, bool overr, int splitperc)
 {
-    return AllocateBoxJob(drno, book, bday, overr, splitperc).accepted;
+    return UnansweredSend::sendInOwnWords(
+               BoxJobWords(QStringLiteral("the allocation of box job %1 to driver %2").arg(book).arg(drno), book, drno),
+               [&] { return AllocateBoxJob(drno, book, bday, overr, splitperc); })
+        .accepted;
 }
-bool DCSendJobToBox(const TListJob &job, int boxno) { return SendJobToBox(job, boxno).accepted; }
-bool DCAddAsset(const TListJob &job, const TAsset &asset) { return AddAssetToJob(job, asset).accepted; }
+bool DCSendJobToBox(const TListJob &job, int boxno)
+{
+    return UnansweredSend::sendInOwnWords(
+               JobCommandWords(QStringLiteral("the move of job %1 into box %2").arg(job.book).arg(boxno), job.book, job.drno),
+               [&] { return SendJobToBox(job, boxno); })
+        .accepted;
+}
+bool DCAddAsset(const TListJob &job, const TAsset &asset)
+{
+    return UnansweredSend::sendInOwnWords(
+               JobCommandWords(QStringLiteral("the addition of asset %1 to job %2").arg(asset.code.trimmed()).arg(job.book), job.book),
+               [&] { return AddAssetToJob(job, asset); })
+        .accepted;
+}
 
 bool DCManifestAllocate(const TListJob &job, int manno, int seq, int driver)
 {
@@ -174,21 +216,27 @@ bool DCManifestAllocate(const TListJob &job, int manno, int seq, int driver)
         cmd.driver(driver);
     // The job is on the manifest only once the server has said so: a lost
     // reply is not an allocation.
-    return cmd.send(DCConvention::LockTestAnswered);
+    return UnansweredSend::sendInOwnWords(
+        JobCommandWords(QStringLiteral("the allocation of job %1 to manifest %2").arg(job.book).arg(manno), job.book, driver),
+        [&] { return cmd.send(DCConvention::LockTestAnswered); });
 }
 
 bool DCManifestDeAllocate(const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("manifestunmanifest"));
     cmd.book(job.book).bookedDay(job.time_b, job.bday).optr();
-    return cmd.send(DCConvention::LockTest);
+    return UnansweredSend::sendInOwnWords(
+        JobCommandWords(QStringLiteral("the removal of job %1 from its manifest").arg(job.book), job.book),
+        [&] { return cmd.send(DCConvention::LockTest); });
 }
 
 bool DCManifestForceSequence(const TListJob &job, int manno, int seq)
 {
     DespatchCommand cmd(QStringLiteral("manifestforcesequence"));
     cmd.book(job.book).bookedDay(job.time_b, job.bday).optr().number("manifestid", manno).number("manifestseq", seq);
-    return cmd.send(DCConvention::LockTest);
+    return UnansweredSend::sendInOwnWords(
+        JobCommandWords(QStringLiteral("the move of job %1 to place %2 on manifest %3").arg(job.book).arg(seq + 1).arg(manno), job.book),
+        [&] { return cmd.send(DCConvention::LockTest); });
 }
 
 bool DCManifestForceSequenceMJ(const tmanjob &job, int manno, int seq)
@@ -198,14 +246,19 @@ bool DCManifestForceSequenceMJ(const tmanjob &job, int manno, int seq)
     if (job.driver > 0)
         cmd.driver(job.driver);
     cmd.number("manifestid", manno).number("manifestseq", seq);
-    return cmd.send(DCConvention::LockTest);
+    return UnansweredSend::sendInOwnWords(
+        JobCommandWords(QStringLiteral("the move of job %1 to place %2 on manifest %3").arg(job.book).arg(seq + 1).arg(manno), job.book,
+                        job.driver),
+        [&] { return cmd.send(DCConvention::LockTest); });
 }
 
 bool DCManifestSetDeliveryWindow(const TListJob &lj, int _dws, int _dwf)
 {
     DespatchCommand cmd(QStringLiteral("manifestdeliverywindow"));
     cmd.book(lj.book).bookedDay(lj.time_b, lj.bday).optr().number("dws", _dws).number("dwf", _dwf);
-    return cmd.send(DCConvention::LockTest);
+    return UnansweredSend::sendInOwnWords(
+        JobCommandWords(QStringLiteral("the delivery window of job %1").arg(lj.book), lj.book),
+        [&] { return cmd.send(DCConvention::LockTest); });
 }
 
 DocketLock TestDocketLock(const TListJob &job)
@@ -233,5 +286,10 @@ bool DCUpdateLatLong(int subno, const QString &_lat, const QString &_long, int c
     // suburb would file other companies' positions under the wrong one.
     if (__global_companycount > 1)
         cmd.companyCode(company);
-    return cmd.send(DCConvention::Always);
+    return UnansweredSend::sendInOwnWords({.fields = {{QStringLiteral("Suburb"), QString::number(subno)},
+                                                      {QStringLiteral("Latitude"), _lat},
+                                                      {QStringLiteral("Longitude"), _long}},
+                                           .what = QStringLiteral("the position of suburb %1").arg(subno),
+                                           .happened = QStringLiteral("been saved")},
+                                          [&] { return cmd.send(DCConvention::Always); });
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "jobs/JobKey.h"
 #include "jobs/ListJobRecords.h"
 
 #include <QList>
@@ -8,7 +7,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 class TdriverDetails;
 class tmanjob;
@@ -59,6 +57,4 @@ public:
     // cache's current job up again at the drop.
     int book() const { return lj ? lj->book : 0; }
     int bday() const { return lj ? lj->bday : 0; }
-    // Every job the drag carries: its job and the others of a drag of several.
-    std::vector<JobKey> jobsCarried() const;
 };

@@ -1,5 +1,7 @@
 #include "jobs/TNote.h"
 
+#include <algorithm>
+
 #include "jobs/FieldText.h"
 #include "link/XMLValues.h"
 
@@ -13,4 +15,25 @@ TNote TNote::fromXML(const pugi::xml_node &xml)
     n.timestamp = XMLGetZELNodeDateTime(xml, "time");
     n.note = XMLGetNodeText(xml);
     return n;
+}
+
+namespace {
+
+// The server may hand the lines back with other line ends.
+QString NoteText(const QString &text)
+{
+    QString t = text;
+    t.remove(QLatin1Char('\r'));
+    return t.trimmed();
+}
+
+}
+
+bool NotesHold(const std::vector<TNote> &notes, const TNote &note)
+{
+    return std::any_of(notes.begin(), notes.end(), [&note](const TNote &held) {
+        return held.code.trimmed().compare(note.code.trimmed(), Qt::CaseInsensitive) == 0
+               && held.optr.trimmed().compare(note.optr.trimmed(), Qt::CaseInsensitive) == 0
+               && NoteText(held.note) == NoteText(note.note);
+    });
 }

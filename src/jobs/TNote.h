@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <vector>
+
 #include <pugixml.hpp>
 
 // A job note.
@@ -19,3 +21,6 @@ public:
     int id = 0;
     QDateTime timestamp; // the server's time of the note
 };
+
+// Whether notes hold the note: one of the same code, operator and text.
+bool NotesHold(const std::vector<TNote> &notes, const TNote &note);

@@ -1,6 +1,8 @@
 #include "link/DespatchCommand.h"
 
+#include "link/JobDay.h"
 #include "link/LoginGlobals.h"
+#include "link/OwnJobChanges.h"
 #include "link/TFZELP.h"
 #include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
@@ -10,6 +12,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -21,6 +24,35 @@ constexpr int kDefaultTimeout = 25;
 int g_timeout = kDefaultTimeout;
 
 const QString kModule = QStringLiteral("despatch");
+
+std::vector<OwnJobChanges::Job> OwnJobs(const std::vector<std::pair<int, int>> &named)
+{
+    std::vector<OwnJobChanges::Job> jobs;
+    jobs.reserve(named.size());
+    for (const auto &[book, day] : named)
+        jobs.push_back({book, day});
+    return jobs;
+}
+
+// The jobs an answer names (a booking's new number): its root's elements
+// and theirs, never a list deeper down.
+std::vector<OwnJobChanges::Job> AnswerNames(const pugi::xml_node &root)
+{
+    std::vector<OwnJobChanges::Job> jobs;
+    const auto take = [&](const pugi::xml_node &e) {
+        if (const int book = e.attribute("book").as_int(); book > 0)
+            jobs.push_back({book, 0});
+    };
+    for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
+        if (e.type() != pugi::node_element)
+            continue;
+        take(e);
+        for (pugi::xml_node f = e.first_child(); f; f = f.next_sibling())
+            if (f.type() == pugi::node_element)
+                take(f);
+    }
+    return jobs;
+}
 
 // The attributes that name the record a request touches, the most
 // particular first (a query before its job, a job before its driver), with
@@ -227,35 +259,77 @@ DespatchCommand &DespatchCommand::dateTime(const char *name, const QDateTime &va
     return *this;
 }
 
-DespatchCommand &DespatchCommand::book(int book) { return number("book", book); }
+DespatchCommand::NamedJob &DespatchCommand::jobNamedHere()
+{
+    if (m_jobs.empty() || m_jobs.back().element != m_current)
+        m_jobs.push_back({m_current});
+    return m_jobs.back();
+}
+
+std::vector<std::pair<int, int>> DespatchCommand::changedJobs() const
+{
+    std::vector<std::pair<int, int>> jobs;
+    if (m_reads)
+        return jobs;
+    // Every element of the request that names a job, however its number
+    // was put there; its day as book() and bday() knew it, else any day.
+    const auto walk = [&](const auto &self, const pugi::xml_node &node) -> void {
+        for (pugi::xml_node e = node.first_child(); e; e = e.next_sibling()) {
+            if (e.type() != pugi::node_element)
+                continue;
+            const int book = e.attribute("book").as_int();
+            if (book > 0) {
+                const auto named = std::find_if(m_jobs.begin(), m_jobs.end(),
+                                                [&](const NamedJob &j) { return j.element == e; });
+                jobs.emplace_back(book, named != m_jobs.end() && named->book == book ? named->day : 0);
+            }
+            self(self, e);
+        }
+    };
+    walk(walk, m_request);
+    return jobs;
+}
+
+DespatchCommand &DespatchCommand::book(int book)
+{
+    jobNamedHere().book = book;
+    return number("book", book);
+}
 
 DespatchCommand &DespatchCommand::bday(int jobDay)
 {
+    jobNamedHere().day = jobDay;
     XMLSetAttribute(m_current, u"bday", XMLGetStringZELDate(jobDay));
     return *this;
 }
 
 DespatchCommand &DespatchCommand::bday(const QDate &date)
 {
+    jobNamedHere().day = JobDayFromDate(date);
     XMLSetAttribute(m_current, u"bday", XMLGetStringZELDateDDMMYYYY(date));
     return *this;
 }
 
 DespatchCommand &DespatchCommand::bdayInteger(int jobDay)
 {
+    jobNamedHere().day = jobDay;
     XMLSetAttribute(m_current, u"bday", XMLGetStringJobDay(jobDay));
     return *this;
 }
 
 DespatchCommand &DespatchCommand::bdayYearFirst(const QDate &date)
 {
+    jobNamedHere().day = JobDayFromDate(date);
     XMLSetAttribute(m_current, u"bday", XMLGetStringZELDateYYYMMDD(date));
     return *this;
 }
 
 DespatchCommand &DespatchCommand::bookedDay(const QDateTime &timeB, int jobDay)
 {
-    return timeB.isValid() ? bday(timeB.date()) : bday(jobDay);
+    timeB.isValid() ? bday(timeB.date()) : bday(jobDay);
+    // The wire carries the day it was booked; the job is known by its own.
+    jobNamedHere().day = jobDay;
+    return *this;
 }
 
 DespatchCommand &DespatchCommand::optr(const char *name) { return text(name, __global_zelusername); }
@@ -337,6 +411,8 @@ bool DespatchCommand::exchange()
     }
     load(*conn);
     const bool fileReply = m_outType != zelXML;
+    // The despatcher's own change of the jobs it names, until it is answered.
+    OwnJobChanges::Change own(OwnJobs(changedJobs()), !m_reads);
     bool answered = false;
     {
         // The window's words, or the command's; the connection's own wait then changes nothing.
@@ -353,6 +429,7 @@ bool DespatchCommand::exchange()
     // Once the window no longer waits: a missing answer may be said. What
     // never left is in no doubt.
     passage->answered(answered || !conn->lastTaken());
+    own.answered(AnswerNames(replyRoot()));
     return answered;
 }
 
@@ -372,6 +449,9 @@ bool DespatchCommand::post(std::function<void(const DespatchReply &reply)> done)
     }
     auto reply = std::make_shared<DespatchReply>();
     reply->m_element = m_element;
+    // The despatcher's own change of the jobs it names, until it is answered
+    // (or found never to go).
+    auto own = std::make_shared<OwnJobChanges::Change>(OwnJobs(changedJobs()), !m_reads);
     const platform::WirePass pass(*passage);
     if (m_inType == zelXML && m_outType == zelXML) {
         // An exchange of its own: neither the request nor its reply goes
@@ -379,11 +459,12 @@ bool DespatchCommand::post(std::function<void(const DespatchReply &reply)> done)
         m_sent = true;
         const bool started =
             conn->Exchange(m_module, m_request, m_timeout < 0 ? g_timeout : m_timeout,
-                           [reply, passage, done = std::move(done)](bool ok, const pugi::xml_document &answer) {
+                           [reply, passage, own, done = std::move(done)](bool ok, const pugi::xml_document &answer) {
                                reply->m_answered = ok;
                                if (ok)
                                    reply->m_reply.reset(answer);
                                passage->answered(ok);
+                               own->answered(AnswerNames(reply->replyRoot()));
                                if (done)
                                    done(*reply);
                            });
@@ -397,13 +478,14 @@ bool DespatchCommand::post(std::function<void(const DespatchReply &reply)> done)
     const bool clearFile = m_inType != zelXML || fileReply;
     QPointer<TFZELP> guard(conn);
     const bool started = conn->MessageZEL(m_module, m_inType, m_outType, m_timeout < 0 ? g_timeout : m_timeout,
-                                          [guard, reply, passage, fileReply, clearFile, done = std::move(done)](bool ok) {
+                                          [guard, reply, passage, own, fileReply, clearFile, done = std::move(done)](bool ok) {
                                               if (guard) {
                                                   reply->takeReply(*guard, ok, fileReply);
                                                   if (clearFile)
                                                       guard->globalFilename.clear();
                                               }
                                               passage->answered(ok);
+                                              own->answered(AnswerNames(reply->replyRoot()));
                                               if (done)
                                                   done(*reply);
                                           });

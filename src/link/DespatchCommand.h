@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class TFZELP;
@@ -94,6 +95,10 @@ private:
 // (link/UnansweredSend.h), known by itself: its module, its first element and
 // command, and the record its attributes name. One that changes anything
 // goes only once it is on file; one that only reads says so (reads()).
+// As it goes, the jobs its elements name (each element's book, with the day
+// book() and bday() gave it), and once answered those its answer names (a
+// job it booked), are the despatcher's own changes to them
+// (link/OwnJobChanges.h), unless it reads.
 //
 // Building does not touch the connection and does not pump the event loop;
 // send() does, so callers keep what they need of a list job before sending.
@@ -186,6 +191,15 @@ private:
     // Puts the request into the connection, ready for its exchange.
     bool load(TFZELP &connection);
     bool exchange();
+    // The job the element being built names, made when it names none yet.
+    struct NamedJob {
+        pugi::xml_node element;
+        int book = 0;
+        int day = 0;
+    };
+    NamedJob &jobNamedHere();
+    // The jobs it changes, as (number, job day or 0): none for a read.
+    std::vector<std::pair<int, int>> changedJobs() const;
 
     QString m_module;
     int m_timeout = -1;
@@ -202,6 +216,7 @@ private:
     QString m_refusal;
     // The attributes stamped with the time it goes, element by element.
     std::vector<std::pair<pugi::xml_node, QString>> m_stamps;
+    std::vector<NamedJob> m_jobs;
 };
 
 // DCError and the time-out back to their start; tests call it.

@@ -7,6 +7,7 @@
 #include "link/LinkWatch.h"
 #include "link/LoginGlobals.h"
 #include "link/LoginLoad.h"
+#include "link/OwnJobChanges.h"
 #include "link/Preferences.h"
 #include "link/ProgramHooks.h"
 #include "link/ReferenceData.h"
@@ -151,6 +152,7 @@ void ResetLinkState()
 {
     ResetGlobals();
     ResetDespatchCommands();
+    ResetOwnJobChanges();
     ResetLoginGlobals();
     ResetLayoutOptions();
     ResetPreferences();

@@ -2,6 +2,7 @@
 
 #include "link/DespatchCommand.h"
 #include "link/TFZELP.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 #include "platform/Dialogs.h"
 
@@ -59,7 +60,16 @@ bool SaveServerFile(const QString &filename, const pugi::xml_node &root, QString
     request.addElement("xmlsave").attribute("filename", filename);
     if (root)
         request.element().append_copy(root);
-    if (!request.send(DCConvention::Sent)) {
+    bool stopped = false;
+    const bool sent = UnansweredSend::sendInOwnWords({.fields = {{QStringLiteral("File"), filename}},
+                                                      .what = QStringLiteral("the server's file \"%1\"").arg(filename),
+                                                      .happened = QStringLiteral("been saved"),
+                                                      .verb = QStringLiteral("Save")},
+                                                     [&] { return request.send(DCConvention::Sent); }, &stopped);
+    // No answer, said as may have been saved, or not sent again: no reason to give.
+    if (stopped)
+        return fail(error, QString());
+    if (!sent) {
         // Not sent at all: why, as an answer.
         if (!request.refusal().isEmpty() && answered)
             *answered = true;
@@ -82,6 +92,9 @@ bool SaveServerFileSaying(const QString &filename, const pugi::xml_node &root)
     QString error;
     if (SaveServerFile(filename, root, &error))
         return true;
+    // Its missing answer said already, as may have been saved.
+    if (error.isEmpty())
+        return false;
     platform::Dialogs::error(QStringLiteral("Failed to save %1\r%2").arg(filename, error));
     return false;
 }

@@ -4,6 +4,7 @@
 #include "link/Globals.h"
 #include "link/LinkWatch.h"
 #include "link/TFConnectionClosed.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 #include "platform/AnswerWait.h"
 #include "platform/Ansi.h"
@@ -139,6 +140,10 @@ struct TFZELP::Pending {
     QString error;
     pugi::xml_document reply;
     QString writtenFile;
+    // What the file says of it while it waits behind another request, and
+    // once it leaves (the door's mark); whether it was marked as waiting.
+    std::function<bool(bool)> waitMark;
+    bool markedWaiting = false;
 };
 
 TFZELP::TFZELP(QObject *parent)
@@ -255,7 +260,8 @@ bool TFZELP::buildRequest(Pending &p, const QString &module, int inType, int out
 
     // Only what came through the door of what the console sends goes: a
     // change that is not on file does not.
-    if (const QString refused = platform::TakeWirePass(QStringLiteral("%1: %2").arg(module, requestText)); !refused.isEmpty()) {
+    if (const QString refused = platform::TakeWirePass(QStringLiteral("%1: %2").arg(module, requestText), &p.waitMark);
+        !refused.isEmpty()) {
         m_lastError = refused;
         return false;
     }
@@ -338,9 +344,13 @@ bool TFZELP::enqueue(std::shared_ptr<Pending> request)
     ++g_requestsIssued;
     request->started.start();
     request->timeOutCall = g_timeOutCall;
-    m_queue.push_back(std::move(request));
+    m_queue.push_back(request);
     m_timer->start();
     startNext();
+    // Behind another request, or a connection still being made: a console
+    // ended while it waits must not say it may have gone through.
+    if (!request->sent && !request->done && request->waitMark)
+        request->markedWaiting = request->waitMark(true);
     return true;
 }
 
@@ -381,6 +391,12 @@ void TFZELP::onConnected()
 
 void TFZELP::sendHead()
 {
+    // On file as leaving before it leaves: else a console ended now would
+    // say it was never sent, and it could go twice.
+    if (m_onWire->markedWaiting && !m_onWire->waitMark(false)) {
+        failInFlight(QStringLiteral("What it changes could not be put on file as sent"), false);
+        return;
+    }
     m_onWire->sent = true;
     if (m_socket->write(m_onWire->wire) != m_onWire->wire.size()) {
         failInFlight(QStringLiteral("Write failed"), true);
@@ -773,7 +789,11 @@ bool TFZELP::SaveFile(const QString &filename, const pugi::xml_node &data)
     request.via(FZELP ? FZELP : this).addElement("xmlsave").attribute("filename", filename);
     if (data)
         request.element().append_copy(data);
-    return request.send(DCConvention::Sent);
+    return UnansweredSend::sendInOwnWords({.fields = {{QStringLiteral("File"), filename}},
+                                           .what = QStringLiteral("the server's file \"%1\"").arg(filename),
+                                           .happened = QStringLiteral("been saved"),
+                                           .verb = QStringLiteral("Save")},
+                                          [&] { return request.send(DCConvention::Sent); });
 }
 
 bool TFZELP::LoadFile(const QString &filename, pugi::xml_node data)

@@ -40,9 +40,9 @@ QHash<QString, LookUp> &JournalLookUps()
     return table;
 }
 
-QHash<QString, PartSender> &JournalPartSenders()
+QHash<QString, KeepingPartSender> &JournalPartSenders()
 {
-    static QHash<QString, PartSender> table;
+    static QHash<QString, KeepingPartSender> table;
     return table;
 }
 
@@ -396,42 +396,55 @@ Part WithEarlierAnswer(const Entry &e, const Part &part)
     return whole;
 }
 
+// What became of the parts of an act sent at a start.
+enum class SentNow {
+    Went,      // every one was taken
+    Refused,   // the server answered, but not to each yes
+    Uncertain  // one got no answer, or could not be put on file: the rest wait
+};
+
 // The parts of an act that were never sent, sent now that the despatcher
 // has said so, each on file as it goes; as the window would, the rest wait
 // once one gets no answer, or once one cannot be put on file as going (it
-// could go twice). What became of them is said.
-void SendNeverSent(Entry &e, const std::vector<std::size_t> &parts)
+// could go twice), and a part that hangs on one not taken does not go.
+// What became of them is said.
+SentNow SendNeverSent(Entry &e, const std::vector<std::size_t> &parts)
 {
     std::vector<std::size_t> tried;
     bool unanswered = false;
     QString notOnFile;
     for (const std::size_t i : parts) {
-        const PartSender send = JournalPartSenders().value(e.parts[i].kind);
-        if (!send)
+        const KeepingPartSender send = JournalPartSenders().value(e.parts[i].kind);
+        const int after = e.parts[i].after;
+        if (!send || (after >= 0 && e.parts[std::size_t(after)].state != PartState::Answered))
             continue;
         // Through the door under this entry: marked as going first, or not sent.
         const Part whole = WithEarlierAnswer(e, e.parts[i]);
-        const CommandAnswer a = UnansweredSend::sendPart(e.id, i, [&] { return send(whole); }, &notOnFile);
+        QJsonObject kept;
+        const CommandAnswer a = UnansweredSend::sendPart(e.id, i, [&] { return send(whole, kept); }, &notOnFile, &kept);
         if (!notOnFile.isEmpty())
             break;
         tried.push_back(i);
         e.parts[i].state = PartState::Sending;
+        e.parts[i].found.clear();
         if (!a.answered) {
             unanswered = true;
             break;
         }
         e.parts[i].state = a.accepted ? PartState::Answered : PartState::Refused;
         e.parts[i].reason = a.reason;
+        if (a.accepted && !kept.isEmpty())
+            e.parts[i].answer = kept;
         if (ConsoleEnding())
-            return;
+            return SentNow::Uncertain;
     }
     if (tried.empty() && notOnFile.isEmpty())
-        return;
+        return SentNow::Refused;
     const bool allWent = std::all_of(tried.begin(), tried.end(), [&](std::size_t i) {
         return e.parts[i].state == PartState::Answered;
-    });
-    // The ones after an unanswered part are still never sent.
-    QString text = SentNeverSentText(e, unanswered || !notOnFile.isEmpty() ? parts : tried);
+    }) && tried.size() == parts.size();
+    // Each said: those after one unanswered, or hanging on one not taken, were still never sent.
+    QString text = SentNeverSentText(e, parts);
     if (!notOnFile.isEmpty())
         text += QStringLiteral("\rThose never sent did not go: whatever the console sends is first put on file, to be "
                                "kept until its answer comes, and this could not be (%1).")
@@ -440,6 +453,34 @@ void SendNeverSent(Entry &e, const std::vector<std::size_t> &parts)
         platform::Dialogs::information(text);
     else
         platform::Dialogs::warning(text);
+    if (unanswered || !notOnFile.isEmpty())
+        return SentNow::Uncertain;
+    return allWent ? SentNow::Went : SentNow::Refused;
+}
+
+// The despatcher's answer to the parts of an act offered again at a start:
+// on Yes they go; what stands in for them goes once he declined them, or
+// the server refused them, never while one of them may have gone through.
+void OfferNeverSent(Entry &e)
+{
+    std::vector<std::size_t> never;
+    for (const std::size_t i : NeverSent(e))
+        if (JournalPartSenders().value(e.parts[i].kind))
+            never.push_back(i);
+    std::vector<std::size_t> instead;
+    for (const std::size_t i : SentIfDeclined(e))
+        if (JournalPartSenders().value(e.parts[i].kind))
+            instead.push_back(i);
+    // Nothing offered, nothing stands in for it: what stands in goes only on an answer of his.
+    if (never.empty())
+        return;
+    const bool yes = platform::Dialogs::destructiveQuestion(SendNeverSentText(e, never), platform::DialogIcon::Warning);
+    if (ConsoleEnding())
+        return;
+    if (yes && SendNeverSent(e, never) != SentNow::Refused)
+        return;
+    if (!instead.empty() && !ConsoleEnding())
+        SendNeverSent(e, instead);
 }
 
 // A host as written, without the brackets of an IPv6 address.
@@ -515,6 +556,11 @@ void RegisterLookUp(const QString &kind, LookUp lookUp)
 }
 
 void RegisterPartSender(const QString &kind, PartSender send)
+{
+    JournalPartSenders().insert(kind, [send = std::move(send)](const Part &part, QJsonObject &) { return send(part); });
+}
+
+void RegisterKeepingPartSender(const QString &kind, KeepingPartSender send)
 {
     JournalPartSenders().insert(kind, std::move(send));
 }
@@ -608,6 +654,22 @@ bool MarkPart(const QString &id, std::size_t part, PartState state, const QStrin
         why);
 }
 
+bool MarkWaiting(const QString &id, int part, bool waiting, QString *why)
+{
+    if (part >= 0)
+        return MarkPart(id, std::size_t(part), waiting ? PartState::NotSent : PartState::Sending, QString(), why);
+    std::optional<Entry> e;
+    if (!id.isEmpty())
+        e = ReadJournalEntry(ExistingJournalFolder(), id);
+    if (!e) {
+        if (why)
+            *why = QStringLiteral("what it was put on file as could not be read back");
+        return false;
+    }
+    e->neverLeft = waiting;
+    return StoreJournalEntry(*e, why);
+}
+
 void Settle(const QString &id)
 {
     if (id.isEmpty())
@@ -699,6 +761,13 @@ QString UnknownText(const Entry &entry)
         .arg(entry.what, entry.happened);
 }
 
+QString NeverLeftText(const Entry &entry)
+{
+    return QStringLiteral("When the console last ended, %1 was still waiting in the console behind another request: it "
+                          "never reached the server, so it was never sent. Do it again if it is still wanted.")
+        .arg(entry.what);
+}
+
 QString UnreadableText(const QString &folder)
 {
     return QStringLiteral("Something left unanswered by an earlier run could not be read, so what it was and whether it "
@@ -728,13 +797,20 @@ void SayLeftFromBefore()
             unreadable << e.id;
             continue;
         }
-        const QString unknown = e.parts.empty() ? UnknownText(e) : PartsText(e);
+        const QString unknown = e.parts.empty() ? (e.neverLeft ? NeverLeftText(e) : UnknownText(e)) : PartsText(e);
         Finding found{e.said, e.now};
         const auto lookUp = JournalLookUps().constFind(e.kind);
-        if (!found.said.isEmpty() || e.kind.isEmpty() || lookUp == JournalLookUps().cend() || !*lookUp) {
+        // What never left the console has nothing on the server to look up.
+        const auto lookedUp = [&]() -> std::optional<Finding> {
+            // A look-up reads: nothing goes at a start before the despatcher has been told.
+            const UnansweredSend::ReadsOnly readsOnly;
+            return (*lookUp)(e);
+        };
+        if (!found.said.isEmpty() || e.kind.isEmpty() || lookUp == JournalLookUps().cend() || !*lookUp
+            || (e.parts.empty() && e.neverLeft)) {
             if (found.said.isEmpty())
                 found.said = unknown;
-        } else if (const std::optional<Finding> looked = (*lookUp)(e)) {
+        } else if (const std::optional<Finding> looked = lookedUp()) {
             found = *looked;
             if (found.said.trimmed().isEmpty())
                 found.said = unknown;
@@ -767,14 +843,7 @@ void SayLeftFromBefore()
         return;
     for (Entry &e : answered) {
         // What was never sent goes only when the despatcher says so.
-        std::vector<std::size_t> never;
-        for (const std::size_t i : NeverSent(e))
-            if (JournalPartSenders().value(e.parts[i].kind))
-                never.push_back(i);
-        if (!never.empty()
-            && platform::Dialogs::destructiveQuestion(SendNeverSentText(e, never), platform::DialogIcon::Warning)
-            && !ConsoleEnding())
-            SendNeverSent(e, never);
+        OfferNeverSent(e);
         if (ConsoleEnding())
             return;
         Settle(e.id);

@@ -55,6 +55,12 @@ struct Part {
     int after = -1;
     QJsonObject answer = {}; // what this part's answer gave that later parts take
     QString found = {};      // what a look-up found of it, said in place of its state
+    // Not a request of the act but what stands in for the rest of it: sent
+    // only once the despatcher declines the parts offered again (or they
+    // are refused), never with them (the shift a replacement deleted, put
+    // back). Its what says what it does: "the shift from 00:30 to 01:00 is
+    // put back".
+    bool ifDeclined = false;
 };
 
 struct Entry {
@@ -77,6 +83,9 @@ struct Entry {
     std::vector<Part> parts = {};
     // What the server was found to hold of each field, kept with said.
     Fields now = {};
+    // Its request waited in the console behind another and never left it:
+    // nothing of it reached the server, and there is nothing to look up.
+    bool neverLeft = false;
 };
 
 // The most an entry may hold, in bytes, its fields and parts included: no
@@ -126,9 +135,12 @@ void RegisterUpgrade(const QString &kind, Upgrade upgrade);
 
 // Sends a part that was never sent, as its window would have, once the
 // despatcher has said so at the next start, answering as the request did;
-// its request holds what the earlier part's answer gave.
+// its request holds what the earlier part's answer gave. One whose answer
+// gives what a later part takes (a query's number) puts it in kept.
 using PartSender = std::function<CommandAnswer(const Part &)>;
+using KeepingPartSender = std::function<CommandAnswer(const Part &, QJsonObject &kept)>;
 void RegisterPartSender(const QString &kind, PartSender send);
+void RegisterKeepingPartSender(const QString &kind, KeepingPartSender send);
 
 // Writes an entry, before its send, synced to the disk with the folder that
 // names it; its id, or empty, with why in words, when it could not be put on
@@ -146,6 +158,12 @@ void Rewrite(const QString &id, const QJsonObject &record);
 // file: a part not known on file to be going must not go.
 bool MarkPart(const QString &id, std::size_t part, PartState state, const QString &reason = QString(),
               QString *why = nullptr, const QJsonObject &answer = {});
+// The request that goes first for an entry (for part, when one is given,
+// its first) waits in the console behind another (waiting), or leaves it
+// now: a console ended while it waits says it was never sent. False, with
+// why in words, when it could not be put on file: a request about to leave
+// must not go unmarked.
+bool MarkWaiting(const QString &id, int part, bool waiting, QString *why = nullptr);
 // The send was answered, or the window found out what became of it.
 void Settle(const QString &id);
 // Whether the entry is on file now.
@@ -183,6 +201,8 @@ bool StillToSay();
 
 // The words said when no look-up could tell.
 QString UnknownText(const Entry &entry);
+// The words said of one whose request never left the console.
+QString NeverLeftText(const Entry &entry);
 // The words said of entries that could not be read, put aside in folder.
 QString UnreadableText(const QString &folder);
 

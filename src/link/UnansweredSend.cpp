@@ -1,6 +1,7 @@
 #include "link/UnansweredSend.h"
 
 #include "link/UnansweredJournal.h"
+#include "link/UnansweredWords.h"
 #include "platform/Dialogs.h"
 #include "platform/QuitSignals.h"
 #include "platform/RequestDoor.h"
@@ -34,6 +35,7 @@ struct SentRequest {
     platform::RequestKey key;
     QString content; // in memory only
     bool answered = false;
+    int part = -1; // the part of its act it was sent for; -1: none
 };
 
 // A send of this run that got no answer, kept until it is sent again and
@@ -97,6 +99,37 @@ QString NoAnswerText(const Send &send)
     return QStringLiteral("No answer came in time, so %1 may have %2.\r%3").arg(send.what, send.happened, next);
 }
 
+// An act's missing answer, part by part: what went, what may have gone
+// through, and what was never sent.
+QString ActNoAnswerText(const Send &send, std::vector<unanswered::Part> parts)
+{
+    const QString next = send.hint.isEmpty() ? QStringLiteral("It is not sent again unless you say so.") : send.hint;
+    return QStringLiteral("No answer came in time, so %1 may have %2.\r%3 %4")
+        .arg(send.what, send.happened, unanswered::PartStatesSentence(parts), next);
+}
+
+// A part of an act said and asked about in its own words.
+Send PartWords(const Send &act, const unanswered::Part &part)
+{
+    // The part that is the act's own request keeps the window's words.
+    if (part.what == act.inFull)
+        return act;
+    return {.fields = act.fields,
+            .what = part.name,
+            .happened = QStringLiteral("gone through"),
+            .verb = act.verb,
+            .inFull = part.what};
+}
+
+// Whether two acts send the same: every part the same request to the same end.
+bool SameAct(const std::vector<unanswered::Part> &a, const std::vector<unanswered::Part> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const unanswered::Part &x, const unanswered::Part &y) {
+        return x.name == y.name && x.what == y.what && x.kind == y.kind && x.request == y.request && x.after == y.after
+               && x.ifDeclined == y.ifDeclined;
+    });
+}
+
 QString WentText(const Send &send)
 {
     return QStringLiteral("No answer came for %1, but it had %2 all the same, so it was not sent again.")
@@ -145,6 +178,13 @@ struct UnansweredSend::State {
     bool noAnswer = false; // its last send got no answer
     bool went = false;     // its last send was found to have gone before
     QStringList kept;     // entries left on file once said, until found
+    // Its last act, cut after some of its parts were answered: pressed again
+    // as it was, it goes on from there.
+    struct Cut {
+        std::vector<unanswered::Part> parts; // as sent, each in the state it was left in
+        std::vector<std::any> answers;       // each answered part's answer
+    };
+    std::optional<Cut> cut;
 };
 
 // One send under way, from the window's press until its answer: the door
@@ -177,6 +217,15 @@ struct UnansweredSend::Run {
     bool probe = false;
     bool probeFound = false;
     quint64 probeDoubt = 0;
+    // A look-up at a start: it only reads.
+    bool readsOnly = false;
+    // The requests sent for the part under way: its first is the one that
+    // says on file whether it left the console.
+    int partRequests = 0;
+    // Each part's answer once it came, and the act cut before this send
+    // that it goes on from.
+    std::vector<std::any> answers;
+    std::optional<UnansweredSend::State::Cut> resumed;
 };
 
 namespace {
@@ -263,6 +312,15 @@ public:
     bool held() const override { return m_held; }
     bool onFile() const override { return m_entry.isEmpty() || unanswered::OnFile(m_entry); }
     QString saying() const override { return m_run ? m_run->words.saying : QString(); }
+    bool worded() const override { return !m_alone; }
+    std::function<bool(bool)> waitMark() const override
+    {
+        if (!m_first || m_entry.isEmpty())
+            return {};
+        return [entry = m_entry, part = m_part](bool waiting) {
+            return unanswered::MarkWaiting(entry, part, waiting);
+        };
+    }
     void waiting(bool on) override;
     void answered(bool came) override;
 
@@ -270,6 +328,8 @@ public:
     bool m_held = false;
     QString m_entry; // what it goes on file as; empty for a read
     std::size_t m_sent = 0; // its place among its send's changes
+    int m_part = -1;        // the part of its act it goes for; -1: none
+    bool m_first = false;   // the first of its send (or of its part): what it left on file says whether it left
 
 private:
     std::shared_ptr<Run> m_run;
@@ -293,7 +353,15 @@ std::unique_ptr<platform::RequestPassage> EnterRequestDoor(const platform::Reque
                                   << request.key.command;
     }
     auto passage = std::make_unique<Passage>(run, alone);
-    const SentRequest next{request.key, request.content};
+    const SentRequest next{request.key, request.content, false, run->part ? int(*run->part) : -1};
+    if (run->readsOnly) {
+        passage->m_refusal = QStringLiteral("It was not sent: a look-up at a start only reads, and nothing is sent before "
+                                            "the despatcher has been told what was left from before.");
+        platform::ReportRefusedChange(request.key.module + QStringLiteral(": ") + request.key.element + QLatin1Char(' ')
+                                          + request.key.command + QLatin1Char(' ') + request.key.record,
+                                      passage->m_refusal);
+        return passage;
+    }
     if (run->probe) {
         if (const Doubt *doubt = run->asked ? nullptr : DoubtBefore(*run, next)) {
             run->probeFound = true;
@@ -337,6 +405,12 @@ std::unique_ptr<platform::RequestPassage> EnterRequestDoor(const platform::Reque
             run->parts[*run->part] = unanswered::PartState::Sending;
     }
     passage->m_sent = run->sent.size();
+    if (run->part) {
+        passage->m_part = int(*run->part);
+        passage->m_first = run->partRequests++ == 0;
+    } else {
+        passage->m_first = run->sent.empty() && run->parts.empty();
+    }
     run->sent.push_back(next);
     passage->m_entry = run->entry;
     return passage;
@@ -371,6 +445,11 @@ void Passage::answered(bool came)
     }
 }
 
+bool UnansweredSend::underWay()
+{
+    return !Runs().empty() && Runs().back();
+}
+
 UnansweredSend::UnansweredSend(Scope scope) : m_state(std::make_shared<State>())
 {
     m_state->scope = scope;
@@ -388,7 +467,19 @@ std::shared_ptr<UnansweredSend::Run> UnansweredSend::begin(const Send &words, st
     run->scope = m_state->scope;
     run->words = words;
     run->find = std::move(find);
-    for (const unanswered::Part &p : words.parts)
+    run->answers.resize(words.parts.size());
+    // The same act as the one cut before in this window goes on from there:
+    // on file with what was answered then, which does not go again.
+    if (std::optional<State::Cut> cut = std::exchange(m_state->cut, std::nullopt); cut && SameAct(cut->parts, words.parts)) {
+        for (std::size_t i = 0; i < words.parts.size(); ++i)
+            if (cut->parts[i].state == unanswered::PartState::Answered && cut->answers[i].has_value()) {
+                run->words.parts[i].state = unanswered::PartState::Answered;
+                run->words.parts[i].answer = cut->parts[i].answer;
+                run->answers[i] = cut->answers[i];
+            }
+        run->resumed = std::move(cut);
+    }
+    for (const unanswered::Part &p : run->words.parts)
         run->parts.push_back(p.state);
     m_state->stopped = false;
     m_state->refusal.clear();
@@ -465,8 +556,10 @@ void EndRun(const std::shared_ptr<Run> &run, const CommandAnswer *told)
         return;
     const auto &owner = run->owner;
     if (!run->refusal.isEmpty()) {
-        if (owner)
+        if (owner) {
             owner->refusal = run->refusal;
+            owner->cut = run->resumed;
+        }
         // An answer of no kind that carries it: said here.
         if (!told && owner)
             platform::Dialogs::error(run->refusal);
@@ -476,6 +569,8 @@ void EndRun(const std::shared_ptr<Run> &run, const CommandAnswer *told)
         if (owner) {
             owner->stopped = true;
             owner->mine = run->askedAbout;
+            // Nothing of it went: pressed again, it goes on from the same place.
+            owner->cut = run->resumed;
         }
         return;
     }
@@ -492,19 +587,35 @@ void EndRun(const std::shared_ptr<Run> &run, const CommandAnswer *told)
             if (!s.answered)
                 doubted.push_back(s);
         }
+        // Of an act, the part that got no answer, in its own words.
+        const bool ofOnePart = !doubted.empty() && doubted.front().part >= 0
+                               && std::size_t(doubted.front().part) < run->words.parts.size()
+                               && std::all_of(doubted.begin(), doubted.end(),
+                                              [&](const SentRequest &s) { return s.part == doubted.front().part; });
+        const Send doubtWords = run->saidAs ? *run->saidAs
+                                : ofOnePart ? PartWords(run->words, run->words.parts[std::size_t(doubted.front().part)])
+                                            : run->words;
         if (Doubts().size() >= kDoubtsKept)
             Doubts().erase(Doubts().begin());
-        Doubts().push_back({++g_lastDoubt, doubted, run->saidAs ? *run->saidAs : run->words});
+        Doubts().push_back({++g_lastDoubt, doubted, doubtWords});
+        std::vector<unanswered::Part> parts = run->words.parts;
+        for (std::size_t i = 0; i < parts.size() && i < run->parts.size(); ++i)
+            parts[i].state = run->parts[i];
         if (owner) {
             owner->mine = g_lastDoubt;
             owner->stopped = owner->noAnswer = true;
+            // Cut after a part was answered: pressed again as it was, it goes on from there.
+            owner->cut.reset();
+            if (std::any_of(parts.begin(), parts.end(),
+                            [](const unanswered::Part &p) { return p.state == unanswered::PartState::Answered; }))
+                owner->cut = UnansweredSend::State::Cut{parts, run->answers};
         }
         // Untold (the window went meanwhile, or the console is ending): the
         // next start says it.
         if ((owner && owner->gone) || ConsoleEnding())
             return;
         if (!run->saidHere)
-            platform::Dialogs::warning(NoAnswerText(run->words));
+            platform::Dialogs::warning(parts.empty() ? NoAnswerText(run->words) : ActNoAnswerText(run->words, parts));
         // Seen and answered: the despatcher knows, unless the window keeps it
         // for the look-up of the next start. A box the console's end cut was
         // not.
@@ -521,6 +632,7 @@ void EndRun(const std::shared_ptr<Run> &run, const CommandAnswer *told)
     if (owner) {
         SettleDoubt(owner->mine);
         owner->mine = 0;
+        owner->cut.reset();
     }
     // An act cut between its requests (some gone, some never sent) by a
     // window that went, or a console that ended, stays for the next start
@@ -547,12 +659,29 @@ bool UnansweredSend::doneOf(const Run &run)
     return run.done;
 }
 
+const std::any *UnansweredSend::Act::answeredBefore(std::size_t i) const
+{
+    const Run &run = *m_run;
+    if (!run.resumed || i >= run.answers.size() || i >= run.parts.size()
+        || run.parts[i] != unanswered::PartState::Answered || !run.answers[i].has_value())
+        return nullptr;
+    return &run.answers[i];
+}
+
+void UnansweredSend::Act::keepAnswer(std::size_t i, std::any answer)
+{
+    Run &run = *m_run;
+    if (i < run.answers.size() && i < run.parts.size() && run.parts[i] == unanswered::PartState::Answered)
+        run.answers[i] = std::move(answer);
+}
+
 bool UnansweredSend::Act::beginPart(std::size_t i)
 {
     if (stopped())
         return false;
     Run &run = *m_run;
     run.part = i;
+    run.partRequests = 0;
     run.partUnanswered = false;
     run.partRefusal.clear();
     run.lastPartRefusal.clear();
@@ -620,7 +749,7 @@ void UnansweredSend::Act::sayNoAnswer(const Send &words)
 }
 
 CommandAnswer UnansweredSend::sendPart(const QString &entry, std::size_t part, const std::function<CommandAnswer()> &send,
-                                       QString *notOnFile)
+                                       QString *notOnFile, const QJsonObject *kept)
 {
     // Not known on file to be going, it would be offered again, and could go twice.
     QString why;
@@ -638,6 +767,7 @@ CommandAnswer UnansweredSend::sendPart(const QString &entry, std::size_t part, c
     run->entry = entry;
     run->underEntry = true;
     run->asked = true;
+    run->part = part;
     Runs().push_back(run);
     CommandAnswer answer = send();
     EndRun(run, &answer);
@@ -645,8 +775,20 @@ CommandAnswer UnansweredSend::sendPart(const QString &entry, std::size_t part, c
         answer.answered = false;
     else if (answer.answered)
         unanswered::MarkPart(entry, part, answer.accepted ? unanswered::PartState::Answered : unanswered::PartState::Refused,
-                             answer.accepted ? QString() : answer.reason);
+                             answer.accepted ? QString() : answer.reason, nullptr,
+                             answer.accepted && kept ? *kept : QJsonObject());
     return answer;
+}
+
+UnansweredSend::ReadsOnly::ReadsOnly() : m_run(std::make_shared<Run>())
+{
+    m_run->readsOnly = true;
+    Runs().push_back(m_run);
+}
+
+UnansweredSend::ReadsOnly::~ReadsOnly()
+{
+    std::erase(Runs(), m_run);
 }
 
 bool UnansweredSend::stopped() const

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <any>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -102,7 +103,12 @@ public:
     // change goes and as its answer comes, so that the next start says which
     // were answered, which may have gone through and which were never sent,
     // and offers those. Once a part got no answer or could not go, the rest
-    // do not go.
+    // do not go; the missing answer is said part by part.
+    //
+    // The same act pressed again in the window it was cut in (nothing of it
+    // changed) goes on from where it was cut: a part answered then is not
+    // sent again (its answer is the one that came), the one left unanswered
+    // is asked about (No ready), and the rest follow.
     class Act {
     public:
         explicit Act(std::shared_ptr<Run> run) : m_run(std::move(run)) {}
@@ -112,6 +118,10 @@ public:
         auto part(std::size_t i, Fn &&request, Keep keep = nullptr) -> std::invoke_result_t<Fn>
         {
             using Answer = std::invoke_result_t<Fn>;
+            if constexpr (std::is_copy_constructible_v<Answer>)
+                if (const std::any *before = answeredBefore(i))
+                    if (const Answer *answered = std::any_cast<Answer>(before))
+                        return *answered;
             if (!beginPart(i))
                 return Unsent<Answer>();
             Answer answer = request();
@@ -120,12 +130,15 @@ public:
                 kept = keep(answer);
             // A part that could not go (the act not on file, or the part not
             // marked as going) did not: its answer is why.
-            if (const QString refused = endPart(i, Told(answer), kept); !refused.isEmpty())
+            if (const QString refused = endPart(i, Told(answer), kept); !refused.isEmpty()) {
                 if constexpr (std::is_base_of_v<CommandAnswer, Answer>) {
                     answer.answered = true;
                     answer.accepted = answer.silent = false;
                     answer.reason = refused;
                 }
+            } else if constexpr (std::is_copy_constructible_v<Answer>) {
+                keepAnswer(i, answer);
+            }
             return answer;
         }
         // A part got no answer, or the act could not be put on file, or was
@@ -157,6 +170,10 @@ public:
     private:
         bool beginPart(std::size_t i);
         QString endPart(std::size_t i, const CommandAnswer &told, const QJsonObject &kept);
+        // The answer part i had when the act was cut, when it goes on from there.
+        const std::any *answeredBefore(std::size_t i) const;
+        // Kept while the window lives, for the act to go on from should a later part be cut.
+        void keepAnswer(std::size_t i, std::any answer);
         std::shared_ptr<Run> m_run;
     };
 
@@ -181,6 +198,29 @@ public:
             return finished(run, std::move(answer));
         }
     }
+
+    // What request sends, in these words unless it goes as part of a send
+    // under way, whose words it takes: the words of a request function that
+    // knows what the despatcher does with it ("the allocation of job 801 to
+    // driver 12"), for the roads that have none of their own around it.
+    // stopped, when given, is told whether it stopped short of an answer
+    // (said here), so that nothing says it failed as well.
+    template <class Fn>
+    static auto sendInOwnWords(const Send &words, Fn &&request, bool *stopped = nullptr)
+    {
+        if (underWay()) {
+            if (stopped)
+                *stopped = false;
+            return request();
+        }
+        UnansweredSend own(Scope::Send);
+        auto answer = own.send(words, std::forward<Fn>(request));
+        if (stopped)
+            *stopped = own.stopped();
+        return answer;
+    }
+    // A send is under way, whose words whatever is sent now goes under.
+    static bool underWay();
 
     // Whether what request would send is asked about before it goes: a send
     // left unanswered that it touches (by this one's scope). Nothing of it
@@ -233,10 +273,26 @@ public:
     // A part of an act on file (entry), never sent, sent at a start once the
     // despatcher said so: marked as going before its request goes (not
     // marked, it does not go, and notOnFile says why the file could not be
-    // written), and as its answer comes. Nothing is said here: the start
-    // says what became of it.
+    // written), and as its answer comes, with what it gave that later parts
+    // take (kept, filled by send). Nothing is said here: the start says what
+    // became of it.
     static CommandAnswer sendPart(const QString &entry, std::size_t part, const std::function<CommandAnswer()> &send,
-                                  QString *notOnFile);
+                                  QString *notOnFile, const QJsonObject *kept = nullptr);
+
+    // While one stands (each look-up of what was left from before), a
+    // change the console would send is refused: a look-up only reads, and
+    // nothing goes at a start before the despatcher has been told. What
+    // other roads send meanwhile (a timer's, a push's) is none of it.
+    class ReadsOnly {
+    public:
+        ReadsOnly();
+        ~ReadsOnly();
+        ReadsOnly(const ReadsOnly &) = delete;
+        ReadsOnly &operator=(const ReadsOnly &) = delete;
+
+    private:
+        std::shared_ptr<Run> m_run;
+    };
 
     // Every question whose Yes sends again what may have gone through: Yes
     // or No, with No ready, so that a Return or Space meant for the window

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace unanswered {
@@ -102,6 +103,8 @@ void PutContent(const Entry &entry, QJsonObject &object)
         object.insert(kFields, FieldsJson(entry.fields));
     if (!entry.now.empty())
         object.insert(kNow, FieldsJson(entry.now));
+    if (entry.neverLeft)
+        object.insert(QStringLiteral("neverLeft"), true);
     if (entry.parts.empty())
         return;
     QJsonArray parts;
@@ -121,6 +124,8 @@ void PutContent(const Entry &entry, QJsonObject &object)
             o.insert(QStringLiteral("answer"), p.answer);
         if (!p.found.isEmpty())
             o.insert(QStringLiteral("found"), p.found);
+        if (p.ifDeclined)
+            o.insert(QStringLiteral("ifDeclined"), true);
         parts.append(o);
     }
     object.insert(kParts, parts);
@@ -130,6 +135,7 @@ void TakeContent(const QJsonObject &object, Entry &entry)
 {
     entry.fields = FieldsFrom(object.value(kFields));
     entry.now = FieldsFrom(object.value(kNow));
+    entry.neverLeft = object.value(QStringLiteral("neverLeft")).toBool();
     entry.parts.clear();
     // Where each part of the file stands among those read: -1, left out.
     std::vector<int> kept;
@@ -154,6 +160,7 @@ void TakeContent(const QJsonObject &object, Entry &entry)
             p.kind.clear();
         p.answer = o.value(QStringLiteral("answer")).toObject();
         p.found = o.value(QStringLiteral("found")).toString();
+        p.ifDeclined = o.value(QStringLiteral("ifDeclined")).toBool();
         entry.parts.push_back(std::move(p));
     }
 }
@@ -163,8 +170,9 @@ QString PartStatesText(const std::vector<Part> &parts)
     QStringList said;
     for (const StateName &s : kStates) {
         std::vector<std::size_t> in;
+        // What stands in for the rest is none of what was sent, until it is.
         for (std::size_t i = 0; i < parts.size(); ++i)
-            if (parts[i].state == s.state)
+            if (parts[i].state == s.state && !(parts[i].ifDeclined && s.state == PartState::NotSent))
                 in.push_back(i);
         if (in.size() == 1)
             said << parts[in.front()].name + QLatin1Char(' ') + QLatin1String(s.one);
@@ -211,6 +219,10 @@ QString DetailsText(const Entry &entry, const Fields &now)
     for (const Field &f : entry.fields)
         lines << QStringLiteral("    ") + FieldLine(f, now);
     for (const Part &p : entry.parts) {
+        if (p.ifDeclined && p.state == PartState::NotSent) {
+            lines << QStringLiteral("    Should the rest not be sent: %1").arg(Indented(p.what));
+            continue;
+        }
         QString state = p.found.isEmpty() ? QLatin1String(NameOf(p.state).alone) : p.found;
         if (p.found.isEmpty() && p.state == PartState::Refused && !p.reason.trimmed().isEmpty())
             state += QStringLiteral(": ") + p.reason.simplified();
@@ -224,23 +236,38 @@ std::vector<std::size_t> NeverSent(const Entry &entry)
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < entry.parts.size(); ++i) {
         const Part &p = entry.parts[i];
-        // One that hangs on an earlier part can be made only once that part's answer is in.
+        // One that hangs on an earlier part can be made only once that
+        // part's answer is in, or once that part, offered too, has gone.
         const Part *earlier = p.after >= 0 && std::size_t(p.after) < i ? &entry.parts[std::size_t(p.after)] : nullptr;
-        const bool ready = p.after < 0 || (earlier && earlier->state == PartState::Answered && !earlier->answer.isEmpty());
-        if (p.state == PartState::NotSent && !p.kind.isEmpty() && ready)
+        const bool ready = p.after < 0
+                           || (earlier && earlier->state == PartState::Answered && !earlier->answer.isEmpty())
+                           || std::find(out.begin(), out.end(), std::size_t(p.after)) != out.end();
+        if (p.state == PartState::NotSent && !p.kind.isEmpty() && !p.ifDeclined && ready)
             out.push_back(i);
     }
     return out;
 }
 
+std::vector<std::size_t> SentIfDeclined(const Entry &entry)
+{
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < entry.parts.size(); ++i)
+        if (entry.parts[i].ifDeclined && entry.parts[i].state == PartState::NotSent && !entry.parts[i].kind.isEmpty())
+            out.push_back(i);
+    return out;
+}
+
 QString SendNeverSentText(const Entry &entry, const std::vector<std::size_t> &parts)
 {
-    if (parts.size() == 1)
-        return QStringLiteral("Of %1, %2 was never sent.\rSend it now?").arg(entry.what, entry.parts[parts.front()].name);
-    return QStringLiteral("Of %1, %2 were never sent: %3.\rSend them now?")
-        .arg(entry.what)
-        .arg(parts.size())
-        .arg(NamesOf(entry.parts, parts));
+    QString asked = parts.size() == 1
+                        ? QStringLiteral("Of %1, %2 was never sent.\rSend it now?").arg(entry.what, entry.parts[parts.front()].name)
+                        : QStringLiteral("Of %1, %2 were never sent: %3.\rSend them now?")
+                              .arg(entry.what)
+                              .arg(parts.size())
+                              .arg(NamesOf(entry.parts, parts));
+    for (const std::size_t i : SentIfDeclined(entry))
+        asked += QStringLiteral(" If not, %1.").arg(entry.parts[i].what);
+    return asked;
 }
 
 QString SentNeverSentText(const Entry &entry, const std::vector<std::size_t> &parts)

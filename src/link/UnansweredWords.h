@@ -36,7 +36,11 @@ QString DetailsText(const Entry &entry, const Fields &now);
 // The parts that were never sent and can be sent again (one that hangs on
 // an earlier part, once that part's answer is in).
 std::vector<std::size_t> NeverSent(const Entry &entry);
-// The question before they go, and what was made of sending them.
+// What stands in for the rest of an act, to be sent should the despatcher
+// decline the parts offered (Part::ifDeclined), when none of it went yet.
+std::vector<std::size_t> SentIfDeclined(const Entry &entry);
+// The question before they go (with what goes should he decline), and what
+// was made of sending them.
 QString SendNeverSentText(const Entry &entry, const std::vector<std::size_t> &parts);
 QString SentNeverSentText(const Entry &entry, const std::vector<std::size_t> &parts);
 

@@ -1,6 +1,7 @@
 #include "manifests/ManifestRequests.h"
 
 #include "link/DespatchCommand.h"
+#include "jobs/DespatchCommands.h"
 #include "jobs/TService.h"
 #include "jobs/TStop.h"
 #include "jobs/TZELJob.h"
@@ -211,6 +212,47 @@ QString ManifestRequest::sendFailureText() const
     return QString::fromLatin1(def(m_command).notSent);
 }
 
+UnansweredSend::Send ManifestRequest::sendWords() const
+{
+    const pugi::xml_node e = m_cmd->element();
+    const auto attribute = [&e](const char *name) { return XMLGetNodeString(e, name).trimmed(); };
+    QString manifest = attribute("manid");
+    if (manifest.isEmpty())
+        manifest = attribute("manifestid");
+    const QString driver = attribute("driver"), description = attribute("description");
+    QString what;
+    switch (m_command) {
+    case ManifestCommand::NewManifest: what = QStringLiteral("the new manifest \"%1\"").arg(description); break;
+    case ManifestCommand::ModifyManifest: what = QStringLiteral("the change to manifest %1").arg(manifest); break;
+    case ManifestCommand::DeleteManifest: what = QStringLiteral("the deletion of manifest %1").arg(manifest); break;
+    case ManifestCommand::CreateStop:
+        what = QStringLiteral("the stop \"%1\" on manifest %2").arg(attribute("name"), manifest);
+        break;
+    case ManifestCommand::DeleteStop:
+        what = QStringLiteral("the deletion of stop %1 from manifest %2").arg(attribute("sequence"), manifest);
+        break;
+    case ManifestCommand::AllocateManifest:
+        what = QStringLiteral("the allocation of manifest %1 to driver %2").arg(manifest, driver);
+        break;
+    case ManifestCommand::DeallocateManifest:
+        what = QStringLiteral("the deallocation of manifest %1 from driver %2").arg(manifest, driver);
+        break;
+    case ManifestCommand::DeallocateManifestJob:
+        what = QStringLiteral("the removal of job %1 from manifest %2").arg(attribute("booking"), manifest);
+        break;
+    case ManifestCommand::CalculateManifest: what = QStringLiteral("the calculation of manifest \"%1\"").arg(description); break;
+    case ManifestCommand::OptimiseManifest: what = QStringLiteral("the optimisation of manifest %1").arg(manifest); break;
+    case ManifestCommand::CreateDocket: what = QStringLiteral("the docket of manifest %1").arg(manifest); break;
+    default: what = QStringLiteral("the manifest command \"%1\"").arg(QString::fromLatin1(def(m_command).name)); break;
+    }
+    unanswered::Fields fields;
+    if (!manifest.isEmpty())
+        fields.push_back({QStringLiteral("Manifest"), manifest});
+    if (!driver.isEmpty() && driver != u"0")
+        fields.push_back({QStringLiteral("Driver"), driver});
+    return {.fields = fields, .what = what, .happened = QStringLiteral("gone through")};
+}
+
 QString ManifestRequest::refusalText() const
 {
     const QString text = QString::fromLatin1(def(m_command).refused);
@@ -220,9 +262,12 @@ QString ManifestRequest::refusalText() const
 CommandAnswer ManifestRequest::send(bool quiet)
 {
     CommandAnswer answer;
-    answer.answered = m_cmd->send(DCConvention::Sent);
-    // Held back by the despatcher's No: nothing to say.
-    if (m_cmd->held())
+    bool stopped = false;
+    answer.answered =
+        UnansweredSend::sendInOwnWords(sendWords(), [this] { return m_cmd->send(DCConvention::Sent); }, &stopped);
+    // Held back by the despatcher's No, or its missing answer said in its
+    // own words: nothing more to say.
+    if (m_cmd->held() || stopped)
         return answer;
     if (const QString refused = m_cmd->refusal(); !refused.isEmpty()) {
         answer.answered = true;
@@ -523,7 +568,12 @@ CommandAnswer SendContactedMessage(const TListJob &job, const QString &kind, con
     cmd.addElement(kind.toLatin1().constData());
     cmd.book(job.book).bookedDay(job.time_b, job.bday).attribute("command", name);
     CommandAnswer answer;
-    answer.answered = cmd.send(DCConvention::Sent);
+    bool stopped = false;
+    answer.answered = UnansweredSend::sendInOwnWords(JobMaskWords(kind, job.book, name),
+                                                     [&] { return cmd.send(DCConvention::Sent); }, &stopped);
+    // Its missing answer said as may have gone through: not as failed too.
+    if (stopped)
+        return answer;
     if (!answer.answered) {
         platform::Dialogs::message(QStringLiteral("Failed to send request to ZEL"));
         return answer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/CommandAnswer.h"
+#include "link/UnansweredSend.h"
 #include "manifests/ManifestRecords.h"
 
 #include <QList>
@@ -75,6 +76,9 @@ public:
     // The message a refusal of this command shows.
     QString refusalText() const;
     QString sendFailureText() const;
+    // What it does, as the despatcher would say it ("the deletion of stop 2
+    // from manifest 101"): its words when no window gives its own.
+    UnansweredSend::Send sendWords() const;
 
 private:
     ManifestCommand m_command;

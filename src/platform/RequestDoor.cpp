@@ -18,6 +18,12 @@ std::function<void(const QString &, const QString &)> &Watch()
     return watch;
 }
 
+WordlessWatch &Wordless()
+{
+    static WordlessWatch watch;
+    return watch;
+}
+
 // The pass of the request its sender is about to write; null once the wire took it.
 const RequestPassage *g_atTheWire = nullptr;
 int g_readsByHand = 0;
@@ -74,9 +80,11 @@ ReadsByHand::~ReadsByHand()
     --g_readsByHand;
 }
 
-QString TakeWirePass(const QString &text)
+QString TakeWirePass(const QString &text, std::function<bool(bool)> *waitMark)
 {
     const RequestPassage *pass = std::exchange(g_atTheWire, nullptr);
+    if (waitMark)
+        *waitMark = pass ? pass->waitMark() : std::function<bool(bool)>();
     // Refused or held at the door: its sender writes nothing, and nothing goes.
     if (pass && !pass->refusal().isEmpty())
         return pass->refusal();
@@ -89,12 +97,25 @@ QString TakeWirePass(const QString &text)
         why = QStringLiteral("It was not sent: what it changes is not on file, where it is kept until its answer comes.");
     if (!why.isEmpty() && Watch())
         Watch()(text, why);
+    if (why.isEmpty() && pass && !pass->worded() && Wordless())
+        Wordless()(text);
     return why;
 }
 
 void WatchUnrecordedChanges(std::function<void(const QString &request, const QString &why)> watch)
 {
     Watch() = std::move(watch);
+}
+
+WordlessWatch WatchWordlessChanges(WordlessWatch watch)
+{
+    return std::exchange(Wordless(), std::move(watch));
+}
+
+void ReportRefusedChange(const QString &request, const QString &why)
+{
+    if (Watch())
+        Watch()(request, why);
 }
 
 }

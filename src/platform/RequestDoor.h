@@ -54,6 +54,17 @@ public:
     // What the button pressed says while its window waits, when the window
     // that sends named it; empty: the request's own words.
     virtual QString saying() const { return QString(); }
+    // Sent within the words of the window that sent it (what it is, in the
+    // despatcher's terms); false: said, if need be, only in the request's
+    // own terms. A read needs none.
+    virtual bool worded() const { return true; }
+    // How its sender tells the file, when its request is the first of its
+    // send, that it waits in the console behind another (true) and, later,
+    // that it leaves now (false): a console ended while it waits then says
+    // it was never sent. The mark returns false when the file could not be
+    // written: a request about to leave must not go unmarked. Empty: there
+    // is nothing to mark.
+    virtual std::function<bool(bool waiting)> waitMark() const { return {}; }
     // Its request has returned: whether an answer came. Told once.
     virtual void answered(bool came) = 0;
     // Its sender waits for the answer, the event loop turning (on), or has
@@ -95,12 +106,22 @@ public:
 };
 
 // At the wire, as a request is written: empty when it may go, else why
-// not. It takes the pass (a request has one). text is the request as it
-// goes, for a watch to quote.
-QString TakeWirePass(const QString &text);
+// not. It takes the pass (a request has one), and hands its wait mark to
+// waitMark when given. text is the request as it goes, for a watch to quote.
+QString TakeWirePass(const QString &text, std::function<bool(bool waiting)> *waitMark = nullptr);
 
 // Told of every request refused at the wire for want of a pass or of a
-// record on file: tests fail the test that sent it.
+// record on file, and of every change refused where only reads may go:
+// tests fail the test that sent it.
 void WatchUnrecordedChanges(std::function<void(const QString &request, const QString &why)> watch);
+// A change refused at the door where only reads may go, told to the watch.
+void ReportRefusedChange(const QString &request, const QString &why);
+
+// Told of every change that reaches the wire with no window's words around
+// it (it goes all the same): tests fail the test that sent it, so that no
+// road is left to be said in the request's own terms. Gives the watch it
+// replaces.
+using WordlessWatch = std::function<void(const QString &request)>;
+WordlessWatch WatchWordlessChanges(WordlessWatch watch);
 
 }

@@ -1,5 +1,7 @@
 #include "worklists/QueryRequests.h"
 
+#include "link/UnansweredWords.h"
+
 #include "link/DespatchCommand.h"
 #include "jobs/FieldText.h"
 #include "jobs/TDriverListHandler.h"
@@ -7,6 +9,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
+#include "link/UnansweredWords.h"
 #include "link/XMLValues.h"
 #include "platform/Dialogs.h"
 #include "worklists/QueryRules.h"
@@ -205,11 +208,15 @@ void SendQueryCustomerMask(int book, const QDate &day)
     cmd.send(DCConvention::Always);
 }
 
-void SendQueryTextToDriver(const QString &driver, const QString &message)
+CommandAnswer SendQueryTextToDriver(const QString &driver, const QString &message)
 {
     DespatchCommand cmd(QStringLiteral("brelvinmobile"), "sendmessage", QString(), 25);
     cmd.attribute("driver", driver.trimmed()).attribute("message", message).optr("username");
     cmd.send(DCConvention::Always);
+    // Its reply tells only that it came: without one, the text may have gone.
+    CommandAnswer a;
+    a.answered = a.accepted = cmd.answered();
+    return a;
 }
 
 namespace {
@@ -217,6 +224,7 @@ namespace {
 const char kQueryTextKind[] = "query-driver-text";
 const char kNumberedQueryTextKind[] = "query-driver-numbered-text";
 const char kNewQueryKind[] = "query-to-bookings";
+const char kForwardLookUpKind[] = "query-forward";
 
 QString TextDriverShown(const QString &driver)
 {
@@ -263,21 +271,55 @@ QString NumberedQueryText(int book, int yyyymmdd, int id, const QString &message
     return QueryReference(book, yyyymmdd, id) + message;
 }
 
+void ForwardOnFile(UnansweredSend::Send &words, int book, const QDate &logDay, const QString &text)
+{
+    words.lookUp = QLatin1String(kForwardLookUpKind);
+    words.readBack = {{QStringLiteral("book"), book},
+                      {QStringLiteral("day"), logDay.toString(Qt::ISODate)},
+                      {QStringLiteral("text"), text}};
+}
+
+std::optional<unanswered::Finding> LookUpForward(const unanswered::Entry &e)
+{
+    // Its answer came: the parts are said as they stood.
+    if (e.parts.empty() || e.parts.front().state == unanswered::PartState::Answered)
+        return unanswered::Finding(unanswered::PartsText(e));
+    const int book = e.record.value(QStringLiteral("book")).toInt();
+    const QDate day = QDate::fromString(e.record.value(QStringLiteral("day")).toString(), Qt::ISODate);
+    const QString text = e.record.value(QStringLiteral("text")).toString();
+    if (book <= 0 || !day.isValid())
+        return unanswered::Finding(unanswered::PartsText(e));
+    const std::optional<std::vector<query::TQuery>> lines = RequestQueryHistory(book, day, -1);
+    if (!lines)
+        return std::nullopt;
+    // The newest query on the job that opens with these words: the text to
+    // the driver names it by its number.
+    int id = 0;
+    for (const query::TQuery &q : *lines)
+        if (q.subid == 0 && q.data.simplified() == text.simplified() && q.id > id)
+            id = q.id;
+    const QString opening = QStringLiteral("When the console last ended, it was sending %1.").arg(e.what);
+    if (id == 0)
+        return unanswered::Finding(opening + QStringLiteral(" The server holds no such query on job %1: it was not made.").arg(book),
+                                   {}, {{0, unanswered::PartState::NotSent, QStringLiteral("not on the server")}});
+    return unanswered::Finding(opening + QStringLiteral(" The server holds it as query %1.").arg(id), {},
+                               {{0, unanswered::PartState::Answered, QStringLiteral("on the server: query %1").arg(id),
+                                 QueryNumberAnswer(id)}});
+}
+
 void RegisterQueryTextSender()
 {
+    unanswered::RegisterLookUp(QLatin1String(kForwardLookUpKind), LookUpForward);
     unanswered::RegisterPartSender(QLatin1String(kNumberedQueryTextKind), [](const unanswered::Part &part) {
         const QJsonObject &r = part.request;
-        SendQueryTextToDriver(r.value(QStringLiteral("driver")).toString(),
-                              NumberedQueryText(r.value(QStringLiteral("book")).toInt(), r.value(QStringLiteral("day")).toInt(),
-                                                r.value(QStringLiteral("query")).toInt(),
-                                                r.value(QStringLiteral("message")).toString()));
-        return GoneUnread();
+        return SendQueryTextToDriver(r.value(QStringLiteral("driver")).toString(),
+                                     NumberedQueryText(r.value(QStringLiteral("book")).toInt(), r.value(QStringLiteral("day")).toInt(),
+                                                       r.value(QStringLiteral("query")).toInt(),
+                                                       r.value(QStringLiteral("message")).toString()));
     });
     unanswered::RegisterPartSender(QLatin1String(kQueryTextKind), [](const unanswered::Part &part) {
-        SendQueryTextToDriver(part.request.value(QStringLiteral("driver")).toString(),
-                              part.request.value(QStringLiteral("message")).toString());
-        // Its reply is not read.
-        return GoneUnread();
+        return SendQueryTextToDriver(part.request.value(QStringLiteral("driver")).toString(),
+                                     part.request.value(QStringLiteral("message")).toString());
     });
     unanswered::RegisterPartSender(QLatin1String(kNewQueryKind), [](const unanswered::Part &part) -> CommandAnswer {
         return SendNewQueryToBookings(part.request.value(QStringLiteral("book")).toInt(),

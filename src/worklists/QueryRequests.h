@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/UnansweredJournal.h"
+#include "link/UnansweredSend.h"
 
 #include "link/CommandAnswer.h"
 
@@ -63,8 +64,9 @@ query::TQuery QueryFromHistoryLine(const pugi::xml_node &line);
 // Marks the job for the customer to be rung (module "latejobs"); the reply
 // is not read.
 void SendQueryCustomerMask(int book, const QDate &day);
-// A text to a driver's mobile (module "brelvinmobile"); the reply is not read.
-void SendQueryTextToDriver(const QString &driver, const QString &message);
+// A text to a driver's mobile (module "brelvinmobile"): answered, and
+// taken, when its reply came; no reply, it may have gone.
+CommandAnswer SendQueryTextToDriver(const QString &driver, const QString &message);
 // Such a text as the part of an act that follows what it tells of (whose:
 // "the reply"), sent again at the next start when it never went.
 unanswered::Part QueryTextPart(const QString &driver, const QString &message, const QString &whose);
@@ -76,6 +78,11 @@ unanswered::Part NumberedQueryTextPart(const QString &driver, int book, int yyyy
 QJsonObject QueryNumberAnswer(int id);
 // The text it sends: the query's reference, then the message.
 QString NumberedQueryText(int book, int yyyymmdd, int id, const QString &message);
+// Query Job's forward on file with what its look-up needs: at the next
+// start, a query whose answer never came is looked for on the job, and
+// found, its text to the driver is offered with its number.
+void ForwardOnFile(UnansweredSend::Send &words, int book, const QDate &logDay, const QString &text);
+// The senders of these parts, and the forward's look-up.
 void RegisterQueryTextSender();
 // A new query to bookings as the part of an act that follows the customer's
 // mask, sent again at the next start when it never went.

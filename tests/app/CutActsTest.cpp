@@ -14,6 +14,7 @@
 
 #include "devserver/DevSite.h"
 #include "devserver/DriverDetailsServer.h"
+#include "devserver/JobStore.h"
 #include "drivers/Screens/DriverHoursPage.h"
 #include "drivers/Screens/TFDirectDriver.h"
 #include "drivers/Screens/TFDriverDetails.h"
@@ -214,12 +215,22 @@ protected:
              [this] { book(true); },
              [this](std::size_t cut) {
                  // The site woke and booked it: the same job, booked here.
-                 if (cut != 0)
-                     return QString();
-                 book(false);
-                 const QString booked = QString::number(form->myJob.book);
-                 form.reset();
-                 return booked;
+                 if (cut == 0) {
+                     book(false);
+                     bookedHere = form->myJob.book;
+                     form.reset();
+                     return QString::number(bookedHere);
+                 }
+                 // Booked and answered, its note never reached the site: the
+                 // job as booked, without the note a Yes gave it before.
+                 for (const int day : site.jobs().jobDays())
+                     if (site.jobs().jobNumbers(day).contains(bookedHere))
+                         for (pugi::xml_node stored = site.jobs().booking(bookedHere, day), n = stored.child("note"); n;) {
+                             const pugi::xml_node next = n.next_sibling("note");
+                             stored.remove_child(n);
+                             n = next;
+                         }
+                 return QString::number(bookedHere);
              },
              [booking](std::size_t cut, const QString &woke) -> std::vector<PartSaid> {
                  // The details say the booking as the box does.
@@ -229,8 +240,12 @@ protected:
                               "Of " + booking + ", the note was never sent\\.\rSend it now\\?",
                               {"notes", "notes", ""},
                               {"number=\"" + woke + "\"", "note=\"BJ1 note leave at rear gate\""}}};
-                 return {{booking + " had been booked: job \\d+\\.", {}, {}, {}, "booked: job \\d+"},
-                         {"The note may have gone through\\."}};
+                 // Its note left unanswered is read back on the job, and not there, offered.
+                 return {{booking + " had been booked: job " + woke + "\\.", {}, {}, {}, "booked: job " + woke},
+                         {"The job does not hold its note: the note was never sent\\.",
+                          "Of " + booking + ", the note was never sent\\.\rSend it now\\?",
+                          {"notes", "notes", ""},
+                          {"number=\"" + woke + "\"", "note=\"BJ1 note leave at rear gate\""}}};
              }},
             {"Direct Driver's text and move",
              {{"brelvinmobile", "sendmessage", ""}, {"despatch", "mydrvs", ""}},
@@ -324,12 +339,27 @@ protected:
                  w->Memo->setPlainText(QStringLiteral("Are you on your way?"));
                  QTest::mouseClick(w->btnForward, Qt::LeftButton);
              },
-             [](std::size_t) { return QString(); },
-             [=](std::size_t cut, const QString &) -> std::vector<PartSaid> {
+             [=](std::size_t cut) {
+                 // The site woke and made the query held: its number.
+                 if (cut != 0)
+                     return QString();
+                 const std::optional<TZELJob> loaded = LoadJobByJobNo(job->book, job->bday);
+                 if (!loaded)
+                     return QString();
+                 const CommandAnswerWith<int> made = SendNewQueryToDriver(job->book, QueryJobLogDay(*loaded), true, job->drno,
+                                                                          QStringLiteral("Are you on your way?"));
+                 return made ? QString::number(made.value) : QString();
+             },
+             [=](std::size_t cut, const QString &woke) -> std::vector<PartSaid> {
                  const QString text = "the text of the query to driver " + esc(driver);
-                 // Its text names the query by the number its answer gives.
+                 // Its text names the query by the number its answer gives:
+                 // the query is looked for on the job, then its text offered.
                  if (cut == 0)
-                     return {{"the query may have gone through"}, {text + " was never sent"}};
+                     return {{"The server holds it as query " + woke + "\\.", {}, {}, {}, "on the server: query " + woke},
+                             {"[Tt]" + text.mid(1) + " was never sent",
+                              text + " was never sent\\.\rSend it now\\?",
+                              {"brelvinmobile", "sendmessage", ""},
+                              {":" + woke + "]Are you on your way?"}}};
                  return {{"the query went through"}, {text + " may have gone through"}};
              }},
             {"a manifest's SMS",
@@ -387,9 +417,15 @@ protected:
              },
              [](std::size_t cut, const QString &) -> std::vector<PartSaid> {
                  const QString replacing = "was being replaced by one from 22:10 to 23:20\\.";
+                 // Nothing goes before he is told: the new shift is offered, the old one put back if he declines.
                  if (cut == 0)
-                     return {{replacing + " The old one had been deleted without it, so it was put back \\(from 22:10 to 23:00\\)"},
-                             {"The new one was not added\\."}};
+                     return {{replacing + " The server holds no shift from 22:10 for him: the old one \\(from 22:10 to 23:00\\) "
+                                          "had been deleted"},
+                             {"the new one was not added\\.",
+                              "the new shift was never sent\\.\rSend it now\\? If not, the shift from 22:10 to 23:00 is put "
+                              "back\\.",
+                              {"despatch", "drhours", "add"},
+                              {"2320\""}}};
                  return {{replacing}, {"The server holds the new one\\."}};
              }},
         };
@@ -440,6 +476,7 @@ protected:
     }
 
     std::unique_ptr<TFJobMod> form;
+    int bookedHere = 0; // the job the site that woke booked
 };
 
 }

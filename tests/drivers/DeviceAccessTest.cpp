@@ -700,6 +700,8 @@ TEST_F(DeviceAccessWindowTest, ADespatchUsersChangeLeftUnansweredIsLookedUpWitho
     added.push_back({QStringLiteral("du1user"), QStringLiteral("Du1-pass"), QStringLiteral("ACME"), QString()});
     std::vector<TUser> repassworded = before;
     repassworded[0].password = QStringLiteral("n3w-Pass");
+    std::vector<TUser> renamed = before;
+    renamed[0].user = QStringLiteral("nightowl"); // no password typed: it keeps its own
     const auto fileOf = [](const std::vector<TUser> &users) {
         pugi::xml_document doc;
         deviceaccess::WriteUsers(users, doc.append_child("zel"));
@@ -729,14 +731,22 @@ TEST_F(DeviceAccessWindowTest, ADespatchUsersChangeLeftUnansweredIsLookedUpWitho
          cut + QStringLiteral("(\"depot\" changed), and whether it went through cannot be told, as it changed only a "
                               "password and no password is kept on file: it may have to be set again in Device Access."),
          QStringLiteral("a new password for depot")},
+        {"a user renamed, no password typed", renamed, renamed,
+         cut + QStringLiteral("(\"nightowl\" added, \"depot\" removed), but it went through: the list of despatch users "
+                              "holds it."),
+         QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         UnansweredSend::Send words{.what = QStringLiteral("the list of despatch users"), .happened = QStringLiteral("been saved")};
         deviceaccess::UsersOnFile(words, before, c.after);
-        EXPECT_TRUE(std::any_of(words.fields.begin(), words.fields.end(), [&](const unanswered::Field &f) {
-            return f.label == QLatin1String("Password") && f.value == c.password;
-        }));
+        EXPECT_EQ(std::any_of(words.fields.begin(), words.fields.end(), [&](const unanswered::Field &f) {
+                      return f.label == QLatin1String("Password") && f.value == c.password;
+                  }),
+                  !c.password.isEmpty());
+        EXPECT_EQ(std::any_of(words.fields.begin(), words.fields.end(),
+                              [&](const unanswered::Field &f) { return f.label == QLatin1String("Password"); }),
+                  !c.password.isEmpty());
         const QByteArray kept = QJsonDocument(words.readBack).toJson();
         for (const TUser &u : c.after)
             EXPECT_FALSE(kept.contains(u.password.toUtf8())) << kept.toStdString();
@@ -746,7 +756,7 @@ TEST_F(DeviceAccessWindowTest, ADespatchUsersChangeLeftUnansweredIsLookedUpWitho
         entry.record = words.readBack;
         const std::optional<unanswered::Finding> found = deviceaccess::LookUpUsers(entry);
         ASSERT_TRUE(found.has_value());
-        EXPECT_EQ(found->said, c.said);
+        EXPECT_EQ(found->said, c.said) << found->said.toStdString();
     }
 }
 

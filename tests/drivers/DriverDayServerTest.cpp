@@ -116,6 +116,8 @@ TEST_F(DriverDayServer, TheSeededDayHoldsTrailsMessagesDocketsAndAssets)
     job.bday = target.subid;
     TAsset cage;
     cage.id = 16;
+    // The server's side of it: the request alone, as no window sends it.
+    const corvane::test::WordlessSendsAllowed requestAlone;
     EXPECT_TRUE(DCAddAsset(job, cage));
     EXPECT_TRUE(lists.listItems(QStringLiteral("joblist")).first().content.contains(QLatin1String("<asset id=\"16\"")));
     job.book = 1;

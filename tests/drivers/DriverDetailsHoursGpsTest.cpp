@@ -51,12 +51,19 @@ constexpr char kQuitWhileSitePaused[] = "CORVANE_TEST_QUIT_WHILE_SITE_PAUSED";
 constexpr char kKilledWhileSitePaused[] = "CORVANE_TEST_KILLED_WHILE_SITE_PAUSED";
 
 // Tells when the widget it watches closes.
-// What the next start says of the 12:00 shift a cut replacement had deleted.
-QString ShiftPutBackSaid()
+// What the next start says of the 12:00 shift a cut replacement had
+// deleted, and how it offers the new one, the old one put back if not.
+QString ShiftDeletedSaid()
 {
     return QString("When the console last ended, driver 0012's shift from 12:00 on %1 was being replaced by one from "
-                   "12:00 to 16:00. The old one had been deleted without it, so it was put back (from 12:00, open). "
-                   "The new one was not added.")
+                   "12:00 to 16:00. The server holds no shift from 12:00 for him: the old one (from 12:00, open) had been "
+                   "deleted, and the new one was not added.")
+        .arg(QLocale().toString(At(0, 0).date(), QLocale::ShortFormat));
+}
+QString NewShiftOffered()
+{
+    return QString("Of the replacement of driver 0012's shift from 12:00 on %1, the new shift was never sent.\rSend it "
+                   "now? If not, the shift from 12:00, open is put back.")
         .arg(QLocale().toString(At(0, 0).date(), QLocale::ShortFormat));
 }
 
@@ -371,9 +378,11 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementCutByAQuitWhileTheSiteIsPausedKeep
         // The console starts again with its private folder as the quit left it.
         ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
         EXPECT_TRUE(shifts().isEmpty()) << "the delete was carried out when the site woke";
+        dialogs().queueAnswer(platform::DialogAnswer::Yes); // the new shift
         unanswered::SayLeftFromBefore();
-        EXPECT_EQ(shifts(), QStringList{"12:00-open ABC1 break 15"});
-        EXPECT_EQ(BoxTexts(), QStringList{ShiftPutBackSaid()});
+        EXPECT_EQ(shifts(), QStringList{"12:00-16:00  break 0"});
+        ASSERT_GE(BoxTexts().size(), 2);
+        EXPECT_EQ(BoxTexts().mid(0, 2), (QStringList{ShiftDeletedSaid(), NewShiftOffered()}));
         EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
         return;
     }
@@ -409,10 +418,14 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementCutByAKillWhileTheSiteIsPausedKeep
         const QString left = KillThisTestWhileItWaits(root.path(), kKilledWhileSitePaused);
         ASSERT_FALSE(left.isEmpty());
         ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
+        // Declining the new shift puts the old one back.
+        dialogs().queueAnswer(platform::DialogAnswer::No);
         unanswered::SayLeftFromBefore();
         ASSERT_EQ(details.hours.size(), 1);
         EXPECT_EQ(details.hours[0].start, At(12, 0)) << "put back";
-        EXPECT_EQ(BoxTexts(), QStringList{ShiftPutBackSaid()});
+        EXPECT_FALSE(details.hours[0].finish.isValid()) << "the old one";
+        ASSERT_GE(BoxTexts().size(), 2);
+        EXPECT_EQ(BoxTexts().mid(0, 2), (QStringList{ShiftDeletedSaid(), NewShiftOffered()}));
         EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";
         return;
     }
@@ -450,7 +463,6 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementLeftOwingIsSettledByWhatTheServerH
     const std::vector<unanswered::Entry> owed = unanswered::LeftFromBefore();
     ASSERT_EQ(owed.size(), 1u);
     EXPECT_EQ(owed[0].kind, shiftreplacement::Kind);
-    const QJsonObject record = owed[0].record;
 
     const QString replacing = QString("When the console last ended, driver 0012's shift from 12:00 on %1 was being "
                                       "replaced by one from 12:00 to 16:00. ")
@@ -461,16 +473,14 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementLeftOwingIsSettledByWhatTheServerH
         std::optional<Hours> onFile;
         bool answers;
         std::optional<QString> said;
-        int adds;
     } cases[] = {
-        {"gone: put back, without what the add cannot carry", std::nullopt, true,
-         replacing + "The old one had been deleted without it, so it was put back (from 12:00, open), but it carried a fault "
-                     "report (\"Tyre\") and a signature, which the shift put back does not have. The new one was not added.",
-         1},
-        {"the new one there", Hours{12, At(12, 0), At(16, 0), "NEW2", 0, 0, {}}, true, replacing + "The server holds the new one.", 0},
+        {"gone: said, nothing sent before the despatcher is told", std::nullopt, true,
+         replacing + "The server holds no shift from 12:00 for him: the old one (from 12:00, open) had been deleted, and the "
+                     "new one was not added."},
+        {"the new one there", Hours{12, At(12, 0), At(16, 0), "NEW2", 0, 0, {}}, true, replacing + "The server holds the new one."},
         {"the old one there", Hours{12, At(12, 0), QDateTime(), "ABC1", 15, 0, {}}, true,
-         replacing + "The server holds a shift from 12:00, open: the new one was not added.", 0},
-        {"no answer: asked again at the next start", std::nullopt, false, std::nullopt, 0},
+         replacing + "The server holds a shift from 12:00, open: the new one was not added."},
+        {"no answer: asked again at the next start", std::nullopt, false, std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -482,11 +492,9 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementLeftOwingIsSettledByWhatTheServerH
             server.registerHandler("zelpisam", "drhours", "search", [](const devserver::Request &) {
                 return devserver::Reply::hangUp();
             });
-        EXPECT_EQ(shiftreplacement::Settle(record), c.said);
-        EXPECT_EQ(int(Requests("drhours", "add").size()), c.adds);
-        if (c.adds) {
-            EXPECT_EQ(details.hours.size(), 1);
-        }
+        const std::optional<unanswered::Finding> found = shiftreplacement::Settle(owed[0]);
+        EXPECT_EQ(found ? std::optional<QString>(found->said) : std::nullopt, c.said);
+        EXPECT_TRUE(Requests("drhours", "add").empty()) << "a look-up only reads";
     }
 }
 

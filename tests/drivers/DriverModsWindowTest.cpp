@@ -152,6 +152,7 @@ TEST_F(DriverModsWindowTest, WhileTheConnectionIsBusyOnlyTheLastChoiceLoads)
     auto w = open();
     bool held = false;
     DespatchCommand hold(QStringLiteral("test"), "hold", QString(), 5);
+    hold.reads();
     ASSERT_TRUE(hold.post([&held](const DespatchReply &) { held = true; }));
     select(*w, 11);
     select(*w, 12);

@@ -9,6 +9,7 @@
 #include "drivers/Screens/DriverDetailsMessagesPage.h"
 #include "drivers/Screens/TFDriverDetails.h"
 #include "link/Clock.h"
+#include "support/TestMain.h"
 
 #include <QPushButton>
 
@@ -43,7 +44,10 @@ TEST_F(MessageHistorySiteTest, ASentMessageIsInTheHistoryAfterARefreshAndTheDayI
     EXPECT_EQ(page.model->items().front().text, QStringLiteral("Early start"));
 
     const QString text = QStringLiteral("Please ring base about your next pickup");
-    ASSERT_TRUE(SendDriverMessage(drno, text).accepted);
+    {
+        const corvane::test::WordlessSendsAllowed requestAlone;
+        ASSERT_TRUE(SendDriverMessage(drno, text).accepted);
+    }
     page.btnDisplay->click();
 
     const std::vector<driverdetails::MessageRow> &rows = page.model->items();

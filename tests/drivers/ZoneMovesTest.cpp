@@ -66,6 +66,8 @@ protected:
 
 TEST_F(ZoneRequestsTest, CommandsAsTheServerReceivesThemAndThePushedLists)
 {
+    // The commands alone, as the windows' choices send them within their words.
+    const WordlessSendsAllowed commandsAlone;
     store.addToDespatchList(12, 2);
     ASSERT_TRUE(waitFor([] { return held(12, 2); }));
 

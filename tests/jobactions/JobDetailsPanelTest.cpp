@@ -830,7 +830,10 @@ TEST_F(JobDetailsPanelTest, FailedSendsAreNotReportedAsDone)
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
     panel->SpeedButton4Click();
     EXPECT_EQ(panel->ListView2->topLevelItem(0)->childCount(), 1);
-    EXPECT_TRUE(dialogs().wasShown(QStringLiteral("Failed to remove the asset")));
+    // No answer is said once, as may have gone through, and not as failed too.
+    ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(QStringLiteral("No answer came in time, so the removal of asset ")))
+        << dialogs().shownTexts().constFirst().toStdString();
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pod.jpg"));

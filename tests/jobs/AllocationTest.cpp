@@ -130,8 +130,8 @@ TEST_F(AllocationTest, APreallocationTimeOutIsSaidAsMayHaveGoneThrough)
 {
     server.setFallbackHandler([](const Request &) { return Reply::hangUp(); });
     EXPECT_FALSE(DCPreallocate(20, listJob()));
-    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("No answer came in time, so the request \"job preallocate\" "
-                                                                 "for job 1234 may have gone through.\rIt is not sent again "
+    EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("No answer came in time, so the preallocation of job 1234 "
+                                                                 "to driver 20 may have gone through.\rIt is not sent again "
                                                                  "unless you say so.")});
     EXPECT_EQ(dialogs().shown().front().icon, platform::DialogIcon::Warning);
 }
@@ -515,7 +515,7 @@ TEST_F(AllocationTest, ALostConfirmationIsNoFailureAndStillSelectsTheDriver)
         EXPECT_EQ(selected, 12);
     }
     ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
-    EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(QStringLiteral("No answer came in time, so the request \"job ")))
+    EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(QStringLiteral("No answer came in time, so the allocation of job 1234 to driver 12 ")))
         << dialogs().shownTexts().constFirst().toStdString();
     EXPECT_EQ(DCError, QStringLiteral("kept"));
 }

@@ -9,7 +9,10 @@
 #include <QTimer>
 #include "link/XMLValues.h"
 
-using BookingRequests = JobServerTest;
+// The requests alone: the windows send them within their own words.
+class BookingRequests : public JobServerTest {
+    const corvane::test::WordlessSendsAllowed m_requestsAlone;
+};
 
 namespace {
 

@@ -68,9 +68,12 @@ TEST_F(DespatchConventionTest, EachConventionOnEveryKindOfAnswer)
                                          : QStringLiteral("before"));
         }
     }
-    // Only a change's missing answer is said, as one that may have gone through.
-    for (const QString &said : dialogs().shownTexts())
-        EXPECT_TRUE(said.startsWith(QLatin1String("No answer came in time, so the request "))) << said.toStdString();
+    // Only a change's missing answer is said, as one that may have gone
+    // through, in what the command does, never in the request's own terms.
+    for (const QString &said : dialogs().shownTexts()) {
+        EXPECT_TRUE(said.startsWith(QLatin1String("No answer came in time, so the "))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("the request \""))) << said.toStdString();
+    }
 }
 
 TEST_F(DespatchConventionTest, ASilentServerTimesOutAsFailureSaidAsMayHaveGoneThrough)
@@ -86,9 +89,13 @@ TEST_F(DespatchConventionTest, ASilentServerTimesOutAsFailureSaidAsMayHaveGoneTh
     EXPECT_TRUE(DCManifestDeAllocate(j));
     EXPECT_EQ(DCError, QStringLiteral("kept"));
     // The changes' missing answers are said as may have gone through; the lock test reads.
-    EXPECT_EQ(dialogs().shownTexts().size(), 3) << dialogs().shownTexts().join('|').toStdString();
-    for (const QString &said : dialogs().shownTexts())
-        EXPECT_TRUE(said.startsWith(QLatin1String("No answer came in time, so the request "))) << said.toStdString();
+    EXPECT_EQ(dialogs().shownTexts(),
+              (QStringList{QStringLiteral("No answer came in time, so the pickup of job 1234 may have gone through.\rIt is not "
+                                          "sent again unless you say so."),
+                           QStringLiteral("No answer came in time, so the move of job 1234 into box 1 may have gone through.\rIt "
+                                          "is not sent again unless you say so."),
+                           QStringLiteral("No answer came in time, so the removal of job 1234 from its manifest may have gone "
+                                          "through.\rIt is not sent again unless you say so.")}));
 }
 
 TEST_F(DespatchConventionTest, ARefusalWithoutAReasonEmptiesDCError)

@@ -158,9 +158,11 @@ TEST_F(JobCommandsTest, AFailedQueryIsReportedAndTheCompletionStillGoes)
     server.clearReceived();
     server.registerHandler(QStringLiteral("despatch"), QStringLiteral("query"), [](const Request &) { return Reply::hangUp(); });
     EXPECT_TRUE(DCComplete(j, QDateTime(), QDateTime()));
-    ASSERT_EQ(dialogs().shownTexts().size(), 2) << dialogs().shownTexts().join('|').toStdString();
-    EXPECT_TRUE(dialogs().shownTexts()[0].startsWith(QStringLiteral("No answer came in time, so the request \"query newquery\"")));
-    EXPECT_EQ(dialogs().shownTexts()[1], QStringLiteral("Failed to send query to the main system. Contact support"));
+    // Said once, in what it was, and not as failed too.
+    ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
+    EXPECT_EQ(dialogs().shownTexts()[0], QStringLiteral("No answer came in time, so the query to despatch to notify the customer of "
+                                                        "job 1234's extra charges may have gone through.\rIt is not sent again "
+                                                        "unless you say so."));
     EXPECT_TRUE(lastCommand().startsWith(QStringLiteral("job command=complete")));
 
     // Answered without the element: nothing to report but the question

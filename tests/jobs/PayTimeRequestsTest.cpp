@@ -1,10 +1,14 @@
 #include "JobServerFixture.h"
 #include "JobXml.h"
+#include "support/TestMain.h"
 
 #include "jobs/TCustomer.h"
 #include "link/XMLValues.h"
 
-using PayTimeRequests = JobServerTest;
+// The requests alone: the windows send them within their own words.
+class PayTimeRequests : public JobServerTest {
+    const corvane::test::WordlessSendsAllowed m_requestsAlone;
+};
 
 namespace {
 

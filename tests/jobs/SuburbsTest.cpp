@@ -186,6 +186,7 @@ TEST_F(SuburbsTest, TheServersSuburbListFillsTheTables)
     int total = 0;
     for (int company = 0; company < 3; ++company) {
         DespatchCommand request(QStringLiteral("GetSuburbList"), 60, "suburb");
+        request.reads();
         request.attribute("order", QStringLiteral("code"))
             .attribute("siteid", QStringLiteral("all"))
             .number("company", company)

@@ -3,8 +3,10 @@
 // requests sent without waiting.
 #include "devserver/DevServer.h"
 #include "link/DespatchCommand.h"
+#include "link/OwnJobChanges.h"
 #include "link/TFZELP.h"
 #include "link/XMLValues.h"
+#include "support/TestClock.h"
 #include "support/TestMain.h"
 
 #include <QFile>
@@ -168,6 +170,60 @@ TEST_F(RequestFrameTest, ARequestSentWithoutWaitingHandsItsReplyToItsCallback)
     FZELP = main;
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1) << "a request never sent never calls back";
+}
+
+
+// The jobs a change names are the despatcher's own from the moment it goes
+// until a while after its answer, by whatever attribute put the number
+// there, and so is a job its answer names (a booking's); a read names none.
+TEST_F(RequestFrameTest, TheJobsAChangeNamesAreTheDespatchersOwnUntilItSettles)
+{
+    ResetOwnJobChanges();
+    const OwnJobChanges &changes = OwnJobChanges::instance();
+    struct Case {
+        const char *name;
+        std::function<void(DespatchCommand &)> build;
+        bool reads;
+        int book, day, otherDay; // awaited on day (0: any), not on otherDay (0: none to try)
+    };
+    const Case cases[] = {
+        {"a job and its day", [](DespatchCommand &c) { c.book(7).bday(9000); }, false, 7, 9000, 9001},
+        {"a number put there by name, any day", [](DespatchCommand &c) { c.number("book", 8); }, false, 8, 0, 0},
+        {"the second element's job", [](DespatchCommand &c) { c.book(5).nextElement(QStringLiteral("x")).book(6); },
+         false, 6, 0, 0},
+        {"a read", [](DespatchCommand &c) { c.book(9).bday(9000); }, true, 9, 9000, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool whileGoing = false;
+        server.setFallbackHandler([&](const Request &r) {
+            whileGoing = changes.awaited(c.book, c.day);
+            return Reply::zel(QStringLiteral("<%1 STATUS=\"SUCCESS\"/>").arg(r.element));
+        });
+        DespatchCommand request(QStringLiteral("despatch"), "job", QStringLiteral("change"), 5);
+        c.build(request);
+        if (c.reads)
+            request.reads();
+        ASSERT_TRUE(request.via(&own).send(DCConvention::Standard));
+        EXPECT_EQ(whileGoing, !c.reads) << "while it goes";
+        EXPECT_EQ(changes.awaited(c.book, c.day), !c.reads) << "answered";
+        if (c.otherDay) {
+            EXPECT_FALSE(changes.awaited(c.book, c.otherDay)) << "another day's job of that number";
+        }
+        corvane::test::MoveSteadyClockOn(OwnJobChanges::SettleMs);
+        EXPECT_FALSE(changes.awaited(c.book, c.day)) << "settled";
+    }
+
+    // A booking: the number comes in its answer.
+    server.setFallbackHandler([](const Request &) {
+        return Reply::zel(QStringLiteral("<booking STATUS=\"BOOKED\" book=\"11\"/>"));
+    });
+    DespatchCommand booking(QStringLiteral("booking"), "booking", QStringLiteral("ADD"), 5);
+    booking.bday(9000);
+    ASSERT_TRUE(booking.via(&own).send(DCConvention::Sent));
+    EXPECT_TRUE(changes.awaited(11, 9000));
+    corvane::test::MoveSteadyClockOn(OwnJobChanges::SettleMs);
+    EXPECT_FALSE(changes.awaited(11, 9000));
 }
 
 }

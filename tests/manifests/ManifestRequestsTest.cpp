@@ -233,17 +233,17 @@ TEST_F(ManifestRequestsTest, EveryCommandShowsItsOwnFailureTexts)
         corvane::test::dialogs().clear();
         ManifestRequest r(c.command);
         EXPECT_EQ(OutcomeOf(r.send()), Outcome::NotSent) << qPrintable(command);
-        // A change's missing answer is said first, as one that may have gone through.
+        // A change's missing answer is said once, in what it does, as one
+        // that may have gone through, and not as failed too; a read's as failed.
         const bool reads = QStringList{"listactive", "listManifest", "listManifestRange", "description", "listManifestStops"}
                                .contains(command);
-        QStringList said;
-        if (!reads)
-            said << QStringLiteral("No answer came in time, so the request \"manifest %1\" may have gone through.\rIt is "
-                                   "not sent again unless you say so.")
-                        .arg(command);
-        if (*c.notSent)
-            said << QString::fromUtf8(c.notSent);
-        EXPECT_EQ(shown(), said.join(QStringLiteral(" / "))) << qPrintable(command);
+        if (reads) {
+            EXPECT_EQ(shown(), QString::fromUtf8(c.notSent)) << qPrintable(command);
+        } else {
+            EXPECT_TRUE(shown().startsWith(QLatin1String("No answer came in time, so the ")) && !shown().contains(u'/')
+                        && !shown().contains(QLatin1String("the request \"")))
+                << qPrintable(command) << ": " << qPrintable(shown());
+        }
     }
 }
 

@@ -28,14 +28,35 @@ inline bool UnderAWindowManager()
     return !qEnvironmentVariableIsEmpty("CORVANE_TEST_WINDOW_MANAGER");
 }
 
+// The top-level X window the X server sends the keys to (its input focus,
+// where the window manager put it); 0 when there is none or it cannot be
+// read.
+inline WId XInputFocus()
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("getwindowfocus")});
+    if (!xdotool.waitForFinished())
+        return 0;
+    bool read = false;
+    const WId focus = xdotool.readAllStandardOutput().trimmed().toULongLong(&read);
+    return read ? focus : 0;
+}
+
 // The window of the console that holds the keyboard, once the window system
 // (and its manager) has given it one; null when none had it within the
-// bound, the keys then lost.
+// bound, the keys then lost. Under a window manager Qt's word is not
+// enough: Qt keeps a window as its focus window for a while after the X
+// server has taken the keyboard from it, in case it comes straight back, so
+// the X server's own focus must be on that window too, as the despatcher
+// sees its title lit before he types.
 inline QWindow *WindowWithTheKeyboard()
 {
+    const auto holds = [](QWindow *window) {
+        return window && window->isExposed() && (!UnderAWindowManager() || XInputFocus() == window->winId());
+    };
     QWindow *window = nullptr;
-    waitFor([&] { return (window = QGuiApplication::focusWindow()) != nullptr && window->isExposed(); });
-    return window && window->isExposed() ? window : nullptr;
+    waitFor([&] { return holds(window = QGuiApplication::focusWindow()); });
+    return holds(window) ? window : nullptr;
 }
 
 namespace displaykeys {
@@ -85,12 +106,12 @@ protected:
 // not all come to a window of the console, or none held the keyboard.
 inline void TypeOnTheKeyboard(const QString &keys)
 {
+    QWindow *window = WindowWithTheKeyboard();
+    if (!window) {
+        ADD_FAILURE() << "no window has the keyboard: " << keys.toStdString() << " is lost";
+        return;
+    }
     if (!UnderAWindowManager()) {
-        QWindow *window = WindowWithTheKeyboard();
-        if (!window) {
-            ADD_FAILURE() << "no window has the keyboard: " << keys.toStdString() << " is lost";
-            return;
-        }
         TypeKeys(window, keys);
         turnsPass();
         return;

@@ -200,6 +200,13 @@ void GiveThisTestsClock(QProcessEnvironment &env)
         env.insert(QLatin1String(kStartersClock), QString::number(wallClock().read()));
 }
 
+WordlessSendsAllowed::WordlessSendsAllowed() : m_before(platform::WatchWordlessChanges({})) {}
+
+WordlessSendsAllowed::~WordlessSendsAllowed()
+{
+    platform::WatchWordlessChanges(std::move(m_before));
+}
+
 namespace {
 
 // Each test starts with empty settings and a clean dialog record.

@@ -58,4 +58,19 @@ WallClockHooks &wallClock();
 // that clock, running on.
 void GiveThisTestsClock(QProcessEnvironment &env);
 
+// Every change that reaches the wire with no window's words around it fails
+// the test that sent it, so that no road of the console's is said in the
+// request's own terms. While one of these stands it fails nothing: a test
+// of the request functions themselves, or of those terms.
+class WordlessSendsAllowed {
+public:
+    WordlessSendsAllowed();
+    ~WordlessSendsAllowed();
+    WordlessSendsAllowed(const WordlessSendsAllowed &) = delete;
+    WordlessSendsAllowed &operator=(const WordlessSendsAllowed &) = delete;
+
+private:
+    std::function<void(const QString &)> m_before;
+};
+
 }

@@ -159,13 +159,19 @@ TEST_F(QueryDialogs, QueryJobAfterNoAnswerSaysItMayHaveBeenSentAndAsksBeforeSend
             n += r.element == QLatin1String("query");
         return n;
     };
+    // A forward says its text to the driver too: never sent after it.
+    const QString forwardMayHaveBeen =
+        QStringLiteral("No answer came in time, so the query may have been sent.\rThe query may have gone through; the "
+                       "text of the query to driver 12 was never sent. Look for it in the Queries panel before sending it "
+                       "again.");
     const struct {
         const char *button;
         QPushButton *TFQueryJob::*press;
+        QString said;
     } buttons[] = {
-        {"Send", &TFQueryJob::btnSend},
-        {"Just Log", &TFQueryJob::btnJustLog},
-        {"Fwd and Close", &TFQueryJob::btnForwardClose},
+        {"Send", &TFQueryJob::btnSend, mayHaveBeen},
+        {"Just Log", &TFQueryJob::btnJustLog, mayHaveBeen},
+        {"Fwd and Close", &TFQueryJob::btnForwardClose, forwardMayHaveBeen},
     };
     for (const auto &b : buttons) {
         SCOPED_TRACE(b.button);
@@ -175,7 +181,7 @@ TEST_F(QueryDialogs, QueryJobAfterNoAnswerSaysItMayHaveBeenSentAndAsksBeforeSend
         dialog.Memo->setPlainText(QStringLiteral("Where is the parcel?"));
         server.holdRequests(QStringLiteral("despatch"), QStringLiteral("query"));
         (dialog.*b.press)->click();
-        EXPECT_EQ(dialogs().shownTexts(), QStringList{mayHaveBeen});
+        EXPECT_EQ(dialogs().shownTexts(), QStringList{b.said});
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.Memo->toPlainText(), QStringLiteral("Where is the parcel?"));
         server.releaseHeld(); // the server wakes and makes the query
@@ -186,7 +192,7 @@ TEST_F(QueryDialogs, QueryJobAfterNoAnswerSaysItMayHaveBeenSentAndAsksBeforeSend
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         dialogs().queueAnswer(platform::DialogAnswer::Yes);
         (dialog.*b.press)->click();
-        EXPECT_EQ(dialogs().shownTexts(), (QStringList{mayHaveBeen, sendAgain, sendAgain}));
+        EXPECT_EQ(dialogs().shownTexts(), (QStringList{b.said, sendAgain, sendAgain}));
         EXPECT_EQ(queriesSent(), 2);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
@@ -534,6 +540,78 @@ TEST_F(QueryDialogs, AnActLeftUnansweredIsAskedAboutFromAWindowOpenedAfresh)
         EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(QStringLiteral("No answer came when ")))
             << dialogs().shownTexts().constFirst().toStdString();
         EXPECT_EQ(dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
+    }
+}
+
+// The query or reply answered, its text to the driver left unanswered: said
+// as may have gone through, the window kept, and at the next press the text
+// alone is asked about, No ready; the query or reply does not go again.
+TEST_F(QueryDialogs, ATextToTheDriverLeftUnansweredIsSaidAndAskedAboutAtTheNextPress)
+{
+    const TimeOutWhenHeld timeOut(server);
+    PutDriver(12, QStringLiteral("12"));
+    PutListJob(58, kQueryJobDay, QStringLiteral("driver=\"12\" froms=\"KENFORD\" tos=\"MARLFORD\""));
+    query::TQuery q = Query(94, Q_DRIVER, Q_RADIO, 58, QStringLiteral("Gate locked"));
+    q.date = kQueryJobDay;
+    q.fromoptr = QStringLiteral("Drv 12");
+    lists.setListItems(QStringLiteral("query"),
+                       {devserver::ListItem{QStringLiteral("Insert"), 94, 0,
+                                            corvane::test::QueryRecordXml(94, 0, 2, QStringLiteral("book=\"58\" bday=\"1260311\" "
+                                                                                                   "fromoptr=\"Drv 12\" msg=\"Gate locked\""))}});
+    const auto queriesSent = [this] {
+        int n = 0;
+        for (const devserver::Received &r : server.received())
+            n += r.element == QLatin1String("query") && r.command != QLatin1String("history");
+        return n;
+    };
+    const struct {
+        const char *act;
+        std::function<std::unique_ptr<QDialog>(QPushButton *&)> open;
+    } acts[] = {
+        {"Query Job's Fwd and Close",
+         [](QPushButton *&press) {
+             auto dialog = std::make_unique<TFQueryJob>(QueryTwoStopJob(12));
+             dialog->Memo->setPlainText(QStringLiteral("Is the gate open?"));
+             press = dialog->btnForwardClose;
+             return std::unique_ptr<QDialog>(std::move(dialog));
+         }},
+        {"the Query Handler's Reply to Drv",
+         [&](QPushButton *&press) {
+             auto dialog = std::make_unique<TFQueryHandler>(q);
+             dialog->Reply->setPlainText(QStringLiteral("Use the side gate"));
+             press = dialog->btnSend;
+             return std::unique_ptr<QDialog>(std::move(dialog));
+         }},
+    };
+    for (const auto &a : acts) {
+        SCOPED_TRACE(a.act);
+        dialogs().clear();
+        server.clearReceived();
+        const qsizetype texts = driverTexts().size();
+        QPushButton *press = nullptr;
+        const std::unique_ptr<QDialog> dialog = a.open(press);
+        server.holdRequests(QStringLiteral("brelvinmobile"), QStringLiteral("sendmessage"));
+        press->click();
+        ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
+        EXPECT_TRUE(dialogs().shownTexts().constFirst().contains(QStringLiteral("to driver 12 may have gone through")))
+            << dialogs().shownTexts().constFirst().toStdString();
+        EXPECT_NE(dialog->result(), QDialog::Accepted) << "not closed as if done";
+        server.releaseHeld(); // the site wakes and texts the driver
+        ASSERT_EQ(driverTexts().size(), texts + 1);
+
+        dialogs().clear();
+        dialogs().queueAnswer(platform::DialogAnswer::No);
+        press->click();
+        ASSERT_EQ(dialogs().shown().size(), 1u) << dialogs().shownTexts().join('|').toStdString();
+        EXPECT_TRUE(dialogs().shownTexts().constFirst().contains(QStringLiteral("driver 12")))
+            << dialogs().shownTexts().constFirst().toStdString();
+        EXPECT_EQ(dialogs().shown().front().defaultButton, platform::DialogAnswer::No);
+        EXPECT_EQ(driverTexts().size(), texts + 1) << "nothing is sent unasked";
+        dialogs().queueAnswer(platform::DialogAnswer::Yes);
+        press->click();
+        EXPECT_EQ(queriesSent(), 1) << "what was answered does not go again";
+        EXPECT_EQ(driverTexts().size(), texts + 2);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
     }
 }
 

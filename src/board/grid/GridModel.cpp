@@ -1,5 +1,7 @@
 #include "board/grid/GridModel.h"
 
+#include "link/OwnJobChanges.h"
+
 #include <QSet>
 
 GridModel::GridModel(const GridCells *cells, QObject *parent) : QAbstractTableModel(parent), m_cells(cells) {}
@@ -8,6 +10,20 @@ void GridModel::keepCells(std::unique_ptr<const GridCells> cells)
 {
     Q_ASSERT(cells.get() == m_cells);
     m_keptCells = std::move(cells);
+}
+
+void GridModel::awaitOwnChanges()
+{
+    connect(&OwnJobChanges::instance(), &OwnJobChanges::changing, this,
+            [this](const std::vector<OwnJobChanges::Job> &jobs) {
+                for (const OwnJobChanges::Job &j : jobs)
+                    m_awaitedOwn.insert(JobKey{j.book, j.day});
+                // One of them may wait under the hand already, its push
+                // having come before the answer that named it: it shows,
+                // once the request's own work is done.
+                if (rowsHeld())
+                    QMetaObject::invokeMethod(this, [this] { ownChangesNamed(); }, Qt::QueuedConnection);
+            });
 }
 
 void GridModel::setHeld(bool held, int waiting)

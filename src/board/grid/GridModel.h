@@ -83,11 +83,10 @@ public:
     // listed last show, but those that left at or above row stay drawn as
     // gone where they stand, and the hold goes on for them.
     virtual void showListedRowsKeepingGoneAbove(int) { showListedRows(); }
-    // The jobs the despatcher's own act puts into the list (a drop on the
-    // grid), which the server's push brings later: a listing that brings one
-    // of them, or moves it, is his own change and shows at once with what
-    // waited. The last act's jobs are awaited until they come.
-    void expectFromHand(const std::vector<JobKey> &jobs) { m_handPut = QSet<JobKey>(jobs.begin(), jobs.end()); }
+    // The rows (by their number now) that the last change brought into the
+    // list by the despatcher's own act, while that change is being laid out:
+    // the grid shows him one of them where he can see it.
+    const std::vector<int> &rowsFromHand() const { return m_rowsFromHand; }
 
 signals:
     // The rows began or stopped waiting, or their count changed.
@@ -95,8 +94,17 @@ signals:
 
 protected:
     bool holdWanted() const { return m_holdWanted && m_holdWanted(); }
-    // The jobs awaited from the despatcher's own act (expectFromHand).
-    QSet<JobKey> &handPut() { return m_handPut; }
+    // The jobs the despatcher's own requests are changing (link/OwnJobChanges)
+    // whose change has not reached this list yet: a listing that brings one
+    // of them, or moves it, is his own doing and shows at once, while what
+    // others did still waits under his hand. A job's day 0: any day.
+    // A model whose rows are jobs' awaits them (awaitOwnChanges).
+    void awaitOwnChanges();
+    QSet<JobKey> &awaitedOwnChanges() { return m_awaitedOwn; }
+    // The rows held, jobs were named as his own changes: what waits is
+    // looked at again.
+    virtual void ownChangesNamed() {}
+    void setRowsFromHand(std::vector<int> rows) { m_rowsFromHand = std::move(rows); }
     void setHeld(bool held, int waiting);
 
     // cells outlives the model, unless the model keeps them.
@@ -141,5 +149,6 @@ private:
     std::function<bool()> m_holdWanted;
     bool m_rowsHeld = false;
     int m_rowsWaiting = 0;
-    QSet<JobKey> m_handPut;
+    QSet<JobKey> m_awaitedOwn;
+    std::vector<int> m_rowsFromHand;
 };

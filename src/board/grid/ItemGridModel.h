@@ -96,9 +96,18 @@ protected:
 private:
     void reindex();
     bool sameLayout(const std::vector<Row> &rows) const;
-    // The rows listed bring a job the despatcher's own act put there, or
-    // move one: it is no longer awaited.
-    bool takeHandsRows(const std::vector<Row> &rows);
+    // The same rows in the same order: headings by caption, items by key.
+    static bool sameOrder(const std::vector<Row> &rows, const std::vector<Row> &others);
+    // The keys of the rows listed that bring a job the despatcher's own
+    // request changed, or move one among the rows shown: his own change.
+    // Jobs whose change reached the list (come, or gone from it) are
+    // awaited no more here, nor are those whose change settled.
+    QSet<Key> takeOwnRows(const std::vector<Row> &rows);
+    // The rows held, the despatcher's own rows show at once where they are
+    // listed among the rows shown; what others brought still waits, and
+    // what left stays drawn as gone.
+    void showOwnRows(std::vector<Row> rows, const QSet<Key> &own, const QSet<Key> &changed);
+    void ownChangesNamed() override;
     void emitChanged(const QSet<Key> &changed);
     // The grid shows rows at once.
     void showRows(std::vector<Row> rows, const QSet<Key> &changed);

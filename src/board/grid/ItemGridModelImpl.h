@@ -5,14 +5,37 @@
 // declaration.
 
 #include "board/grid/ItemGridModel.h"
+#include "link/OwnJobChanges.h"
 
+#include <concepts>
 #include <type_traits>
 #include <utility>
+
+namespace itemgrid {
+
+// Rows keyed by a job, or by a part of one (a stop of a job).
+template <class Key>
+concept JobRowKey = std::same_as<Key, JobKey> || requires(const Key &k) {
+    { k.job } -> std::convertible_to<JobKey>;
+};
+
+template <JobRowKey Key>
+JobKey JobOf(const Key &key)
+{
+    if constexpr (std::same_as<Key, JobKey>)
+        return key;
+    else
+        return JobKey(key.job);
+}
+
+}
 
 template <class Row, class Item>
 ItemGridModel<Row, Item>::ItemGridModel(const Cells *cells, Lookup lookup, QObject *parent)
     : GridModel(cells, parent), m_cells(cells), m_lookup(std::move(lookup))
 {
+    if constexpr (itemgrid::JobRowKey<Key>)
+        awaitOwnChanges();
 }
 
 template <class Row, class Item>
@@ -133,10 +156,16 @@ void ItemGridModel<Row, Item>::reindex()
 template <class Row, class Item>
 bool ItemGridModel<Row, Item>::sameLayout(const std::vector<Row> &rows) const
 {
-    if (rows.size() != m_rows.size())
+    return sameOrder(rows, m_rows);
+}
+
+template <class Row, class Item>
+bool ItemGridModel<Row, Item>::sameOrder(const std::vector<Row> &rows, const std::vector<Row> &others)
+{
+    if (rows.size() != others.size())
         return false;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const Row &a = rows[i], &b = m_rows[i];
+        const Row &a = rows[i], &b = others[i];
         if (a.group != b.group || (a.group ? a.caption != b.caption : !(a.key == b.key)))
             return false;
     }
@@ -144,43 +173,190 @@ bool ItemGridModel<Row, Item>::sameLayout(const std::vector<Row> &rows) const
 }
 
 template <class Row, class Item>
-bool ItemGridModel<Row, Item>::takeHandsRows(const std::vector<Row> &rows)
+QSet<typename ItemGridModel<Row, Item>::Key> ItemGridModel<Row, Item>::takeOwnRows(const std::vector<Row> &rows)
 {
-    if constexpr (std::is_same_v<Key, JobKey>) {
-        QSet<JobKey> &awaited = handPut();
+    QSet<Key> own;
+    if constexpr (itemgrid::JobRowKey<Key>) {
+        QSet<JobKey> &awaited = awaitedOwnChanges();
         if (awaited.isEmpty())
-            return false;
-        bool came = false;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const Row &r = rows[i];
-            if (r.group || !awaited.contains(r.key))
+            return own;
+        const OwnJobChanges &changes = OwnJobChanges::instance();
+        const auto isAwaited = [&](const JobKey &j) {
+            return (awaited.contains(j) || awaited.contains(JobKey{j.book, 0})) && changes.awaited(j.book, j.bday);
+        };
+        QSet<Key> listed;
+        listed.reserve(qsizetype(rows.size()));
+        for (const Row &r : rows)
+            if (!r.group)
+                listed.insert(r.key);
+        // Each row shown and still listed, by its place among those: before,
+        // and as listed now. A row whose place among them changed moved.
+        QHash<Key, int> placeBefore;
+        QSet<JobKey> reached;
+        for (const Row &r : m_rows) {
+            if (r.group || m_gone.contains(r.key))
                 continue;
-            if (rowOf(r.key) == int(i))
-                continue;
-            awaited.remove(r.key);
-            came = true;
+            if (listed.contains(r.key))
+                placeBefore.insert(r.key, int(placeBefore.size()));
+            else
+                reached.insert(itemgrid::JobOf(r.key)); // it left the list
         }
-        return came;
+        int placeNow = 0;
+        for (const Row &r : rows) {
+            if (r.group)
+                continue;
+            const auto before = placeBefore.constFind(r.key);
+            const bool came = before == placeBefore.cend();
+            const bool moved = !came && *before != placeNow;
+            if (!came)
+                ++placeNow;
+            const JobKey job = itemgrid::JobOf(r.key);
+            if ((came || moved) && isAwaited(job)) {
+                own.insert(r.key);
+                // Come: awaited no more. Moved: his change may move it
+                // again (one job of several sorted anew), until it settles.
+                if (came)
+                    reached.insert(job);
+            }
+        }
+        QSet<int> reachedBooks;
+        for (const JobKey &j : std::as_const(reached))
+            reachedBooks.insert(j.book);
+        for (auto it = awaited.begin(); it != awaited.end();) {
+            const bool done = !changes.awaited(it->book, it->bday) || reached.contains(*it)
+                              || (it->bday == 0 && reachedBooks.contains(it->book));
+            it = done ? awaited.erase(it) : std::next(it);
+        }
     } else {
-        return false;
+        Q_UNUSED(rows);
     }
+    return own;
 }
 
 template <class Row, class Item>
 void ItemGridModel<Row, Item>::setRows(std::vector<Row> rows, const QSet<Key> &changed)
 {
-    // What the despatcher put in the list himself he sees there at once.
-    const bool handsOwn = takeHandsRows(rows);
+    // What the despatcher's own requests put in the list, or moved there, he
+    // sees at once; what others did waits while the hand holds the rows.
+    const QSet<Key> own = takeOwnRows(rows);
     // An empty grid has no row to aim at: it fills at once.
-    if (!m_rows.empty() && !handsOwn && holdWanted() && (rowsHeld() || !sameLayout(rows)))
+    const bool hold = !m_rows.empty() && holdWanted() && (rowsHeld() || !sameLayout(rows));
+    if (hold && own.isEmpty()) {
         listRows(std::move(rows), changed);
-    else if (!rowsHeld())
-        showRows(std::move(rows), changed);
-    else
-        // The despatcher's own change while rows were held: it shows at
-        // once, with what waited.
-        showHeld(std::move(rows), changed);
+    } else if (hold) {
+        showOwnRows(std::move(rows), own, changed);
+    } else {
+        if (!own.isEmpty()) {
+            std::vector<int> came;
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (!rows[i].group && own.contains(rows[i].key) && !m_index.contains(rows[i].key))
+                    came.push_back(int(i));
+            setRowsFromHand(std::move(came));
+        }
+        if (!rowsHeld())
+            showRows(std::move(rows), changed);
+        else
+            // The despatcher's own change while rows were held: it shows at
+            // once, with what waited.
+            showHeld(std::move(rows), changed);
+        setRowsFromHand({});
+    }
     dropUnusedCopies();
+}
+
+template <class Row, class Item>
+void ItemGridModel<Row, Item>::ownChangesNamed()
+{
+    if (rowsHeld() && !m_listed.empty())
+        setRows(std::vector<Row>(m_listed), {});
+}
+
+template <class Row, class Item>
+void ItemGridModel<Row, Item>::showOwnRows(std::vector<Row> rows, const QSet<Key> &own, const QSet<Key> &changed)
+{
+    QHash<Key, int> listedAt;
+    listedAt.reserve(qsizetype(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].group)
+            listedAt.insert(rows[i].key, int(i));
+    // The rows shown stay in their order with their listed values (those
+    // that left stay as gone), but for his own that moved: they go to
+    // their listed places below.
+    std::vector<Row> next;
+    next.reserve(m_rows.size() + size_t(own.size()));
+    QSet<Key> shownBefore;
+    for (const Row &r : m_rows) {
+        if (!r.group)
+            shownBefore.insert(r.key);
+        if (!r.group && own.contains(r.key))
+            continue;
+        const auto at = r.group ? listedAt.cend() : listedAt.constFind(r.key);
+        next.push_back(at == listedAt.cend() ? r : rows[size_t(*at)]);
+    }
+    // A listed row stands in next: an item row by its key, a heading by its
+    // caption; -1 when it does not.
+    const auto placeIn = [&](const Row &r) {
+        for (size_t i = 0; i < next.size(); ++i)
+            if (next[i].group == r.group && (r.group ? next[i].caption == r.caption : next[i].key == r.key))
+                return int(i);
+        return -1;
+    };
+    // His rows, and a heading they come under that is not shown yet, go in
+    // after the nearest row listed above them that stands in next.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &r = rows[i];
+        bool goesIn = !r.group && own.contains(r.key);
+        if (r.group) {
+            bool headsOwn = false;
+            for (size_t j = i + 1; j < rows.size() && !rows[j].group && !headsOwn; ++j)
+                headsOwn = own.contains(rows[j].key);
+            goesIn = headsOwn && placeIn(r) < 0;
+        }
+        if (!goesIn)
+            continue;
+        int after = -1;
+        for (size_t p = i; p-- > 0 && after < 0;)
+            after = placeIn(rows[p]);
+        next.insert(next.begin() + (after + 1), r);
+    }
+    QSet<Key> gone;
+    std::vector<int> came;
+    for (size_t i = 0; i < next.size(); ++i) {
+        if (next[i].group)
+            continue;
+        if (!listedAt.contains(next[i].key))
+            gone.insert(next[i].key);
+        else if (own.contains(next[i].key) && !shownBefore.contains(next[i].key))
+            came.push_back(int(i));
+    }
+    int waiting = 0;
+    for (auto it = listedAt.cbegin(); it != listedAt.cend(); ++it)
+        if (!shownBefore.contains(it.key()) && !own.contains(it.key()))
+            ++waiting;
+    QSet<Key> repaint = changed;
+    repaint.unite(std::exchange(m_gone, {}));
+    setRowsFromHand(std::move(came));
+    if (gone.isEmpty() && waiting == 0 && sameOrder(next, rows)) {
+        // Nothing of others' waits: the rows are the list's.
+        m_listed.clear();
+        showRows(std::move(rows), repaint);
+        setRowsFromHand({});
+        setHeld(false, 0);
+        return;
+    }
+    showRows(std::move(next), repaint);
+    setRowsFromHand({});
+    // Rows kept as gone are drawn so again where they stand now.
+    m_gone = std::move(gone);
+    std::vector<int> goneRows;
+    for (const Key &k : std::as_const(m_gone))
+        if (const int r = m_index.value(k, -1); r >= 0)
+            goneRows.push_back(r);
+    std::sort(goneRows.begin(), goneRows.end());
+    if (!goneRows.empty())
+        emitRowsChanged(goneRows.front(), goneRows.back(), &goneRows);
+    m_listed = std::move(rows);
+    setHeld(true, waiting);
 }
 
 template <class Row, class Item>
@@ -372,7 +548,7 @@ void ItemGridModel<Row, Item>::resetRows(std::vector<Row> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
-    handPut().clear();
+    awaitedOwnChanges().clear();
     m_listed.clear();
     m_gone.clear();
     reindex();

@@ -4,7 +4,6 @@
 #include "board/grid/GridView.h"
 #include "board/grid/RowChoice.h"
 #include "jobs/DragRoute.h"
-#include "jobs/TDragDrop.h"
 #include "platform/HandInput.h"
 #include "platform/SteadyClock.h"
 
@@ -82,8 +81,6 @@ protected:
         } else if (event->type() == QEvent::DragLeave && watched == m_dragOver) {
             m_dragOver = nullptr;
         }
-        if (hand == HandInput::Drop)
-            expectDropped(watched, static_cast<QDropEvent *>(event));
         switch (hand) {
         case HandInput::Press:
         case HandInput::Release:
@@ -116,19 +113,6 @@ protected:
 
 private:
     explicit HandWatch(QObject *parent) : QObject(parent) {}
-    // A drop on a grid's rows puts the jobs it carries into that grid's list
-    // once the server has them: the despatcher's own rows, shown as they come.
-    static void expectDropped(QObject *watched, const QDropEvent *drop)
-    {
-        auto *rows = qobject_cast<QWidget *>(watched);
-        auto *view = rows ? qobject_cast<QTableView *>(rows->parentWidget()) : nullptr;
-        if (!view || view->viewport() != rows)
-            return;
-        auto *grid = qobject_cast<GridModel *>(view->model());
-        const TDragDrop *drag = TDragDrop::From(drop->mimeData());
-        if (grid && drag)
-            grid->expectFromHand(drag->jobsCarried());
-    }
     // Gone with the application.
     static QPointer<HandWatch> &one()
     {
@@ -350,11 +334,46 @@ void RowAnchor::restore()
     if (!m_taken)
         return;
     m_taken = false;
+    // A list at its top that the despatcher's own act brought rows into
+    // stays there: they come where they are listed, as what he did.
+    const bool ownCameAtTop = m_atTop && m_grid && !m_grid->rowsFromHand().empty();
+    keepTakenPlaces(!ownCameAtTop);
+    showRowFromHand();
+}
+
+void RowAnchor::showRowFromHand()
+{
+    // A row the despatcher's own act brought in is seen where the hand
+    // rests: the first of them, when none is in view already.
+    if (!m_grid || m_grid->rowsFromHand().empty() || !m_model || m_view->model() != m_model || !holding())
+        return;
+    const int room = m_view->viewport()->height();
+    int first = -1;
+    for (const int row : m_grid->rowsFromHand()) {
+        if (row < 0 || row >= m_model->rowCount(m_view->rootIndex()) || m_view->isRowHidden(row))
+            continue;
+        const int top = m_view->rowViewportPosition(row);
+        if (top >= 0 && top + m_view->rowHeight(row) <= room)
+            return;
+        if (first < 0 || row < first)
+            first = row;
+    }
+    if (first < 0)
+        return;
+    scrolledForChoice();
+    if (auto *grid = qobject_cast<GridTableView *>(m_view))
+        grid->bringRowIntoView(first);
+    else
+        m_view->scrollTo(m_model->index(first, 0, m_view->rootIndex()), QAbstractItemView::EnsureVisible);
+}
+
+void RowAnchor::keepTakenPlaces(bool keep)
+{
     const std::vector<Shown> shown = std::exchange(m_shown, {});
     const int pointed = std::exchange(m_pointed, -1);
     const int chosen = std::exchange(m_chosen, -1);
     const bool onChosensTools = std::exchange(m_onChosensTools, false);
-    if (!m_model || m_view->model() != m_model || shown.empty())
+    if (!keep || !m_model || m_view->model() != m_model || shown.empty())
         return;
     // The chosen row under the hand resting on its toolbar keeps its place
     // wherever it went, the list sorted anew or not: what the hand lets go

@@ -54,9 +54,11 @@ class QWidget;
 // a dialog is up over the grid or once the hand has gone to the keyboard
 // (but for a cell it types into), and a grid with no heading row to count
 // them on holds nothing. What the despatcher's own press,
-// key or drop changes (a row he opens) is never held, nor are the jobs a drop
-// of his puts into the list when the server's push brings them (the model
-// awaits them: GridModel::expectFromHand). A list at its top that a
+// key or drop changes (a row he opens) is never held, nor are the jobs his
+// own requests change when the server's push brings them into the list or
+// moves them there (the model awaits them: GridModel's own changes), which
+// show at once where they are listed, one of those that came brought into
+// view, while what others did still waits. A list at its top that a
 // press or its dialog left below it (and not the despatcher's own scrolling,
 // nor rows that came above the row pressed) goes back to it.
 class RowAnchor : public QObject {
@@ -109,8 +111,12 @@ private:
     // one below them, where each stands, and which of them the hand aims at.
     void take();
     // After: the row aimed at (else the first row in view that kept a
-    // neighbour) stands where it stood, the chosen row still in view.
+    // neighbour) stands where it stood, the chosen row still in view; a row
+    // the despatcher's own act brought in shows.
     void restore();
+    // keep false: the places taken are let go.
+    void keepTakenPlaces(bool keep);
+    void showRowFromHand();
     struct Shown {
         QPersistentModelIndex index;
         int top = 0;    // in the viewport, before the change

@@ -95,12 +95,26 @@ QString ShiftWords(const QDateTime &start)
 }
 
 // "from 22:10 to 23:20", or "from 22:10, open".
+QString ShiftSpanWords(const QDateTime &start, const QDateTime &finish)
+{
+    const QString from = start.toString(QStringLiteral("HH:mm"));
+    return finish.isValid() ? QStringLiteral("from %1 to %2").arg(from, finish.toString(QStringLiteral("HH:mm")))
+                            : QStringLiteral("from %1, open").arg(from);
+}
+
 QString ShiftSpanWords(const driverhours::HoursElement &shift)
 {
-    const QString start = shift.start.toString(QStringLiteral("HH:mm"));
-    return shift.finish.isValid()
-               ? QStringLiteral("from %1 to %2").arg(start, shift.finish.toString(QStringLiteral("HH:mm")))
-               : QStringLiteral("from %1, open").arg(start);
+    return ShiftSpanWords(shift.start, shift.finish);
+}
+
+// A shift deleted without its replacement, put back as it was.
+UnansweredSend::Send PutBackWords(const QString &driver, const QDate &day, const TDrHours &shift)
+{
+    return {.fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Shift"), ShiftSpanWords(shift.start, shift.finish)}},
+            .what = QStringLiteral("the putting back of ") + ShiftWords(shift.start),
+            .happened = QStringLiteral("gone through"),
+            .inFull = QStringLiteral("the putting back of driver %1's shift %2 on %3")
+                          .arg(driver, ShiftSpanWords(shift.start, shift.finish), QLocale().toString(day, QLocale::ShortFormat))};
 }
 
 }
@@ -562,10 +576,12 @@ void DriverHoursPage::putBackIfDeleted()
         return;
     }
     m_putBack.reset();
-    const CommandAnswer back = driverhours::AddHours(kept.driver, {EntryElement(kept.entry)});
+    UnansweredSend putting(UnansweredSend::Scope::Send);
+    const CommandAnswer back = putting.send(PutBackWords(kept.driver, kept.day, kept.entry),
+                                            [&] { return driverhours::AddHours(kept.driver, {EntryElement(kept.entry)}); });
     if (!alive)
         return;
-    if (!back.answered) {
+    if (!back.answered || putting.stopped()) {
         if (!m_putBack)
             m_putBack = kept;
         lookAgain();
@@ -830,7 +846,7 @@ void DriverHoursPage::AddClick()
             dropPutBack(); // replaced now, as the despatcher meant then
         // On file before the delete goes: a console ended before the add
         // was answered finishes the replacement at its next start.
-        shiftreplacement::OnFile(words, driver, DatePicker->date(), plan.deleteStart, listed, shift);
+        shiftreplacement::OnFile(words, driver, DatePicker->date(), plan.deleteStart, listed, plan.elements);
     }
     std::optional<TDrHours> replaced;
     bool deleteUnanswered = false;
@@ -841,7 +857,9 @@ void DriverHoursPage::AddClick()
         words,
         [&](UnansweredSend::Act &act) {
             if (plan.deleteFirst) {
-                const CommandAnswer deleted = driverhours::DeleteHours(driver, plan.deleteStart, false);
+                const CommandAnswer deleted = act.part(shiftreplacement::DeletePart, [&] {
+                    return driverhours::DeleteHours(driver, plan.deleteStart, false);
+                });
                 // Not on file, so not sent: nor is the add, which was to follow it.
                 if (!alive || !act.refusal().isEmpty() || act.held())
                     return deleted;
@@ -864,7 +882,8 @@ void DriverHoursPage::AddClick()
                 if (listed && deleted)
                     replaced = listed;
             }
-            const CommandAnswer add = driverhours::AddHours(driver, plan.elements);
+            const auto sendAdd = [&] { return driverhours::AddHours(driver, plan.elements); };
+            const CommandAnswer add = plan.deleteFirst ? act.part(shiftreplacement::AddPart, sendAdd) : sendAdd();
             if (!alive)
                 return add;
             if (!add.answered) {
@@ -889,7 +908,9 @@ void DriverHoursPage::AddClick()
             }
             if (add || !replaced)
                 return add;
-            const CommandAnswer back = driverhours::AddHours(driver, {EntryElement(*replaced)});
+            const CommandAnswer back = act.part(shiftreplacement::PutBackPart, [&] {
+                return driverhours::AddHours(driver, {EntryElement(*replaced)});
+            });
             if (!alive)
                 return add;
             if (!back.answered)
@@ -950,8 +971,19 @@ void DriverHoursPage::DeleteClick()
     // Deleted as the despatcher means now: not put back.
     if (m_putBack && m_putBack->driver == m_host->driverNumberText() && SameMinute(m_putBack->entry.start, h->start))
         dropPutBack();
-    const CommandAnswer a = driverhours::DeleteHours(m_host->driverNumberText(), h->start, true);
-    if (!alive)
+    const QString driver = m_host->driverNumberText();
+    const QDateTime start = h->start;
+    // Pressed again on the same shift, a delete left unanswered is asked about first.
+    UnansweredSend deleting(UnansweredSend::Scope::Send);
+    const CommandAnswer a = deleting.send(
+        {.fields = {{QStringLiteral("Driver"), driver}, {QStringLiteral("Shift"), ShiftSpanWords(start, h->finish)}},
+         .what = QStringLiteral("the deletion of ") + ShiftWords(start),
+         .happened = QStringLiteral("gone through"),
+         .verb = QStringLiteral("Delete"),
+         .inFull = QStringLiteral("the deletion of driver %1's shift %2 on %3")
+                       .arg(driver, ShiftSpanWords(start, h->finish), QLocale().toString(start.date(), QLocale::ShortFormat))},
+        [&] { return driverhours::DeleteHours(driver, start, true); });
+    if (!alive || deleting.stopped())
         return;
     if (a) {
         LoadHoursEntries();
@@ -978,10 +1010,18 @@ void DriverHoursPage::RosteredExit()
     }
     const int drno = m_host->currentDriver;
     const QPointer<DriverHoursPage> alive = this;
-    const CommandAnswer a = driverhours::SetRosteredTime(drno, driverhours::RosteredStartValue(t));
+    const QString shown = t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QStringLiteral("none");
+    UnansweredSend saving(UnansweredSend::Scope::Send);
+    const CommandAnswer a = saving.send(
+        {.fields = {{QStringLiteral("Driver"), QString::number(drno)}, {QStringLiteral("Rostered start"), shown}},
+         .what = QStringLiteral("the rostered start of driver %1").arg(drno),
+         .happened = QStringLiteral("been saved"),
+         .verb = QStringLiteral("Save"),
+         .inFull = QStringLiteral("the rostered start %1 for driver %2").arg(shown).arg(drno)},
+        [&] { return driverhours::SetRosteredTime(drno, driverhours::RosteredStartValue(t)); });
     if (!alive)
         return;
-    if (!a.answered) {
+    if (!a.answered || saving.stopped()) {
         RosteredStart->setFocus();
         return;
     }

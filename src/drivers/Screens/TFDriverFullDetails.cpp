@@ -248,10 +248,15 @@ bool TFDriverFullDetails::SendPicture(const QString &path)
         return false;
     }
     const QPointer<TFDriverFullDetails> alive = this;
-    const CommandAnswer a =
-        driverdetails::SendDriverPicture(dd->drNumber, jpeg, QFileInfo(path).completeBaseName() + QStringLiteral(".jpg"));
+    const int drno = dd->drNumber;
+    // Any picture of his sent before and left unanswered is asked about
+    // first: the one on the server may be it.
+    UnansweredSend unanswered(UnansweredSend::Scope::Record);
+    const CommandAnswer a = unanswered.send(driverdetails::DriverPictureWords(drno, path), [&] {
+        return driverdetails::SendDriverPicture(drno, jpeg, QFileInfo(path).completeBaseName() + QStringLiteral(".jpg"));
+    });
     QFile::remove(jpeg);
-    if (!alive)
+    if (!alive || unanswered.stopped())
         return a.accepted;
     if (!a.accepted)
         platform::Dialogs::error(QStringLiteral("The picture was not sent to the server\r") + a.reason);

@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 // A failed exchange and a refusal both tell the despatcher, as plain messages.
@@ -41,6 +43,23 @@ bool acceptedByLateJobs(const CommandAnswer &answer)
         return false;
     }
     return true;
+}
+
+// A late-jobs request in the despatcher's words, the same one pressed again
+// after no answer asked about first: true when the module took it. No
+// answer is said once, as may have gone through, never as failed too.
+bool SentToLateJobs(const UnansweredSend::Send &words, const std::function<CommandAnswer()> &send)
+{
+    UnansweredSend sending(UnansweredSend::Scope::Send);
+    const CommandAnswer answer = sending.send(words, send);
+    return !sending.stopped() && acceptedByLateJobs(answer);
+}
+
+UnansweredSend::Send MinutesWords(const QString &what, int book, int minutes)
+{
+    return {.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Minutes"), QString::number(minutes)}},
+            .what = what.arg(book).arg(minutes),
+            .happened = QStringLiteral("gone through")};
 }
 
 }
@@ -80,8 +99,10 @@ bool TframeJobDetails::SendContactedMessage(const QString &kind, const QString &
 {
     if (!myJob || !FZELP)
         return false;
-    const CommandAnswer answer = SendJobMask(kind, myJob->book, myJob->bday, name);
-    return acceptedByLateJobs(answer);
+    const int book = myJob->book;
+    const QDate day = myJob->bday;
+    // Not taken, the mark stays as the server last said.
+    return SentToLateJobs(JobMaskWords(kind, book, name), [&] { return SendJobMask(kind, book, day, name); });
 }
 
 void TframeJobDetails::ToggleMark(QChar letter, const QString &name)
@@ -107,7 +128,8 @@ void TframeJobDetails::DelayBtnClick()
         return;
     const int book = job.book;
     const QDate day = job.bday;
-    if (!acceptedByLateJobs(SendJobDelay(zelp, book, day, minutes)))
+    if (!SentToLateJobs(MinutesWords(QStringLiteral("the delay of job %1 by %2 minutes"), book, minutes),
+                        [&] { return SendJobDelay(zelp, book, day, minutes); }))
         return;
     writeNote(DelayNoteText(minutes, reason), book, day);
     if (PrefAutoQueryOnDelay && FZELP)
@@ -124,7 +146,8 @@ void TframeJobDetails::AdjustETDTimes1Click()
     QDateTime etd;
     if (!jobDetailsHooks().SetJobETD(corner(DelayBtn), job, minutes, reason, etd) || !stillShows(job))
         return;
-    if (!acceptedByLateJobs(SendJobETD(zelp, job.book, job.bday, minutes)))
+    if (!SentToLateJobs(MinutesWords(QStringLiteral("the estimated time of delivery of job %1, %2 minutes on"), job.book, minutes),
+                        [&] { return SendJobETD(zelp, job.book, job.bday, minutes); }))
         return;
     writeNote(EtdNoteText(etd, reason), job.book, job.bday);
 }

@@ -11,11 +11,15 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/TFZELP.h"
+#include "link/UnansweredSend.h"
 #include "link/ZELTools.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -146,7 +150,15 @@ bool TframeJobDetails::UploadFile(const QString &filename)
         return false;
     }
     // The caller learns whether the file reached the server.
-    return UploadJobFile(currentBook, currentBDay, filename, check.contentType, check.flag);
+    const int book = currentBook;
+    const QDate day = currentBDay;
+    UnansweredSend uploading(UnansweredSend::Scope::Send);
+    return uploading.send({.fields = {{QStringLiteral("Job"), QString::number(book)},
+                                      {QStringLiteral("File"), QDir::toNativeSeparators(filename)}},
+                           .what = QStringLiteral("the file \"%1\" for job %2").arg(QFileInfo(filename).fileName()).arg(book),
+                           .happened = QStringLiteral("been uploaded"),
+                           .verb = QStringLiteral("Upload")},
+                          [&] { return UploadJobFile(book, day, filename, check.contentType, check.flag); });
 }
 
 void TframeJobDetails::btnPrintPdfClick()
@@ -193,8 +205,22 @@ void TframeJobDetails::SpeedButton4Click()
     if (sel.isEmpty() || !sel.first()->parent() || !myJob || !FZELP)
         return;
     QTreeWidgetItem *item = sel.first();
+    const int book = myJob->book;
+    const QDate day = myJob->bday;
+    const int asset = item->data(0, DetailRole).toInt();
+    const QPointer<TframeJobDetails> alive = this;
+    UnansweredSend removing(UnansweredSend::Scope::Send);
+    const CommandAnswer removed = removing.send(
+        {.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Asset"), item->text(0).trimmed()}},
+         .what = QStringLiteral("the removal of asset %1 from job %2").arg(item->text(0).trimmed()).arg(book),
+         .happened = QStringLiteral("gone through"),
+         .verb = QStringLiteral("Remove")},
+        [&] { return RemoveJobAsset(book, day, asset); });
+    // No answer (said), or not sent again: the list waits for the server's word.
+    if (!alive || removing.stopped())
+        return;
     // Only a removal the server confirmed takes the asset off the list.
-    if (!RemoveJobAsset(myJob->book, myJob->bday, item->data(0, DetailRole).toInt())) {
+    if (!removed) {
         platform::Dialogs::error(QStringLiteral("Failed to remove the asset"));
         return;
     }

@@ -285,11 +285,7 @@ void TFQueryHandler::SendClick()
 
 QString TFQueryHandler::textDriver(UnansweredSend::Act &act, std::size_t part, const QString &driver, const QString &text)
 {
-    // Its reply is not read.
-    const CommandAnswer texted = act.part(part, [&] {
-        SendQueryTextToDriver(driver, text);
-        return GoneUnread();
-    });
+    const CommandAnswer texted = act.part(part, [&] { return SendQueryTextToDriver(driver, text); });
     return texted.refused() ? texted.reason : QString();
 }
 

@@ -190,6 +190,7 @@ void TFQueryJob::ForwardClick(bool keepOpen)
     const QString driver = QString::number(j.driver);
     const int day = XMLGetStringZELDate(j.bday).toInt();
     words.parts = {{QStringLiteral("the query"), words.inFull}, NumberedQueryTextPart(driver, j.book, day, text, 0)};
+    ForwardOnFile(words, j.book, QueryJobLogDay(j), text);
     QString textNotSent; // why the text to the driver did not go: it could not be put on file
     const CommandAnswerWith<int> outcome = m_unanswered.send(words, [&](UnansweredSend::Act &act) {
         return platform::WaitForAnswer(this, keepOpen ? btnForward : btnForwardClose, QStringLiteral("Sending…"), [&] {
@@ -200,10 +201,7 @@ void TFQueryJob::ForwardClick(bool keepOpen)
             // the reference always names a query that exists.
             if (query.accepted && !act.stopped()) {
                 const QString told = NumberedQueryText(j.book, day, query.value, text);
-                const CommandAnswer texted = act.part(1, [&] {
-                    SendQueryTextToDriver(driver, told);
-                    return GoneUnread();
-                });
+                const CommandAnswer texted = act.part(1, [&] { return SendQueryTextToDriver(driver, told); });
                 if (texted.refused())
                     textNotSent = texted.reason;
             }
