@@ -24,6 +24,7 @@
 #include "jobs/TJobListHandler.h"
 #include "jobs/TListJob.h"
 #include "jobs/TdriverDetails.h"
+#include "link/Clock.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/Preferences.h"
@@ -34,6 +35,7 @@
 #include "manifests/Screens/TFManifestAllocate.h"
 #include "manifests/Screens/TFManifestBuilder.h"
 #include "support/Hand.h"
+#include "support/TestClock.h"
 #include "support/TypedKeys.h"
 #include "timeprice/Screens/TFpricingSummaryPelko.h"
 #include "worklists/Frames/TFrameAllAllocated.h"
@@ -143,6 +145,9 @@ protected:
         // does) leaves it resting wherever the next board's rows may be,
         // holding their new lines back.
         pointerAtStart = QCursor::pos();
+        // The site's day and the days the roads name are the console's
+        // today, read well clear of midnight.
+        corvane::test::FixClockAt();
         ASSERT_TRUE(startBoardSite()) << siteError.toStdString();
         ASSERT_TRUE(showBoard(1600, 1600));
         QApplication::setActiveWindow(window.get());
@@ -515,7 +520,7 @@ protected:
     void baseline()
     {
         // Unallocated Work shows the work of today.
-        unallocated->DateTimePicker1->setDate(QDate::currentDate());
+        unallocated->DateTimePicker1->setDate(LocalToday());
         unallocated->SetAdvanceOption(advanceOption);
         // Rows of one line: the small panels of the board keep a row's toolbar in view beside it.
         PrefShowAddr = false;
@@ -710,8 +715,8 @@ TEST_F(AnsweredActsTest, EveryQuestionMenuAndDialogIsAnsweredOnTheJobAsItIsThen)
             site.despatch().addJob(QStringLiteral("book=\"%1\" bday=\"%2\" client=\"ACME\" sa=\"1\" froms=\"NEWTOWN\" "
                                                   "tos=\"MARLFORD\" serv=\"STD\" ready=\"%3\" %4")
                                        .arg(book)
-                                       .arg(JobDayFromDate(QDate::currentDate()))
-                                       .arg(XMLGetStringDateTime(ready.isValid() ? ready : QDateTime::currentDateTime()))
+                                       .arg(JobDayFromDate(LocalToday()))
+                                       .arg(XMLGetStringDateTime(ready.isValid() ? ready : LocalNow()))
                                        .arg(more));
             settle();
             return pick(Kind::Free, unallocated->JobList, [book](const TListJob &j) { return j.book == book; });
@@ -752,7 +757,7 @@ TEST_F(AnsweredActsTest, EveryQuestionMenuAndDialogIsAnsweredOnTheJobAsItIsThen)
          inGrid(Kind::Free, unallocated->JobList),
          [](Case &c) {
              PrefCheckMinutesOnAllocation = 1;
-             driverCounterStart[size_t(c.target)] = QDateTime::currentDateTime().addSecs(-3 * 3600);
+             driverCounterStart[size_t(c.target)] = LocalNow().addSecs(-3 * 3600);
          }},
         {"Unallocated Work dropped on a driver the customer banned", Kind::Free, Between::Question,
          "Do you want to do this anyway?", "preallocate",
@@ -784,10 +789,10 @@ TEST_F(AnsweredActsTest, EveryQuestionMenuAndDialogIsAnsweredOnTheJobAsItIsThen)
         {"Unallocated Work dropped on a driver, a job for a later day", Kind::Free, Between::Question,
          "This job is for a future date", "confirm",
          [&](Case &c) { dragTo(unallocated->JobList, c.job, [&] { return onDriver(c.target); }); },
-         [&, later = newJob({}, QDateTime::currentDateTime().addDays(2))] {
+         [&, later = newJob({}, LocalNow().addDays(2))] {
              // Unallocated Work shows the work of the job's day.
              unallocated->SetAdvanceOption(5);
-             unallocated->DateTimePicker1->setDate(QDate::currentDate().addDays(2));
+             unallocated->DateTimePicker1->setDate(LocalToday().addDays(2));
              return later();
          },
          [](Case &) { PrefConfirmFutureAlloc = true; }},
@@ -998,7 +1003,7 @@ TEST_F(AnsweredActsTest, EveryQuestionMenuAndDialogIsAnsweredOnTheJobAsItIsThen)
          [&]() -> std::optional<TListJob> {
              std::optional<TListJob> job = pick(Kind::Free, nullptr);
              devserver::ManifestServer::Manifest m;
-             m.date = JobDayFromDate(QDate::currentDate());
+             m.date = JobDayFromDate(LocalToday());
              m.description = QStringLiteral("Answered on the day");
              caseManifest = site.manifests().addManifest(m);
              if (!job || !command(QStringLiteral("manifestmanifest"), *job,
