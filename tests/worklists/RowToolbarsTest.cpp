@@ -10,6 +10,7 @@
 #include "board/grid/JobGridModel.h"
 #include "worklists/Frames/TFrameAllAllocated.h"
 #include "support/Hand.h"
+#include "support/TestClock.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -34,6 +35,9 @@ class RowToolbarsTest : public ::testing::Test, protected AllocatedListsServerFi
 protected:
     void SetUp() override
     {
+        // The jobs are today's, read well clear of midnight: a day turning
+        // while the hand works would regroup the lists under it.
+        corvane::test::FixClockAt();
         prepareListsState();
         addListDriver(7);
         ASSERT_TRUE(startListsServer());
