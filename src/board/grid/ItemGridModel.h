@@ -103,6 +103,8 @@ private:
     // Jobs whose change reached the list (come, or gone from it) are
     // awaited no more here, nor are those whose change settled.
     QSet<Key> takeOwnRows(const std::vector<Row> &rows);
+    // Where each job row of rows stands in it, by key.
+    static QHash<Key, int> listedPlaces(const std::vector<Row> &rows);
     // The rows held, the despatcher's own rows show at once where they are
     // listed among the rows shown; what others brought still waits, and
     // what left stays drawn as gone.

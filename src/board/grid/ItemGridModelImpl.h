@@ -272,13 +272,20 @@ void ItemGridModel<Row, Item>::ownChangesNamed()
 }
 
 template <class Row, class Item>
-void ItemGridModel<Row, Item>::showOwnRows(std::vector<Row> rows, const QSet<Key> &own, const QSet<Key> &changed)
+QHash<typename ItemGridModel<Row, Item>::Key, int> ItemGridModel<Row, Item>::listedPlaces(const std::vector<Row> &rows)
 {
-    QHash<Key, int> listedAt;
-    listedAt.reserve(qsizetype(rows.size()));
+    QHash<Key, int> at;
+    at.reserve(qsizetype(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i)
         if (!rows[i].group)
-            listedAt.insert(rows[i].key, int(i));
+            at.insert(rows[i].key, int(i));
+    return at;
+}
+
+template <class Row, class Item>
+void ItemGridModel<Row, Item>::showOwnRows(std::vector<Row> rows, const QSet<Key> &own, const QSet<Key> &changed)
+{
+    const QHash<Key, int> listedAt = listedPlaces(rows);
     // The rows shown stay in their order with their listed values (those
     // that left stay as gone), but for his own that moved: they go to
     // their listed places below.
@@ -443,11 +450,7 @@ void ItemGridModel<Row, Item>::showHeld(std::vector<Row> rows, QSet<Key> repaint
 template <class Row, class Item>
 void ItemGridModel<Row, Item>::listRows(std::vector<Row> rows, const QSet<Key> &changed)
 {
-    QHash<Key, int> listedAt;
-    listedAt.reserve(qsizetype(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].group)
-            listedAt.insert(rows[i].key, int(i));
+    const QHash<Key, int> listedAt = listedPlaces(rows);
     // The rows shown keep their places and take their listed values; those
     // no longer listed stay as gone.
     std::vector<int> repaint;
