@@ -750,11 +750,12 @@ TEST_F(ActionDialogsTest, ProjectCreatedFromAJobThenJoinedByAnother)
     projectWindowHooks().RunAddJob = nullptr;
 }
 
-// Enter in the job action dialogs, as their table rows give it: Cancel
-// Job's Reason moves on (a new line would be a reason nobody reads as one,
-// and a Return there used to start one), the Vehicle Type's code presses Ok,
-// and on a button Enter presses that button.
-TEST_F(ActionDialogsTest, EnterMovesOnOrPressesOkAsTheDialogsRowSaysAndPressesTheButtonItStandsOn)
+// Enter in the job action dialogs, as their table rows give it: in Cancel
+// Job it moves on everywhere, out of the Reason (a new line would be a
+// reason nobody reads as one, and a Return there used to start one) and
+// past Ok and Cancel, pressing neither; the Vehicle Type's Enter is its Ok,
+// pressed from the code, and on a button the one it stands on.
+TEST_F(ActionDialogsTest, EnterMovesOnOrPressesOkAsTheDialogsRowSays)
 {
     TZELJob job;
     job.book = kBook;
@@ -776,9 +777,9 @@ TEST_F(ActionDialogsTest, EnterMovesOnOrPressesOkAsTheDialogsRowSaysAndPressesTh
          [](TActionDialog &d) -> QWidget * { return static_cast<TFCancelJob &>(d).Reason; }, "No longer needed",
          Qt::Key_Enter, After::MovedOn, Qt::KeypadModifier},
         {"Return on Cancel Job's Ok", [&] { return std::make_unique<TFCancelJob>(job); },
-         [](TActionDialog &d) -> QWidget * { return d.Button1; }, "", Qt::Key_Return, After::Accepted},
+         [](TActionDialog &d) -> QWidget * { return d.Button1; }, "", Qt::Key_Return, After::MovedOn},
         {"Return on Cancel Job's Cancel", [&] { return std::make_unique<TFCancelJob>(job); },
-         [](TActionDialog &d) -> QWidget * { return d.Button2; }, "", Qt::Key_Return, After::Rejected},
+         [](TActionDialog &d) -> QWidget * { return d.Button2; }, "", Qt::Key_Return, After::MovedOn},
         {"Return in the vehicle code", [] { return std::make_unique<TFVehicle>(listJob()); },
          [](TActionDialog &d) -> QWidget * { return static_cast<TFVehicle &>(d).vehicleCode; }, "TRK",
          Qt::Key_Return, After::Accepted},
@@ -803,8 +804,10 @@ TEST_F(ActionDialogsTest, EnterMovesOnOrPressesOkAsTheDialogsRowSaysAndPressesTh
         switch (c.after) {
         case After::MovedOn:
             EXPECT_TRUE(dialog->isVisible());
+            EXPECT_NE(dialog->result(), QDialog::Accepted);
             EXPECT_FALSE(from->hasFocus()) << "the keyboard stayed";
-            EXPECT_EQ(static_cast<QPlainTextEdit *>(from)->toPlainText(), QString::fromLatin1(c.typed));
+            if (auto *reason = qobject_cast<QPlainTextEdit *>(from))
+                EXPECT_EQ(reason->toPlainText(), QString::fromLatin1(c.typed));
             break;
         case After::Accepted: EXPECT_EQ(dialog->result(), QDialog::Accepted); break;
         case After::Rejected:
