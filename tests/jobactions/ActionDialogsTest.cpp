@@ -43,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSet>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTreeWidget>
@@ -638,6 +639,47 @@ TEST_F(ActionDialogsTest, EnterInAStopTimeEndsItsEditAndMovesOn)
     form.saveBtn->click();
     EXPECT_EQ(lastRequest(),
               QStringList{"stoptime command=stoptime book=1234 bday=1210303 stopno=2 stopID=502 driver=12 time=030320211030 "
+                          "kind=arrive optr=anna"});
+}
+
+// 0930 typed in stop 2's Arrive Time and Return, then Return again and
+// again, as a despatcher going on through the window presses it: the
+// keyboard goes on past Discard Changes, Save and Close and round again,
+// pressing none of them; the time typed stays and nothing is sent, until
+// Space on Save sends it.
+TEST_F(ActionDialogsTest, ReturnGoesOnPastTheStopTimesButtonsAndTheTimeTypedStays)
+{
+    const TZELJob job = stopTimesJob();
+    TFModifyStopTimes form(job);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTableWidget *grid = form.modTimeGrid;
+    grid->setFocus();
+    grid->setCurrentCell(1, 4);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *cell = qobject_cast<QLineEdit *>(form.focusWidget());
+    ASSERT_TRUE(cell && grid->viewport()->isAncestorOf(cell));
+    QTest::keyClicks(cell, QStringLiteral("0930"));
+    QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+    const QDateTime typed(QDate(2021, 3, 3), QTime(9, 30));
+    ASSERT_EQ(form.displayList[1].SArrive, typed);
+
+    QSet<QWidget *> passed;
+    for (int i = 0; i < 8 && form.isVisible(); ++i) {
+        passed << form.focusWidget();
+        QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+    }
+    ASSERT_TRUE(form.isVisible()) << "Return closed the window";
+    EXPECT_TRUE(passed.contains(form.Button3) && passed.contains(form.saveBtn) && passed.contains(form.Button1))
+        << "the keyboard did not go on past every button";
+    EXPECT_EQ(form.displayList[1].SArrive, typed) << "the time typed was thrown away";
+    EXPECT_EQ(requests(), 0);
+
+    form.saveBtn->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(lastRequest(),
+              QStringList{"stoptime command=stoptime book=1234 bday=1210303 stopno=2 stopID=502 driver=12 time=030320210930 "
                           "kind=arrive optr=anna"});
 }
 
