@@ -93,10 +93,15 @@ bool ReleaseOfAPressElsewhere(QObject *receiver, const QEvent *event)
     QObject *window = WindowOf(receiver);
     if (!window)
         return false;
-    const KeyOnTheKeyboard key = KeyOf(static_cast<const QKeyEvent *>(event));
+    const auto *keyEvent = static_cast<const QKeyEvent *>(event);
+    const KeyOnTheKeyboard key = KeyOf(keyEvent);
     std::vector<PressReached> &presses = pressesReached();
     auto noted = std::find_if(presses.begin(), presses.end(), [&key](const PressReached &p) { return p.key == key; });
     if (type == QEvent::KeyPress) {
+        // A key held down repeats where the keyboard has gone meanwhile:
+        // its press is where it went down.
+        if (keyEvent->isAutoRepeat())
+            return false;
         if (noted == presses.end())
             presses.push_back({key, window});
         else

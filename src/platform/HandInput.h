@@ -41,7 +41,8 @@ inline bool IsHandInput(QEvent::Type type) { return HandInputOf(type) != HandInp
 // of the window it reached, and goes no further. Every key's press is
 // noted with the window it reached. Asked by the application object of
 // each key event as it first reaches the program, before any window or rule
-// sees it.
+// sees it. A key held down is pressed where it went down: its repeats,
+// wherever they land, are no press of their own.
 bool ReleaseOfAPressElsewhere(QObject *receiver, const QEvent *event);
 
 // Calls ended once, when the mouse buttons are all up again, after the

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -109,17 +110,30 @@ protected:
     }
     void TearDown() override { stopBoardSite(); }
 
-    // The window has the keyboard, as the window system gives it: under a
-    // window manager as it gives it; headless, given by hand once it shows.
+    // The window has the keyboard: as the window system gives it, else as
+    // the despatcher gives it, his eye on it (a window manager may give it
+    // to another window of the console; headless, nothing is given by
+    // itself). Under a window manager the X server's own focus must be on
+    // it too, as DisplayKeys types only there.
     static bool holdsTheKeyboard(QWidget *form)
     {
         QWidget *top = form->window();
+        bool asked = false;
         return waitFor([&] {
             if (!top->windowHandle() || !top->windowHandle()->isExposed())
                 return false;
-            if (!corvane::test::UnderAWindowManager() && QGuiApplication::focusWindow() != top->windowHandle())
+            if (QGuiApplication::focusWindow() == top->windowHandle()
+                && (!corvane::test::UnderAWindowManager() || corvane::test::XInputFocus() == top->winId()))
+                return true;
+            if (!corvane::test::UnderAWindowManager()) {
                 QApplication::setActiveWindow(top);
-            return corvane::test::WindowWithTheKeyboard() == top->windowHandle();
+            } else if (!asked) {
+                // As his click on it would: the manager's own activation.
+                QProcess::execute(QStringLiteral("xdotool"),
+                                  {QStringLiteral("windowactivate"), QString::number(top->winId())});
+                asked = true;
+            }
+            return false;
         });
     }
 
