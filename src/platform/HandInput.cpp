@@ -1,5 +1,7 @@
 #include "platform/HandInput.h"
 
+#include "platform/StateReset.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -43,13 +45,17 @@ HandInput HandInputOf(QEvent::Type type)
 namespace {
 
 // The window a key event reached: the form of a widget, or the form whose
-// native window it is (a key reaches the window before its control).
+// native window it is (a key reaches the window before its control, which
+// is the window's focus).
 QObject *WindowOf(QObject *receiver)
 {
     if (receiver->isWidgetType())
         return static_cast<QWidget *>(receiver)->window();
     if (!receiver->isWindowType())
         return nullptr;
+    QObject *focus = static_cast<QWindow *>(receiver)->focusObject();
+    if (focus && focus->isWidgetType())
+        return static_cast<QWidget *>(focus)->window();
     for (QWidget *form : QApplication::topLevelWidgets())
         if (form->windowHandle() == receiver)
             return form;
@@ -82,6 +88,8 @@ std::vector<PressReached> &pressesReached()
     static std::vector<PressReached> presses;
     return presses;
 }
+
+const bool g_pressesReset = addStateReset(StateLayer::Platform, [] { pressesReached().clear(); });
 
 }
 
