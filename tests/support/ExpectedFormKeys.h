@@ -146,8 +146,7 @@ inline std::span<const Form> Forms()
 
         // --- Service areas and zones
 
-        // Service Area Definition says nothing of Enter (its name question
-        // is a box of its own).
+        // Service Area Definition says nothing of Enter.
         {.form = "TFServAreaNames"},
         {.form = "TFServZoneMaint", .own = ZoneMaint},
         {.form = "TFServAreaZoneMap", .own = AreaZoneMap},
