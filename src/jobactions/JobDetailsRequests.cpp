@@ -3,7 +3,9 @@
 #include "jobs/TZELJob.h"
 #include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
+#include "link/ReferenceData.h"
 #include "link/TFZELP.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/Shell.h"
@@ -118,8 +120,19 @@ CommandAnswer MarkHubJob(const TZELJob &job, int hub, bool removeFromHub)
             request.number("boxno", hub);
         request.book(job.book).bday(job.bday).driver(job.driver).attribute("optr", __global_zelusername);
     }
+    // The hub menu's choice, by the hub's name.
+    const auto hubName = [](int i) { return i >= 0 && i < __global_hubs.size() ? __global_hubs[i].trimmed() : QString::number(i); };
+    const QString what = removeFromHub           ? QStringLiteral("the removal of job %1 from the %2 hub").arg(QString::number(job.book), hubName(job.boxno))
+                         : job.box == u"B"      ? QStringLiteral("the move of job %1 to the %2 hub").arg(QString::number(job.book), hubName(hub))
+                                                : QStringLiteral("the move of job %1 into the %2 hub").arg(QString::number(job.book), hubName(hub));
     CommandAnswer a;
-    a.answered = request.send(DCConvention::Sent);
+    a.answered = UnansweredSend::sendInOwnWords(
+        {.fields = {{QStringLiteral("Job"), QString::number(job.book)},
+                    {QStringLiteral("Hub"), removeFromHub ? QStringLiteral("(none)") : hubName(hub)}},
+         .what = what,
+         .happened = QStringLiteral("gone through")},
+        [&] { return request.send(DCConvention::Sent); });
+    a.saidAlready = request.saidAlready();
     // The answer is read whatever its command, a refusal included.
     const pugi::xml_node answer = XMLFindChild(request.replyRoot(), "job");
     a.silent = a.answered && !answer;

@@ -90,7 +90,11 @@ bool DCPOD(const TListJob &job, int legno, const QDateTime &t, const QString &na
 
 bool DCSetMobStatus(const TListJob &job, const QString &status)
 {
-    return SendJobState(QStringLiteral("setstatus"), QStringLiteral("the status \"%1\" of job %2").arg(status, QStringLiteral("%1")), job, [&](DespatchCommand &c) { c.text("status", status); });
+    // The two the work panels set, in their buttons' words ("Finish Job", "Un-Finish Job").
+    const QString what = status == u"F"   ? QStringLiteral("the marking of job %1 as finished")
+                         : status == u"O" ? QStringLiteral("the undoing of job %1's finish")
+                                          : QStringLiteral("the status \"%1\" of job %2").arg(status, QStringLiteral("%1"));
+    return SendJobState(QStringLiteral("setstatus"), what, job, [&](DespatchCommand &c) { c.text("status", status); });
 }
 
 bool DCComplete(const TListJob &jobIn, const QDateTime &, const QDateTime &)

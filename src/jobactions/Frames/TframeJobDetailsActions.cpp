@@ -87,7 +87,16 @@ void TframeJobDetails::writeNote(const QString &text, int book, const QDate &day
     note.optr = __global_zelusername.left(20);
     note.created = GetTimeNow();
     note.note = text;
-    if (zelp->AddZELPNote(book, ConvertDateTimeToYYYMMDD(QDateTime(day, QTime())), &note)) {
+    UnansweredSend sending(UnansweredSend::Scope::Send);
+    const bool stored = sending.send({.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Note"), text}},
+                                      .what = QStringLiteral("the note \"%1\" on job %2").arg(text.simplified(), QString::number(book)),
+                                      .happened = QStringLiteral("been saved"),
+                                      .verb = QStringLiteral("Save")},
+                                     [&] { return zelp->AddZELPNote(book, ConvertDateTimeToYYYMMDD(QDateTime(day, QTime())), &note); });
+    // No answer, said as may have been saved, or not sent again: nothing failed to tell.
+    if (sending.stopped())
+        return;
+    if (stored) {
         if (OptionNotes->isChecked())
             RefreshCurrentJob();
     } else {
@@ -244,6 +253,8 @@ void TframeJobDetails::HubMenuClick(int helpContext)
     const TZELJob job = *myJob;
     const bool removeFromHub = helpContext == 99;
     const CommandAnswer marked = MarkHubJob(job, helpContext, removeFromHub);
+    if (marked.saidAlready)
+        return;
     if (!marked.answered) {
         platform::Dialogs::information(QStringLiteral("Failed"));
         return;
