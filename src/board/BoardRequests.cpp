@@ -4,6 +4,7 @@
 #include "jobs/TListJob.h"
 #include "link/DespatchCommand.h"
 #include "jobs/JobFields.h"
+#include "jobs/TDriverListHandler.h"
 #include "link/ReferenceData.h"
 #include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
@@ -134,9 +135,11 @@ CommandAnswer SendAllWorkToBox(int drno, int hub, const std::vector<int> &jobs)
     DespatchCommand cmd(QStringLiteral("despatch"), "boxalljobs", QStringLiteral("boxalljobs"), BoardTimeout);
     cmd.number("driver", drno).optr().number("hubno", hub);
     const QString box = hub >= 0 && hub < __global_hubs.size() ? __global_hubs[hub].trimmed() : QString::number(hub);
-    const QString work = jobs.empty() ? QStringLiteral("driver %1's work").arg(drno)
-                                      : QStringLiteral("driver %1's work (%2)").arg(drno).arg(unanswered::JobsInWords(jobs));
-    return UnansweredSend::sendInOwnWords({.fields = {{QStringLiteral("Driver"), QString::number(drno)},
+    const QString shown = GetDriverDisplayNumber(drno).trimmed();
+    const QString driver = shown.isEmpty() ? QString::number(drno) : shown;
+    const QString work = jobs.empty() ? QStringLiteral("driver %1's work").arg(driver)
+                                      : QStringLiteral("driver %1's work (%2)").arg(driver, unanswered::JobsInWords(jobs));
+    return UnansweredSend::sendInOwnWords({.fields = {{QStringLiteral("Driver"), driver},
                                                       {QStringLiteral("Box"), box},
                                                       {QStringLiteral("Jobs"), unanswered::JobNumbersField(jobs)}},
                                            .what = work,

@@ -96,7 +96,10 @@ void RaiseDelayQuery(int book, const QDate &day, const QString &message)
         .attribute("raised", QStringLiteral("2"))
         .attribute("destination", QStringLiteral("1"))
         .attribute("msg", message);
-    request.send(DCConvention::Always);
+    UnansweredSend::sendInOwnWords({.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Message"), message}},
+                                    .what = QStringLiteral("the query \"%1\" on job %2 to bookings").arg(message.simplified(), QString::number(book)),
+                                    .happened = QStringLiteral("gone through")},
+                                   [&] { return request.send(DCConvention::Always); });
 }
 
 // ---- hubs and labels ------------------------------------------------------------------------
@@ -140,11 +143,19 @@ CommandAnswer MarkHubJob(const TZELJob &job, int hub, bool removeFromHub)
     return a;
 }
 
-bool PrintJobLabels(int book, const QDate &day, const QString &printer)
+CommandAnswer PrintJobLabels(int book, const QDate &day, const QString &printer)
 {
     DespatchCommand request(QStringLiteral("despatch"), "job", QStringLiteral("printconnote"), DetailsTimeout);
     request.attribute("printtype", QStringLiteral("label")).book(book).bdayYearFirst(day).attribute("printer", printer);
-    return request.send(DCConvention::Sent);
+    CommandAnswer a;
+    a.answered = a.accepted = UnansweredSend::sendInOwnWords(
+        {.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Printer"), printer}},
+         .what = QStringLiteral("the labels of job %1 on %2").arg(QString::number(book), printer),
+         .happened = QStringLiteral("been printed"),
+         .verb = QStringLiteral("Print")},
+        [&] { return request.send(DCConvention::Sent); });
+    a.saidAlready = request.saidAlready();
+    return a;
 }
 
 // ---- pictures and attached files ------------------------------------------------------------
@@ -165,12 +176,18 @@ bool FetchAttachment(int sigid, const QString &file)
     return request.send(DCConvention::Sent);
 }
 
-CommandAnswer DeleteJobPhoto(int book, const QDate &day, int photoid)
+CommandAnswer DeleteJobPhoto(int book, const QDate &day, int photoid, const QString &name)
 {
     DespatchCommand request(QStringLiteral("despatch"), "photo", QStringLiteral("delete"), DetailsTimeout);
     request.book(book).bdayYearFirst(day).attribute("optr", __global_zelusername).number("photoid", photoid);
     CommandAnswer a;
-    a.answered = request.send(DCConvention::Sent);
+    a.answered = UnansweredSend::sendInOwnWords(
+        {.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Attachment"), name}},
+         .what = QStringLiteral("the deletion of job %1's attachment \"%2\"").arg(QString::number(book), name),
+         .happened = QStringLiteral("gone through"),
+         .verb = QStringLiteral("Delete")},
+        [&] { return request.send(DCConvention::Sent); });
+    a.saidAlready = request.saidAlready();
     const pugi::xml_node answer = XMLFindChild(request.replyRoot(), "job");
     a.silent = a.answered && !answer;
     a.accepted = a.answered && IsSuccess(answer);

@@ -203,7 +203,8 @@ void TframeJobDetails::LMDSpeedButton5Click()
     QString reason;
     if (!jobDetailsHooks().CancelJobDetails(corner(LMDSpeedButton5), job, reason) || !stillShows(job))
         return;
-    if (!DCCancelJob(job.book, job.bday, job.driver, false, currentSa, reason, false))
+    const CommandAnswer cancelled = CancelJob(job.book, job.bday, job.driver, false, currentSa, reason, false);
+    if (!cancelled.accepted && !cancelled.saidAlready)
         platform::Dialogs::error(QStringLiteral("Failed to cancel Job"));
 }
 
@@ -218,7 +219,8 @@ void TframeJobDetails::btnGiveBackClick()
         + QStringLiteral("\rrequest the job will be cancelled.");
     if (!platform::Dialogs::destructiveQuestion(text) || !stillShows(job))
         return;
-    if (!DCCancelJob(job.book, job.bday, job.driver, false, currentSa, QStringLiteral("Given Back"), false))
+    const CommandAnswer given = CancelJob(job.book, job.bday, job.driver, false, currentSa, QStringLiteral("Given Back"), false);
+    if (!given.accepted && !given.saidAlready)
         platform::Dialogs::error(QStringLiteral("Failed to Give Back Job"));
 }
 
@@ -297,6 +299,7 @@ void TframeJobDetails::printLabelsButtonClick(const QString &printer)
 {
     if (!myJob || !FZELP)
         return;
-    if (!PrintJobLabels(myJob->book, myJob->bday, printer))
+    const CommandAnswer printed = PrintJobLabels(myJob->book, myJob->bday, printer);
+    if (!printed.accepted && !printed.saidAlready)
         platform::Dialogs::information(QStringLiteral("Failed"));
 }
