@@ -1,8 +1,9 @@
 // A send whose answer does not come is said once, in what the despatcher
 // did (the location, the tour, the query by its job, every job of the
-// driver's or the manifest's): "may have gone through", a warning, never
-// followed by a failure box that says the opposite. Pressed again, it is
-// asked about with No ready, and No sends nothing and says nothing more.
+// driver's or the manifest's), and so is it on file for the next start:
+// "may have gone through", a warning, never followed by a failure box that
+// says the opposite. Pressed again, it is asked about with No ready, and No
+// sends nothing and says nothing more.
 
 #include "support/DevSiteFixture.h"
 #include "support/ModalWatch.h"
@@ -25,6 +26,7 @@
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
 #include "link/TDListComms.h"
+#include "link/UnansweredJournal.h"
 #include "link/XMLValues.h"
 #include "manifests/Screens/ManifestGridModel.h"
 #include "manifests/Screens/TFManifestBuilder.h"
@@ -35,6 +37,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
@@ -88,6 +94,8 @@ protected:
         site.server().releaseHeld();
         if (queries)
             queries->detach();
+        if (allocated)
+            allocated->detach();
         queries.reset();
         allocated.reset();
         DListComms = nullptr;
@@ -108,6 +116,21 @@ protected:
             .match(text)
             .hasMatch();
     }
+    // What is on file, as the next start would say it: "<what> may have <happened>".
+    static QStringList onFile()
+    {
+        QStringList said;
+        const QDir folder(unanswered::Folder());
+        for (const QString &name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+            QFile f(folder.filePath(name));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+            said << o.value(QStringLiteral("what")).toString() + QStringLiteral(" may have ")
+                        + o.value(QStringLiteral("happened")).toString();
+        }
+        return said;
+    }
     // A panel shown in the active window, as the board has it.
     template <class Panel>
     static Panel *shown(std::unique_ptr<Panel> &holder)
@@ -125,9 +148,9 @@ protected:
     std::unique_ptr<TFrameAllocated> allocated;
 };
 
-// One road: how it is opened, the despatcher's press, the change it sends,
-// the questions answered Yes before it goes, and what it said of him (the
-// pattern of "<what> may have <happened>").
+// One road: the change it sends, the despatcher's press, what it says of
+// him (the pattern of "<what> may have <happened>") and his answers to the
+// questions before it goes.
 struct Road {
     const char *name;
     const char *module;
@@ -281,8 +304,18 @@ TEST_F(SaidOnceTest, AMissingAnswerIsSaidOnceInWhatTheDespatcherDidAndNoFailureF
                                    QString::fromLatin1(road.command));
         for (const DialogAnswer a : road.asksFirst)
             dialogs().queueAnswer(a);
+        // What the next start would say, had the console ended there, is
+        // said the same way.
+        QStringList onFileWhileTold;
+        dialogs().whileOpen = [&](const platform::DialogRecord &d) {
+            if (d.text.startsWith(QStringLiteral("No answer came in time")))
+                onFileWhileTold = onFile();
+        };
         road.press();
+        dialogs().whileOpen = nullptr;
         ASSERT_EQ(site.server().heldCount(), 1);
+        ASSERT_EQ(onFileWhileTold.size(), 1) << onFileWhileTold.join(u'|').toStdString();
+        EXPECT_TRUE(matchesWhole(road.said(), onFileWhileTold.front())) << onFileWhileTold.front().toStdString();
         std::vector<platform::DialogRecord> shown = dialogs().shown();
         shown.erase(shown.begin(), shown.begin() + std::min(road.asksFirst.size(), shown.size()));
         ASSERT_EQ(shown.size(), 1) << dialogs().shownTexts().join(u'|').toStdString();
