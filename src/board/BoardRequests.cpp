@@ -3,6 +3,10 @@
 #include "link/CommandAnswer.h"
 #include "jobs/TListJob.h"
 #include "link/DespatchCommand.h"
+#include "jobs/JobFields.h"
+#include "jobs/TDriverListHandler.h"
+#include "link/ReferenceData.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 
 #include <pugixml.hpp>
@@ -79,7 +83,23 @@ QStringList CompleteJobs(const std::vector<TListJob> &jobs, bool overrideTimes, 
         if (overrideTimes)
             cmd.text("usetimes", QStringLiteral("true")).dateTime("basetime", basedOnAllocate ? j.time_a : j.time);
     }
-    if (!cmd.send(DCConvention::Sent))
+    std::vector<int> books;
+    for (const TListJob &j : jobs)
+        books.push_back(j.book);
+    unanswered::Fields fields;
+    if (!jobs.empty() && jobs.front().drno > 0)
+        fields.push_back({QStringLiteral("Driver"), QString::number(jobs.front().drno)});
+    fields.push_back({QStringLiteral("Jobs"), unanswered::JobNumbersField(books)});
+    const bool answered = UnansweredSend::sendInOwnWords(
+        {.fields = fields,
+         .what = QStringLiteral("the completion of %1").arg(unanswered::JobsInWords(books)),
+         .happened = QStringLiteral("gone through"),
+         .verb = QStringLiteral("Complete")},
+        [&] { return cmd.send(DCConvention::Sent); });
+    // No answer, said as what may have gone through, or not sent again: nothing failed to tell.
+    if (cmd.saidAlready())
+        return {};
+    if (!answered)
         return {QStringLiteral("no reply from the server")};
     return ReadCompleteFailures(cmd.replyRoot(), jobs);
 }
@@ -110,9 +130,23 @@ CommandAnswer SendQuickMessage(int drno, const QString &message)
     return answer;
 }
 
-bool SendAllWorkToBox(int drno, int hub)
+CommandAnswer SendAllWorkToBox(int drno, int hub, const std::vector<int> &jobs)
 {
     DespatchCommand cmd(QStringLiteral("despatch"), "boxalljobs", QStringLiteral("boxalljobs"), BoardTimeout);
     cmd.number("driver", drno).optr().number("hubno", hub);
-    return cmd.send(DCConvention::Sent);
+    const QString box = hub >= 0 && hub < __global_hubs.size() ? __global_hubs[hub].trimmed() : QString::number(hub);
+    const QString shown = GetDriverDisplayNumber(drno).trimmed();
+    const QString driver = shown.isEmpty() ? QString::number(drno) : shown;
+    const QString work = jobs.empty() ? QStringLiteral("driver %1's work").arg(driver)
+                                      : QStringLiteral("driver %1's work (%2)").arg(driver, unanswered::JobsInWords(jobs));
+    return UnansweredSend::sendInOwnWords({.fields = {{QStringLiteral("Driver"), driver},
+                                                      {QStringLiteral("Box"), box},
+                                                      {QStringLiteral("Jobs"), unanswered::JobNumbersField(jobs)}},
+                                           .what = work,
+                                           .happened = QStringLiteral("gone to the %1 box").arg(box)},
+                                          [&] {
+                                              CommandAnswer a = SendCommand(cmd, DCConvention::Sent);
+                                              a.accepted = a.answered;
+                                              return a;
+                                          });
 }

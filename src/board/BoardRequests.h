@@ -52,7 +52,8 @@ CommandAnswer GenerateTomorrowsPermanents();
 // One `complete` per job (with the times to base them on when
 // overrideTimes: the allocation times when basedOnAllocate, else the ready
 // times). The jobs the server did not complete, as "job reason" lines, or
-// "no reply from the server"; empty when all were completed.
+// "no reply from the server"; empty when all were completed, and when no
+// answer came after all and that was said (or it was not sent again).
 QStringList CompleteJobs(const std::vector<TListJob> &jobs, bool overrideTimes, bool basedOnAllocate);
 // The failures of a `complete` reply read against the jobs in their order.
 QStringList ReadCompleteFailures(const pugi::xml_node &root, const std::vector<TListJob> &jobs);
@@ -61,5 +62,7 @@ QStringList ReadCompleteFailures(const pugi::xml_node &root, const std::vector<T
 // blanks at its ends. Taken unless the reply's element refuses it.
 CommandAnswer SendQuickMessage(int drno, const QString &message);
 
-// `boxalljobs` of the driver to the hub (its index); false when no reply came.
-bool SendAllWorkToBox(int drno, int hub);
+// `boxalljobs` of the driver to the hub (its index), said as the despatcher
+// sees it: the driver's work, by the jobs his panel lists, to the hub by its
+// name. Taken when an answer came, as the reply is not read.
+CommandAnswer SendAllWorkToBox(int drno, int hub, const std::vector<int> &jobs);

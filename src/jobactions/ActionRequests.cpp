@@ -5,6 +5,7 @@
 #include "link/DespatchCommand.h"
 #include "link/JobDay.h"
 #include "link/LoginGlobals.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 
@@ -244,7 +245,13 @@ CommandAnswerWith<int> CreateProject(int book, const QDate &day)
     request.saying(QStringLiteral("Adding…"));
     request.book(book).number("bday", JobDayFromDate(day));
     CommandAnswerWith<int> a;
-    a.answered = request.send(DCConvention::Sent);
+    // Said as Project Info says it, unless its own words are around it.
+    a.answered = UnansweredSend::sendInOwnWords({.fields = {{QStringLiteral("Job"), QString::number(book)}},
+                                                 .what = QStringLiteral("the making of job %1 into a project job").arg(book),
+                                                 .happened = QStringLiteral("gone through"),
+                                                 .verb = QStringLiteral("Make")},
+                                                [&] { return request.send(DCConvention::Sent); });
+    a.saidAlready = request.saidAlready();
     if (!a.answered)
         return a;
     a.reason = XMLGetNodeString(request.replyFirst(), u"REASON");

@@ -3,7 +3,9 @@
 #include "jobs/TZELJob.h"
 #include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
+#include "link/ReferenceData.h"
 #include "link/TFZELP.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 #include "link/ZELTools.h"
 #include "platform/Shell.h"
@@ -94,7 +96,10 @@ void RaiseDelayQuery(int book, const QDate &day, const QString &message)
         .attribute("raised", QStringLiteral("2"))
         .attribute("destination", QStringLiteral("1"))
         .attribute("msg", message);
-    request.send(DCConvention::Always);
+    UnansweredSend::sendInOwnWords({.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Message"), message}},
+                                    .what = QStringLiteral("the query \"%1\" on job %2 to bookings").arg(message.simplified(), QString::number(book)),
+                                    .happened = QStringLiteral("gone through")},
+                                   [&] { return request.send(DCConvention::Always); });
 }
 
 // ---- hubs and labels ------------------------------------------------------------------------
@@ -118,8 +123,19 @@ CommandAnswer MarkHubJob(const TZELJob &job, int hub, bool removeFromHub)
             request.number("boxno", hub);
         request.book(job.book).bday(job.bday).driver(job.driver).attribute("optr", __global_zelusername);
     }
+    // The hub menu's choice, by the hub's name.
+    const auto hubName = [](int i) { return i >= 0 && i < __global_hubs.size() ? __global_hubs[i].trimmed() : QString::number(i); };
+    const QString what = removeFromHub           ? QStringLiteral("the removal of job %1 from the %2 hub").arg(QString::number(job.book), hubName(job.boxno))
+                         : job.box == u"B"      ? QStringLiteral("the move of job %1 to the %2 hub").arg(QString::number(job.book), hubName(hub))
+                                                : QStringLiteral("the move of job %1 into the %2 hub").arg(QString::number(job.book), hubName(hub));
     CommandAnswer a;
-    a.answered = request.send(DCConvention::Sent);
+    a.answered = UnansweredSend::sendInOwnWords(
+        {.fields = {{QStringLiteral("Job"), QString::number(job.book)},
+                    {QStringLiteral("Hub"), removeFromHub ? QStringLiteral("(none)") : hubName(hub)}},
+         .what = what,
+         .happened = QStringLiteral("gone through")},
+        [&] { return request.send(DCConvention::Sent); });
+    a.saidAlready = request.saidAlready();
     // The answer is read whatever its command, a refusal included.
     const pugi::xml_node answer = XMLFindChild(request.replyRoot(), "job");
     a.silent = a.answered && !answer;
@@ -127,11 +143,19 @@ CommandAnswer MarkHubJob(const TZELJob &job, int hub, bool removeFromHub)
     return a;
 }
 
-bool PrintJobLabels(int book, const QDate &day, const QString &printer)
+CommandAnswer PrintJobLabels(int book, const QDate &day, const QString &printer)
 {
     DespatchCommand request(QStringLiteral("despatch"), "job", QStringLiteral("printconnote"), DetailsTimeout);
     request.attribute("printtype", QStringLiteral("label")).book(book).bdayYearFirst(day).attribute("printer", printer);
-    return request.send(DCConvention::Sent);
+    CommandAnswer a;
+    a.answered = a.accepted = UnansweredSend::sendInOwnWords(
+        {.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Printer"), printer}},
+         .what = QStringLiteral("the labels of job %1 on %2").arg(QString::number(book), printer),
+         .happened = QStringLiteral("been printed"),
+         .verb = QStringLiteral("Print")},
+        [&] { return request.send(DCConvention::Sent); });
+    a.saidAlready = request.saidAlready();
+    return a;
 }
 
 // ---- pictures and attached files ------------------------------------------------------------
@@ -152,12 +176,18 @@ bool FetchAttachment(int sigid, const QString &file)
     return request.send(DCConvention::Sent);
 }
 
-CommandAnswer DeleteJobPhoto(int book, const QDate &day, int photoid)
+CommandAnswer DeleteJobPhoto(int book, const QDate &day, int photoid, const QString &name)
 {
     DespatchCommand request(QStringLiteral("despatch"), "photo", QStringLiteral("delete"), DetailsTimeout);
     request.book(book).bdayYearFirst(day).attribute("optr", __global_zelusername).number("photoid", photoid);
     CommandAnswer a;
-    a.answered = request.send(DCConvention::Sent);
+    a.answered = UnansweredSend::sendInOwnWords(
+        {.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Attachment"), name}},
+         .what = QStringLiteral("the deletion of job %1's attachment \"%2\"").arg(QString::number(book), name),
+         .happened = QStringLiteral("gone through"),
+         .verb = QStringLiteral("Delete")},
+        [&] { return request.send(DCConvention::Sent); });
+    a.saidAlready = request.saidAlready();
     const pugi::xml_node answer = XMLFindChild(request.replyRoot(), "job");
     a.silent = a.answered && !answer;
     a.accepted = a.answered && IsSuccess(answer);

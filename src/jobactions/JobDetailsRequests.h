@@ -47,9 +47,9 @@ void RaiseDelayQuery(int book, const QDate &day, const QString &message);
 // STATUS "SUCCESS", silent without one.
 CommandAnswer MarkHubJob(const TZELJob &job, int hub, bool removeFromHub);
 
-// `job` "printconnote" of the job's labels on the server's printer; false
-// when no reply came.
-bool PrintJobLabels(int book, const QDate &day, const QString &printer);
+// `job` "printconnote" of the job's labels on the server's printer; taken
+// when a reply came.
+CommandAnswer PrintJobLabels(int book, const QDate &day, const QString &printer);
 
 // ---- pictures and attached files -----------------------------------------------------------
 
@@ -58,9 +58,9 @@ bool PrintJobLabels(int book, const QDate &day, const QString &printer);
 bool FetchPhoto(TFZELP *connection, const QString &id, int maxWidth, const QString &file);
 // An attached file (its signature id) into file, on the main connection (120 s).
 bool FetchAttachment(int sigid, const QString &file);
-// `photo` "delete": taken for a reply `job` with STATUS "SUCCESS", silent
-// without one.
-CommandAnswer DeleteJobPhoto(int book, const QDate &day, int photoid);
+// `photo` "delete" of the attachment shown as name: taken for a reply `job`
+// with STATUS "SUCCESS", silent without one.
+CommandAnswer DeleteJobPhoto(int book, const QDate &day, int photoid, const QString &name);
 // The file with its document kind's flag (when any) to "addsig" as
 // contentType, for the job's first delivery; false when no reply came.
 bool UploadJobFile(int book, const QDate &day, const QString &file, int contentType, const QString &flag);

@@ -1,11 +1,13 @@
 #include "jobedit/FirmFormRequests.h"
 
 #include "jobedit/FirmFormRules.h"
+#include "jobs/DespatchCommands.h"
 #include "jobs/TNote.h"
 #include "jobs/TZELJob.h"
 #include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
 #include "link/TFZELP.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 
 namespace {
@@ -36,6 +38,16 @@ CommandAnswer send(DespatchCommand &request)
     return a;
 }
 
+// Sent in what it does to the job, unless the form's own words are around it.
+CommandAnswer send(DespatchCommand &request, const QString &what, const TZELJob &job)
+{
+    return UnansweredSend::sendInOwnWords(JobCommandWords(what.arg(job.book), job.book, job.driver), [&] {
+        CommandAnswer a = send(request);
+        a.saidAlready = request.saidAlready();
+        return a;
+    });
+}
+
 // The head of the firms' `job` commands: the job and its driver.
 void jobHead(DespatchCommand &request, const TZELJob &job)
 {
@@ -56,7 +68,7 @@ CommandAnswer SendBroxTimes(const TZELJob &job, const BroxTimes &times)
         request.number("break1", *times.break1);
     if (times.break2)
         request.number("break2", *times.break2);
-    return send(request);
+    return send(request, QStringLiteral("the times of job %1"), job);
 }
 
 CommandAnswer SendFirmJobReplace(const TZELJob &job, const TNote &changeNote, bool noReprice, bool overridePay,
@@ -77,7 +89,7 @@ CommandAnswer SendFirmJobReplace(const TZELJob &job, const TNote &changeNote, bo
     XMLSetAttribute(note, "code", QString());
     if (extra)
         extra(request.root());
-    return send(request);
+    return send(request, QStringLiteral("the change to job %1"), job);
 }
 
 std::optional<FirmNoteValues> LoadFirmNote(const char *element, int book, const QDate &day,

@@ -2,9 +2,11 @@
 
 #include "jobedit/JobFormRules.h"
 #include "jobedit/TCubic.h"
+#include "jobs/JobFields.h"
 #include "jobs/TZELJob.h"
 #include "link/DespatchCommand.h"
 #include "link/LoginGlobals.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 
 namespace {
@@ -51,7 +53,15 @@ CommandAnswerWith<int> SendBooking(const TZELJob &job, bool overrideRating)
         request.text("despnote", job.despatchNote);
     request.flag("overriderating", overrideRating);
     job.CreateXMLJob(request.element(), true);
-    if (!request.send(DCConvention::Sent))
+    // Said as the booking for its customer, unless Book Job's own words are around it.
+    const QString customer = job.cname.trimmed().isEmpty() ? job.clno.trimmed() : job.cname.trimmed();
+    const bool sent = UnansweredSend::sendInOwnWords({.fields = unanswered::BookingFields(job),
+                                                      .what = QStringLiteral("the booking for %1").arg(customer),
+                                                      .happened = QStringLiteral("been booked"),
+                                                      .verb = QStringLiteral("Book")},
+                                                     [&] { return request.send(DCConvention::Sent); });
+    a.saidAlready = request.saidAlready();
+    if (!sent)
         return a;
     const pugi::xml_node answer = replyAnswer(request);
     a.answered = true;

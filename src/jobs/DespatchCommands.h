@@ -68,6 +68,8 @@ CommandAnswer UncompleteJob(const TListJob &job);
 // A reason longer than 16 characters goes into a job note and the command
 // carries "See Notes For Reason".
 bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, const QString &reason, bool completed);
+// The same with the whole answer, for a caller that says a failure.
+CommandAnswer CancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, const QString &reason, bool completed);
 // Sent convention.
 bool DCSetVehicle(const TListJob &job, const QString &veh);
 bool DCSetDespatchNote(const TListJob &job, const QString &despnote);

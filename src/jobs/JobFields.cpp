@@ -117,4 +117,24 @@ Fields TimeFields(const TZELJob &job)
     return fields;
 }
 
+QString JobsInWords(const std::vector<int> &books)
+{
+    if (books.empty())
+        return QStringLiteral("no jobs");
+    if (books.size() == 1)
+        return QStringLiteral("job %1").arg(books.front());
+    QStringList numbers;
+    for (std::size_t i = 0; i + 1 < books.size(); ++i)
+        numbers << QString::number(books[i]);
+    return QStringLiteral("jobs %1 and %2").arg(numbers.join(QStringLiteral(", "))).arg(books.back());
+}
+
+QString JobNumbersField(const std::vector<int> &books)
+{
+    QStringList numbers;
+    for (int book : books)
+        numbers << QString::number(book);
+    return numbers.join(QStringLiteral(", "));
+}
+
 }

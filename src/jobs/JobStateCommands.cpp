@@ -90,7 +90,11 @@ bool DCPOD(const TListJob &job, int legno, const QDateTime &t, const QString &na
 
 bool DCSetMobStatus(const TListJob &job, const QString &status)
 {
-    return SendJobState(QStringLiteral("setstatus"), QStringLiteral("the status \"%1\" of job %2").arg(status, QStringLiteral("%1")), job, [&](DespatchCommand &c) { c.text("status", status); });
+    // The two the work panels set, in their buttons' words ("Finish Job", "Un-Finish Job").
+    const QString what = status == u"F"   ? QStringLiteral("the marking of job %1 as finished")
+                         : status == u"O" ? QStringLiteral("the undoing of job %1's finish")
+                                          : QStringLiteral("the status \"%1\" of job %2").arg(status, QStringLiteral("%1"));
+    return SendJobState(QStringLiteral("setstatus"), what, job, [&](DespatchCommand &c) { c.text("status", status); });
 }
 
 bool DCComplete(const TListJob &jobIn, const QDateTime &, const QDateTime &)
@@ -139,6 +143,12 @@ bool DCUncompleteJob(const TListJob &job)
 
 bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, const QString &reason, bool completed)
 {
+    return CancelJob(book, bday, drno, advanced, sa, reason, completed).accepted;
+}
+
+CommandAnswer CancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, const QString &reason, bool completed)
+{
+    CommandAnswer notCancelled;
     const bool reasonInNote = reason.size() > kReasonInCommand;
     if (reasonInNote) {
         TFZELP::Note note;
@@ -152,11 +162,13 @@ bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, c
         const bool noted = FZELP && UnansweredSend::sendInOwnWords(
                                         words, [&] { return FZELP->AddZELPNote(book, JobDayFromDate(bday), &note); }, &stopped);
         // Its missing answer said, the cancellation waits for the despatcher to try again.
-        if (stopped)
-            return false;
+        if (stopped) {
+            notCancelled.saidAlready = true;
+            return notCancelled;
+        }
         if (!noted) {
             platform::Dialogs::error(QStringLiteral("Failed to write note"));
-            return false;
+            return notCancelled;
         }
     }
 
@@ -172,7 +184,7 @@ bool DCCancelJob(int book, const QDate &bday, int drno, bool advanced, int sa, c
     cmd.number("area", advanced ? 0 : sa);
     UnansweredSend::Send words = JobCommandWords(QStringLiteral("the cancellation of job %1").arg(book), book, drno);
     words.fields.push_back({QStringLiteral("Reason"), reason});
-    return UnansweredSend::sendInOwnWords(words, [&] { return cmd.send(DCConvention::Standard); });
+    return UnansweredSend::sendInOwnWords(words, [&] { return SendCommand(cmd, DCConvention::Standard); });
 }
 
 CommandAnswer SetVehicle(const TListJob &job, const QString &veh, DCConvention convention)

@@ -71,18 +71,44 @@ bool DCDeallocate(const TListJob &jobIn)
         [&] { return cmd.send(DCConvention::Standard); });
 }
 
+namespace {
+
+// A box or asset command in the words of what it does, unless a window's
+// own are around it: RefusedOnly convention.
+CommandAnswer SendBoxCommand(DespatchCommand &cmd, const UnansweredSend::Send &words)
+{
+    return UnansweredSend::sendInOwnWords(words, [&] { return SendCommand(cmd, DCConvention::RefusedOnly); });
+}
+
+UnansweredSend::Send BoxJobWords(const QString &what, int book, int drno)
+{
+    return JobCommandWords(what, book, drno);
+}
+
+// A drop's, a key's or a menu's command: a refusal said as failure, with the
+// server's reason; a missing answer is said once, as may have gone through.
+CommandAnswer Reported(const QString &failure, const CommandAnswer &a)
+{
+    ReportCommandAnswer(failure, a);
+    return a;
+}
+
+}
+
 CommandAnswer PreAllocateBoxJob(int drno, const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("boxpreallocate"));
     cmd.optr().driver(drno).serverTime().book(job.book).bday(job.bday);
-    return SendCommand(cmd, DCConvention::RefusedOnly);
+    return SendBoxCommand(cmd, BoxJobWords(QStringLiteral("the preallocation of box job %1 to driver %2").arg(job.book).arg(drno),
+                                           job.book, drno));
 }
 
 CommandAnswer DeallocateBoxJob(const TListJob &job)
 {
     DespatchCommand cmd(QStringLiteral("boxunpreallocate"));
     cmd.optr().driver(job.drno).serverTime().book(job.book).bday(job.bday);
-    return SendCommand(cmd, DCConvention::RefusedOnly);
+    return SendBoxCommand(cmd, BoxJobWords(QStringLiteral("the return of box job %1 from its driver").arg(job.book), job.book,
+                                           job.drno));
 }
 
 CommandAnswer AllocateBoxJob(int drno, int book, int bday, bool overr, int splitperc)
@@ -92,44 +118,25 @@ CommandAnswer AllocateBoxJob(int drno, int book, int bday, bool overr, int split
     if (splitperc > 0)
         cmd.number("dperc", splitperc);
     cmd.flag("override", overr);
-    return SendCommand(cmd, DCConvention::RefusedOnly);
+    return SendBoxCommand(cmd, BoxJobWords(QStringLiteral("the allocation of box job %1 to driver %2").arg(book).arg(drno), book, drno));
 }
 
 CommandAnswer SendJobToBox(const TListJob &job, int boxno)
 {
     DespatchCommand cmd(QStringLiteral("forcetobox"));
     cmd.optr().driver(job.drno).serverTime().book(job.book).bdayInteger(job.bday).number("boxno", boxno);
-    return SendCommand(cmd, DCConvention::RefusedOnly);
+    return SendBoxCommand(cmd, JobCommandWords(QStringLiteral("the move of job %1 into box %2").arg(job.book).arg(boxno), job.book,
+                                               job.drno));
 }
 
 CommandAnswer AddAssetToJob(const TListJob &job, const TAsset &asset)
 {
     DespatchCommand cmd(QStringLiteral("add"), "asset");
     cmd.optr().book(job.book).bdayInteger(job.bday).number("asset", asset.id);
-    return SendCommand(cmd, DCConvention::RefusedOnly);
-}
-
-namespace {
-
-// A drop's or a menu's command, sent as every window's send goes: asked
-// about first when the very same one may have gone through already (No
-// ready), a missing answer said as may have gone through; a refusal said as
-// failure, with the server's reason.
-CommandAnswer SentReported(const UnansweredSend::Send &words, const QString &failure,
-                           const std::function<CommandAnswer()> &send)
-{
-    UnansweredSend record(UnansweredSend::Scope::Send);
-    const CommandAnswer a = record.send(words, send);
-    if (!record.stopped())
-        ReportCommandAnswer(failure, a);
-    return a;
-}
-
-UnansweredSend::Send BoxJobWords(const QString &what, int book, int drno)
-{
-    return JobCommandWords(what, book, drno);
-}
-
+    return SendBoxCommand(cmd, {.fields = {{QStringLiteral("Asset"), asset.code.trimmed()}, {QStringLiteral("Job"), QString::number(job.book)}},
+                                .what = QStringLiteral("the addition of asset %1 to job %2").arg(asset.code.trimmed()).arg(job.book),
+                                .happened = QStringLiteral("gone through"),
+                                .verb = QStringLiteral("Add")});
 }
 
 UnansweredSend::Send JobCommandWords(const QString &what, int book, int drno)
@@ -142,70 +149,44 @@ UnansweredSend::Send JobCommandWords(const QString &what, int book, int drno)
 
 CommandAnswer PreAllocateBoxJobReported(int drno, const TListJob &job)
 {
-    return SentReported(BoxJobWords(QStringLiteral("the preallocation of box job %1 to driver %2").arg(job.book).arg(drno),
-                                    job.book, drno),
-                        QStringLiteral("Failed to preallocate box job %1").arg(job.book),
-                        [&] { return PreAllocateBoxJob(drno, job); });
+    return Reported(QStringLiteral("Failed to preallocate box job %1").arg(job.book), PreAllocateBoxJob(drno, job));
 }
 
 CommandAnswer DeallocateBoxJobReported(const TListJob &job)
 {
-    return SentReported(BoxJobWords(QStringLiteral("the return of box job %1 from its driver").arg(job.book), job.book, job.drno),
-                        QStringLiteral("Failed to take box job %1 back from its driver").arg(job.book),
-                        [&] { return DeallocateBoxJob(job); });
+    return Reported(QStringLiteral("Failed to take box job %1 back from its driver").arg(job.book), DeallocateBoxJob(job));
 }
 
 CommandAnswer AllocateBoxJobReported(int drno, int book, int bday, bool overr, int splitperc)
 {
-    return SentReported(BoxJobWords(QStringLiteral("the allocation of box job %1 to driver %2").arg(book).arg(drno), book, drno),
-                        QStringLiteral("Failed to allocate box job %1").arg(book),
-                        [&] { return AllocateBoxJob(drno, book, bday, overr, splitperc); });
+    return Reported(QStringLiteral("Failed to allocate box job %1").arg(book), AllocateBoxJob(drno, book, bday, overr, splitperc));
 }
 
 CommandAnswer AddAssetReported(const TListJob &job, const TAsset &asset)
 {
-    return SentReported({.fields = {{QStringLiteral("Asset"), asset.code.trimmed()}, {QStringLiteral("Job"), QString::number(job.book)}},
-                         .what = QStringLiteral("the addition of asset %1 to job %2").arg(asset.code.trimmed()).arg(job.book),
-                         .happened = QStringLiteral("gone through"),
-                         .verb = QStringLiteral("Add")},
-                        QStringLiteral("Failed to add asset %1 to job %2").arg(asset.code.trimmed()).arg(job.book),
-                        [&] { return AddAssetToJob(job, asset); });
+    return Reported(QStringLiteral("Failed to add asset %1 to job %2").arg(asset.code.trimmed()).arg(job.book),
+                    AddAssetToJob(job, asset));
 }
 
 bool DCPreAllocateBoxJob(int drno, const TListJob &job)
 {
-    return UnansweredSend::sendInOwnWords(
-               BoxJobWords(QStringLiteral("the preallocation of box job %1 to driver %2").arg(job.book).arg(drno), job.book, drno),
-               [&] { return PreAllocateBoxJob(drno, job); })
-        .accepted;
+    return PreAllocateBoxJob(drno, job).accepted;
 }
 bool DCDeallocateBoxJob(const TListJob &job)
 {
-    return UnansweredSend::sendInOwnWords(
-               BoxJobWords(QStringLiteral("the return of box job %1 from its driver").arg(job.book), job.book, job.drno),
-               [&] { return DeallocateBoxJob(job); })
-        .accepted;
+    return DeallocateBoxJob(job).accepted;
 }
 bool DCAllocateBoxJob(int drno, int book, int bday, bool overr, int splitperc)
 {
-    return UnansweredSend::sendInOwnWords(
-               BoxJobWords(QStringLiteral("the allocation of box job %1 to driver %2").arg(book).arg(drno), book, drno),
-               [&] { return AllocateBoxJob(drno, book, bday, overr, splitperc); })
-        .accepted;
+    return AllocateBoxJob(drno, book, bday, overr, splitperc).accepted;
 }
 bool DCSendJobToBox(const TListJob &job, int boxno)
 {
-    return UnansweredSend::sendInOwnWords(
-               JobCommandWords(QStringLiteral("the move of job %1 into box %2").arg(job.book).arg(boxno), job.book, job.drno),
-               [&] { return SendJobToBox(job, boxno); })
-        .accepted;
+    return SendJobToBox(job, boxno).accepted;
 }
 bool DCAddAsset(const TListJob &job, const TAsset &asset)
 {
-    return UnansweredSend::sendInOwnWords(
-               JobCommandWords(QStringLiteral("the addition of asset %1 to job %2").arg(asset.code.trimmed()).arg(job.book), job.book),
-               [&] { return AddAssetToJob(job, asset); })
-        .accepted;
+    return AddAssetToJob(job, asset).accepted;
 }
 
 bool DCManifestAllocate(const TListJob &job, int manno, int seq, int driver)

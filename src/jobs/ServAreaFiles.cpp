@@ -146,7 +146,9 @@ bool SaveReadServerFile(bool loaded, const QString &filename, const std::functio
     }
     QString error;
     if (!save(&error)) {
-        platform::Dialogs::error(QStringLiteral("Unable to save %1: %2").arg(filename, error));
+        // Without a reason its missing answer was said already: not as failed too.
+        if (!error.isEmpty())
+            platform::Dialogs::error(QStringLiteral("Unable to save %1: %2").arg(filename, error));
         return false;
     }
     return true;

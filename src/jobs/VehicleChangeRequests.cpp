@@ -4,6 +4,7 @@
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TdriverDetails.h"
 #include "link/DespatchCommand.h"
+#include "link/UnansweredSend.h"
 #include "link/TDListComms.h"
 #include "link/XMLValues.h"
 
@@ -32,9 +33,23 @@ CommandAnswer SendVehicleChange(int drNumber, const QString &rego, const QString
     DespatchCommand request(QStringLiteral("despatch"), "setvehicle", QStringLiteral("setvehicle"),
                             VehicleChangeTimeout);
     request.number("driver", drNumber).attribute("rego", rego).attribute("trego", trego);
-    if (!request.send(DCConvention::Sent))
-        return {};
-    return ReadVehicleChangeReply(request.replyRoot());
+    // Said as the registrations of the driver, unless a window's own words are around it.
+    return UnansweredSend::sendInOwnWords({.fields = {{QStringLiteral("Driver"), QString::number(drNumber)},
+                                                      {QStringLiteral("Rego Number"), rego},
+                                                      {QStringLiteral("Trailer Rego"), trego}},
+                                           .what = QStringLiteral("driver %1's registrations (%2%3)")
+                                                       .arg(QString::number(drNumber), rego,
+                                                            trego.isEmpty() ? QString() : QStringLiteral(", trailer ") + trego),
+                                           .happened = QStringLiteral("been saved"),
+                                           .verb = QStringLiteral("Save")},
+                                          [&] {
+                                              if (!request.send(DCConvention::Sent)) {
+                                                  CommandAnswer none;
+                                                  none.saidAlready = request.saidAlready();
+                                                  return none;
+                                              }
+                                              return ReadVehicleChangeReply(request.replyRoot());
+                                          });
 }
 
 QString VehicleChangeRefusal(const CommandAnswer &answer)

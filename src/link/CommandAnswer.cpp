@@ -15,6 +15,7 @@ CommandAnswer SendCommand(DespatchCommand &command, DCConvention convention)
         return a;
     }
     a.answered = command.answered();
+    a.saidAlready = command.saidAlready();
     a.silent = a.answered && !command.reply();
     if (command.refused())
         a.reason = command.replyText(u"ERROR");
@@ -54,7 +55,7 @@ QString WithReason(const QString &what, const QString &reason)
 
 QString CommandFailureText(const QString &what, const CommandAnswer &answer)
 {
-    if (answer.accepted)
+    if (answer.accepted || answer.saidAlready)
         return QString();
     const QString why = !answer.answered               ? NoAnswerText()
                         : answer.reason.trimmed().isEmpty() ? QStringLiteral("The server refused it.")
@@ -64,7 +65,7 @@ QString CommandFailureText(const QString &what, const CommandAnswer &answer)
 
 bool ReportCommandAnswer(const QString &what, const CommandAnswer &answer)
 {
-    if (!answer.accepted)
+    if (!answer.accepted && !answer.saidAlready)
         platform::Dialogs::error(CommandFailureText(what, answer));
     return answer.accepted;
 }

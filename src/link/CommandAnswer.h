@@ -21,6 +21,11 @@ struct CommandAnswer {
     // Why it was not taken: the server's reason, or where it gave none the
     // words some readers put in its place.
     QString reason;
+    // Nothing more is to be said of it: it left and no answer came, which
+    // the despatcher is told once, as something that may have gone through,
+    // or it was not sent again on his word. Neither taken nor refused, and
+    // no failure to tell.
+    bool saidAlready = false;
 
     explicit operator bool() const { return accepted; }
     // The reply's element said no.
@@ -55,7 +60,7 @@ QString WithReason(const QString &what, const QString &reason);
 
 // What a failed command shows: what failed, then the server's reason (or
 // that it refused without one) or that it did not answer. Empty for a
-// command the server took.
+// command the server took, and for one said already (saidAlready).
 QString CommandFailureText(const QString &what, const CommandAnswer &answer);
 
 // Shows CommandFailureText as an error when the command failed; whether the

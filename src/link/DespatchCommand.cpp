@@ -428,7 +428,9 @@ bool DespatchCommand::exchange()
     }
     // Once the window no longer waits: a missing answer may be said. What
     // never left is in no doubt.
-    passage->answered(answered || !conn->lastTaken());
+    const bool came = answered || !conn->lastTaken();
+    m_leftUnanswered = !came && !m_reads;
+    passage->answered(came);
     own.answered(AnswerNames(replyRoot()));
     return answered;
 }

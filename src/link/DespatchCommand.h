@@ -174,6 +174,9 @@ public:
     // It was not sent again: the despatcher said not to, or it was found to
     // have gone. Nothing of it is to be said; its answer reads as none.
     bool held() const { return m_held; }
+    // It left and no answer came, which the door says as something that may
+    // have gone through, or it was held: nothing more is to be said of it.
+    bool saidAlready() const { return m_held || m_leftUnanswered; }
     // What the door knows it by.
     platform::Request doorRequest() const;
     // Sends without waiting; done runs once, later, from the event loop, with
@@ -213,6 +216,7 @@ private:
     bool m_sent = false;
     bool m_reads = false;
     bool m_held = false;
+    bool m_leftUnanswered = false;
     QString m_refusal;
     // The attributes stamped with the time it goes, element by element.
     std::vector<std::pair<pugi::xml_node, QString>> m_stamps;

@@ -107,7 +107,8 @@ bool LoadPreferences();
 // load has succeeded, so that lists never read are not written over the
 // server's; false too when the server does not confirm the save.
 bool SavePreferences();
-// Why the last load or save failed.
+// Why the last load or save failed; empty after a save whose missing answer
+// was said already (or that was not sent again): no failure to tell.
 QString PreferencesError();
 // True once a load has succeeded (the lists exist).
 bool PreferencesLoaded();

@@ -14,7 +14,10 @@ bool LoadServerFile(const QString &filename, pugi::xml_document &file, QString *
 
 // Stores root as the file. False, with the reason, unless the server
 // confirmed the save with STATUS "SUCCESS"; answered, when given, tells
-// whether any reply came (without one the server may have saved it).
+// whether any reply came (without one the server may have saved it). A
+// missing answer, said already as one that may have been saved, or a save
+// not sent again on the despatcher's word, leaves no reason: there is no
+// failure to tell.
 bool SaveServerFile(const QString &filename, const pugi::xml_node &root, QString *error = nullptr,
                     bool *answered = nullptr);
 // As SaveServerFile, and a save the server did not confirm is said to the

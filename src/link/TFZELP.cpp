@@ -776,7 +776,22 @@ bool TFZELP::AddZELPNote(int book, int bday, const Note *note, bool *answered)
     if (driverNote)
         request.number("driver", note->driver);
     request.text("note", note->note);
-    if (!request.send(DCConvention::Sent))
+    // Said as the note it is, on the job or the driver, unless a window's words are around it.
+    constexpr int kShown = 40;
+    const QString text = note->note.simplified();
+    const QString shown = text.size() > kShown ? text.left(kShown - 1) + QChar(0x2026) : text;
+    const QString on = driverNote ? QStringLiteral("driver %1").arg(note->driver) : QStringLiteral("job %1").arg(book);
+    unanswered::Fields fields{{driverNote ? QStringLiteral("Driver") : QStringLiteral("Job"),
+                               QString::number(driverNote ? note->driver : book)},
+                              {QStringLiteral("Note"), note->note}};
+    if (!note->code.trimmed().isEmpty())
+        fields.push_back({QStringLiteral("Code"), note->code.trimmed()});
+    const bool sent = UnansweredSend::sendInOwnWords({.fields = fields,
+                                                      .what = QStringLiteral("the note \"%1\" on %2").arg(shown, on),
+                                                      .happened = QStringLiteral("been saved"),
+                                                      .verb = QStringLiteral("Save")},
+                                                     [&] { return request.send(DCConvention::Sent); });
+    if (!sent)
         return false;
     if (answered)
         *answered = true;

@@ -300,6 +300,11 @@ bool Tdd2::sendCurrent(const QString &command)
     return CheckZELPReturn(*m_request, record);
 }
 
+bool Tdd2::saidAlready() const
+{
+    return m_request && m_request->saidAlready();
+}
+
 bool Tdd2::Write()
 {
     return sendCurrent(QStringLiteral("write"));

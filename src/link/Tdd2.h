@@ -96,6 +96,10 @@ public:
     bool Write();
     bool ReWrite();
     bool Delete();
+    // The last write, rewrite or delete left and no answer came (said as
+    // something that may have gone through), or was not sent again on the
+    // despatcher's word: no failure to tell.
+    bool saidAlready() const;
     // Asks the server for a new record, which becomes the only cached one.
     bool Append();
     void CreateLink(const QString &linkfield, const QString &linkfile, const QStringList &linkfields,

@@ -659,6 +659,11 @@ bool UnansweredSend::doneOf(const Run &run)
     return run.done;
 }
 
+bool UnansweredSend::saidOf(const Run &run)
+{
+    return run.held || run.unanswered;
+}
+
 const std::any *UnansweredSend::Act::answeredBefore(std::size_t i) const
 {
     const Run &run = *m_run;

@@ -122,8 +122,13 @@ public:
                 if (const std::any *before = answeredBefore(i))
                     if (const Answer *answered = std::any_cast<Answer>(before))
                         return *answered;
-            if (!beginPart(i))
-                return Unsent<Answer>();
+            if (!beginPart(i)) {
+                Answer unsent = Unsent<Answer>();
+                // Never sent, after an earlier part got no answer or was held: said with it.
+                if constexpr (std::is_base_of_v<CommandAnswer, Answer>)
+                    unsent.saidAlready = refusal().isEmpty();
+                return unsent;
+            }
             Answer answer = request();
             QJsonObject kept;
             if constexpr (!std::is_same_v<Keep, std::nullptr_t>)
@@ -309,6 +314,8 @@ private:
     static bool endProbeAsking(const std::shared_ptr<Run> &run, const Send &words);
     static QString refusalOf(const Run &run);
     static bool doneOf(const Run &run);
+    // Held, or a change of it got no answer: said, or nothing to say.
+    static bool saidOf(const Run &run);
 
     template <class T>
     static CommandAnswer Told(const T &answer)
@@ -341,6 +348,8 @@ private:
                 answer.answered = answer.accepted = true;
                 answer.silent = false;
                 answer.reason.clear();
+            } else if (saidOf(*run)) {
+                answer.saidAlready = true;
             }
         } else {
             end(run, nullptr);

@@ -2,6 +2,7 @@
 
 #include "link/DespatchCommand.h"
 #include "jobs/DespatchCommands.h"
+#include "jobs/JobFields.h"
 #include "jobs/TService.h"
 #include "jobs/TStop.h"
 #include "jobs/TZELJob.h"
@@ -587,17 +588,27 @@ CommandAnswer SendContactedMessage(const TListJob &job, const QString &kind, con
     return answer;
 }
 
-void RemoveAllJobs(const std::vector<TListJob> &jobs)
+void RemoveAllJobs(int manid, const std::vector<TListJob> &jobs)
 {
     if (jobs.empty())
         return;
     DespatchCommand cmd(QStringLiteral("manifestunmanifest"));
+    std::vector<int> books;
     for (auto j = jobs.rbegin(); j != jobs.rend(); ++j) {
         if (j != jobs.rbegin())
             cmd.nextElement(QStringLiteral("manifestunmanifest"));
         cmd.book(j->book).bookedDay(j->time_b, j->bday).optr();
     }
-    cmd.send(DCConvention::Sent);
+    for (const TListJob &j : jobs)
+        books.push_back(j.book);
+    UnansweredSend::sendInOwnWords({.fields = {{QStringLiteral("Manifest"), QString::number(manid)},
+                                               {QStringLiteral("Jobs"), unanswered::JobNumbersField(books)}},
+                                    .what = QStringLiteral("the removal of %1 from manifest %2")
+                                                .arg(unanswered::JobsInWords(books))
+                                                .arg(manid),
+                                    .happened = QStringLiteral("gone through"),
+                                    .verb = QStringLiteral("Remove")},
+                                   [&] { return cmd.send(DCConvention::Sent); });
 }
 
 }

@@ -157,8 +157,9 @@ CommandAnswerWith<Docket> CreateDocket(const tman &m, const TZELJob &job, const 
 // on the server (module "latejobs"); a failure shows its message.
 CommandAnswer SendContactedMessage(const TListJob &job, const QString &kind, const QString &name);
 
-// Takes every job off its manifest in one request, last job first. The reply
-// is not read: the jobs leave as the server pushes them.
-void RemoveAllJobs(const std::vector<TListJob> &jobs);
+// Takes every job off manifest manid in one request, last job first, said
+// as the removal of every one of them from it. The reply is not read: the
+// jobs leave as the server pushes them.
+void RemoveAllJobs(int manid, const std::vector<TListJob> &jobs);
 
 }

@@ -1,11 +1,13 @@
 #include "manifests/PtvImport.h"
 
 #include "link/DespatchCommand.h"
+#include "jobs/JobFields.h"
 #include "jobs/TJobListHandler.h"
 #include "link/JobDay.h"
 #include "link/LayoutOptions.h"
 #include "link/LoginGlobals.h"
 #include "link/TextTools.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 #include "manifests/ManifestRequests.h"
 #include "platform/Dialogs.h"
@@ -79,6 +81,7 @@ bool PTVCreateManifest(PtvDatabase &db, const TPTV &tour, const PtvImportOptions
         hooks.manifestCreated(std::move(made.value));
 
     DespatchCommand cmd(QStringLiteral("despatch"), "ptv", QStringLiteral("createmanifest"), -1);
+    std::vector<int> books;
     int sequence = 0;
     for (const PtvTourRow &row : *rows) {
         const auto id = PtvRules::ParseOrderId(row.orderId);
@@ -87,6 +90,7 @@ bool PTVCreateManifest(PtvDatabase &db, const TPTV &tour, const PtvImportOptions
         const std::optional<TListJob> job = jlHandler ? jlHandler->CopyJob(id->book, id->jobDay) : std::nullopt;
         if (!job)
             continue;
+        books.push_back(job->book);
         pugi::xml_node e = cmd.element().append_child("job");
         setAttr(e, "book", XMLGetString(job->book));
         setAttr(e, "bday", XMLGetStringZELDate(job->bday));
@@ -124,7 +128,17 @@ bool PTVCreateManifest(PtvDatabase &db, const TPTV &tour, const PtvImportOptions
     }
 
     // The tour counts as imported only once the server has its jobs.
-    cmd.send(DCConvention::Sent);
+    UnansweredSend::sendInOwnWords({.fields = {{QStringLiteral("Tour"), tour.ptvname},
+                                               {QStringLiteral("Manifest"), QString::number(manid)},
+                                               {QStringLiteral("Jobs"), unanswered::JobNumbersField(books)}},
+                                    .what = QStringLiteral("the import of tour %1 (%2) onto manifest %3")
+                                                .arg(tour.ptvname, unanswered::JobsInWords(books), QString::number(manid)),
+                                    .happened = QStringLiteral("gone through"),
+                                    .verb = QStringLiteral("Import")},
+                                   [&] { return cmd.send(DCConvention::Sent); });
+    // No answer, said as one that may have gone through: not a failure too.
+    if (cmd.saidAlready())
+        return false;
     const pugi::xml_node reply = XMLFirstElement(cmd.replyRoot());
     if (!cmd.answered() || !reply || XMLGetNodeString(reply, u"command").compare(u"ERROR", Qt::CaseInsensitive) == 0
         || XMLGetNodeString(reply, u"STATUS").compare(u"FAILED", Qt::CaseInsensitive) == 0) {

@@ -5,6 +5,7 @@
 #include "jobs/TZELJob.h"
 #include "link/JobDay.h"
 #include "link/DespatchCommand.h"
+#include "link/UnansweredSend.h"
 #include "link/XMLValues.h"
 #include "timeprice/PricingSummaryRules.h"
 
@@ -22,14 +23,22 @@ CommandAnswer SendInstantPrice(const PriceEdit &e)
         .attribute("start", XMLGetStringDateTimeYYYYMMDD(e.start))
         .attribute("finish", XMLGetStringDateTimeYYYYMMDD(e.finish))
         .number("qty", e.qty);
-    CommandAnswer answer;
-    answer.answered = request.send(DCConvention::Sent);
-    if (!answer.answered)
-        return answer;
-    const std::optional<QString> refused = ReadInstantPriceReply(request.replyRoot());
-    answer.accepted = !refused;
-    answer.reason = refused.value_or(QString());
-    return answer;
+    // Said as the change of the job the grid's row shows, unless the window's own words are around it.
+    return UnansweredSend::sendInOwnWords(
+        {.fields = {{QStringLiteral("Job"), QString::number(e.book)}},
+         .what = QStringLiteral("the change to job %1 in the Pricing Summary").arg(e.book),
+         .happened = QStringLiteral("gone through")},
+        [&] {
+            CommandAnswer answer;
+            answer.answered = request.send(DCConvention::Sent);
+            answer.saidAlready = request.saidAlready();
+            if (!answer.answered)
+                return answer;
+            const std::optional<QString> refused = ReadInstantPriceReply(request.replyRoot());
+            answer.accepted = !refused;
+            answer.reason = refused.value_or(QString());
+            return answer;
+        });
 }
 
 bool PostBookingPrice(int book, int bday, std::function<void(std::optional<PriceParts>)> done)

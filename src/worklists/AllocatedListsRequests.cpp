@@ -1,6 +1,7 @@
 #include "worklists/AllocatedListsRequests.h"
 
 #include "link/DespatchCommand.h"
+#include "link/UnansweredSend.h"
 #include "jobs/TListJob.h"
 #include "link/XMLValues.h"
 
@@ -18,8 +19,18 @@ CommandAnswer SendMask(const TListJob &job, bool set)
         cmd.attribute("mask", QStringLiteral("clear")).attribute("mode", QStringLiteral("jobcosted"));
         cmd.number("driver", job.drno).book(job.book).bdayInteger(job.bday);
     }
-    cmd.send(DCConvention::Sent);
-    return ParseMaskReply(cmd.replyRoot(), cmd.answered());
+    // In the panels' words: the Complete button's check, the Deallocate button's undoing of it.
+    const QString what = set ? QStringLiteral("the marking of job %1 as checked") : QStringLiteral("the clearing of job %1's checked mark");
+    return UnansweredSend::sendInOwnWords(
+        {.fields = {{QStringLiteral("Job"), QString::number(job.book)}, {QStringLiteral("Driver"), QString::number(job.drno)}},
+         .what = what.arg(job.book),
+         .happened = QStringLiteral("gone through")},
+        [&] {
+            cmd.send(DCConvention::Sent);
+            CommandAnswer a = ParseMaskReply(cmd.replyRoot(), cmd.answered());
+            a.saidAlready = cmd.saidAlready();
+            return a;
+        });
 }
 
 }

@@ -3,6 +3,7 @@
 #include "link/UnansweredWords.h"
 
 #include "link/DespatchCommand.h"
+#include "jobs/DespatchCommands.h"
 #include "jobs/FieldText.h"
 #include "jobs/TDriverListHandler.h"
 #include "jobs/TQuery.h"
@@ -27,10 +28,48 @@ void QueryHead(DespatchCommand &cmd, int book, const QString &bday)
 QString QueryDayYearFirst(const QDate &day) { return XMLGetStringZELDate(day); }
 QString QueryJobDayText(int jobDay) { return XMLGetStringJobDay(jobDay); }
 
-CommandAnswerWith<int> QueryExchange(DespatchCommand &cmd, const char *element = "job")
+// Sent in words of what the despatcher does, unless a window's own are around it.
+CommandAnswerWith<int> QueryExchange(DespatchCommand &cmd, const UnansweredSend::Send &words, const char *element = "job")
 {
-    cmd.send(DCConvention::Always);
-    return ReadQueryReply(cmd.replyRoot(), cmd.answered(), element);
+    return UnansweredSend::sendInOwnWords(words, [&] {
+        cmd.send(DCConvention::Always);
+        CommandAnswerWith<int> a = ReadQueryReply(cmd.replyRoot(), cmd.answered(), element);
+        a.saidAlready = cmd.saidAlready();
+        return a;
+    });
+}
+
+QString Quoted(const QString &text)
+{
+    constexpr int kShown = 40;
+    const QString t = text.simplified();
+    return QLatin1Char('"') + (t.size() > kShown ? t.left(kShown - 1) + QChar(0x2026) : t) + QLatin1Char('"');
+}
+
+QString DriverShown(int drno)
+{
+    const QString shown = GetDriverDisplayNumber(drno).trimmed();
+    return shown.isEmpty() ? QString::number(drno) : shown;
+}
+
+UnansweredSend::Send QueryWords(const QString &what, int book, const QString &msg, unanswered::Fields more = {})
+{
+    unanswered::Fields fields;
+    if (book > 0)
+        fields.push_back({QStringLiteral("Job"), QString::number(book)});
+    for (unanswered::Field &f : more)
+        fields.push_back(std::move(f));
+    if (!msg.trimmed().isEmpty())
+        fields.push_back({QStringLiteral("Message"), msg});
+    return {.fields = fields, .what = what, .happened = QStringLiteral("gone through")};
+}
+
+// A query on the list as the Queries panel shows it: by its sender and its
+// job, with its words, never by a number the panel does not show.
+UnansweredSend::Send ListedQueryWords(const QString &what, const query::TQuery &q, const QString &msg = QString())
+{
+    return QueryWords(what, q.jobno,
+                      msg, {{QStringLiteral("From"), q.fromoptr.trimmed()}, {QStringLiteral("Query"), q.data}});
 }
 
 }
@@ -56,6 +95,8 @@ CommandAnswerWith<int> ReadQueryReply(const pugi::xml_node &root, bool answered,
 
 void ReportQueryFailure(const CommandAnswer &answer)
 {
+    if (answer.saidAlready)
+        return;
     if (!answer.answered)
         platform::Dialogs::error(QStringLiteral("Failed to send query to the main system. Contact support"));
     else if (answer.refused())
@@ -68,7 +109,7 @@ CommandAnswerWith<int> SendNewQueryToBookings(int book, const QDate &day, const 
     QueryHead(cmd, book, QueryDayYearFirst(day));
     cmd.number("status", Q_STATOPEN).text("tooptr", QString()).optr("fromoptr").number("raised", Q_RADIO);
     cmd.number("destination", Q_OPTR).text("msg", msg);
-    return QueryExchange(cmd);
+    return QueryExchange(cmd, QueryWords(QStringLiteral("the query %1 on job %2 to bookings").arg(Quoted(msg), QString::number(book)), book, msg));
 }
 
 CommandAnswerWith<int> SendLogQuery(int book, const QDate &day, const QString &msg)
@@ -77,7 +118,7 @@ CommandAnswerWith<int> SendLogQuery(int book, const QDate &day, const QString &m
     QueryHead(cmd, book, QueryDayYearFirst(day));
     cmd.number("status", Q_STATOPEN).optr("fromoptr").text("tooptr", QString()).number("raised", Q_RADIO);
     cmd.number("destination", Q_LOG).text("msg", msg);
-    return QueryExchange(cmd);
+    return QueryExchange(cmd, QueryWords(QStringLiteral("the log entry %1 on job %2").arg(Quoted(msg), QString::number(book)), book, msg));
 }
 
 CommandAnswerWith<int> SendNewQueryToDriver(int book, const QDate &day, bool keepOpen, int driver, const QString &msg)
@@ -87,7 +128,10 @@ CommandAnswerWith<int> SendNewQueryToDriver(int book, const QDate &day, bool kee
     cmd.number("status", keepOpen ? Q_STATOPEN : Q_STATCLOSED).number("tooptr", driver).optr("fromoptr");
     cmd.number("raised", Q_RADIO).number("destination", Q_DRIVER).text("msg", msg);
     // The new query's number comes in the reply's `query` element.
-    return QueryExchange(cmd, "query");
+    return QueryExchange(cmd,
+                         QueryWords(QStringLiteral("the query %1 on job %2 to driver %3").arg(Quoted(msg), QString::number(book), DriverShown(driver)),
+                                    book, msg, {{QStringLiteral("Driver"), DriverShown(driver)}}),
+                         "query");
 }
 
 CommandAnswerWith<int> SendReplyQuery(const query::TQuery &q, const QString &msg)
@@ -98,7 +142,7 @@ CommandAnswerWith<int> SendReplyQuery(const query::TQuery &q, const QString &msg
     QueryHead(cmd, q.jobno, QueryJobDayText(q.date));
     cmd.number("status", Q_STATOPEN).text("tooptr", q.fromoptr).number("id", q.id).optr("fromoptr");
     cmd.number("raised", Q_RADIO).number("destination", Q_OPTR).text("msg", msg);
-    return QueryExchange(cmd);
+    return QueryExchange(cmd, ListedQueryWords(QStringLiteral("the reply %1 to %2").arg(Quoted(msg), QueryInWords(q)), q, msg));
 }
 
 CommandAnswerWith<int> SendDriverReply(const query::TQuery &q, const QString &tooptr, int destination,
@@ -109,7 +153,7 @@ CommandAnswerWith<int> SendDriverReply(const query::TQuery &q, const QString &to
     QueryHead(cmd, q.jobno, QueryJobDayText(q.date));
     cmd.number("status", Q_STATOPEN).optr("fromoptr").text("tooptr", tooptr).number("id", q.id);
     cmd.number("raised", Q_RADIO).number("destination", destination).text("msg", msg);
-    return QueryExchange(cmd);
+    return QueryExchange(cmd, ListedQueryWords(QStringLiteral("the reply %1 to %2").arg(Quoted(msg), QueryInWords(q)), q, msg));
 }
 
 CommandAnswerWith<int> SendForwardToBookings(const query::TQuery &q, const QString &msg)
@@ -120,7 +164,7 @@ CommandAnswerWith<int> SendForwardToBookings(const query::TQuery &q, const QStri
         cmd.dateTime("time", q.time);
     cmd.number("status", Q_STATOPEN).text("tooptr", QString()).number("id", q.id).optr("fromoptr");
     cmd.number("raised", Q_RADIO).number("destination", Q_OPTR).text("msg", msg);
-    return QueryExchange(cmd);
+    return QueryExchange(cmd, ListedQueryWords(QStringLiteral("the forward of %1 to bookings").arg(QueryInWords(q)), q, msg));
 }
 
 CommandAnswerWith<int> SendForwardToDriver(const query::TQuery &q, bool keepOpen, int driver, const QString &msg)
@@ -129,7 +173,7 @@ CommandAnswerWith<int> SendForwardToDriver(const query::TQuery &q, bool keepOpen
     QueryHead(cmd, q.jobno, QueryJobDayText(q.date));
     cmd.number("status", keepOpen ? Q_STATOPEN : Q_STATCLOSED).optr("fromoptr").number("tooptr", driver);
     cmd.number("id", q.id).number("raised", Q_RADIO).number("destination", Q_DRIVER).text("msg", msg);
-    return QueryExchange(cmd);
+    return QueryExchange(cmd, ListedQueryWords(QStringLiteral("the forward of %1 to driver %2").arg(QueryInWords(q), DriverShown(driver)), q, msg));
 }
 
 CommandAnswerWith<int> SendHandlerDelete(const query::TQuery &q, const QString &msg)
@@ -139,16 +183,18 @@ CommandAnswerWith<int> SendHandlerDelete(const query::TQuery &q, const QString &
     cmd.number("status", Q_STATOPEN).optr("fromoptr").text("tooptr", q.fromoptr).number("id", q.id);
     cmd.number("raised", Q_RADIO).number("destination", Q_LOG);
     cmd.text("msg", msg.trimmed().isEmpty() ? QueryDeletedText(__global_zelusername) : msg);
-    return QueryExchange(cmd);
+    return QueryExchange(cmd, ListedQueryWords(QStringLiteral("the deletion of %1").arg(QueryInWords(q)), q, msg));
 }
 
-CommandAnswerWith<int> SendPanelDelete(int id)
+CommandAnswerWith<int> SendPanelDelete(const query::TQuery &q)
 {
     DespatchCommand cmd(QStringLiteral("handlequery"), "query");
     QueryHead(cmd, 0, QueryJobDayText(0));
-    cmd.number("status", Q_STATOPEN).optr("fromoptr").text("tooptr", QString()).number("id", id);
+    cmd.number("status", Q_STATOPEN).optr("fromoptr").text("tooptr", QString()).number("id", q.id);
     cmd.number("raised", Q_RADIO).number("destination", Q_LOG).text("msg", QueryDeletedText(__global_zelusername));
-    return QueryExchange(cmd);
+    UnansweredSend::Send words = ListedQueryWords(QStringLiteral("the deletion of %1").arg(QueryInWords(q)), q);
+    words.verb = QStringLiteral("Delete");
+    return QueryExchange(cmd, words);
 }
 
 CommandAnswerWith<int> SendExtrasQuery(int book, int bday, const QString &weight, const QString &pickupWait,
@@ -160,7 +206,10 @@ CommandAnswerWith<int> SendExtrasQuery(int book, int bday, const QString &weight
     cmd.number("status", Q_STATOPEN).text("tooptr", QString());
     cmd.text("weight", weight).text("pwait", pickupWait).text("dwait", deliveryWait);
     cmd.optr("fromoptr").number("raised", Q_RADIO).number("destination", Q_OPTR).text("msg", msg);
-    return QueryExchange(cmd);
+    return QueryExchange(cmd, QueryWords(QStringLiteral("the extra charges of job %1 to bookings").arg(book), book, msg,
+                                         {{QStringLiteral("Weight"), weight},
+                                          {QStringLiteral("Pickup wait"), pickupWait},
+                                          {QStringLiteral("Delivery wait"), deliveryWait}}));
 }
 
 query::TQuery QueryFromHistoryLine(const pugi::xml_node &line)
@@ -205,18 +254,27 @@ void SendQueryCustomerMask(int book, const QDate &day)
     DespatchCommand cmd(QStringLiteral("latejobs"), "version", QString(), 10);
     cmd.attribute("version", QStringLiteral("1.0")).attribute("id", QString());
     cmd.addElement("setmask").book(book).bday(day).text("command", QStringLiteral("CUSTOMER"));
-    cmd.send(DCConvention::Always);
+    UnansweredSend::sendInOwnWords(JobMaskWords(QStringLiteral("setmask"), book, QStringLiteral("CUSTOMER")),
+                                   [&] { return cmd.send(DCConvention::Always); });
 }
 
 CommandAnswer SendQueryTextToDriver(const QString &driver, const QString &message)
 {
     DespatchCommand cmd(QStringLiteral("brelvinmobile"), "sendmessage", QString(), 25);
     cmd.attribute("driver", driver.trimmed()).attribute("message", message).optr("username");
-    cmd.send(DCConvention::Always);
-    // Its reply tells only that it came: without one, the text may have gone.
-    CommandAnswer a;
-    a.answered = a.accepted = cmd.answered();
-    return a;
+    const QString to = GetDriverDisplayNumber(driver.trimmed().toInt()).trimmed();
+    return UnansweredSend::sendInOwnWords(
+        {.fields = {{QStringLiteral("Driver"), to.isEmpty() ? driver.trimmed() : to}, {QStringLiteral("Message"), message}},
+         .what = QStringLiteral("the text %1 to driver %2").arg(Quoted(message), to.isEmpty() ? driver.trimmed() : to),
+         .happened = QStringLiteral("gone through")},
+        [&] {
+            cmd.send(DCConvention::Always);
+            // Its reply tells only that it came: without one, the text may have gone.
+            CommandAnswer a;
+            a.answered = a.accepted = cmd.answered();
+            a.saidAlready = cmd.saidAlready();
+            return a;
+        });
 }
 
 namespace {

@@ -29,7 +29,8 @@ class TQuery;
 // value is the new query's number, when the answer gives one.
 CommandAnswerWith<int> ReadQueryReply(const pugi::xml_node &root, bool answered, const char *element = "job");
 // "Failed to send query to the main system. Contact support" without a
-// reply, "Failed to send query [<ERROR>]" for a refusal; nothing otherwise.
+// reply, "Failed to send query [<ERROR>]" for a refusal; nothing otherwise,
+// nor for an answer said already (may have gone through, or not sent again).
 void ReportQueryFailure(const CommandAnswer &answer);
 
 // Query Job: a query to bookings, a log entry, and a query to the job's
@@ -46,8 +47,9 @@ CommandAnswerWith<int> SendDriverReply(const query::TQuery &q, const QString &to
 CommandAnswerWith<int> SendForwardToBookings(const query::TQuery &q, const QString &msg);
 CommandAnswerWith<int> SendForwardToDriver(const query::TQuery &q, bool keepOpen, int driver, const QString &msg);
 CommandAnswerWith<int> SendHandlerDelete(const query::TQuery &q, const QString &msg);
-// The Queries panel's delete of a query by its number.
-CommandAnswerWith<int> SendPanelDelete(int id);
+// The Queries panel's delete of a query (by its number on the wire, said
+// as the panel shows it).
+CommandAnswerWith<int> SendPanelDelete(const query::TQuery &q);
 // The extras of a job for bookings; the three whole numbers may be empty.
 CommandAnswerWith<int> SendExtrasQuery(int book, int bday, const QString &weight, const QString &pickupWait,
                                        const QString &deliveryWait, const QString &msg);

@@ -270,6 +270,20 @@ QString QueryDeletedText(const QString &login)
     return QStringLiteral("**** DELETED BY %1 ****").arg(login);
 }
 
+QString QueryInWords(const query::TQuery &q)
+{
+    constexpr int kShown = 40;
+    QString words = QStringLiteral("the query");
+    if (const QString from = q.fromoptr.trimmed(); !from.isEmpty())
+        words += QStringLiteral(" from ") + from;
+    if (q.jobno > 0)
+        words += QStringLiteral(" on job %1").arg(q.jobno);
+    const QString text = q.data.simplified();
+    if (!text.isEmpty())
+        words += QStringLiteral(" (\"%1\")").arg(text.size() > kShown ? text.left(kShown - 1) + QChar(0x2026) : text);
+    return words;
+}
+
 QueryWindow QueryWindowFor(const query::TQuery &q)
 {
     if (q.flgDriverRequest)

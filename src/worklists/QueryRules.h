@@ -112,6 +112,10 @@ QueryDeleteCheck HandlerDeleteCheck(const query::TQuery &q);
 QString QueryDeleteRefusal(QueryDeleteCheck check);
 // "**** DELETED BY <login> ****".
 QString QueryDeletedText(const QString &login);
+// A query as the panel shows it, for a sentence: by its sender, its job
+// when it has one, and the start of its text ("the query from Drv 104 on
+// job 10082 (\"eta please\")"); never by its number, which no row shows.
+QString QueryInWords(const query::TQuery &q);
 
 // The window a double-click on a query opens.
 enum class QueryWindow { DriverLogOff, Notify, MobileInfo, Handler, MessageDriver };

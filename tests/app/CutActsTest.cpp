@@ -30,6 +30,7 @@
 #include "link/LoginGlobals.h"
 #include "link/Preferences.h"
 #include "link/ReferenceData.h"
+#include "link/TFZELP.h"
 #include "link/ZELTools.h"
 #include "manifests/Screens/TFManifestSendSMS.h"
 #include "platform/PrivateFolder.h"
@@ -78,6 +79,8 @@ struct PartSaid {
     PartRequest sent = {};
     QStringList carrying = {};
     QString detail = {};
+    // It reached the site that woke: nothing of it goes again.
+    bool reached = false;
 };
 
 class CutActsTest : public ::testing::Test, protected DevSiteFixtureUpTo<HookFiller::Settings> {
@@ -99,6 +102,8 @@ protected:
         std::function<void()> send;
         std::function<QString(std::size_t cut)> wake;
         std::function<std::vector<PartSaid>(std::size_t cut, const QString &woke)> said;
+        // The cuts it is killed at; none named: after each of its parts.
+        std::vector<std::size_t> cuts = {};
     };
 
     static int loggedOnDriver()
@@ -247,6 +252,28 @@ protected:
                           {"notes", "notes", ""},
                           {"number=\"" + woke + "\"", "note=\"BJ1 note leave at rear gate\""}}};
              }},
+            {"Book Job with a note that reached the job",
+             {{"booking", "booking", "ADD"}, {"notes", "notes", ""}},
+             [this] { book(true); },
+             [this](std::size_t) {
+                 // The site woke and stored the note it held on the job booked.
+                 if (bookedHere == 0) {
+                     book(false);
+                     bookedHere = form->myJob.book;
+                     form.reset();
+                 }
+                 const std::optional<TListJob> listed = jlHandler->CopyJob(bookedHere, JobDayFromDate(GetTimeNow().date()));
+                 const TFZELP::Note note{QStringLiteral("GEN"), __global_zelusername.left(20), GetTimeNow(), 0,
+                                         QStringLiteral("BJ1 note leave at rear gate")};
+                 EXPECT_TRUE(listed && FZELP->AddZELPNote(bookedHere, listed->bday, &note)) << bookedHere;
+                 return QString::number(bookedHere);
+             },
+             [booking](std::size_t, const QString &woke) -> std::vector<PartSaid> {
+                 // Read back on the job and held there: said so, never offered, never sent again.
+                 return {{booking + " had been booked: job " + woke + "\.", {}, {}, {}, "booked: job " + woke},
+                         {"The job holds its note\.", {}, {}, {}, "on the job", true}};
+             },
+             {1}},
             {"Direct Driver's text and move",
              {{"brelvinmobile", "sendmessage", ""}, {"despatch", "mydrvs", ""}},
              [=] {
@@ -497,7 +524,10 @@ TEST_F(CutActsTest, EveryPartOfAnActCutByAKillIsSaidOrOfferedAtTheNextStart)
         return;
     }
     for (const Act &act : all) {
-        for (std::size_t cut = 0; cut < act.parts.size(); ++cut) {
+        std::vector<std::size_t> cuts = act.cuts;
+        for (std::size_t cut = 0; cuts.size() < act.parts.size() && act.cuts.empty(); ++cut)
+            cuts.push_back(cut);
+        for (const std::size_t cut : cuts) {
             SCOPED_TRACE(std::string(act.name) + ", cut after part " + std::to_string(cut + 1));
             QTemporaryDir root;
             ASSERT_TRUE(root.isValid());
@@ -525,6 +555,10 @@ TEST_F(CutActsTest, EveryPartOfAnActCutByAKillIsSaidOrOfferedAtTheNextStart)
                 if (!said[p].detail.isEmpty()) {
                     EXPECT_TRUE(holds(shown.front().details, "\n    [^\n]*: " + said[p].detail + "(\n|$)"))
                         << shown.front().details.toStdString();
+                }
+                if (said[p].reached) {
+                    EXPECT_TRUE(receivedOf(act.parts[p]).isEmpty()) << "not sent twice: "
+                                                                  << receivedOf(act.parts[p]).join('\n').toStdString();
                 }
                 if (said[p].offered.isEmpty())
                     continue;

@@ -209,6 +209,8 @@ TEST_F(PrivateFiles, AnUploadReadsBackOnlyWhatTheConsoleMade)
          {}},
         {"a file the despatcher chose", [&] { return chosen; }, "chosen"},
     };
+    // The request frame's upload alone, with no window around it.
+    const corvane::test::WordlessSendsAllowed uploadAlone;
     for (const Case &c : cases) {
         const QString file = c.file();
         if (file.isEmpty())

@@ -32,7 +32,7 @@ int timeChecksReceived(const devserver::DevServer &server)
 // answered after it, so once this one returns the check's reply has been read.
 void settle(TFZELP &zelp)
 {
-    DespatchCommand(QStringLiteral("settle"), "settle", QString(), 5).via(&zelp).send(DCConvention::Always);
+    DespatchCommand(QStringLiteral("settle"), "settle", QString(), 5).via(&zelp).reads().send(DCConvention::Always);
 }
 
 }

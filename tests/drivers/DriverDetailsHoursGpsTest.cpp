@@ -378,9 +378,17 @@ TEST_F(DriverDetailsHoursGpsTest, AReplacementCutByAQuitWhileTheSiteIsPausedKeep
         // The console starts again with its private folder as the quit left it.
         ASSERT_TRUE(TakeLeftEntry(left, unanswered::Folder(), unanswered::ThisServer()));
         EXPECT_TRUE(shifts().isEmpty()) << "the delete was carried out when the site woke";
+        server.clearReceived();
         dialogs().queueAnswer(platform::DialogAnswer::Yes); // the new shift
         unanswered::SayLeftFromBefore();
         EXPECT_EQ(shifts(), QStringList{"12:00-16:00  break 0"});
+        // The new shift alone goes: the old one is put back only if he declines
+        // it (the site would refuse a second shift of that start, so only what
+        // was sent tells).
+        const QStringList adds = HoursCommands(Requests("drhours", "add"));
+        ASSERT_EQ(adds.size(), 1) << adds.join('|').toStdString();
+        const auto stamp = [](const QDateTime &t) { return t.toString(QStringLiteral("ddMMyyyyHHmm")); };
+        EXPECT_TRUE(adds.front().startsWith("add " + stamp(At(12, 0)) + '-' + stamp(At(16, 0)))) << adds.front().toStdString();
         ASSERT_GE(BoxTexts().size(), 2);
         EXPECT_EQ(BoxTexts().mid(0, 2), (QStringList{ShiftDeletedSaid(), NewShiftOffered()}));
         EXPECT_TRUE(unanswered::LeftFromBefore().empty()) << "said once";

@@ -199,9 +199,10 @@ TEST_F(FirmRequestsTest, OkStaysOpenOnRefusalsAndSilence)
     const FirmSaveOutcome silent = SaveFirmJob(job, in, note);
     EXPECT_FALSE(silent.closed);
     EXPECT_TRUE(silent.unanswered);
-    // Said as one that may have gone through, by the door it went through.
+    // Said once, as the change to the job that may have gone through.
     ASSERT_EQ(dialogs().shownTexts().size(), 1) << dialogs().shownTexts().join('|').toStdString();
-    EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(QStringLiteral("No answer came in time, so the request \"job replace\"")));
+    EXPECT_TRUE(dialogs().shownTexts().constFirst().startsWith(
+        QStringLiteral("No answer came in time, so the change to job %1 may have gone through.").arg(job.book)));
 
     // Completing demands the first set, and both sets when preload is required.
     FirmSaveInput done = dweInput();

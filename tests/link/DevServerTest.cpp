@@ -16,6 +16,8 @@ using devserver::Request;
 
 class DevServerTest : public ::testing::Test {
 protected:
+    // Requests of no window's, as the development server takes them.
+    const corvane::test::WordlessSendsAllowed m_requestsAlone;
     void SetUp() override
     {
         ASSERT_TRUE(server.listen());

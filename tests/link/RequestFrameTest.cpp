@@ -24,6 +24,8 @@ namespace {
 
 class RequestFrameTest : public ::testing::Test {
 protected:
+    // The request frame's own requests, with no window around them.
+    const corvane::test::WordlessSendsAllowed m_requestsAlone;
     void SetUp() override
     {
         ASSERT_TRUE(server.listen());

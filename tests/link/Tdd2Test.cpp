@@ -1,6 +1,7 @@
 #include "RefDataFixture.h"
 
 #include "link/Tdd2.h"
+#include "support/TestMain.h"
 
 using Tdd2Test = RefDataFixture;
 
@@ -58,6 +59,8 @@ TEST_F(Tdd2Test, ReadsInBatchesAndMovesThroughTheCache)
 
 TEST_F(Tdd2Test, EqualFindsRecordsAndChangesAreWritten)
 {
+    // The cursor's own writes, with no window around them.
+    const corvane::test::WordlessSendsAllowed writesAlone;
     Tdd2 dd(QStringLiteral("geofence"));
     ASSERT_TRUE(dd.Equal(1, QStringLiteral("g_clno"), QStringLiteral("ACME")));
     EXPECT_EQ(dd.rows.size(), 2);

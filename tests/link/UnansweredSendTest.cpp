@@ -416,6 +416,7 @@ TEST_F(UnansweredSendTest, AnActCutBetweenItsRequestsStaysOnFile)
 // again.
 TEST_F(UnansweredSendTest, AChangeSentWithNoWindowsWordsIsOnFileAndSaidInTheRequestsOwnTerms)
 {
+    const corvane::test::WordlessSendsAllowed theseTerms;
     QStringList whileHeld;
     {
         const TimeOutWhenHeld timeOut(server);

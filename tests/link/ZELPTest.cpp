@@ -22,6 +22,8 @@ namespace {
 
 class ZELPTest : public ::testing::Test {
 protected:
+    // The connection's own requests, with no window around them.
+    const corvane::test::WordlessSendsAllowed m_requestsAlone;
     void SetUp() override
     {
         ASSERT_TRUE(server.listen());

@@ -282,6 +282,11 @@ int main(int argc, char **argv)
     platform::WatchUnrecordedChanges([](const QString &request, const QString &why) {
         ADD_FAILURE() << why.toStdString() << "\n" << request.toStdString();
     });
+    // A change that reaches the wire with no window's words around it fails
+    // the test that sent it: no road may be said in the request's own terms.
+    platform::WatchWordlessChanges([](const QString &request) {
+        ADD_FAILURE() << "A change went with no window's words around it:\n" << request.toStdString();
+    });
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new corvane::test::CleanState);
     return RUN_ALL_TESTS();

@@ -329,6 +329,8 @@ TEST(SiteAnswers, EveryRequestFamilyOfTheConsoleIsKnownToTheSite)
         unread.removeIf([&](const QString &u) { return u.startsWith(f.where + u':'); });
     }
 
+    // Every family sent as its request function alone, with no window around it.
+    const corvane::test::WordlessSendsAllowed familiesAlone;
     devserver::DevSite site;
     devserver::DevSiteOptions options;
     options.plan.jobs = 40;

@@ -56,7 +56,7 @@ TEST_F(QueryRequests, EveryFormAsTheServerReceivesIt)
         {"delete from the handler", [&] { return SendHandlerDelete(q, QStringLiteral("  ")); },
          {"command=handlequery", "book=4567", "bday=1210107", "status=1", "fromoptr=anna", "tooptr=bob", "id=77",
           "raised=2", "destination=3", "msg=**** DELETED BY anna ****"}},
-        {"delete from the panel", [&] { return SendPanelDelete(77); },
+        {"delete from the panel", [&] { return SendPanelDelete(q); },
          {"command=handlequery", "book=0", "bday=0", "status=1", "fromoptr=anna", "tooptr=", "id=77", "raised=2",
           "destination=3", "msg=**** DELETED BY anna ****"}},
         {"extras", [&] { return SendExtrasQuery(4567, 1210107, QStringLiteral("12"), QString(), QStringLiteral("15"), QStringLiteral("Extras\r")); },
@@ -97,12 +97,12 @@ TEST_F(QueryRequests, NewQueryNumberAndFailures)
                            [](const devserver::Request &) { return devserver::Reply::hangUp(); });
     const CommandAnswer lost = SendLogQuery(10, QDate(2026, 3, 11), QStringLiteral("x"));
     EXPECT_FALSE(lost.answered);
+    // Said once, in what the despatcher did: no failure after it.
     ReportQueryFailure(lost);
     EXPECT_EQ(corvane::test::dialogs().shownTexts(),
               (QStringList{"Failed to send query [Job is locked]",
-                           "No answer came in time, so the request \"query logquery\" for job 10 may have gone through.\rIt "
-                           "is not sent again unless you say so.",
-                           "Failed to send query to the main system. Contact support"}));
+                           "No answer came in time, so the log entry \"x\" on job 10 may have gone through.\rIt "
+                           "is not sent again unless you say so."}));
 
     // An answer the server gives without the element it is read from shows
     // nothing (sent again, as the despatcher says, after the one unanswered).
@@ -199,7 +199,7 @@ TEST_F(QueryRequests, TwoConsolesSeeOneQueryClaimedAndAnswered)
     // waiting on bookings; bookings answer, and both see it back with despatch.
     ASSERT_TRUE(SendReplyQuery(q, QStringLiteral("Asking the customer")).accepted);
     EXPECT_FALSE(queries.liveStep().isEmpty());
-    SendPanelDelete(q.id);
+    SendPanelDelete(q);
     const QString n = QString::number(q.id);
     const QStringList expected = {n + QStringLiteral(" anna>1 claimed : ETA please"),
                                   n + QStringLiteral(" anna>1 claimed anna: Asking the customer"),

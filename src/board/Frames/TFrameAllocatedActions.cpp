@@ -260,7 +260,11 @@ void TFrameAllocated::SplitJob(QPoint p)
 
 void TFrameAllocated::SendAllToBox(int hub)
 {
-    if (!SendAllWorkToBox(currentDriver, hub))
+    std::vector<int> jobs;
+    for (const TListJob *j : allocatedRowJobs())
+        jobs.push_back(j->book);
+    const CommandAnswer sent = SendAllWorkToBox(currentDriver, hub, jobs);
+    if (!sent.accepted && !sent.saidAlready)
         platform::Dialogs::error(QStringLiteral("Failed"));
 }
 

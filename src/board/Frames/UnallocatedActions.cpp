@@ -101,8 +101,9 @@ void GiveBackJob(const JobKey &key)
     const std::optional<TListJob> job = CachedJob(key);
     if (!job)
         return;
-    if (!DCCancelJob(job->book, ConvertYYYMMDDToZEL(job->bday), 0, false, job->servarea, QStringLiteral("Given Back"),
-                     false))
+    const CommandAnswer given = CancelJob(job->book, ConvertYYYMMDDToZEL(job->bday), 0, false, job->servarea,
+                                          QStringLiteral("Given Back"), false);
+    if (!given.accepted && !given.saidAlready)
         platform::Dialogs::error(QStringLiteral("Failed to Give Back Job"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "board/map/MapScript.h"
 #include "link/Clock.h"
+#include "link/UnansweredSend.h"
 
 #include <QDateTime>
 
@@ -20,6 +21,18 @@ void set(Tdd2 &t, const char *field, const QString &value)
 QString degrees(double v)
 {
     return QString::number(v, 'f', 6);
+}
+
+// The location as the editor's list shows it: its customer and its name.
+UnansweredSend::Send LocationWords(const QString &what, const TGeoFence &f, const QString &verb)
+{
+    const QString named = QStringLiteral("%1: %2").arg(f.clno.trimmed(), f.name.trimmed());
+    return {.fields = {{QStringLiteral("Customer"), f.clno.trimmed()},
+                       {QStringLiteral("Location"), f.name.trimmed()},
+                       {QStringLiteral("Radius"), QString::number(f.gradius)}},
+            .what = what.arg(named),
+            .happened = QStringLiteral("gone through"),
+            .verb = verb};
 }
 
 }
@@ -91,7 +104,8 @@ bool GeofenceStore::Add(TGeoFence &f, bool *written)
     set(gtable, "g_timestamp", LocalNow().toString(QStringLiteral("ddMMyyyyhhmmss")));
     if (written)
         *written = true;
-    return gtable.Write();
+    return UnansweredSend::sendInOwnWords(LocationWords(QStringLiteral("the new location %1"), f, QStringLiteral("Add")),
+                                          [this] { return gtable.Write(); });
 }
 
 bool GeofenceStore::Save(const TGeoFence &f, bool *missing)
@@ -104,7 +118,8 @@ bool GeofenceStore::Save(const TGeoFence &f, bool *missing)
         return false;
     }
     SetFields(f);
-    return gtable.ReWrite();
+    return UnansweredSend::sendInOwnWords(LocationWords(QStringLiteral("the change to the location %1"), f, QStringLiteral("Save")),
+                                          [this] { return gtable.ReWrite(); });
 }
 
 bool GeofenceStore::Remove(const TGeoFence &f, bool *missing)
@@ -116,5 +131,6 @@ bool GeofenceStore::Remove(const TGeoFence &f, bool *missing)
             *missing = true;
         return false;
     }
-    return gtable.Delete();
+    return UnansweredSend::sendInOwnWords(LocationWords(QStringLiteral("the deletion of the location %1"), f, QStringLiteral("Delete")),
+                                          [this] { return gtable.Delete(); });
 }

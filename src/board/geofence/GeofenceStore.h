@@ -18,6 +18,8 @@ public:
 
     // Every record in key order; empty when the read fails.
     QList<TGeoFence> ReadAll();
+    // Each change is said as what it does to the location ("the deletion of
+    // the location ACME: Rear dock"), unless a window's words are around it.
     // Stores a new fence and gives it its number. The number comes from the
     // server's new record when it carries one, else from the file as it is on
     // the server now (not this window's copy), so two consoles adding at the
@@ -30,6 +32,9 @@ public:
 
     // The server's failure text of the last operation.
     QString error() const { return gtable.error; }
+    // The last change got no answer, said as one that may have gone through,
+    // or was not sent again on the despatcher's word: nothing failed to tell.
+    bool saidAlready() const { return gtable.saidAlready(); }
 
     Tdd2 gtable;
 

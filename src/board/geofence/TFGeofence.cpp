@@ -246,7 +246,7 @@ void TFGeofence::AddClick()
     bool written = false;
     if (!store.Add(f, &written)) {
         // Shown only once the server has it: a fence that was not stored would vanish on the next opening.
-        if (written)
+        if (written && !store.saidAlready())
             platform::Dialogs::error(QStringLiteral("Failed to add location: ") + store.error());
         return;
     }
@@ -269,7 +269,8 @@ void TFGeofence::ModifyClick()
         FillRow(i);
         return;
     }
-    platform::Dialogs::error(QStringLiteral("Failed to add location: ") + store.error());
+    if (!store.saidAlready())
+        platform::Dialogs::error(QStringLiteral("Failed to add location: ") + store.error());
     geo[i].clno = kept.clno;
     geo[i].name = kept.name;
     geo[i].gradius = kept.gradius;
@@ -295,7 +296,7 @@ void TFGeofence::DeleteClick()
     }
     if (missing)
         platform::Dialogs::error(QStringLiteral("Unable to find record to delete"));
-    else
+    else if (!store.saidAlready())
         platform::Dialogs::error(QStringLiteral("Unable to delete record\r") + store.error());
 }
 

@@ -441,7 +441,8 @@ void CompletedWorkPage::DeleteClick()
     const QPointer<CompletedWorkPage> alive = this;
     if (!CancelJobDetailsJL(btnDelete->mapToGlobal(QPoint(0, 0)), *job, reason) || !alive)
         return;
-    if (!DCCancelJob(job->book, DateFromJobDay(job->bday), job->drno, false, 0, reason, true))
+    const CommandAnswer cancelled = CancelJob(job->book, DateFromJobDay(job->bday), job->drno, false, 0, reason, true);
+    if (!cancelled.accepted && !cancelled.saidAlready)
         platform::Dialogs::error(QStringLiteral("Failed to cancel Job"));
     if (alive)
         Reload();

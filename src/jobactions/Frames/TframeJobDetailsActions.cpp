@@ -87,7 +87,16 @@ void TframeJobDetails::writeNote(const QString &text, int book, const QDate &day
     note.optr = __global_zelusername.left(20);
     note.created = GetTimeNow();
     note.note = text;
-    if (zelp->AddZELPNote(book, ConvertDateTimeToYYYMMDD(QDateTime(day, QTime())), &note)) {
+    UnansweredSend sending(UnansweredSend::Scope::Send);
+    const bool stored = sending.send({.fields = {{QStringLiteral("Job"), QString::number(book)}, {QStringLiteral("Note"), text}},
+                                      .what = QStringLiteral("the note \"%1\" on job %2").arg(text.simplified(), QString::number(book)),
+                                      .happened = QStringLiteral("been saved"),
+                                      .verb = QStringLiteral("Save")},
+                                     [&] { return zelp->AddZELPNote(book, ConvertDateTimeToYYYMMDD(QDateTime(day, QTime())), &note); });
+    // No answer, said as may have been saved, or not sent again: nothing failed to tell.
+    if (sending.stopped())
+        return;
+    if (stored) {
         if (OptionNotes->isChecked())
             RefreshCurrentJob();
     } else {
@@ -194,7 +203,8 @@ void TframeJobDetails::LMDSpeedButton5Click()
     QString reason;
     if (!jobDetailsHooks().CancelJobDetails(corner(LMDSpeedButton5), job, reason) || !stillShows(job))
         return;
-    if (!DCCancelJob(job.book, job.bday, job.driver, false, currentSa, reason, false))
+    const CommandAnswer cancelled = CancelJob(job.book, job.bday, job.driver, false, currentSa, reason, false);
+    if (!cancelled.accepted && !cancelled.saidAlready)
         platform::Dialogs::error(QStringLiteral("Failed to cancel Job"));
 }
 
@@ -209,7 +219,8 @@ void TframeJobDetails::btnGiveBackClick()
         + QStringLiteral("\rrequest the job will be cancelled.");
     if (!platform::Dialogs::destructiveQuestion(text) || !stillShows(job))
         return;
-    if (!DCCancelJob(job.book, job.bday, job.driver, false, currentSa, QStringLiteral("Given Back"), false))
+    const CommandAnswer given = CancelJob(job.book, job.bday, job.driver, false, currentSa, QStringLiteral("Given Back"), false);
+    if (!given.accepted && !given.saidAlready)
         platform::Dialogs::error(QStringLiteral("Failed to Give Back Job"));
 }
 
@@ -244,6 +255,8 @@ void TframeJobDetails::HubMenuClick(int helpContext)
     const TZELJob job = *myJob;
     const bool removeFromHub = helpContext == 99;
     const CommandAnswer marked = MarkHubJob(job, helpContext, removeFromHub);
+    if (marked.saidAlready)
+        return;
     if (!marked.answered) {
         platform::Dialogs::information(QStringLiteral("Failed"));
         return;
@@ -286,6 +299,7 @@ void TframeJobDetails::printLabelsButtonClick(const QString &printer)
 {
     if (!myJob || !FZELP)
         return;
-    if (!PrintJobLabels(myJob->book, myJob->bday, printer))
+    const CommandAnswer printed = PrintJobLabels(myJob->book, myJob->bday, printer);
+    if (!printed.accepted && !printed.saidAlready)
         platform::Dialogs::information(QStringLiteral("Failed"));
 }

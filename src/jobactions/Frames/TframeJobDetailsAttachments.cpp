@@ -102,7 +102,9 @@ void TframeJobDetails::DeleteAttachment(QTreeWidgetItem *item)
     const TAttachDetail d = item->data(0, DetailRole).value<TAttachDetail>();
     if (!platform::Dialogs::destructiveQuestion(QStringLiteral("Are you sure you want to delete this photo?")))
         return;
-    const CommandAnswer deleted = DeleteJobPhoto(currentBook, currentBDay, d.sigid);
+    const CommandAnswer deleted = DeleteJobPhoto(currentBook, currentBDay, d.sigid, d.name);
+    if (deleted.saidAlready)
+        return;
     if (!deleted.answered) {
         platform::Dialogs::information(QStringLiteral("Failed to delete"));
         return;

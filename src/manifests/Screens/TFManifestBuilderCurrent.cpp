@@ -595,7 +595,7 @@ void TFManifestBuilder::removeAllJobsClick()
     const std::vector<TListJob> jobs = m->jobs;
     currentGrid->setUpdatesEnabled(false);
     AvailableJobs->setUpdatesEnabled(false);
-    ManifestRequests::RemoveAllJobs(jobs);
+    ManifestRequests::RemoveAllJobs(manid, jobs);
     currentGrid->setUpdatesEnabled(true);
     AvailableJobs->setUpdatesEnabled(true);
 }

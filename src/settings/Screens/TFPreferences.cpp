@@ -215,7 +215,9 @@ void TFPreferences::OkClick()
     areas->StoreValues();
     if (!SavePreferences()) {
         m_saveFailed = true;
-        platform::Dialogs::error(QStringLiteral("The preferences could not be saved.\r%1").arg(PreferencesError()));
+        // Without a reason its missing answer was said already: not as failed too.
+        if (!PreferencesError().isEmpty())
+            platform::Dialogs::error(QStringLiteral("The preferences could not be saved.\r%1").arg(PreferencesError()));
         return;
     }
     m_saveFailed = false;

@@ -166,7 +166,7 @@ void TFrameAllAllocated::DeallocateJob()
     case allalloc::DeallocateStep::UnFinish: DCSetMobStatus(*job, QStringLiteral("O")); break;
     case allalloc::DeallocateStep::ClearCosted: {
         const CommandAnswer o = worklistrequests::ClearCostedMark(*job);
-        if (!o)
+        if (!o && !o.saidAlready)
             platform::Dialogs::error(
                 QStringLiteral("Failed to clear the checked mark of job %1 [%2]").arg(job->book).arg(o.reason));
         break;

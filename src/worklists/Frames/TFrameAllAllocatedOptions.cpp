@@ -159,6 +159,10 @@ void TFrameAllAllocated::SendAllToBox(int hub)
 {
     if (currentDriver <= 0)
         return;
-    if (!SendAllWorkToBox(currentDriver, hub))
+    std::vector<int> jobs;
+    for (const TListJob &j : shownJobs())
+        jobs.push_back(j.book);
+    const CommandAnswer sent = SendAllWorkToBox(currentDriver, hub, jobs);
+    if (!sent.accepted && !sent.saidAlready)
         platform::Dialogs::message(QStringLiteral("Failed"));
 }

@@ -598,7 +598,6 @@ void TFrameQueries::MessageListDblClick()
     // Items that arrive while a window is open may free the record: work on
     // a copy and the number noted now.
     const query::TQuery q = *selected;
-    const int id = q.id;
     const QPoint at = MessageList->mapToGlobal(QPoint(0, 0));
     const QueryDriverHooks &drivers = queryDriverHooks();
     switch (QueryWindowFor(q)) {
@@ -608,22 +607,22 @@ void TFrameQueries::MessageListDblClick()
                                                ? drivers.AcceptRejectDriverQuery(q, at, QStringLiteral("Driver Requests Log Off"))
                                                : DriverRequestAnswer::Unanswered;
         if (answer != DriverRequestAnswer::Unanswered)
-            DeleteQuery(id);
+            DeleteQuery(q);
         break;
     }
     case QueryWindow::Notify:
         if (RunCreateNotify(at.x(), at.y(), q))
-            DeleteQuery(id);
+            DeleteQuery(q);
         break;
     case QueryWindow::MobileInfo:
         if (drivers.ShowMobileInfo && drivers.ShowMobileInfo(SenderDriverNumber(q.fromoptr), q.data))
-            DeleteQuery(id);
+            DeleteQuery(q);
         break;
     case QueryWindow::Handler: RunReplyQuery(at.x(), at.y(), q); break;
     case QueryWindow::MessageDriver: {
         const QString answered = q.data.trimmed().isEmpty() ? QStringLiteral(".") : q.data;
         if (drivers.SendMessageToDriver && drivers.SendMessageToDriver(QueryMessageDriver(q), answered))
-            DeleteQuery(id);
+            DeleteQuery(q);
         break;
     }
     }
@@ -638,7 +637,7 @@ void TFrameQueries::MessageListKeyUp(int key)
     const query::TQuery *q = chosenRecord();
     if (!q)
         return;
-    const int id = q->id;
+    const query::TQuery chosen = *q;
     if (PrefRestrictDeletes) {
         const QueryDeleteCheck check = PanelDeleteCheck(*q, LocalToday());
         if (check != QueryDeleteCheck::Delete) {
@@ -647,12 +646,12 @@ void TFrameQueries::MessageListKeyUp(int key)
         }
     }
     manualUpdate = true;
-    DeleteQuery(id);
+    DeleteQuery(chosen);
 }
 
-void TFrameQueries::DeleteQuery(int id)
+void TFrameQueries::DeleteQuery(const query::TQuery &q)
 {
-    ReportQueryFailure(SendPanelDelete(id));
+    ReportQueryFailure(SendPanelDelete(q));
 }
 
 void TFrameQueries::DeleteCurrentDriverQuery()

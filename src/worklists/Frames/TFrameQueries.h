@@ -82,7 +82,7 @@ public:
     void MessageListClick();
     void MessageListDblClick();
     void MessageListKeyUp(int key);
-    void DeleteQuery(int id);
+    void DeleteQuery(const query::TQuery &q);
     void DeleteCurrentDriverQuery();
     void OptionsClick();
     void PreviewClick();
