@@ -135,6 +135,11 @@ ConsoleApplication::ConsoleApplication(int &argc, char **argv) : QApplication(ar
 
 bool ConsoleApplication::notify(QObject *receiver, QEvent *event)
 {
+    // A key as it first reaches the program, not as a window hands it on to
+    // its control: a release acts only where its press went.
+    if (event && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && !NotesOnItsWay(event)
+        && ReleaseOfAPressElsewhere(receiver, event))
+        return true;
     const Delivering delivering(event, event && IsHandInput(event->type()));
     // Before the application gives the keyboard to what was pressed: a press
     // the guard takes away moves no focus, so no box runs its exit.

@@ -113,7 +113,7 @@ void ReadyDialog(QDialog *dialog)
         if (b->window() == dialog)
             buttons << b;
     // Enter moves on through the form: no button is Enter's but the one the
-    // hand is on (EnterKey.h).
+    // hand is on, where the form's rule presses it (EnterKey.h).
     if (const EnterRule *rule = EnterRuleOf(dialog); rule && !EnterPressesDefault(*rule)) {
         for (QPushButton *b : buttons) {
             b->setDefault(false);

@@ -27,7 +27,8 @@ class QWidget;
 // still holds a text it refused before.
 //
 // A form whose Enter moves on through its boxes (EnterKey.h) has no button
-// for Enter: only the button the hand is on is pressed.
+// for Enter: only the button the hand is on is pressed, and not even that
+// where the form's Enter moves on anywhere.
 namespace platform {
 
 enum class ButtonUse {

@@ -71,7 +71,7 @@ namespace {
 
 // What a control that holds the keyboard is, for Enter.
 enum class Control {
-    Button,  // a push or tool button: Enter presses it
+    Button,  // a push or tool button
     TextBox, // a text box of several lines that takes typing
     Box,     // a one-line box that takes typing (a line, spin, date or time box)
     List,    // a drop-down list that takes typing
@@ -186,6 +186,9 @@ bool EnterAsItsFormSays(QObject *watched, QEvent *event)
         if (OwnEnterOf(*rule, w))
             return false;
         switch (ControlOf(w)) {
+        case Control::Button:
+            // Taken here, before a button that would press itself on Enter.
+            return rule->buttons == ButtonEnter::MovesOn ? Spend(key, Does(EnterDoes::MovesOn, window)) : false;
         case Control::TextBox:
             // A text box would start a new line.
             return rule->textBoxes == EnterDoes::NewLine ? false : Spend(key, Does(rule->textBoxes, window));
@@ -211,6 +214,8 @@ bool EnterAsItsFormSays(QObject *watched, QEvent *event)
         return Spend(key, true);
     switch (ControlOf(focus)) {
     case Control::Button: {
+        if (rule->buttons == ButtonEnter::MovesOn)
+            return Spend(key, Does(EnterDoes::MovesOn, window));
         // The button the hand is on is the one it means.
         auto *button = static_cast<QAbstractButton *>(focus);
         if (button->isEnabled())

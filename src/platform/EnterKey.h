@@ -19,9 +19,12 @@ bool EnterMovesFocus(QWidget *window, const QEvent *event);
 // one watch of Enter follows for every control of every window, and that a
 // test walks control by control.
 //
-// Whatever the form, Enter on a button presses that button, the one the
-// hand is on, unless the window takes Enter first. The rule's fields say
-// what it does on every other control.
+// Enter on a button presses that button, the one the hand is on, unless
+// the form's description has Enter move on wherever the keyboard is: there
+// a button is passed over as any other control, so that Enter pressed to go
+// on through the form never presses Cancel, Discard or OK on the way, and
+// Space and the button's Alt letter press it. The rule's fields say what
+// Enter does on each kind of control.
 namespace platform {
 
 enum class EnterDoes : unsigned char {
@@ -33,6 +36,14 @@ enum class EnterDoes : unsigned char {
     PressesButton,
     // A text box's own: a new line, as in any text box.
     NewLine,
+};
+
+// What Enter does on a push or tool button that holds the keyboard.
+enum class ButtonEnter : unsigned char {
+    // That button is pressed: the button the hand is on is the one it means.
+    Presses,
+    // The keyboard goes on to the next control, as Tab takes it.
+    MovesOn,
 };
 
 // What Enter does where the form gives it an act of its own: in a control,
@@ -77,6 +88,8 @@ struct EnterRule {
     // On its other controls (lists, grids, tick boxes, drop-down lists,
     // tabs, boxes that take no typing): MovesOn or PressesButton.
     EnterDoes others = EnterDoes::MovesOn;
+    // On its buttons.
+    ButtonEnter buttons = ButtonEnter::Presses;
     // In a cell of its grid being typed into.
     CellEnter cells = CellEnter::Taken;
     // The window takes Enter before any of its controls, as a key of its

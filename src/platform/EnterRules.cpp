@@ -16,23 +16,47 @@ constexpr OwnEnterControl TFServAreaMappingOwn[] = {{"entry", O::TakesRow}};
 constexpr OwnEnterControl TFManifestBuilderOwn[] = {{"AvailableJobs", O::MovesRow}, {"currentManifest", O::MovesRow}};
 constexpr OwnEnterControl SuburbGroupEditorOwn[] = {{"availableGrid", O::MovesRow}, {"groupGrid", O::MovesRow}};
 
+// A form whose description has Enter move the focus on wherever the
+// keyboard is: out of a text box of several lines, past a button and out of
+// a cell being typed into as well (Ctrl+Enter stays a text box's new line).
+constexpr EnterRule Anywhere(const char *form, std::span<const OwnEnterControl> own = {})
+{
+    return {.form = form,
+            .textBoxes = D::MovesOn,
+            .buttons = ButtonEnter::MovesOn,
+            .cells = CellEnter::MovesOn,
+            .own = own};
+}
+
+// A form whose description gives Enter its finishing button (its default OK,
+// Send, Select, Add): Enter presses it from the controls named.
+constexpr EnterRule PressesItsButton(const char *form, bool boxes, bool textBoxes, bool others)
+{
+    return {.form = form,
+            .boxes = boxes ? D::PressesButton : D::MovesOn,
+            .textBoxes = textBoxes ? D::PressesButton : D::NewLine,
+            .others = others ? D::PressesButton : D::MovesOn};
+}
+
 // By the form's class, each row with named fields: what a row leaves out is
 // the common rule. Most forms are filled in box by box, and Enter moves on
-// through them to the buttons, pressing the one it is on; only where a
-// form's own description gives Enter a button does it press that one, on
-// the controls the description names. Where a form's description is silent,
-// Enter never sends or saves what is half typed: it moves on.
+// through them to the buttons, pressing the one it is on; where a form's
+// own description has Enter move on anywhere, it moves on past the buttons
+// too; only where a description gives Enter a button does it press that
+// one, on the controls the description names. Where a form's description
+// is silent, Enter never sends or saves what is half typed: it moves on,
+// and a text box of several lines takes it as a new line.
 constexpr EnterRule Rules[] = {
     // Start-up
     {.form = "TFLogin", .windowsOwn = O::LogsIn},
-    {.form = "TFSetup"},
+    Anywhere("TFSetup"),
     {.form = "TFConnectionClosed"},
     {.form = "TFDownload"},
     // The board and its windows
     {.form = "TFLaunch", .windowsOwn = O::PanelsKey},
-    {.form = "TFJobSearch", .own = TFJobSearchOwn},
+    Anywhere("TFJobSearch", TFJobSearchOwn),
     {.form = "TFMapMain", .own = TFMapMainOwn},
-    {.form = "TFgeocodeAddLocation"},
+    Anywhere("TFgeocodeAddLocation"),
     {.form = "TFGeofenceReport"},
     {.form = "TFServZoneMaint", .own = TFServZoneMaintOwn},
     {.form = "TFServAreaZoneMap", .own = TFServAreaZoneMapOwn},
@@ -41,86 +65,87 @@ constexpr EnterRule Rules[] = {
     {.form = "TFAddressErrors"},
     {.form = "TFStatus"},
     // Booking and changing jobs
-    {.form = "TFJobMod"},
-    {.form = "TFJobModGlimstrow"},
-    {.form = "TFSetTimeBrox"},
-    {.form = "TFSetTimeDWE"},
-    {.form = "TFSetTimeOGU"},
-    {.form = "TFSetTimeSollen"},
-    {.form = "TFCubicDimentions"},
+    Anywhere("TFJobMod"),
+    Anywhere("TFJobModGlimstrow"),
+    Anywhere("TFSetTimeBrox"),
+    Anywhere("TFSetTimeDWE"),
+    Anywhere("TFSetTimeOGU"),
+    Anywhere("TFSetTimeSollen"),
+    Anywhere("TFCubicDimentions"),
     // The job's actions
-    {.form = "TFCancelJob", .textBoxes = D::MovesOn},
-    {.form = "TFFutileJob"},
-    {.form = "TFSetPickupTime"},
-    {.form = "TFSetPOD"},
-    {.form = "TFDespatchNote", .boxes = D::PressesButton},
-    {.form = "TFVehicle", .boxes = D::PressesButton},
-    {.form = "TFDelayJob"},
-    {.form = "TFSetJobETD"},
-    {.form = "TFSetCompleteTime"},
-    {.form = "TFSetSuburb"},
+    Anywhere("TFCancelJob"),
+    Anywhere("TFFutileJob"),
+    Anywhere("TFSetPickupTime"),
+    Anywhere("TFSetPOD"),
+    PressesItsButton("TFDespatchNote", true, false, true),
+    PressesItsButton("TFVehicle", true, false, true),
+    Anywhere("TFDelayJob"),
+    Anywhere("TFSetJobETD"),
+    Anywhere("TFSetCompleteTime"),
+    Anywhere("TFSetSuburb"),
     {.form = "TFEventCodeEntry"},
-    {.form = "TFDriverSplitJob"},
-    {.form = "TFDriverSplitJobAdvanced"},
-    {.form = "TFNote", .textBoxes = D::MovesOn},
+    Anywhere("TFDriverSplitJob"),
+    Anywhere("TFDriverSplitJobAdvanced"),
+    Anywhere("TFNote"),
     {.form = "TFZELSearchCustomer", .windowsOwn = O::Chooses},
-    {.form = "TFAddressSearch", .boxes = D::PressesButton, .others = D::PressesButton},
-    {.form = "TFJobModSetSuburb", .boxes = D::PressesButton},
-    {.form = "TFModifyStopTimes", .cells = CellEnter::MovesOn},
+    PressesItsButton("TFAddressSearch", true, false, true),
+    PressesItsButton("TFJobModSetSuburb", true, false, true),
+    Anywhere("TFModifyStopTimes"),
     {.form = "TFProjectInfo"},
     {.form = "TFFrmJobDetailsEMail"},
     {.form = "TFGeneratePermanents"},
     {.form = "TFSetadvanceTime"},
     {.form = "TFRecommend"},
     // Times and prices
-    {.form = "TFSetTime"},
-    {.form = "TFSetTimeOrvel"},
-    {.form = "TFSetTimeVKR"},
-    {.form = "TFSetTimeWithReturn"},
-    {.form = "TFpricingSummaryPelko"},
+    Anywhere("TFSetTime"),
+    Anywhere("TFSetTimeOrvel"),
+    Anywhere("TFSetTimeVKR"),
+    Anywhere("TFSetTimeWithReturn"),
+    // Enter moves on anywhere but in a cell, which is sent as Enter takes it.
+    {.form = "TFpricingSummaryPelko", .textBoxes = D::MovesOn, .buttons = ButtonEnter::MovesOn},
     // Drivers and messages
     {.form = "TFSendSMS"},
-    {.form = "TFMessageDriver", .textBoxes = D::PressesButton},
-    {.form = "TFMessageAllDrivers", .textBoxes = D::PressesButton},
-    {.form = "TFDirectDriver", .textBoxes = D::PressesButton},
+    PressesItsButton("TFMessageDriver", false, true, false),
+    PressesItsButton("TFMessageAllDrivers", false, true, false),
+    PressesItsButton("TFDirectDriver", false, true, false),
     {.form = "TFAcceptReject", .textBoxes = D::MovesOn},
-    {.form = "TFMobileInfo", .others = D::PressesButton},
-    {.form = "TFAddSignature"},
-    {.form = "TFVehicleInfo"},
+    PressesItsButton("TFMobileInfo", true, false, true),
+    Anywhere("TFAddSignature"),
+    Anywhere("TFVehicleInfo"),
     {.form = "TFDeviceAccess"},
-    {.form = "TFDriverDetails"},
+    Anywhere("TFDriverDetails"),
     {.form = "TFDriverHours"},
     {.form = "TFDriverMods"},
     {.form = "TFDriverFullDetails"},
     {.form = "TFDriverSnail"},
     {.form = "TFDeviceHistory"},
-    {.form = "TFJobAssetSearch"},
+    Anywhere("TFJobAssetSearch"),
     {.form = "TFAssetSearch", .windowsOwn = O::Chooses},
     // Work lists and queries
-    {.form = "TFQueryJob", .textBoxes = D::MovesOn},
-    {.form = "TFQueryHandler", .textBoxes = D::MovesOn},
-    {.form = "TFQueryHandleNotify", .textBoxes = D::MovesOn},
-    {.form = "TFLastAllocated"},
+    Anywhere("TFQueryJob"),
+    Anywhere("TFQueryHandler"),
+    Anywhere("TFQueryHandleNotify"),
+    Anywhere("TFLastAllocated"),
     {.form = "TFLateJobs"},
     {.form = "TFCheckCompleted"},
     {.form = "TFQueryList"},
     // Manifests and run sheets
-    {.form = "TFManifestBuilder", .own = TFManifestBuilderOwn},
-    {.form = "TFNewManifest", .textBoxes = D::MovesOn},
+    Anywhere("TFManifestBuilder", TFManifestBuilderOwn),
+    Anywhere("TFNewManifest"),
     {.form = "TFNewAutoManifest"},
-    {.form = "TFNewManifestStop"},
-    {.form = "TFManifestAllocate", .boxes = D::PressesButton},
-    {.form = "TFManifestJobFilter", .boxes = D::PressesButton, .others = D::PressesButton},
+    Anywhere("TFNewManifestStop"),
+    PressesItsButton("TFManifestAllocate", true, false, true),
+    PressesItsButton("TFManifestJobFilter", true, false, true),
     {.form = "TFManifestSendSMS"},
     {.form = "TFManifestBuilderPTVImport"},
-    {.form = "TFManifestDocket"},
+    Anywhere("TFManifestDocket"),
     {.form = "TFManifestBilling"},
     {.form = "TFManifestHistory"},
     {.form = "TFManifestSearch"},
     {.form = "TFManifestMapJobs"},
-    {.form = "TFrunSheetBuilder"},
-    {.form = "TFrunSheetSearch"},
-    {.form = "TFrsStopEdit"},
+    Anywhere("TFrunSheetBuilder"),
+    Anywhere("TFrunSheetSearch"),
+    Anywhere("TFrsStopEdit"),
     // Settings
     {.form = "TFPreferences"},
     {.form = "TFChannelSelectPasswd"},

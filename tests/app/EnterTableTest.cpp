@@ -358,19 +358,19 @@ void EnterTableTest::sweep(std::string_view first, std::string_view last)
 // The start-up, board and job forms.
 TEST_F(EnterTableTest, TheStartBoardAndJobForms)
 {
-    sweep("TFLogin", "TFCubicDimentions");
+    sweep("TFLogin", "TFSetTimeSollen");
 }
 
 // The job's actions and the time and price forms.
 TEST_F(EnterTableTest, TheActionTimeAndPriceForms)
 {
-    sweep("TFCancelJob", "TFpricingSummaryPelko");
+    sweep("TFDriverSplitJob", "TFSetTimeVKR");
 }
 
 // The drivers', work lists', manifests' and settings' forms.
 TEST_F(EnterTableTest, TheDriverWorkListManifestAndSettingsForms)
 {
-    sweep("TFSendSMS", "TFServAreaMapping");
+    sweep("TFDriverDetails", "TFShowCalOptions");
 }
 
 }

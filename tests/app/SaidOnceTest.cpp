@@ -268,7 +268,7 @@ TEST_F(SaidOnceTest, AMissingAnswerIsSaidOnceInWhatTheDespatcherDidAndNoFailureF
         {"Queries, Delete", "despatch", "query", "handlequery",
          [&] {
              chooseQuery();
-             QTest::keyRelease(panel->MessageList, Qt::Key_Delete);
+             QTest::keyClick(panel->MessageList, Qt::Key_Delete);
          },
          [&] {
              return exactly("the deletion of the query from " + chosenQuery.fromoptr.trimmed() + " on job "

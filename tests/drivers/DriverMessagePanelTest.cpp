@@ -306,6 +306,8 @@ TEST_F(DriverMessageClearingTest, UnmanagedClearingRemovesHisMessagesFromEveryPa
 
     // The Delete key removes the current row from this panel only.
     RowChoice::of(b->Grid)->choose(0); // the despatcher's row
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(b->Grid, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(b->Grid, &release);
     EXPECT_TRUE(b->myDriverMessages.empty());
@@ -322,13 +324,17 @@ TEST_F(DriverMessageClearingTest, TheDeleteKeyAcknowledgesTheCurrentRowOnceWhile
         return devserver::Reply::zel(QStringLiteral("<drmsg STATUS=\"SUCCESS\"/>")).delayed(120);
     });
     RowChoice::of(p->Grid)->choose(1); // id 9, the despatcher's row
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
     bool repeatedWhileWaiting = false;
     QTimer::singleShot(20, [&] {
         repeatedWhileWaiting = p->processingDelete;
+        QKeyEvent pressedAgain(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(p->Grid, &pressedAgain);
         QKeyEvent again(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
         QCoreApplication::sendEvent(p->Grid, &again);
     });
+    QCoreApplication::sendEvent(p->Grid, &press);
     QCoreApplication::sendEvent(p->Grid, &release);
     EXPECT_TRUE(repeatedWhileWaiting);
     EXPECT_EQ(sent("drmsg"), (QStringList{"id=9 subid=0"}));

@@ -43,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSet>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTreeWidget>
@@ -641,6 +642,47 @@ TEST_F(ActionDialogsTest, EnterInAStopTimeEndsItsEditAndMovesOn)
                           "kind=arrive optr=anna"});
 }
 
+// 0930 typed in stop 2's Arrive Time and Return, then Return again and
+// again, as a despatcher going on through the window presses it: the
+// keyboard goes on past Discard Changes, Save and Close and round again,
+// pressing none of them; the time typed stays and nothing is sent, until
+// Space on Save sends it.
+TEST_F(ActionDialogsTest, ReturnGoesOnPastTheStopTimesButtonsAndTheTimeTypedStays)
+{
+    const TZELJob job = stopTimesJob();
+    TFModifyStopTimes form(job);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTableWidget *grid = form.modTimeGrid;
+    grid->setFocus();
+    grid->setCurrentCell(1, 4);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *cell = qobject_cast<QLineEdit *>(form.focusWidget());
+    ASSERT_TRUE(cell && grid->viewport()->isAncestorOf(cell));
+    QTest::keyClicks(cell, QStringLiteral("0930"));
+    QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+    const QDateTime typed(QDate(2021, 3, 3), QTime(9, 30));
+    ASSERT_EQ(form.displayList[1].SArrive, typed);
+
+    QSet<QWidget *> passed;
+    for (int i = 0; i < 8 && form.isVisible(); ++i) {
+        passed << form.focusWidget();
+        QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+    }
+    ASSERT_TRUE(form.isVisible()) << "Return closed the window";
+    EXPECT_TRUE(passed.contains(form.Button3) && passed.contains(form.saveBtn) && passed.contains(form.Button1))
+        << "the keyboard did not go on past every button";
+    EXPECT_EQ(form.displayList[1].SArrive, typed) << "the time typed was thrown away";
+    EXPECT_EQ(requests(), 0);
+
+    form.saveBtn->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(lastRequest(),
+              QStringList{"stoptime command=stoptime book=1234 bday=1210303 stopno=2 stopID=502 driver=12 time=030320210930 "
+                          "kind=arrive optr=anna"});
+}
+
 TEST_F(ActionDialogsTest, PermanentsAnnouncedOnlyWhenGenerated)
 {
     const QString done = QStringLiteral("Permenants have been generated and will be appearing\rin despatch shortely.");
@@ -750,11 +792,12 @@ TEST_F(ActionDialogsTest, ProjectCreatedFromAJobThenJoinedByAnother)
     projectWindowHooks().RunAddJob = nullptr;
 }
 
-// Enter in the job action dialogs, as their table rows give it: Cancel
-// Job's Reason moves on (a new line would be a reason nobody reads as one,
-// and a Return there used to start one), the Vehicle Type's code presses Ok,
-// and on a button Enter presses that button.
-TEST_F(ActionDialogsTest, EnterMovesOnOrPressesOkAsTheDialogsRowSaysAndPressesTheButtonItStandsOn)
+// Enter in the job action dialogs, as their table rows give it: in Cancel
+// Job it moves on everywhere, out of the Reason (a new line would be a
+// reason nobody reads as one, and a Return there used to start one) and
+// past Ok and Cancel, pressing neither; the Vehicle Type's Enter is its Ok,
+// pressed from the code, and on a button the one it stands on.
+TEST_F(ActionDialogsTest, EnterMovesOnOrPressesOkAsTheDialogsRowSays)
 {
     TZELJob job;
     job.book = kBook;
@@ -776,9 +819,9 @@ TEST_F(ActionDialogsTest, EnterMovesOnOrPressesOkAsTheDialogsRowSaysAndPressesTh
          [](TActionDialog &d) -> QWidget * { return static_cast<TFCancelJob &>(d).Reason; }, "No longer needed",
          Qt::Key_Enter, After::MovedOn, Qt::KeypadModifier},
         {"Return on Cancel Job's Ok", [&] { return std::make_unique<TFCancelJob>(job); },
-         [](TActionDialog &d) -> QWidget * { return d.Button1; }, "", Qt::Key_Return, After::Accepted},
+         [](TActionDialog &d) -> QWidget * { return d.Button1; }, "", Qt::Key_Return, After::MovedOn},
         {"Return on Cancel Job's Cancel", [&] { return std::make_unique<TFCancelJob>(job); },
-         [](TActionDialog &d) -> QWidget * { return d.Button2; }, "", Qt::Key_Return, After::Rejected},
+         [](TActionDialog &d) -> QWidget * { return d.Button2; }, "", Qt::Key_Return, After::MovedOn},
         {"Return in the vehicle code", [] { return std::make_unique<TFVehicle>(listJob()); },
          [](TActionDialog &d) -> QWidget * { return static_cast<TFVehicle &>(d).vehicleCode; }, "TRK",
          Qt::Key_Return, After::Accepted},
@@ -803,8 +846,10 @@ TEST_F(ActionDialogsTest, EnterMovesOnOrPressesOkAsTheDialogsRowSaysAndPressesTh
         switch (c.after) {
         case After::MovedOn:
             EXPECT_TRUE(dialog->isVisible());
+            EXPECT_NE(dialog->result(), QDialog::Accepted);
             EXPECT_FALSE(from->hasFocus()) << "the keyboard stayed";
-            EXPECT_EQ(static_cast<QPlainTextEdit *>(from)->toPlainText(), QString::fromLatin1(c.typed));
+            if (auto *reason = qobject_cast<QPlainTextEdit *>(from))
+                EXPECT_EQ(reason->toPlainText(), QString::fromLatin1(c.typed));
             break;
         case After::Accepted: EXPECT_EQ(dialog->result(), QDialog::Accepted); break;
         case After::Rejected:

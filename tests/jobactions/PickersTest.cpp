@@ -29,6 +29,7 @@
 #include "support/TestMain.h"
 #include "support/TimeOutWhenHeld.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -696,6 +697,34 @@ TEST(NoteDialog, OpensWithTheKeyboardInTheNoteText)
         ASSERT_TRUE(note);
         EXPECT_EQ(note->note, "Gate 4411\r\nrear");
     }
+}
+
+// Return in the note moves on, and on Ok and Cancel too, as everywhere in
+// the dialog: a second and third Return send nothing and throw nothing
+// away; Space on Ok takes the note.
+TEST(NoteDialog, ReturnGoesOnPastOkAndCancel)
+{
+    QStringList passed;
+    bool open = false;
+    QTimer::singleShot(0, [&] {
+        auto *form = qobject_cast<TFNote *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QTest::keyClicks(QApplication::focusWidget(), "Gate 4411");
+        for (int i = 0; i < 4 && form->isVisible(); ++i) {
+            if (auto *b = qobject_cast<QAbstractButton *>(QApplication::focusWidget()))
+                passed << b->text();
+            QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+        }
+        open = form->isVisible();
+        form->Ok->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Space);
+    });
+    const std::optional<TNote> note = AddNote(77, "ACME");
+    EXPECT_TRUE(open) << "Return closed the note";
+    EXPECT_TRUE(passed.contains(QStringLiteral("Ok")) && passed.contains(QStringLiteral("Cancel"))) << passed.join(u',').toStdString();
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->note, "Gate 4411");
 }
 
 TEST(NoteDialog, FormShowAndTakeInto)

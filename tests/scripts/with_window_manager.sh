@@ -61,8 +61,11 @@ trap 'exit 129' HUP
 # instead.
 pdeathsig=(setpriv --pdeathsig KILL --)
 
-# The server writes the display it took once it is ready for clients.
-"${pdeathsig[@]}" Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
+# The server writes the display it took once it is ready for clients. A key
+# a test holds down (pressed in one window, let go once another has the
+# keyboard) repeats only after a minute, as a hand's quick press never does:
+# a loaded machine's slowness never turns the press into a held key.
+"${pdeathsig[@]}" Xvfb -displayfd 3 -screen 0 "${screen}x24" -ardelay 60000 -nolisten tcp -noreset \
   3>"$work/display" >"$work/server.log" 2>&1 &
 server=$!
 display=""

@@ -431,7 +431,7 @@ TEST_F(ChosenRowActionsTest, ActionsReachOnlyTheRowTheDespatcherChose)
              Probe probe;
              probe.grid = p->MessageList;
              probe.itemAt = [p](int r) -> qint64 { return r >= 0 && r < int(p->mymessages.size()) ? p->mymessages[size_t(r)] : 0; };
-             probe.act = [p] { QTest::keyRelease(p->MessageList, Qt::Key_Delete); };
+             probe.act = [p] { QTest::keyClick(p->MessageList, Qt::Key_Delete); };
              probe.count = [this] { return received(QStringLiteral("query"), QStringLiteral("handlequery")); };
              run("queries", probe, 1, Again::Arrow, [p](int r) { return p->record(r) != nullptr; });
          }},
@@ -450,6 +450,8 @@ TEST_F(ChosenRowActionsTest, ActionsReachOnlyTheRowTheDespatcherChose)
                  return (qint64(q.id) << 32) + q.subid + 1;
              };
              probe.act = [p] {
+                 QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+                 QCoreApplication::sendEvent(p->Grid, &press);
                  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
                  QCoreApplication::sendEvent(p->Grid, &release);
              };

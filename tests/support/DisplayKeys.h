@@ -9,6 +9,7 @@
 #include "support/TestMain.h"
 #include "support/TypedKeys.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace corvane::test {
@@ -83,6 +85,42 @@ inline QStringList KeyNames(const QString &keys)
     return names;
 }
 
+// Counts the key releases the X server sent the console, as they come from
+// it: a release the console then lets go no further is counted too.
+class ReleasesSent : public QAbstractNativeEventFilter {
+public:
+    ReleasesSent() { qApp->installNativeEventFilter(this); }
+    ~ReleasesSent() override { qApp->removeNativeEventFilter(this); }
+    int count = 0;
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        // An X event's first byte is its type; 3 a key's release.
+        constexpr unsigned char keyRelease = 3;
+        if (type == "xcb_generic_event_t" && (*static_cast<const unsigned char *>(message) & 0x7f) == keyRelease)
+            ++count;
+        return false;
+    }
+};
+
+// Runs xdotool with args and waits until it has ended and came() holds; a
+// failure of the test, saying what, when it did not.
+inline void RunXdotool(const QStringList &args, const std::function<bool()> &came, const QString &what)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), args);
+    if (!xdotool.waitForStarted()) {
+        ADD_FAILURE() << "xdotool did not start: " << xdotool.errorString().toStdString();
+        return;
+    }
+    const bool arrived = waitFor([&] { return xdotool.state() == QProcess::NotRunning && came(); });
+    if (xdotool.state() != QProcess::NotRunning) {
+        xdotool.kill();
+        xdotool.waitForFinished();
+    }
+    EXPECT_TRUE(arrived) << what.toStdString() << " never reached the console";
+}
+
 // Counts the keys the window system gave a window of the console.
 class KeysReceived : public QObject {
 public:
@@ -133,6 +171,48 @@ inline void TypeOnTheKeyboard(const QString &keys)
     }
     EXPECT_TRUE(came) << keys.toStdString() << ": " << received.count << " of " << names.size()
                       << " keys reached the console; the rest went to no window of it";
+    turnsPass();
+}
+
+// Presses a key (TypeKeys' notation of one key: "<Enter>", "<F5>") and
+// holds it, once a window of the console has the keyboard; waits until the
+// console has had the press. It lands where the keyboard is.
+inline void PressOnTheKeyboard(const QString &key)
+{
+    QWindow *window = WindowWithTheKeyboard();
+    if (!window) {
+        ADD_FAILURE() << "no window has the keyboard: " << key.toStdString() << " is lost";
+        return;
+    }
+    if (!UnderAWindowManager()) {
+        QTest::keyPress(window, NamedKey(key.mid(1, key.size() - 2)));
+        turnsPass();
+        return;
+    }
+    displaykeys::KeysReceived received;
+    displaykeys::RunXdotool({QStringLiteral("keydown"), displaykeys::KeyNames(key).value(0)},
+                            [&] { return received.count >= 1; }, QStringLiteral("the press of ") + key);
+    turnsPass();
+}
+
+// Lets go of the key held, once a window of the console has the keyboard:
+// the release lands where the keyboard is then, whether or not the console
+// lets it go further.
+inline void ReleaseOnTheKeyboard(const QString &key)
+{
+    QWindow *window = WindowWithTheKeyboard();
+    if (!window) {
+        ADD_FAILURE() << "no window has the keyboard: the release of " << key.toStdString() << " is lost";
+        return;
+    }
+    if (!UnderAWindowManager()) {
+        QTest::keyRelease(window, NamedKey(key.mid(1, key.size() - 2)));
+        turnsPass();
+        return;
+    }
+    displaykeys::ReleasesSent released;
+    displaykeys::RunXdotool({QStringLiteral("keyup"), displaykeys::KeyNames(key).value(0)},
+                            [&] { return released.count >= 1; }, QStringLiteral("the release of ") + key);
     turnsPass();
 }
 

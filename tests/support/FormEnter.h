@@ -193,21 +193,56 @@ inline const formkeys::Form *ExpectedKeysOf(const QWidget *window)
     return nullptr;
 }
 
+// What Enter does on a control, by the form's description.
+enum class EnterDoes {
+    MovesOn,   // the keyboard goes on as Tab takes it; nothing pressed
+    Finishes,  // the form's finishing button is pressed
+    PressesIt, // the button the hand is on is pressed
+    NewLine,   // a text box's own new line
+};
+
+inline EnterDoes ExpectedEnter(const formkeys::Form &keys, EnterControl kind)
+{
+    using formkeys::Said;
+    const auto pressesFrom = [&keys](unsigned char from) {
+        return keys.enter == Said::PressesItsButton && (keys.from & from) != 0;
+    };
+    switch (kind) {
+    case EnterControl::Button:
+        return keys.enter == Said::MovesOnAnywhere ? EnterDoes::MovesOn : EnterDoes::PressesIt;
+    case EnterControl::TextBox:
+        if (pressesFrom(formkeys::TextBoxes))
+            return EnterDoes::Finishes;
+        return keys.enter == Said::MovesOnAnywhere || keys.noNewLine ? EnterDoes::MovesOn : EnterDoes::NewLine;
+    case EnterControl::Box:
+        return pressesFrom(formkeys::Boxes) ? EnterDoes::Finishes : EnterDoes::MovesOn;
+    default:
+        return pressesFrom(formkeys::Others) ? EnterDoes::Finishes : EnterDoes::MovesOn;
+    }
+}
+
+// Whether Enter in a cell being typed into ends its edit and goes on.
+inline bool CellsMoveOn(const formkeys::Form &keys)
+{
+    return keys.cells == formkeys::Cell::MovesOn
+           || (keys.cells == formkeys::Cell::AsTheForm && keys.enter == formkeys::Said::MovesOnAnywhere);
+}
+
 // Every part of the form's description that says something was met: a
 // description that speaks of boxes, text boxes, other controls or cells the
 // form does not have says nothing.
 inline void ExpectEveryFieldOfTheRowMet(const formkeys::Form &form, const EnterTried &tried)
 {
-    if (form.boxes == formkeys::Enter::Finishes) {
-        EXPECT_TRUE(tried.boxes) << form.form << ": Enter in its boxes presses a button, and no box was met";
+    if (form.enter == formkeys::Said::PressesItsButton) {
+        const bool met = ((form.from & formkeys::Boxes) && tried.boxes)
+                         || ((form.from & formkeys::TextBoxes) && tried.textBoxes)
+                         || ((form.from & formkeys::Others) && tried.others);
+        EXPECT_TRUE(met) << form.form << ": Enter presses its button from controls of which none was met";
     }
-    if (form.textBoxes != formkeys::Enter::NewLine) {
-        EXPECT_TRUE(tried.textBoxes) << form.form << ": it speaks of its text boxes, and none was met";
+    if (form.noNewLine) {
+        EXPECT_TRUE(tried.textBoxes) << form.form << ": it speaks of its text box, and none was met";
     }
-    if (form.others == formkeys::Enter::Finishes) {
-        EXPECT_TRUE(tried.others) << form.form << ": Enter on its other controls presses a button, and none was met";
-    }
-    if (form.cellsMoveOn) {
+    if (form.cells == formkeys::Cell::MovesOn) {
         EXPECT_TRUE(tried.cells) << form.form << ": Enter moves on from its cells, and no cell took typing";
     }
 }
@@ -251,13 +286,14 @@ inline QStringList NotGiven(const formkeys::Form &form, const QStringList &sent)
 //   form (a search as it is typed), open no window and keep the form open;
 //   what the digit typed is taken back as the hand would;
 // - Tab sends only what leaving the control sends by the description;
-// - Return on a button presses that button and no other; on a control
-//   whose Enter the description gives a button, that button, which finishes
-//   the form; in a text box whose Enter is a new line, a new line; in a
-//   control with an Enter of its own, what that is (a search or a row moved
-//   may send); anywhere else the keyboard goes on, as Tab takes it, unless
-//   the control refused what it holds in words, no button pressed, and
-//   nothing sent that Tab's leaving does not send.
+// - Return on a control whose Enter the description gives the form's
+//   button presses that button, which finishes the form; on a button, that
+//   button and no other, but where Enter moves on anywhere; in a text box
+//   whose Enter is a new line, a new line; in a control with an Enter of its
+//   own, what that is (a search or a row moved may send); anywhere else, a
+//   button where Enter moves on anywhere too, the keyboard goes on, as Tab
+//   takes it, unless the control refused what it holds in words, no button
+//   pressed, and nothing sent that Tab's leaving does not send.
 // The presses are noted and their clicks held back (ButtonPresses).
 //
 // A window no description names fails, but a message box and Qt's own
@@ -277,7 +313,6 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
         return {};
     }
     const formkeys::Form &keys = *expected;
-    using formkeys::Enter;
     using formkeys::Own;
     const auto ownOf = [&keys](const QWidget *control) -> const formkeys::OwnControl * {
         if (!control || control->objectName().isEmpty())
@@ -291,8 +326,7 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
     for (const formkeys::OwnControl &own : keys.own)
         EXPECT_TRUE(window->findChild<QWidget *>(QString::fromLatin1(own.name)))
             << where.toStdString() << ": its description names " << own.name << ", which " << form << " does not have";
-    const bool finishes =
-        keys.boxes == Enter::Finishes || keys.textBoxes == Enter::Finishes || keys.others == Enter::Finishes;
+    const bool finishes = keys.enter == formkeys::Said::PressesItsButton;
     QPushButton *enters = platform::DefaultButtonOf(window);
     if (finishes) {
         EXPECT_TRUE(enters) << where.toStdString() << ": Enter presses no button";
@@ -444,18 +478,14 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
         }
 
         // What Enter does there, by the description.
-        Enter does = Enter::MovesOn;
-        if (kind == EnterControl::Box) {
+        const EnterDoes does = ExpectedEnter(keys, kind);
+        if (kind == EnterControl::Box)
             met.boxes = true;
-            does = keys.boxes;
-        } else if (kind == EnterControl::TextBox) {
+        else if (kind == EnterControl::TextBox)
             met.textBoxes = true;
-            does = keys.textBoxes;
-        } else if (kind != EnterControl::Button && !(kind == EnterControl::Grid && keys.cellsMoveOn)) {
+        else if (kind != EnterControl::Button)
             met.others = true;
-            does = keys.others;
-        }
-        const bool movesOn = !own && kind != EnterControl::Button && does == Enter::MovesOn;
+        const bool movesOn = !own && does == EnterDoes::MovesOn;
         // What Tab does from there, for Enter to do the same: what its
         // leaving sends or says, whether it leaves at all.
         QStringList tabSent;
@@ -504,16 +534,16 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
         // A box whose list offers what it holds may take it, finishing the
         // form as its button would (a suburb's list in Set Suburb).
         const auto *dialog = qobject_cast<QDialog *>(window);
-        const bool finished = !open && does == Enter::Finishes && alive && dialog && dialog->result() == QDialog::Accepted
+        const bool finished = !open && does == EnterDoes::Finishes && alive && dialog && dialog->result() == QDialog::Accepted
                               && pressed.isEmpty() && sent.isEmpty();
         EXPECT_TRUE(open || finished) << onEnter << " closed the form" << went;
         EXPECT_TRUE(cameUp.isEmpty()) << onEnter << " opened a window" << went;
         if (!open)
             break;
         QStringList expectedPress;
-        if (kind == EnterControl::Button) {
+        if (does == EnterDoes::PressesIt) {
             expectedPress << ButtonText(static_cast<QAbstractButton *>(control.data()));
-        } else if (does == Enter::Finishes && enters) {
+        } else if (does == EnterDoes::Finishes && enters) {
             expectedPress << ButtonText(enters);
         }
         // A box that refused what it holds stops the press it would make.
@@ -528,7 +558,7 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
                                       << (movesOn ? ", which Tab does not" : "") << went;
         if (!control)
             continue;
-        if (does == Enter::NewLine) {
+        if (does == EnterDoes::NewLine) {
             // Its new line taken back, as the hand would.
             const QString now = platform::TypedText(control).value_or(QString());
             EXPECT_TRUE(now.size() == text.size() + 1 && now.count(QLatin1Char('\n')) == text.count(QLatin1Char('\n')) + 1)
@@ -540,7 +570,7 @@ inline QString ExpectEnterAsItsFormSays(QWidget *window, const QString &where, c
             EXPECT_FALSE(holds()) << onEnter << " left the keyboard there, where Tab moves on" << went;
         }
     }
-    if (keys.cellsMoveOn && alive && window->isVisible())
+    if (CellsMoveOn(keys) && alive && window->isVisible())
         met.cells = expectEnterMovesOnFromACell(window, where);
     if (tried)
         tried->add(met);

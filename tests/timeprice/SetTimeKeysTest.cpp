@@ -259,8 +259,8 @@ protected:
 // In each time form, 0900 and Return in a line's From Time takes the time
 // and moves on to its To Time; 1130 and Return there moves on again; Return
 // in the Break box and in the Service box, nothing changed, moves on too.
-// Nothing is saved and the form stays open, until Return on OK saves the
-// times typed.
+// Return on OK moves on past it too. Nothing is saved and the form stays
+// open, until Space on OK saves the times typed.
 TEST_F(SetTimeKeysTest, EnterMovesOnThroughEveryTimeFormAndOnlyOkSaves)
 {
     for (const TimeFormKind &form : TimeFormKinds()) {
@@ -299,6 +299,11 @@ TEST_F(SetTimeKeysTest, EnterMovesOnThroughEveryTimeFormAndOnlyOkSaves)
 
         f->okButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(f->okButton(), Qt::Key_Return);
+        ASSERT_TRUE(f->isVisible()) << "Return on OK closed the form: " << sent();
+        EXPECT_FALSE((f->focusWidget() == f->okButton()));
+        EXPECT_EQ(saves(), 0) << sent();
+        f->okButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f->okButton(), Qt::Key_Space);
         ASSERT_TRUE(waitFor([&] { return f->result() == QDialog::Accepted; }, 15000))
             << dialogs().shownTexts().join(u'|').toStdString();
         const pugi::xml_node line = XMLFindChild(XMLFindChild(lastUpdate(), "stopaddress"), "service");

@@ -386,20 +386,20 @@ TEST_F(QueriesPanel, DeleteKeyWithinTheRules)
     choose(panel, 0);
 
     PrefDisableQueryDelete = true;
-    QTest::keyRelease(panel->MessageList, Qt::Key_Delete);
+    QTest::keyClick(panel->MessageList, Qt::Key_Delete);
     EXPECT_TRUE(server.received().isEmpty());
     EXPECT_TRUE(dialogs().shown().empty());
 
     PrefDisableQueryDelete = false;
     PrefRestrictDeletes = true;
-    QTest::keyRelease(panel->MessageList, Qt::Key_Delete);
+    QTest::keyClick(panel->MessageList, Qt::Key_Delete);
     EXPECT_EQ(dialogs().shownTexts(), QStringList{QStringLiteral("You cannot delete this query, must be replied to.")});
     EXPECT_TRUE(server.received().isEmpty());
 
     // The same bookings query raised yesterday may go.
     push(1, Q_OPTR, Q_RADIO, -24 * 60, QStringLiteral("book=\"5\""));
     choose(panel, 0);
-    QTest::keyRelease(panel->MessageList, Qt::Key_Delete);
+    QTest::keyClick(panel->MessageList, Qt::Key_Delete);
     EXPECT_TRUE(panel->manualUpdate);
     EXPECT_TRUE(lastAttributes().contains(QStringLiteral("command=handlequery")));
     EXPECT_TRUE(lastAttributes().contains(QStringLiteral("id=1")));

@@ -84,7 +84,7 @@ TEST_F(QueryDialogs, QueryJobComposesAndSends)
     EXPECT_EQ(dialog.btnForwardClose->text(), QStringLiteral("Fwd B12 and Close"));
 
     for (Qt::Key k : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F7})
-        QTest::keyRelease(dialog.Memo, k);
+        QTest::keyClick(dialog.Memo, k);
     EXPECT_EQ(dialog.Memo->toPlainText(), QStringLiteral("No one home, CAN leave safe At door Can confirm address"));
     EXPECT_EQ(dialog.labels[0]->text(), QString());
     // Enter moves on and starts no line.
